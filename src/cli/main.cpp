@@ -1,0 +1,75 @@
+// reelwick-cli: the demo library driven from the command line.
+#include <algorithm>
+#include <iostream>
+
+#include "cli/commands.h"
+
+namespace cli {
+
+std::vector<Command>& Commands() {
+    static std::vector<Command> commands;
+    return commands;
+}
+
+bool WantsHelp(const std::vector<std::string>& args) {
+    return std::any_of(args.begin(), args.end(),
+                       [](const std::string& a) { return a == "--help" || a == "-h"; });
+}
+
+int UsageError(const Command& c, const std::string& message) {
+    std::cerr << "reelwick-cli " << c.name << ": " << message << "\n"
+              << "usage: reelwick-cli " << c.synopsis << "\n"
+              << "Try 'reelwick-cli " << c.name << " --help'.\n";
+    return kUsage;
+}
+
+const Command& Find(const std::string& name) {
+    for (const Command& c : Commands())
+        if (c.name == name) return c;
+    static const Command none{};
+    return none;
+}
+
+} // namespace cli
+
+namespace {
+void Overview(std::ostream& out) {
+    out << "usage: reelwick-cli COMMAND [ARGS]\n\n"
+           "Reads, checks and transforms Quake demo files (.dem).\n\nCommands:\n";
+    auto commands = cli::Commands();
+    std::sort(commands.begin(), commands.end(),
+              [](const cli::Command& a, const cli::Command& b) { return a.name < b.name; });
+    for (const cli::Command& c : commands) out << "  reelwick-cli " << c.synopsis << "\n";
+    out << "\n'reelwick-cli COMMAND --help' describes one command.\n"
+           "Exit status: 0 done, 1 failed, 2 wrong usage.\n";
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        Overview(std::cerr);
+        return cli::kUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        Overview(std::cout);
+        return cli::kDone;
+    }
+    const cli::Command& c = cli::Find(args[0]);
+    if (!c.run) {
+        std::cerr << "reelwick-cli: unknown command '" << args[0] << "'\n";
+        Overview(std::cerr);
+        return cli::kUsage;
+    }
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (cli::WantsHelp(rest)) {
+        std::cout << "usage: reelwick-cli " << c.synopsis << "\n\n" << c.help;
+        return cli::kDone;
+    }
+    try {
+        return c.run(rest);
+    } catch (const std::exception& e) {
+        std::cerr << "reelwick-cli " << c.name << ": " << e.what() << "\n";
+        return cli::kFailed;
+    }
+}

@@ -1,0 +1,251 @@
+#include "demo/catalogue.h"
+
+#include <bit>
+#include <charconv>
+#include <cstring>
+
+namespace demo {
+
+const std::array<std::string_view, kKindCount> kKindNames = {
+    "Bad",           "Nop",           "Disconnect",   "UpdateStat",
+    "Version",       "Setview",       "Sound",        "Time",
+    "Print",         "Stufftext",     "Setangle",     "Serverinfo",
+    "Lightstyle",    "Updatename",    "Updatefrags",  "Clientdata",
+    "Stopsound",     "Updatecolor",   "Particle",     "Damage",
+    "Spawnstatic",   "Spawnbinary (obselete)", "Spawnbaseline", "Tempentity",
+    "Setpause",      "Signon",        "Centerprint",  "Killedmonster",
+    "Foundsecret",   "Spawnstaticsound", "Intermission", "Finale",
+    "CDtrack",       "Sellscreen",    "UpdateEntity",
+};
+
+float ReadF32(const std::uint8_t* p) {
+    float f;
+    std::memcpy(&f, p, 4); // the file is little-endian, as are the platforms we build for
+    return f;
+}
+void WriteU16(std::uint8_t* p, std::uint16_t v) {
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+void WriteI32(std::uint8_t* p, std::int32_t v) {
+    auto u = static_cast<std::uint32_t>(v);
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+void WriteF32(std::uint8_t* p, float v) { std::memcpy(p, &v, 4); }
+
+namespace {
+
+constexpr LengthResult Ok(std::int64_t len) { return {static_cast<std::int32_t>(len), LengthError::None}; }
+constexpr LengthResult Fail(LengthError e) { return {0, e}; }
+
+// Length of the NUL-terminated string at offset `at`, or -1 when no NUL lies before avail.
+std::int64_t StrLen(const std::uint8_t* p, std::size_t avail, std::size_t at) {
+    if (at >= avail) return -1;
+    const void* nul = std::memchr(p + at, 0, avail - at);
+    if (!nul) return -1;
+    return static_cast<const std::uint8_t*>(nul) - (p + at);
+}
+
+LengthResult Fixed(std::size_t len, std::size_t avail) {
+    return len <= avail ? Ok(static_cast<std::int64_t>(len)) : Fail(LengthError::PastEnd);
+}
+
+// 2 + strlen at 1 (print, stufftext, centerprint, finale) and 3 + strlen at 2.
+LengthResult StringAt(const std::uint8_t* p, std::size_t avail, std::size_t at) {
+    std::int64_t n = StrLen(p, avail, at);
+    if (n < 0) return Fail(LengthError::PastEnd);
+    return Ok(static_cast<std::int64_t>(at) + n + 1);
+}
+
+LengthResult Serverinfo(const std::uint8_t* p, std::size_t avail) {
+    std::size_t o = 7;
+    auto take = [&](std::int64_t& n) {
+        n = StrLen(p, avail, o);
+        if (n < 0) return false;
+        o += static_cast<std::size_t>(n) + 1;
+        return true;
+    };
+    std::int64_t n;
+    if (!take(n) || !take(n)) return Fail(LengthError::PastEnd); // level name, first model
+    do {
+        if (!take(n)) return Fail(LengthError::PastEnd);
+    } while (n != 0); // further models, ended by a lone NUL
+    do {
+        if (!take(n)) return Fail(LengthError::PastEnd);
+    } while (n != 0); // sounds, ended by a lone NUL
+    return Ok(static_cast<std::int64_t>(o));
+}
+
+LengthResult Clientdata(const std::uint8_t* p, std::size_t avail) {
+    if (avail < 3) return Fail(LengthError::PastEnd);
+    unsigned bits = ReadU16(p + 1);
+    return Fixed(15 + std::popcount(bits & 0xFFu) + std::popcount(bits & 0x7000u), avail);
+}
+
+unsigned EntityBits(const std::uint8_t* p) {
+    unsigned b0 = p[0] & 127u;
+    unsigned b1 = (b0 & 1u) ? p[1] : 0u;
+    return b0 + 256u * b1;
+}
+
+LengthResult EntityUpdate(const std::uint8_t* p, std::size_t avail) {
+    unsigned b0 = p[0] & 127u;
+    if ((b0 & 1u) && avail < 2) return Fail(LengthError::PastEnd);
+    unsigned bits = EntityBits(p);
+    std::size_t len = 1 + ((bits & 1u) ? 1 : 0) + ((bits & (1u << 14)) ? 2 : 1);
+    len += std::popcount(bits & ((1u << 4) | (1u << 6) | (0x3Fu << 8)));
+    len += 2 * std::popcount(bits & 0x0Eu);
+    return Fixed(len, avail);
+}
+
+LengthResult Tempentity(const std::uint8_t* p, std::size_t avail) {
+    if (avail < 2) return Fail(LengthError::PastEnd);
+    switch (p[1]) {
+    case 5: case 6: case 9: case 13: return Fixed(16, avail);
+    case 12: return Fixed(10, avail);
+    default:
+        if (p[1] <= 11) return Fixed(8, avail);
+        return Fail(LengthError::UnknownTempEntity);
+    }
+}
+
+// Builds display texts without intermediate strings; entity updates dominate every demo.
+class Line {
+public:
+    Line& add(std::string_view s) {
+        if (s.size() > sizeof buf_ - n_) return overflow(s);
+        std::memcpy(buf_ + n_, s.data(), s.size());
+        n_ += s.size();
+        return *this;
+    }
+    Line& num(long long v) {
+        char tmp[24];
+        auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
+        return add(std::string_view(tmp, static_cast<std::size_t>(r.ptr - tmp)));
+    }
+    Text text() const { return long_.empty() ? Text(std::string_view(buf_, n_)) : Text(long_); }
+
+private:
+    Line& overflow(std::string_view s) {
+        if (long_.empty()) long_.assign(buf_, n_);
+        long_.append(s);
+        n_ = sizeof buf_;
+        return *this;
+    }
+    char buf_[64];
+    std::size_t n_ = 0;
+    std::string long_;
+};
+
+std::string_view CString(const std::uint8_t* p, std::size_t len, std::size_t at) {
+    if (at >= len) return {};
+    const char* s = reinterpret_cast<const char*>(p + at);
+    const void* nul = std::memchr(s, 0, len - at);
+    return {s, nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - s) : len - at};
+}
+
+} // namespace
+
+LengthResult MessageLength(const std::uint8_t* p, std::size_t avail) {
+    switch (p[0]) {
+    case 0: return Fail(LengthError::ZeroKind);
+    case 1: case 2: case 21: case 27: case 28: case 30: case 33: return Fixed(1, avail);
+    case 3: return Fixed(6, avail);
+    case 4: case 7: return Fixed(5, avail);
+    case 5: case 16: case 17: case 32: return Fixed(3, avail);
+    case 6:
+        if (avail < 2) return Fail(LengthError::PastEnd);
+        return Fixed(11 + (p[1] & 1u) + ((p[1] >> 1) & 1u), avail);
+    case 8: case 9: case 26: case 31: return StringAt(p, avail, 1);
+    case 10: case 14: return Fixed(4, avail);
+    case 11: return Serverinfo(p, avail);
+    case 12: case 13: return StringAt(p, avail, 2);
+    case 15: return Clientdata(p, avail);
+    case 18: return Fixed(12, avail);
+    case 19: return Fixed(9, avail);
+    case 20: return Fixed(14, avail);
+    case 22: return Fixed(16, avail);
+    case 23: return Tempentity(p, avail);
+    case 24: case 25: return Fixed(2, avail);
+    case 29: return Fixed(10, avail);
+    default: return EntityUpdate(p, avail);
+    }
+}
+
+std::string DescribeLengthError(const std::uint8_t* p, std::size_t avail, LengthError error) {
+    std::string name(kKindNames[static_cast<std::size_t>(KindListIndex(p[0]))]);
+    switch (error) {
+    case LengthError::None: return {};
+    case LengthError::ZeroKind: return "a 0 byte stands where a message must start";
+    case LengthError::UnknownTempEntity:
+        return "a Tempentity message has the unknown effect code " +
+               std::to_string(avail > 1 ? p[1] : 0);
+    case LengthError::PastEnd:
+        return "a " + name + " message (kind " + std::to_string(p[0]) +
+               ") runs past the end of its block";
+    }
+    return {};
+}
+
+std::string FormatFloat(float value, char decimalSeparator) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value),
+                           std::chars_format::general, 15);
+    std::string s(buf, r.ptr);
+    if (decimalSeparator != '.')
+        for (char& c : s)
+            if (c == '.') c = decimalSeparator;
+    return s;
+}
+
+Text DisplayText(const std::uint8_t* p, std::size_t len, char decimalSeparator) {
+    Line t;
+    auto i16 = [&](std::size_t at) { return static_cast<std::int16_t>(ReadU16(p + at)); };
+    switch (p[0]) {
+    case 1: return "NOP";
+    case 2: return "disconnect";
+    case 3: return t.add("updatestat ").num(p[1]).add(" ").num(ReadI32(p + 2)).text();
+    case 4: return t.add("version ").num(ReadI32(p + 1)).text();
+    case 5: return t.add("setview ").num(i16(1)).text();
+    case 6: return "sound";
+    case 7: return t.add("time ").add(FormatFloat(ReadF32(p + 1), decimalSeparator)).text();
+    case 8: return t.add("print \"").add(CString(p, len, 1)).add("\"").text();
+    case 9: return t.add("stufftext \"").add(CString(p, len, 1)).add("\"").text();
+    case 10: return "setangle";
+    case 11: return "serverinfo";
+    case 12: return "lightstyle";
+    case 13: return t.add("updatename \"").add(CString(p, len, 2)).add("\"").text();
+    case 14: return "updatefrags";
+    case 15: return t.add("clientdata ").num(i16(1)).text();
+    case 16: return "stopsound";
+    case 17: return "updatecolors";
+    case 18: return "particle";
+    case 19: return "damage";
+    case 20: return "spawnstatic";
+    case 21: return "spawnbinary...obselete";
+    case 22: return "spawnbaseline ";
+    case 23: return "tempentity";
+    case 24: return "setpause";
+    case 25: return t.add("signon - ").num(p[1]).text();
+    case 26: return t.add("centerprint \"").add(CString(p, len, 1)).add("\"").text();
+    case 27: return "killedmonster";
+    case 28: return "foundsecret";
+    case 29: return "spawnstaticsound ";
+    case 30: return "intermission";
+    case 31: return "finale";
+    case 32: return t.add("cdtrack ").num(p[1]).add(" ").num(p[2]).text();
+    case 33: return "sellscreen";
+    default: {
+        unsigned bits = EntityBits(p);
+        std::size_t at = (bits & 1u) ? 2 : 1;
+        long entity = (bits & (1u << 14)) ? ReadU16(p + at) : p[at];
+        return t.add("updateentity ")
+            .num(entity)
+            .add(" ")
+            .num(static_cast<std::int16_t>(bits))
+            .text();
+    }
+    }
+}
+
+} // namespace demo

@@ -1,0 +1,77 @@
+// The message catalogue: kind names, the length rule of every kind and the display texts.
+// This is the one place that knows how a block's bytes are cut into messages.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "demo/text.h"
+
+namespace demo {
+
+constexpr int kKindCount = 35; // editor list: codes 0-33, then 34 for every entity update
+
+// The message editor's kind list, indexed by min(kind, 34).
+extern const std::array<std::string_view, kKindCount> kKindNames;
+
+inline int KindListIndex(int kind) { return kind < 34 ? kind : 34; }
+
+enum class LengthError {
+    None,
+    ZeroKind,          // a 0 byte where a message must start
+    UnknownTempEntity, // a tempentity effect code with no known length
+    PastEnd,           // a string or field runs past the bytes available
+};
+
+struct LengthResult {
+    std::int32_t len = 0; // total length, kind byte included; valid when error is None
+    LengthError error = LengthError::None;
+    explicit operator bool() const { return error == LengthError::None; }
+};
+
+// Length of the message that starts at p, reading nothing at or beyond p + avail.
+// avail must be at least 1.
+LengthResult MessageLength(const std::uint8_t* p, std::size_t avail);
+
+// Why a message could not be measured, for the user ("a tempentity with effect code 14 ...").
+std::string DescribeLengthError(const std::uint8_t* p, std::size_t avail, LengthError error);
+
+// Display text of a complete, measured message of len bytes starting at p.
+Text DisplayText(const std::uint8_t* p, std::size_t len, char decimalSeparator = '.');
+
+// A float widened to double in the general format with 15 significant digits ("%.15g").
+std::string FormatFloat(float value, char decimalSeparator = '.');
+
+// Little-endian field access; callers guarantee the bytes exist.
+inline std::uint16_t ReadU16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+inline std::int32_t ReadI32(const std::uint8_t* p) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
+                                     (static_cast<std::uint32_t>(p[1]) << 8) |
+                                     (static_cast<std::uint32_t>(p[2]) << 16) |
+                                     (static_cast<std::uint32_t>(p[3]) << 24));
+}
+float ReadF32(const std::uint8_t* p);
+void WriteU16(std::uint8_t* p, std::uint16_t v);
+void WriteI32(std::uint8_t* p, std::int32_t v);
+void WriteF32(std::uint8_t* p, float v);
+
+// Message kind codes used by name elsewhere.
+namespace kind {
+constexpr int Disconnect = 2;
+constexpr int Sound = 6;
+constexpr int Time = 7;
+constexpr int Print = 8;
+constexpr int Stufftext = 9;
+constexpr int Serverinfo = 11;
+constexpr int Clientdata = 15;
+constexpr int Tempentity = 23;
+constexpr int Signon = 25;
+constexpr int Centerprint = 26;
+} // namespace kind
+
+} // namespace demo

@@ -1,0 +1,76 @@
+// The in-memory form of an open demo: blocks, their message chains and the document state.
+// Records are plain data; the operations that change them live in the other files of this folder.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "demo/text.h"
+
+namespace demo {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// One message record. A chain of these ends in the terminator: kind 0, len 0, no next.
+// Records are allocated from a recycling pool (see model.cpp): a demo holds about a million.
+struct TMsg {
+    std::int32_t kind = 0;
+    std::int32_t len = 0;       // total length, kind byte included
+    std::int32_t pos = 0;       // offset of the kind byte in the work file
+    Text text;                  // display text, made when the record is read
+    std::unique_ptr<Bytes> data; // when present: exactly len bytes, authoritative
+    std::unique_ptr<TMsg> next;  // empty only in the terminator
+
+    TMsg() = default;
+    TMsg(const TMsg&) = delete;
+    TMsg& operator=(const TMsg&) = delete;
+    // Unlinks the rest of the chain iteratively: a block can hold tens of thousands of records.
+    ~TMsg();
+
+    bool isTerminator() const { return !next; }
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+};
+
+// One block: its header values and the head of its chain (never empty).
+struct TMessageBlock {
+    std::int32_t len = 0;
+    std::array<float, 3> angles{};
+    std::unique_ptr<TMsg> m = std::make_unique<TMsg>();
+    Bytes data; // the block's bytes while it is parsed or streamed; empty in a document
+};
+
+// A block in a list: the list text ("block 12" at load time, never renumbered) and the block.
+struct BlockItem {
+    std::string text;
+    std::unique_ptr<TMessageBlock> block;
+};
+
+using BlockList = std::vector<BlockItem>;
+
+// The open demo, apart from its views.
+struct Document {
+    std::int32_t CDTrack = 0;
+    BlockList blocks;
+    std::string WorkFileName;
+    bool Modified = false;
+
+    void clear() { blocks.clear(); }
+};
+
+// Deep copies: every record with its kind, len, text, pos and a copy of its data.
+std::unique_ptr<TMsg> CopyMsg(const TMsg& source);
+std::unique_ptr<TMessageBlock> CopyBlock(const TMessageBlock& source);
+
+// Sum of the record lengths of a chain; equals the block's len in a consistent document.
+std::int64_t ChainLength(const TMessageBlock& block);
+
+// Number of records in a chain, terminator excluded.
+std::size_t MessageCount(const TMessageBlock& block);
+
+} // namespace demo

@@ -1,0 +1,148 @@
+#include "demo/reader.h"
+
+#include <cstring>
+#include <limits>
+
+#include "demo/catalogue.h"
+#include "demo/errors.h"
+#include "demo/io.h"
+
+namespace demo {
+
+namespace {
+constexpr std::size_t kMaxHeaderText = 4096; // longer lines are no number anyway
+constexpr int kProgressEvery = 200;
+constexpr int kBarMax = 32000;
+
+std::string Num(std::int64_t v) { return std::to_string(v); }
+} // namespace
+
+std::string ReadHeaderLine(InFile& in) {
+    std::string text;
+    for (;;) {
+        int c = in.get();
+        if (c < 0)
+            throw Error("\"" + in.path() +
+                        "\" is not a demo: its first line has no end (no line feed byte).");
+        if (c == 10) return text;
+        if (text.size() < kMaxHeaderText) text.push_back(static_cast<char>(c));
+    }
+}
+
+std::int32_t ParseCDTrack(const std::string& line) { return StrToInt(line); }
+
+bool IsReconnect(const std::uint8_t* msg, std::size_t len) {
+    static constexpr char kText[] = "reconnect\n"; // with its NUL: 11 bytes
+    return len == 12 && msg[0] == kind::Stufftext && std::memcmp(msg + 1, kText, 11) == 0;
+}
+
+LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOptions& options) {
+    NullProgress noProgress;
+    SilentPrompter noPrompter;
+    Progress& progress = options.progress ? *options.progress : noProgress;
+    Prompter& prompter = options.prompter ? *options.prompter : noPrompter;
+
+    LoadResult result;
+    InFile in(workFile);
+    const std::int64_t S = in.size();
+    if (S == 0) return result;
+
+    ProgressScope shown(progress, kBarMax);
+    doc.CDTrack = ParseCDTrack(ReadHeaderLine(in));
+
+    int B = 0;
+    std::int64_t N = 0;
+    bool askedMultiLevel = false;
+    Bytes scratch;
+    std::uint8_t header[16];
+
+    auto bad = [&](const std::string& where) {
+        prompter.message(kBadMessageText);
+        result.end = LoadEnd::BadMessage;
+        result.problem = where;
+        result.blocks = B;
+        result.messages = N;
+        return result;
+    };
+
+    while (!in.atEnd()) {
+        const std::int64_t blockStart = in.tell();
+        std::size_t got = in.read(header, sizeof header);
+        std::int32_t len = got == sizeof header ? ReadI32(header) : 0;
+        const std::int64_t dataStart = in.tell();
+        const std::int64_t remaining = S - dataStart;
+        std::size_t avail = 0;
+        if (got == sizeof header && len > 0)
+            avail = static_cast<std::size_t>(std::min<std::int64_t>(len, remaining));
+        scratch.resize(avail);
+        in.read(scratch.data(), avail);
+        const std::int64_t P = in.tell();
+
+        if (B % kProgressEvery == 0)
+            progress.update("Parsing " + Num(P) + " of " + Num(S),
+                            S > kBarMax ? static_cast<int>(P / (S / kBarMax)) : 0);
+
+        // Offsets are 32-bit in the records, so nothing past 2 GiB can be loaded either.
+        if (B >= kMaxLoadedBlocks || dataStart + avail > std::numeric_limits<std::int32_t>::max()) {
+            prompter.message(kTooLargeText);
+            result.end = LoadEnd::TooLarge;
+            break;
+        }
+        if (got != sizeof header)
+            return bad("block " + Num(B) + " at offset " + Num(blockStart) +
+                       ": the file ends inside the block header");
+        if (len < 0)
+            return bad("block " + Num(B) + " at offset " + Num(blockStart) +
+                       ": the block header gives the negative length " + Num(len));
+
+        auto item = BlockItem{"block " + Num(B), std::make_unique<TMessageBlock>()};
+        TMessageBlock& block = *item.block;
+        block.len = len;
+        std::memcpy(block.angles.data(), header + 4, 12);
+        doc.blocks.push_back(std::move(item));
+        ++B;
+
+        TMsg* tail = block.m.get();
+        std::size_t O = 0;
+        while (O < static_cast<std::size_t>(len)) {
+            if (O >= avail) {
+                block.len = static_cast<std::int32_t>(O);
+                return bad("block " + Num(B - 1) + ": the file ends inside the block (" +
+                           Num(len) + " bytes announced, " + Num(avail) + " present)");
+            }
+            const std::uint8_t* p = scratch.data() + O;
+            LengthResult L = MessageLength(p, avail - O);
+            if (!L && L.error == LengthError::PastEnd && avail < static_cast<std::size_t>(len)) {
+                block.len = static_cast<std::int32_t>(O);
+                return bad("block " + Num(B - 1) + ": the file ends inside the block (" +
+                           Num(len) + " bytes announced, " + Num(avail) + " present)");
+            }
+            if (!L) {
+                block.len = static_cast<std::int32_t>(O);
+                return bad("block " + Num(B - 1) + ", file offset " + Num(dataStart + O) + ": " +
+                           DescribeLengthError(p, avail - O, L.error));
+            }
+            ++N;
+            tail->kind = p[0];
+            tail->len = L.len;
+            tail->text = DisplayText(p, static_cast<std::size_t>(L.len), options.decimalSeparator);
+            tail->pos = static_cast<std::int32_t>(dataStart + static_cast<std::int64_t>(O));
+            if (p[0] == kind::Time) tail->data = std::make_unique<Bytes>(p, p + 5);
+            if (!askedMultiLevel && IsReconnect(p, static_cast<std::size_t>(L.len))) {
+                askedMultiLevel = true;
+                result.splitRequested = prompter.ask(kMultiLevelQuestion);
+            }
+            tail->next = std::make_unique<TMsg>();
+            tail = tail->next.get();
+            O += static_cast<std::size_t>(L.len);
+        }
+    }
+
+    if (result.end != LoadEnd::TooLarge) result.end = LoadEnd::Normal;
+    result.blocks = B;
+    result.messages = N;
+    result.status = options.displayName + " loaded, " + Num(B) + " blocks, " + Num(N) + " msgs";
+    return result;
+}
+
+} // namespace demo

@@ -1,0 +1,59 @@
+// Reading a demo file into a document: blocks, message chains, work-file offsets.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "demo/model.h"
+#include "demo/ui.h"
+
+namespace demo {
+
+constexpr int kMaxLoadedBlocks = 32501;
+
+inline constexpr const char* kBadMessageText = "Bad message encountered! Aborting.";
+inline constexpr const char* kTooLargeText =
+    "This file is too large to be loaded. Use the File/Split function to split it into loadable "
+    "chunks.";
+inline constexpr const char* kMultiLevelQuestion =
+    "This demo has multiple levels. Do you wish to split it?";
+
+enum class LoadEnd {
+    Empty,      // a file of 0 bytes: nothing was read
+    Normal,     // read to the end
+    TooLarge,   // stopped at the block limit; the first 32501 blocks are loaded
+    BadMessage, // stopped at a message that cannot be read
+};
+
+struct LoadResult {
+    LoadEnd end = LoadEnd::Empty;
+    int blocks = 0;           // B: blocks added to the document
+    std::int64_t messages = 0; // N: messages read, terminators not counted
+    std::string status;       // the status bar text, for Normal and TooLarge only
+    std::string problem;      // for BadMessage: where and what, e.g. "block 5, offset 1234: ..."
+    bool splitRequested = false; // the user answered Yes to the multi-level question
+};
+
+struct ReadOptions {
+    std::string displayName;     // the opened file's name, for the status text
+    char decimalSeparator = '.'; // for the time display texts
+    Progress* progress = nullptr;
+    Prompter* prompter = nullptr; // messages and the multi-level question (asked once per load)
+};
+
+// Reads the work file into doc (whose block list the caller has emptied): sets CDTrack and
+// appends the blocks. Throws Error when the file cannot be opened or its first line is not an
+// integer. After a bad message the block being parsed is kept with the messages before the bad
+// one, and its len is cut to their sum, so that the document stays consistent.
+LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOptions& options);
+
+// Reads the header line (up to the first byte 10) through get(); throws Error when the line has
+// no end or does not hold an integer.
+class InFile;
+std::string ReadHeaderLine(InFile& in);
+std::int32_t ParseCDTrack(const std::string& line);
+
+// True for a stufftext message whose text is exactly "reconnect\n".
+bool IsReconnect(const std::uint8_t* msg, std::size_t len);
+
+} // namespace demo

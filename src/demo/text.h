@@ -1,0 +1,106 @@
+// A compact read-mostly string for display texts: up to 31 bytes inline in 32 bytes, longer
+// texts on the heap. A loaded demo holds one per message, so the size of this matters.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace demo {
+
+class Text {
+public:
+    Text() noexcept { setInline(0); }
+    Text(std::string_view s) { assign(s); }
+    Text(const char* s) { assign(std::string_view(s)); }
+    Text(const std::string& s) { assign(std::string_view(s)); }
+    Text(const Text& other) { assign(other.view()); }
+    Text(Text&& other) noexcept {
+        std::memcpy(buf_, other.buf_, sizeof buf_);
+        other.setInline(0);
+    }
+    Text& operator=(const Text& other) {
+        if (this != &other) {
+            Text copy(other);
+            swap(copy);
+        }
+        return *this;
+    }
+    Text& operator=(Text&& other) noexcept {
+        if (this != &other) {
+            release();
+            std::memcpy(buf_, other.buf_, sizeof buf_);
+            other.setInline(0);
+        }
+        return *this;
+    }
+    Text& operator=(std::string_view s) {
+        Text copy(s);
+        swap(copy);
+        return *this;
+    }
+    ~Text() { release(); }
+
+    void swap(Text& other) noexcept {
+        char tmp[sizeof buf_];
+        std::memcpy(tmp, buf_, sizeof buf_);
+        std::memcpy(buf_, other.buf_, sizeof buf_);
+        std::memcpy(other.buf_, tmp, sizeof buf_);
+    }
+
+    std::string_view view() const noexcept {
+        if (onHeap()) return {heapPtr(), heapSize()};
+        return {buf_, static_cast<std::size_t>(static_cast<unsigned char>(buf_[kTag]))};
+    }
+    operator std::string_view() const noexcept { return view(); }
+    std::string str() const { return std::string(view()); }
+    std::size_t size() const noexcept { return view().size(); }
+    bool empty() const noexcept { return size() == 0; }
+
+    friend bool operator==(const Text& a, const Text& b) noexcept { return a.view() == b.view(); }
+    friend bool operator==(const Text& a, std::string_view b) noexcept { return a.view() == b; }
+
+private:
+    static constexpr std::size_t kTag = 31;
+    static constexpr unsigned char kHeap = 0xFF;
+
+    bool onHeap() const noexcept { return static_cast<unsigned char>(buf_[kTag]) == kHeap; }
+    char* heapPtr() const noexcept {
+        char* p;
+        std::memcpy(&p, buf_, sizeof p);
+        return p;
+    }
+    std::size_t heapSize() const noexcept {
+        std::size_t n;
+        std::memcpy(&n, buf_ + sizeof(char*), sizeof n);
+        return n;
+    }
+    void setInline(std::size_t n) noexcept {
+        buf_[n < kTag ? n : 0] = 0;
+        buf_[kTag] = static_cast<char>(n);
+    }
+    void assign(std::string_view s) {
+        if (s.size() < kTag) {
+            std::memcpy(buf_, s.data(), s.size());
+            setInline(s.size());
+            return;
+        }
+        std::allocator<char> alloc;
+        char* p = alloc.allocate(s.size());
+        std::memcpy(p, s.data(), s.size());
+        std::size_t n = s.size();
+        std::memcpy(buf_, &p, sizeof p);
+        std::memcpy(buf_ + sizeof p, &n, sizeof n);
+        buf_[kTag] = static_cast<char>(kHeap);
+    }
+    void release() noexcept {
+        if (onHeap()) std::allocator<char>().deallocate(heapPtr(), heapSize());
+        setInline(0);
+    }
+
+    char buf_[32];
+};
+
+} // namespace demo

@@ -1,0 +1,55 @@
+// What long operations need from whoever runs them: a progress display and the user's answers.
+// The editor answers with its progress window and message boxes, the command line with a
+// terminal bar and its options; the library never knows which.
+#pragma once
+
+#include <string>
+
+namespace demo {
+
+class Progress {
+public:
+    virtual ~Progress() = default;
+    // Range 0..maximum, position 0, then shown (not modal).
+    virtual void start(int maximum) = 0;
+    // New label and bar position, made visible at once.
+    virtual void update(const std::string& label, int position) = 0;
+    // Hidden; called on every way out of an operation.
+    virtual void finish() = 0;
+};
+
+class NullProgress final : public Progress {
+public:
+    void start(int) override {}
+    void update(const std::string&, int) override {}
+    void finish() override {}
+};
+
+// Plain message boxes and Yes/No questions.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    virtual void message(const std::string& text) = 0;
+    virtual bool ask(const std::string& question) = 0;
+};
+
+// Shows nothing and answers No: for callers that run without a user.
+class SilentPrompter final : public Prompter {
+public:
+    void message(const std::string&) override {}
+    bool ask(const std::string&) override { return false; }
+};
+
+// Calls finish() on the way out of a scope, however it is left.
+class ProgressScope {
+public:
+    ProgressScope(Progress& p, int maximum) : p_(p) { p_.start(maximum); }
+    ~ProgressScope() { p_.finish(); }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    Progress& p_;
+};
+
+} // namespace demo

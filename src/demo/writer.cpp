@@ -1,0 +1,80 @@
+#include "demo/writer.h"
+
+#include <cstring>
+
+#include "demo/catalogue.h"
+#include "demo/errors.h"
+#include "demo/io.h"
+
+namespace demo {
+
+namespace {
+constexpr int kProgressEvery = 200;
+
+void SetClientdataBit9(std::uint8_t* msg, std::size_t len) {
+    if (len >= 3) msg[2] |= 0x02;
+}
+} // namespace
+
+void WriteDemo(Document& doc, const std::string& outPath, const std::string& workFile,
+               Progress* progress) {
+    NullProgress noProgress;
+    Progress& bar = progress ? *progress : noProgress;
+    const int C = static_cast<int>(doc.blocks.size());
+    ProgressScope shown(bar, C);
+
+    if (SameFile(outPath, workFile))
+        throw Error("\"" + outPath +
+                    "\" is the work file of the open demo and cannot be saved over. Choose "
+                    "another name.");
+
+    OutFile out(outPath);
+    InFile source(workFile);
+
+    std::string headerLine = std::to_string(doc.CDTrack) + "\n";
+    out.write(headerLine.data(), headerLine.size());
+
+    std::uint8_t fixed[256];
+    Bytes large;
+    for (int I = 0; I < C; ++I) {
+        const TMessageBlock& block = *doc.blocks[static_cast<std::size_t>(I)].block;
+        std::uint8_t header[16];
+        WriteI32(header, block.len);
+        std::memcpy(header + 4, block.angles.data(), 12);
+        out.write(header, sizeof header);
+
+        if (I % kProgressEvery == 0)
+            bar.update("Writing " + std::to_string(I) + " of " + std::to_string(C), I);
+
+        for (TMsg* r = block.m.get(); r->next; r = r->next.get()) {
+            const auto len = static_cast<std::size_t>(r->len);
+            if (r->data) {
+                if (r->data->size() != len)
+                    throw Error("Message at offset " + std::to_string(r->pos) + " of " +
+                                doc.blocks[static_cast<std::size_t>(I)].text +
+                                " is inconsistent: its length differs from its bytes.");
+                if (r->kind == kind::Clientdata) SetClientdataBit9(r->data->data(), len);
+                out.write(r->data->data(), len);
+                continue;
+            }
+            std::uint8_t* buf = fixed;
+            if (len > sizeof fixed) {
+                large.resize(len);
+                buf = large.data();
+            }
+            if (r->pos >= 0 && source.tell() != r->pos) source.seek(r->pos);
+            if (r->pos < 0 || source.read(buf, len) != len)
+                throw Error("The work file \"" + workFile +
+                            "\" has changed since the demo was opened: it no longer holds the " +
+                            std::to_string(len) + " bytes of the message at offset " +
+                            std::to_string(r->pos) + " (" +
+                            doc.blocks[static_cast<std::size_t>(I)].text +
+                            "). Nothing was saved; open the demo again.");
+            if (r->kind == kind::Clientdata) SetClientdataBit9(buf, len);
+            out.write(buf, len);
+        }
+    }
+    out.commit();
+}
+
+} // namespace demo

@@ -1,0 +1,20 @@
+// Writing a document back to a demo file.
+#pragma once
+
+#include <string>
+
+#include "demo/model.h"
+#include "demo/ui.h"
+
+namespace demo {
+
+// Writes doc to outPath: the header line, then every block's header and messages, each message
+// from its own data or copied from the work file at pos. Sets bit 9 of every clientdata
+// message's flag word (in the record too, when it holds data). The file is written beside the
+// target and moved over it only when complete, so a failure leaves the target as it was.
+// Throws Error when a file cannot be opened or written, when the work file no longer holds a
+// record's bytes, and when outPath is the work file itself.
+void WriteDemo(Document& doc, const std::string& outPath, const std::string& workFile,
+               Progress* progress = nullptr);
+
+} // namespace demo

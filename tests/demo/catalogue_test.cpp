@@ -1,0 +1,136 @@
+#include "demo/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include "support/demo_builder.h"
+
+using namespace testing_demo;
+
+namespace {
+
+struct Case {
+    const char* name;
+    Bytes bytes;         // the message (possibly followed by bytes of the next one)
+    std::int32_t length; // by the kind's length rule
+    std::string text;    // display text
+};
+
+class CatalogueCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(CatalogueCase, LengthAndDisplayText) {
+    const Case& c = GetParam();
+    demo::LengthResult r = demo::MessageLength(c.bytes.data(), c.bytes.size());
+    ASSERT_TRUE(r) << c.name;
+    EXPECT_EQ(r.len, c.length) << c.name;
+    EXPECT_EQ(demo::DisplayText(c.bytes.data(), static_cast<std::size_t>(r.len)).str(), c.text)
+        << c.name;
+}
+
+Bytes Pad(Bytes b, std::size_t n) {
+    b.resize(n, 0);
+    return b;
+}
+
+Bytes Serverinfo() {
+    return Cat({{11}, I32(15), {16, 1}, Str("start"), Str("maps/start.bsp"),
+                Str("progs/player.mdl"), Str(""), Str("weapons/r_exp3.wav"), Str("")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, CatalogueCase,
+    ::testing::Values(
+        Case{"nop", {1}, 1, "NOP"}, Case{"disconnect", {2}, 1, "disconnect"},
+        Case{"updatestat", UpdateStat(3, -100), 6, "updatestat 3 -100"},
+        Case{"version", Cat({{4}, I32(15)}), 5, "version 15"},
+        Case{"setview", Cat({{5}, I16(-2)}), 3, "setview -2"},
+        Case{"sound flags 0", Sound(0), 11, "sound"}, Case{"sound flags 1", Sound(1), 12, "sound"},
+        Case{"sound flags 3", Sound(3), 13, "sound"},
+        Case{"time 0.1", Time(0.1f), 5, "time 0.100000001490116"},
+        Case{"time 1.5", Time(1.5f), 5, "time 1.5"},
+        Case{"time 12.4", Time(12.4f), 5, "time 12.3999996185303"},
+        Case{"print two chars", Print("hi"), 4, "print \"hi\""},
+        Case{"print keeps control bytes", Print("a\nb"), 5, "print \"a\nb\""},
+        Case{"stufftext", Stufftext("reconnect\n"), 12, "stufftext \"reconnect\n\""},
+        Case{"setangle", {10, 1, 2, 3}, 4, "setangle"},
+        Case{"serverinfo", Serverinfo(), 66, "serverinfo"},
+        Case{"lightstyle", Cat({{12, 4}, Str("mmnm")}), 7, "lightstyle"},
+        Case{"updatename", UpdateName(3, "Ranger"), 9, "updatename \"Ranger\""},
+        Case{"updatefrags", UpdateFrags(1, -5), 4, "updatefrags"},
+        Case{"clientdata 0", Clientdata(0), 15, "clientdata 0"},
+        Case{"clientdata bits 0,12,13,14", Clientdata(0x7001), 19, "clientdata 28673"},
+        Case{"clientdata bits 8-11 and 15 add nothing", Clientdata(0x8F00), 15,
+             "clientdata -28928"},
+        Case{"stopsound", {16, 1, 2}, 3, "stopsound"},
+        Case{"updatecolors", {17, 1, 0x4B}, 3, "updatecolors"},
+        Case{"particle", Pad({18}, 12), 12, "particle"},
+        Case{"damage", Pad({19}, 9), 9, "damage"},
+        Case{"spawnstatic", Pad({20}, 14), 14, "spawnstatic"},
+        Case{"spawnbinary", {21}, 1, "spawnbinary...obselete"},
+        Case{"spawnbaseline", Pad({22}, 16), 16, "spawnbaseline "},
+        Case{"tempentity 0", Pad({23, 0}, 8), 8, "tempentity"},
+        Case{"tempentity 5", Pad({23, 5}, 16), 16, "tempentity"},
+        Case{"tempentity 9", Pad({23, 9}, 16), 16, "tempentity"},
+        Case{"tempentity 11", Pad({23, 11}, 8), 8, "tempentity"},
+        Case{"tempentity 12 (explosion with colours)", Pad({23, 12}, 10), 10, "tempentity"},
+        Case{"tempentity 13 (beam)", Pad({23, 13}, 16), 16, "tempentity"},
+        Case{"setpause", {24, 1}, 2, "setpause"}, Case{"signon", Signon(2), 2, "signon - 2"},
+        Case{"centerprint", Centerprint("Go"), 4, "centerprint \"Go\""},
+        Case{"killedmonster", {27}, 1, "killedmonster"},
+        Case{"foundsecret", {28}, 1, "foundsecret"},
+        Case{"spawnstaticsound", Pad({29}, 10), 10, "spawnstaticsound "},
+        Case{"intermission", {30}, 1, "intermission"},
+        Case{"finale", Cat({{31}, Str("The End")}), 9, "finale"},
+        Case{"cdtrack", {32, 2, 5}, 3, "cdtrack 2 5"},
+        Case{"sellscreen", {33}, 1, "sellscreen"},
+        Case{"entity 128", {128, 7}, 2, "updateentity 7 0"},
+        Case{"entity 129 with bit 14", {129, 64, 0x34, 0x12}, 4, "updateentity 4660 16385"},
+        Case{"entity kind 40", {40, 9, 0, 0}, 4, "updateentity 9 40"},
+        Case{"entity every field", Pad({255, 255, 1}, 18), 18, "updateentity 1 -129"}),
+    [](const ::testing::TestParamInfo<Case>& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n + "_" + std::to_string(info.index);
+    });
+
+TEST(Catalogue, KindNamesKeepTheirExactTexts) {
+    ASSERT_EQ(demo::kKindNames.size(), 35u);
+    EXPECT_EQ(demo::kKindNames[0], "Bad");
+    EXPECT_EQ(demo::kKindNames[17], "Updatecolor");
+    EXPECT_EQ(demo::kKindNames[21], "Spawnbinary (obselete)");
+    EXPECT_EQ(demo::kKindNames[32], "CDtrack");
+    EXPECT_EQ(demo::kKindNames[34], "UpdateEntity");
+    EXPECT_EQ(demo::KindListIndex(200), 34);
+}
+
+TEST(Catalogue, RefusesWhatCannotBeMeasured) {
+    struct Bad {
+        Bytes bytes;
+        demo::LengthError error;
+    };
+    const Bad cases[] = {
+        {{0, 1, 2}, demo::LengthError::ZeroKind},
+        {Pad({23, 14}, 16), demo::LengthError::UnknownTempEntity},
+        {{8, 'a', 'b'}, demo::LengthError::PastEnd},          // no NUL before the end
+        {{3, 1, 2}, demo::LengthError::PastEnd},              // fixed length cut short
+        {{6}, demo::LengthError::PastEnd},                    // sound without its flag byte
+        {{15, 0}, demo::LengthError::PastEnd},                // clientdata without its flag word
+        {{129}, demo::LengthError::PastEnd},                  // second flag byte missing
+        {{23}, demo::LengthError::PastEnd},                   // tempentity without effect code
+        {Cat({{11}, I32(15), {16, 1}, Str("start")}), demo::LengthError::PastEnd},
+    };
+    for (const Bad& c : cases) {
+        demo::LengthResult r = demo::MessageLength(c.bytes.data(), c.bytes.size());
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.error, c.error) << "kind " << int(c.bytes[0]);
+    }
+}
+
+TEST(Catalogue, FloatsUseTheGivenDecimalSeparator) {
+    EXPECT_EQ(demo::FormatFloat(0.1f, ','), "0,100000001490116");
+    EXPECT_EQ(demo::FormatFloat(-2.0f), "-2");
+    Bytes t = Time(1.5f);
+    EXPECT_EQ(demo::DisplayText(t.data(), t.size(), ',').str(), "time 1,5");
+}
+
+} // namespace
