@@ -1,0 +1,88 @@
+#include "platform/inistore.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace platform {
+
+namespace {
+QString& folderOverride() {
+    static QString folder;
+    return folder;
+}
+
+QString configFolder() {
+    if (!folderOverride().isEmpty()) return folderOverride();
+    const QString env = qEnvironmentVariable("REELWICK_CONFIG_DIR");
+    if (!env.isEmpty()) return env;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+} // namespace
+
+IniStore::IniStore(const QString& key) {
+#ifdef Q_OS_WIN
+    settings_ = std::make_unique<QSettings>("HKEY_CURRENT_USER\\" + key, QSettings::NativeFormat);
+#else
+    const QString name = key.section(QLatin1Char('\\'), -1);
+    QDir().mkpath(configFolder());
+    settings_ = std::make_unique<QSettings>(QDir(configFolder()).filePath(name + ".ini"),
+                                            QSettings::IniFormat);
+#endif
+}
+
+IniStore::~IniStore() = default;
+
+void IniStore::setFolder(const QString& folder) {
+    folderOverride() = folder;
+}
+
+QString IniStore::path(const QString& section, const QString& entry) const {
+    return section.isEmpty() ? entry : section + QLatin1Char('/') + entry;
+}
+
+QString IniStore::readString(const QString& section, const QString& entry,
+                             const QString& defaultValue) const {
+    const QVariant v = settings_->value(path(section, entry));
+    return v.isValid() ? v.toString() : defaultValue;
+}
+
+int IniStore::readInteger(const QString& section, const QString& entry, int defaultValue) const {
+    bool ok = false;
+    const int v = readString(section, entry).trimmed().toInt(&ok);
+    return ok ? v : defaultValue;
+}
+
+bool IniStore::readBool(const QString& section, const QString& entry, bool defaultValue) const {
+    return readInteger(section, entry, defaultValue ? 1 : 0) != 0;
+}
+
+bool IniStore::valueExists(const QString& section, const QString& entry) const {
+    return settings_->contains(path(section, entry));
+}
+
+void IniStore::writeString(const QString& section, const QString& entry, const QString& value) {
+    settings_->setValue(path(section, entry), value);
+}
+
+void IniStore::writeInteger(const QString& section, const QString& entry, int value) {
+    writeString(section, entry, QString::number(value));
+}
+
+void IniStore::writeBool(const QString& section, const QString& entry, bool value) {
+    writeString(section, entry, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void IniStore::deleteKey(const QString& section, const QString& entry) {
+    settings_->remove(path(section, entry));
+}
+
+void IniStore::sync() {
+    settings_->sync();
+}
+
+QString IniStore::location() const {
+    return settings_->fileName();
+}
+
+} // namespace platform
