@@ -1,0 +1,170 @@
+#include "demo/writer.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "demo/errors.h"
+#include "demo/reader.h"
+#include "support/demo_builder.h"
+#include "support/recorders.h"
+
+using namespace testing_demo;
+namespace fs = std::filesystem;
+
+namespace {
+
+class WriterTest : public ::testing::Test {
+protected:
+    // Opens bytes as File/Open does: a work copy, then the reader on it.
+    void open(const Bytes& bytes) {
+        WriteFile(work(), bytes);
+        doc = demo::Document{};
+        demo::ReadDemo(doc, work(), {});
+    }
+    Bytes save(const std::string& name) {
+        demo::WriteDemo(doc, dir.file(name), work(), &progress);
+        return ReadFile(dir.file(name));
+    }
+    std::string work() const { return dir.file("workfile.rwk"); }
+    std::vector<std::string> folderListing() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir dir;
+    demo::Document doc;
+    RecordingProgress progress;
+};
+
+TEST_F(WriterTest, UneditedDemoIsWrittenBackByteForByte) {
+    const Bytes original =
+        Demo("-1", {Block({Time(0.5f), Clientdata(0x0200), Entity(3), Print("hello")}), Block({}),
+                    Block({Sound(3), UpdateName(1, "\xE9t\xE9")})});
+    open(original);
+    EXPECT_EQ(save("out.dem"), original);
+    EXPECT_EQ(progress.maximum, 3);
+    ASSERT_EQ(progress.updates.size(), 1u);
+    EXPECT_EQ(progress.updates[0], (std::pair<std::string, int>{"Writing 0 of 3", 0}));
+    EXPECT_FALSE(progress.visible);
+}
+
+TEST_F(WriterTest, HeaderOnlyDemoAndPlainHeaderForm) {
+    open({'-', '1', 10});
+    EXPECT_EQ(save("a.dem"), (Bytes{'-', '1', 10}));
+    open(Demo("+05", {Block({Nop()})}));
+    EXPECT_EQ(save("b.dem"), Demo("5", {Block({Nop()})}));
+}
+
+TEST_F(WriterTest, ClientdataGetsBit9AndNothingElseChanges) {
+    Bytes without = Clientdata(0x0001);
+    Bytes with = without;
+    with[2] |= 0x02;
+    open(Demo("-1", {Block({without, Nop()})}));
+    EXPECT_EQ(save("out.dem"), Demo("-1", {Block({with, Nop()})}));
+
+    // A record holding its bytes keeps the bit in the record too.
+    demo::TMsg& r = *doc.blocks[0].block->m;
+    r.data = std::make_unique<demo::Bytes>(without);
+    save("again.dem");
+    EXPECT_EQ(*r.data, with);
+}
+
+TEST_F(WriterTest, MessagesOf255And256BytesAreCopiedWhole) {
+    const Bytes original = Demo("1", {Block({Print(std::string(253, 'a')), Print(std::string(254, 'b')),
+                                             Print(std::string(70000, 'c'))})});
+    open(original);
+    ASSERT_EQ(doc.blocks[0].block->m->len, 255);
+    ASSERT_EQ(doc.blocks[0].block->m->next->len, 256);
+    EXPECT_EQ(save("out.dem"), original);
+}
+
+TEST_F(WriterTest, RecordsWithDataNeedNoWorkFileBytes) {
+    open(Demo("1", {Block({Nop(), Nop()})}));
+    for (demo::TMsg* r = doc.blocks[0].block->m.get(); r->next; r = r->next.get()) {
+        r->data = std::make_unique<demo::Bytes>(demo::Bytes{2});
+        r->pos = 1 << 30; // far past the work file's end: must not be read
+    }
+    EXPECT_EQ(save("out.dem"), Demo("1", {Block({Disconnect(), Disconnect()})}));
+}
+
+TEST_F(WriterTest, SavingOverTheOpenedFileWorks) {
+    const Bytes original = Demo("3", {Block({UpdateStat(1, 7), Entity(9)})});
+    WriteFile(dir.file("demo1.dem"), original);
+    fs::copy_file(dir.file("demo1.dem"), work());
+    demo::ReadDemo(doc, work(), {});
+    EXPECT_EQ(save("demo1.dem"), original);
+}
+
+TEST_F(WriterTest, FailuresLeaveTheTargetAsItWasAndNoTemporaryFile) {
+    open(Demo("1", {Block({UpdateStat(1, 7), Entity(9)})}));
+    const Bytes before = {'o', 'l', 'd'};
+    WriteFile(dir.file("target.dem"), before);
+
+    // The work file lost bytes since the demo was opened.
+    WriteFile(work(), Demo("1", {}));
+    try {
+        save("target.dem");
+        ADD_FAILURE() << "no error";
+    } catch (const demo::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("has changed since the demo was opened"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(ReadFile(dir.file("target.dem")), before);
+    EXPECT_EQ(folderListing(), (std::vector<std::string>{"target.dem", "workfile.rwk"}));
+    EXPECT_FALSE(progress.visible);
+
+    // No work file at all: a save before any demo was opened.
+    fs::remove(work());
+    EXPECT_THROW(save("target.dem"), demo::Error);
+    EXPECT_EQ(ReadFile(dir.file("target.dem")), before);
+    EXPECT_EQ(folderListing(), (std::vector<std::string>{"target.dem"}));
+}
+
+TEST_F(WriterTest, RefusesTheWorkFileAndFoldersThatCannotBeWritten) {
+    open(Demo("1", {Block({Nop()})}));
+    const Bytes work_before = ReadFile(work());
+    EXPECT_THROW(save("workfile.rwk"), demo::Error);
+    EXPECT_EQ(ReadFile(work()), work_before);
+
+    EXPECT_THROW(demo::WriteDemo(doc, dir.file("no/such/folder/x.dem"), work()), demo::Error);
+    if (::geteuid() != 0) { // root writes anywhere
+        fs::create_directory(dir.path() / "locked");
+        ::chmod((dir.path() / "locked").c_str(), 0500);
+        EXPECT_THROW(demo::WriteDemo(doc, dir.file("locked/x.dem"), work()), demo::Error);
+        ::chmod((dir.path() / "locked").c_str(), 0700);
+    }
+}
+
+TEST_F(WriterTest, ReplacedFileKeepsItsPermissions) {
+    open(Demo("1", {Block({Nop()})}));
+    WriteFile(dir.file("t.dem"), {'x'});
+    ::chmod(dir.file("t.dem").c_str(), 0640);
+    save("t.dem");
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("t.dem").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(WriterTest, DocumentCutShortByABadMessageSavesConsistently) {
+    open(Demo("1", {Block({Nop()}), Block({Time(2), {0}, Nop(), Nop()}), Block({Nop()})}));
+    ASSERT_EQ(doc.blocks.size(), 2u);
+    save("out.dem");
+    demo::Document back;
+    demo::LoadResult r = demo::ReadDemo(back, dir.file("out.dem"), {});
+    EXPECT_EQ(r.end, demo::LoadEnd::Normal);
+    EXPECT_EQ(ReadFile(dir.file("out.dem")), Demo("1", {Block({Nop()}), Block({Time(2)})}));
+}
+
+TEST_F(WriterTest, RealRecordedDemoResavesIdentically) {
+    const std::string path = std::string(REELWICK_SHARED_DEMOS) + "/vektar_demo1.dem";
+    if (!fs::exists(path)) GTEST_SKIP() << "no shared demos here";
+    fs::copy_file(path, work());
+    demo::ReadDemo(doc, work(), {});
+    EXPECT_EQ(save("out.dem"), ReadFile(path));
+}
+
+} // namespace
