@@ -42,6 +42,8 @@ public:
         swap(copy);
         return *this;
     }
+    Text& operator=(const char* s) { return *this = std::string_view(s); }
+    Text& operator=(const std::string& s) { return *this = std::string_view(s); }
     ~Text() { release(); }
 
     void swap(Text& other) noexcept {
