@@ -15,6 +15,8 @@ struct Case {
     std::string text;    // display text
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class CatalogueCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CatalogueCase, LengthAndDisplayText) {
