@@ -1,0 +1,75 @@
+// Template bytes of the insertable kinds; each length is what the catalogue measures for them,
+// so a saved insertion reads back with the same message boundaries.
+#include "demo/templates.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace demo {
+
+namespace {
+
+struct Template {
+    int kind;
+    std::string_view text;
+    int zeros;       // zero bytes right after the kind byte
+    bool sampleText; // followed by the sample text and its NUL
+};
+
+constexpr std::array<Template, 16> kTemplates{{
+    {2, "disconnect", 0, false},
+    {3, "updatestat", 5, false},
+    {4, "version", 4, false},
+    {5, "setview", 2, false},
+    {6, "sound", 10, false},
+    {7, "time", 4, false},
+    {8, "print", 0, true},
+    {9, "stufftext", 0, true},
+    {10, "setangle", 3, false},
+    {12, "lightstyle", 1, true},
+    {13, "updatename", 1, true},
+    {14, "updatefrags", 3, false},
+    {16, "stopsound", 2, false},
+    {17, "updatecolors", 2, false},
+    {26, "centerprint", 0, true},
+    {32, "cdtrack", 2, false},
+}};
+
+const Template* Find(int kind) {
+    auto it = std::find_if(kTemplates.begin(), kTemplates.end(),
+                           [kind](const Template& t) { return t.kind == kind; });
+    return it == kTemplates.end() ? nullptr : &*it;
+}
+
+} // namespace
+
+bool IsInsertable(int kind) { return Find(kind) != nullptr; }
+
+std::unique_ptr<TMsg> MakeTemplate(int kind) {
+    const Template* t = Find(kind);
+    if (!t) return nullptr;
+    auto bytes = std::make_unique<Bytes>();
+    bytes->push_back(static_cast<std::uint8_t>(kind));
+    bytes->resize(bytes->size() + static_cast<std::size_t>(t->zeros), 0);
+    if (t->sampleText) {
+        bytes->insert(bytes->end(), kSampleText.begin(), kSampleText.end());
+        bytes->push_back(0);
+    }
+    auto msg = std::make_unique<TMsg>();
+    msg->kind = kind;
+    msg->len = static_cast<std::int32_t>(bytes->size());
+    msg->pos = 0;
+    msg->text = t->text;
+    msg->data = std::move(bytes);
+    return msg;
+}
+
+ChosenKind ChooseInsertKind(int listIndex) {
+    ChosenKind result;
+    if (listIndex < 0) return result;
+    result.msg = MakeTemplate(listIndex);
+    if (!result.msg) result.message = kCannotInsertText;
+    return result;
+}
+
+} // namespace demo

@@ -1,0 +1,35 @@
+// The insertable message kinds and the default record each one starts from when inserted.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "demo/model.h"
+
+namespace demo {
+
+inline constexpr const char* kCannotInsertText =
+    "This msg type cannot be inserted. See docs for details.";
+
+// "sample string " and a line feed: the text the string templates carry before their NUL.
+inline constexpr std::string_view kSampleText{"sample string \n", 15};
+
+inline constexpr std::array<int, 16> kInsertableKinds{2,  3,  4,  5,  6,  7,  8,  9,
+                                                      10, 12, 13, 14, 16, 17, 26, 32};
+
+bool IsInsertable(int kind);
+
+// A fresh record of an insertable kind: its template bytes as data, the bare lower-case kind
+// name as text, pos 0, no next. Null for any other kind.
+std::unique_ptr<TMsg> MakeTemplate(int kind);
+
+// What the chooser's OK does with its list index (-1 when nothing is selected): a record to
+// insert, or no record and possibly a text for a plain message box.
+struct ChosenKind {
+    std::unique_ptr<TMsg> msg;
+    std::string message;
+};
+ChosenKind ChooseInsertKind(int listIndex);
+
+} // namespace demo
