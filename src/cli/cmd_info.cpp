@@ -1,16 +1,10 @@
-// reelwick-cli info FILE
+// reelwick-cli info FILE: the editor's status text after opening FILE, and its CD track.
 #include <iostream>
 
 #include "cli/commands.h"
-#include "demo/reader.h"
+#include "cli/common.h"
 
 namespace {
-
-class StderrPrompter final : public demo::Prompter {
-public:
-    void message(const std::string& text) override { std::cerr << text << "\n"; }
-    bool ask(const std::string&) override { return false; }
-};
 
 int RunInfo(const std::vector<std::string>& args);
 
@@ -18,28 +12,26 @@ const cli::CommandRegistration reg{{
     "info",
     "info FILE",
     "Loads FILE as the editor's File/Open does and prints the status text\n"
-    "(\"FILE loaded, B blocks, N msgs\") and \"CD track: X\".\n"
-    "Exit 0 when the load ended normally or at the block limit, 1 when it failed.\n",
+    "(\"FILE loaded, B blocks, N msgs\") and \"CD track: X\" on standard output.\n"
+    "The program's messages (\"Bad message encountered! Aborting.\", the block limit)\n"
+    "go to standard error; the multi-level question is printed there and answered No.\n"
+    "\n"
+    "Exit status: 0 when the load ended normally or at the block limit (the first\n"
+    "32501 blocks are counted then), 1 when it failed (a bad message, an empty file,\n"
+    "a first line that is no number, a file that cannot be read), 2 wrong usage.\n",
     &RunInfo,
 }};
 
 int RunInfo(const std::vector<std::string>& args) {
-    if (args.size() != 1) return cli::UsageError(cli::Find("info"), "expects one FILE");
+    const cli::Command& self = cli::Find("info");
+    auto parsed = cli::ParseArgs(self, args, 1);
+    if (!parsed) return cli::kUsage;
+    const std::string& file = parsed->positional[0];
+
     demo::Document doc;
-    StderrPrompter prompter;
-    demo::ReadOptions options;
-    options.displayName = args[0];
-    options.prompter = &prompter;
-    demo::LoadResult r = demo::ReadDemo(doc, args[0], options);
-    if (r.end == demo::LoadEnd::BadMessage) {
-        std::cerr << r.problem << "\n";
-        return cli::kFailed;
-    }
-    if (r.end == demo::LoadEnd::Empty) {
-        std::cerr << args[0] << ": the file is empty\n";
-        return cli::kFailed;
-    }
-    std::cout << r.status << "\nCD track: " << doc.CDTrack << "\n";
+    cli::Loaded loaded = cli::LoadDemo(self, doc, file, file);
+    if (!loaded.ok()) return cli::kFailed;
+    std::cout << loaded.result.status << "\nCD track: " << doc.CDTrack << "\n";
     return cli::kDone;
 }
 

@@ -1,0 +1,53 @@
+// reelwick-cli resave IN OUT: File/Open of IN followed by File/Save to OUT, without an edit.
+#include <iostream>
+
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "demo/writer.h"
+
+namespace {
+
+int RunResave(const std::vector<std::string>& args);
+
+const cli::CommandRegistration reg{{
+    "resave",
+    "resave IN OUT",
+    "Opens IN as the editor's File/Open does (IN is copied to \"workfile.rwk\" in a\n"
+    "fresh temporary work folder and that copy is loaded) and saves the unedited\n"
+    "demo to OUT as File/Save does: \".dem\" is appended when OUT contains no \".\"\n"
+    "at all, every unchanged message is copied from the work copy, and every\n"
+    "clientdata message gets bit 9 of its flag word set. OUT may be IN itself.\n"
+    "The work folder is removed on every way out. Prints the name of the written\n"
+    "file on standard output; the program's messages go to standard error.\n"
+    "\n"
+    "When the load fails (a bad message, an empty file, a first line that is no\n"
+    "number, a file that cannot be read) nothing is written. A load stopped at the\n"
+    "block limit saves the first 32501 blocks, as the editor does, after the message\n"
+    "on standard error.\n"
+    "\n"
+    "Exit status: 0 saved, 1 failed (nothing written, an existing OUT is left as it\n"
+    "was), 2 wrong usage.\n",
+    &RunResave,
+}};
+
+int RunResave(const std::vector<std::string>& args) {
+    const cli::Command& self = cli::Find("resave");
+    auto parsed = cli::ParseArgs(self, args, 2);
+    if (!parsed) return cli::kUsage;
+    const std::string& in = parsed->positional[0];
+    const std::string out = cli::SaveName(parsed->positional[1]);
+
+    cli::WorkFolder folder;
+    demo::Document doc;
+    cli::Loaded loaded = cli::OpenThroughWorkCopy(self, doc, in, folder);
+    if (!loaded.ok()) {
+        std::cerr << "reelwick-cli resave: nothing was written\n";
+        return cli::kFailed;
+    }
+    cli::TerminalProgress progress;
+    demo::WriteDemo(doc, out, doc.WorkFileName, &progress);
+    std::cout << out << "\n";
+    return cli::kDone;
+}
+
+} // namespace

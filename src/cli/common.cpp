@@ -1,0 +1,222 @@
+// The helpers every reelwick-cli command uses; see common.h.
+#include "cli/common.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "demo/errors.h"
+#include "demo/io.h"
+
+namespace fs = std::filesystem;
+
+namespace cli {
+
+namespace {
+
+// Set while the progress bar occupies the terminal's last line, so that a message printed in
+// the middle of an operation first clears it instead of being glued to it.
+bool barShown = false;
+
+void ClearBar() {
+    if (!barShown) return;
+    std::fputs("\r\033[K", stderr);
+    std::fflush(stderr);
+    barShown = false;
+}
+
+} // namespace
+
+void StderrPrompter::message(const std::string& text) {
+    ClearBar();
+    std::cerr << text << "\n";
+}
+
+bool StderrPrompter::ask(const std::string& question) {
+    ClearBar();
+    std::cerr << question << " No\n";
+    return false;
+}
+
+TerminalProgress::TerminalProgress() : active_(::isatty(STDERR_FILENO) == 1) {}
+
+void TerminalProgress::start(int maximum) {
+    maximum_ = maximum;
+}
+
+void TerminalProgress::update(const std::string& label, int position) {
+    if (!active_) return;
+    constexpr int kWidth = 30;
+    const int shown = maximum_ > 0 ? std::clamp(position, 0, maximum_) : 0;
+    const long long filled = maximum_ > 0 ? 1LL * shown * kWidth / maximum_ : 0;
+    const long long percent = maximum_ > 0 ? 100LL * shown / maximum_ : 0;
+    std::string line = "\r" + label + " [";
+    line.append(static_cast<std::size_t>(filled), '#');
+    line.append(static_cast<std::size_t>(kWidth - filled), ' ');
+    line += "] " + std::to_string(percent) + "%\033[K";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    barShown = true;
+}
+
+void TerminalProgress::finish() {
+    ClearBar();
+}
+
+std::optional<ParsedArgs> ParseArgs(const Command& c, const std::vector<std::string>& args,
+                                    std::size_t positional,
+                                    std::initializer_list<std::string_view> valueOptions) {
+    ParsedArgs parsed;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (optionsEnded || a.size() < 2 || a[0] != '-') {
+            parsed.positional.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t eq = a.find('=');
+        const std::string name = a.substr(0, eq);
+        if (std::find(valueOptions.begin(), valueOptions.end(), name) == valueOptions.end()) {
+            UsageError(c, "unknown option '" + name + "'");
+            return std::nullopt;
+        }
+        if (parsed.has(name)) {
+            UsageError(c, "option " + name + " given twice");
+            return std::nullopt;
+        }
+        if (eq != std::string::npos) {
+            parsed.options[name] = a.substr(eq + 1);
+        } else if (i + 1 < args.size()) {
+            parsed.options[name] = args[++i];
+        } else {
+            UsageError(c, "option " + name + " needs a value");
+            return std::nullopt;
+        }
+    }
+    if (parsed.positional.size() != positional) {
+        const std::string what =
+            positional == 1 ? "one argument" : std::to_string(positional) + " arguments";
+        UsageError(c, "expects " + what + ", got " + std::to_string(parsed.positional.size()));
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+std::optional<int> ParseCount(std::string_view text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    long long v = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return std::nullopt;
+        v = v * 10 + (ch - '0');
+    }
+    if (v > 2147483647LL) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+Loaded LoadDemo(const Command& c, demo::Document& doc, const std::string& path,
+                const std::string& displayName) {
+    StderrPrompter prompter;
+    TerminalProgress progress;
+    demo::ReadOptions options;
+    options.displayName = displayName;
+    options.prompter = &prompter;
+    options.progress = &progress;
+    Loaded loaded{demo::ReadDemo(doc, path, options)};
+    if (loaded.result.end == demo::LoadEnd::BadMessage)
+        std::cerr << "reelwick-cli " << c.name << ": " << displayName << ": "
+                  << loaded.result.problem << "\n";
+    else if (loaded.result.end == demo::LoadEnd::Empty)
+        std::cerr << "reelwick-cli " << c.name << ": " << displayName
+                  << ": the file is empty, it holds no demo\n";
+    return loaded;
+}
+
+// The live work folder, kept in fixed storage so that a signal handler can remove it with
+// async-signal-safe calls only. reelwick-cli has at most one work folder at a time.
+namespace {
+char liveFolder[4096];
+char liveWorkFile[4096];
+volatile std::sig_atomic_t haveLiveFolder = 0;
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previousActions[3];
+
+extern "C" void RemoveWorkFolderAndDie(int sig) {
+    if (haveLiveFolder) {
+        ::unlink(liveWorkFile);
+        ::rmdir(liveFolder);
+    }
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+} // namespace
+
+WorkFolder::WorkFolder() {
+    std::error_code ec;
+    fs::path base = fs::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / "reelwick-cli-XXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!::mkdtemp(name.data()))
+        throw demo::Error("Cannot create a work folder in \"" + base.string() + "\". " +
+                          std::generic_category().message(errno));
+    path_ = name.data();
+    workFile_ = (fs::path(path_) / "workfile.rwk").string();
+
+    if (workFile_.size() < sizeof liveWorkFile) {
+        std::memcpy(liveFolder, path_.c_str(), path_.size() + 1);
+        std::memcpy(liveWorkFile, workFile_.c_str(), workFile_.size() + 1);
+        haveLiveFolder = 1;
+        struct sigaction action {};
+        action.sa_handler = RemoveWorkFolderAndDie;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i)
+            sigaction(kCleanupSignals[i], &action, &previousActions[i]);
+    }
+}
+
+WorkFolder::~WorkFolder() {
+    if (haveLiveFolder) {
+        for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i)
+            sigaction(kCleanupSignals[i], &previousActions[i], nullptr);
+        haveLiveFolder = 0;
+    }
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+Loaded OpenThroughWorkCopy(const Command& c, demo::Document& doc, const std::string& source,
+                           const WorkFolder& folder) {
+    doc.clear();
+    doc.WorkFileName = folder.workFile();
+    std::error_code ec;
+    if (fs::is_directory(source, ec)) throw demo::Error(demo::OpenErrorText(source, EISDIR));
+    // Report an unreadable source as the other commands do, not as a failed copy.
+    const int fd = ::open(source.c_str(), O_RDONLY);
+    if (fd < 0) throw demo::Error(demo::OpenErrorText(source, errno));
+    ::close(fd);
+    fs::copy_file(source, doc.WorkFileName, fs::copy_options::overwrite_existing, ec);
+    if (ec)
+        throw demo::Error("Cannot copy \"" + source + "\" to the work file \"" + doc.WorkFileName +
+                          "\". " + ec.message());
+    return LoadDemo(c, doc, doc.WorkFileName, source);
+}
+
+std::string SaveName(const std::string& path) {
+    return path.find('.') == std::string::npos ? path + ".dem" : path;
+}
+
+} // namespace cli

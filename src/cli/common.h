@@ -1,0 +1,99 @@
+// What the reelwick-cli commands share: argument parsing, the terminal's prompter and progress
+// bar, loading a demo with the problem reported, and the editor's way of opening through a work
+// copy.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/commands.h"
+#include "demo/model.h"
+#include "demo/reader.h"
+#include "demo/ui.h"
+
+namespace cli {
+
+// Messages go to standard error; questions are printed with the answer, which is always No,
+// since a command line run has nobody to answer.
+class StderrPrompter final : public demo::Prompter {
+  public:
+    void message(const std::string& text) override;
+    bool ask(const std::string& question) override;
+};
+
+// A one-line bar on standard error, drawn only when standard error is a terminal, so that
+// redirected output stays free of it.
+class TerminalProgress final : public demo::Progress {
+  public:
+    TerminalProgress();
+    void start(int maximum) override;
+    void update(const std::string& label, int position) override;
+    void finish() override;
+
+  private:
+    bool active_;
+    int maximum_ = 0;
+};
+
+struct ParsedArgs {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string, std::less<>> options; // "--block" -> "5"
+    bool has(std::string_view option) const { return options.count(option) != 0; }
+};
+
+// Splits args into exactly `positional` plain arguments and the named options, each of which
+// takes a value ("--block 5" or "--block=5"). "--" ends the options, so that a file whose name
+// starts with "-" can be named. Anything else is a usage error, printed here; the caller
+// returns kUsage when the result is empty.
+std::optional<ParsedArgs> ParseArgs(const Command& c, const std::vector<std::string>& args,
+                                    std::size_t positional,
+                                    std::initializer_list<std::string_view> valueOptions = {});
+
+// A count or index: decimal digits only, no sign, at most 2^31-1.
+std::optional<int> ParseCount(std::string_view text);
+
+struct Loaded {
+    demo::LoadResult result;
+    bool ok() const {
+        return result.end == demo::LoadEnd::Normal || result.end == demo::LoadEnd::TooLarge;
+    }
+};
+
+// Runs ReadDemo on path with the terminal's prompter and progress bar, the status naming path
+// as given. A load that did not end normally or at the block limit is reported on standard
+// error, as "reelwick-cli NAME: PATH: what went wrong". Errors of ReadDemo pass through.
+Loaded LoadDemo(const Command& c, demo::Document& doc, const std::string& path,
+                const std::string& displayName);
+
+// A fresh private folder under the system's temporary folder that holds the work copy
+// "workfile.rwk". It is removed with its contents when the object goes, and also when the
+// program is stopped by SIGINT, SIGTERM or SIGHUP meanwhile.
+class WorkFolder {
+  public:
+    WorkFolder(); // throws demo::Error when no folder can be made
+    ~WorkFolder();
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+
+    const std::string& path() const { return path_; }
+    const std::string& workFile() const { return workFile_; }
+
+  private:
+    std::string path_;
+    std::string workFile_;
+};
+
+// The editor's File/Open: copies source to the work file of folder (replacing it), records it as
+// the document's WorkFileName and runs ReadDemo on the copy. A failed copy throws demo::Error.
+Loaded OpenThroughWorkCopy(const Command& c, demo::Document& doc, const std::string& source,
+                           const WorkFolder& folder);
+
+// The editor's File/Save naming rule: ".dem" is appended to a path without any ".".
+std::string SaveName(const std::string& path);
+
+} // namespace cli

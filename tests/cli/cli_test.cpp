@@ -1,0 +1,455 @@
+// End-to-end tests of reelwick-cli: the real binary is run on demos made here (and on the shared
+// real demo when present); its output, exit status and files are checked.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "support/demo_builder.h"
+
+extern char** environ;
+
+using namespace testing_demo;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int status = -1; // the exit status, or -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Runs reelwick-cli with args; its temporary folder (TMPDIR) is tmpDir, so that a test can see
+// whether the work folder was left behind.
+RunResult RunCli(const std::vector<std::string>& args, const fs::path& tmpDir) {
+    TempDir io;
+    const std::string outPath = io.file("stdout"), errPath = io.file("stderr");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).substr(0, 7) != "TMPDIR=") env.emplace_back(*e);
+    env.push_back("TMPDIR=" + tmpDir.string());
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    std::vector<std::string> argvStrings{REELWICK_CLI};
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : argvStrings)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = 0;
+    RunResult r;
+    int rc = posix_spawn(&pid, REELWICK_CLI, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        ADD_FAILURE() << "cannot start " << REELWICK_CLI;
+        return r;
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+    r.out = Slurp(outPath);
+    r.err = Slurp(errPath);
+    return r;
+}
+
+bool Contains(const std::string& haystack, const std::string& needle) {
+    return haystack.find(needle) != std::string::npos;
+}
+
+fs::path RealDemo() {
+    return fs::path(REELWICK_SHARED_DEMOS) / "vektar_demo1.dem";
+}
+
+#define SKIP_WITHOUT_REAL_DEMO()                                                                   \
+    if (!fs::exists(RealDemo())) GTEST_SKIP() << "no shared demo at " << RealDemo()
+
+class Cli : public ::testing::Test {
+  protected:
+    RunResult Run(const std::vector<std::string>& args) { return RunCli(args, tmp_.path()); }
+    std::string Write(const std::string& name, const Bytes& bytes) {
+        std::string p = files_.file(name);
+        WriteFile(p, bytes);
+        return p;
+    }
+    std::string File(const std::string& name) const { return files_.file(name); }
+    // Nothing of the program's own may stay in its temporary folder.
+    void TearDown() override {
+        EXPECT_TRUE(fs::is_empty(tmp_.path())) << "reelwick-cli left files in its TMPDIR";
+    }
+
+  private:
+    TempDir files_;
+    TempDir tmp_;
+};
+
+// Two blocks: a print, a time and a clientdata in block 0; two entity updates in block 1.
+Bytes SmallDemo(std::uint16_t clientdataBits = 0x4200) {
+    return Demo("2", {Block({Print("hi"), Time(1.5f), Clientdata(clientdataBits)}),
+                      Block({Entity(7), Cat({{129, 64}, I16(300)})})});
+}
+
+Bytes ManyBlocks(int n) {
+    std::vector<Bytes> blocks(static_cast<std::size_t>(n), Block({Nop()}));
+    return Demo("-1", blocks);
+}
+
+// --- info -------------------------------------------------------------------------------------
+
+TEST_F(Cli, InfoPrintsStatusTextAndCdTrack) {
+    std::string demo = Write("small.dem", SmallDemo());
+    RunResult r = Run({"info", demo});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, demo + " loaded, 2 blocks, 5 msgs\nCD track: 2\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Cli, InfoOnTheRealDemo) {
+    SKIP_WITHOUT_REAL_DEMO();
+    RunResult r = Run({"info", RealDemo().string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, " loaded, 4788 blocks, 19192 msgs\n")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "CD track: -1\n")) << r.out;
+}
+
+TEST_F(Cli, InfoAtTheBlockLimitCountsTheLoadedBlocksAndSucceeds) {
+    std::string demo = Write("big.dem", ManyBlocks(32502));
+    RunResult r = Run({"info", demo});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, demo + " loaded, 32501 blocks, 32501 msgs\nCD track: -1\n");
+    EXPECT_TRUE(Contains(r.err, "This file is too large to be loaded. Use the File/Split function "
+                                "to split it into loadable chunks.\n"))
+        << r.err;
+    // Standard error is a file here: the progress bar must stay out of it.
+    EXPECT_FALSE(Contains(r.err, "\r")) << r.err;
+    EXPECT_FALSE(Contains(r.err, "\033")) << r.err;
+}
+
+struct ExitCase {
+    const char* name;
+    std::vector<std::string> args; // "@bad" etc. name the fixture files below
+    int status;
+    const char* errContains;
+};
+
+void PrintTo(const ExitCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliExit : public Cli, public ::testing::WithParamInterface<ExitCase> {};
+
+TEST_P(CliExit, StatusAndMessage) {
+    const ExitCase& c = GetParam();
+    const std::string bad = Write("bad.dem", Demo("0", {Block({Nop()}), RawBlock(3, {1, 0, 1})}));
+    const std::string empty = Write("empty.dem", {});
+    const std::string noNumber = Write("nonumber.dem", Demo("abc", {Block({Nop()})}));
+    const std::string cr = Write("cr.dem", Demo("3\r", {}));
+    const std::string small = Write("small.dem", SmallDemo());
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) {
+        if (a == "@bad")
+            args.push_back(bad);
+        else if (a == "@empty")
+            args.push_back(empty);
+        else if (a == "@nonumber")
+            args.push_back(noNumber);
+        else if (a == "@cr")
+            args.push_back(cr);
+        else if (a == "@small")
+            args.push_back(small);
+        else if (a == "@missing")
+            args.push_back(File("missing.dem"));
+        else if (a == "@out")
+            args.push_back(File("out.dem"));
+        else
+            args.push_back(a);
+    }
+    RunResult r = Run(args);
+    EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
+    EXPECT_TRUE(Contains(r.err, c.errContains)) << c.name << "\n" << r.err;
+    if (c.status != 0) {
+        EXPECT_FALSE(fs::exists(File("out.dem"))) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CliExit,
+    ::testing::Values(
+        ExitCase{"no command", {}, 2, "usage: reelwick-cli COMMAND"},
+        ExitCase{"unknown command", {"frobnicate"}, 2, "unknown command 'frobnicate'"},
+        ExitCase{"info without file", {"info"}, 2, "usage: reelwick-cli info FILE"},
+        ExitCase{"info two files", {"info", "@small", "@small"}, 2, "expects one argument"},
+        ExitCase{"info unknown option", {"info", "@small", "--fast"}, 2, "unknown option '--fast'"},
+        ExitCase{"info missing file", {"info", "@missing"}, 1, "No such file or directory"},
+        ExitCase{"info bad message", {"info", "@bad"}, 1, "Bad message encountered! Aborting.\n"},
+        ExitCase{"info empty file", {"info", "@empty"}, 1, "the file is empty"},
+        ExitCase{"info header no number",
+                 {"info", "@nonumber"},
+                 1,
+                 "'abc' is not a valid integer value"},
+        ExitCase{"info header with CR", {"info", "@cr"}, 1, "is not a valid integer value"},
+        ExitCase{"dump missing file", {"dump", "@missing"}, 1, "No such file or directory"},
+        ExitCase{"dump no such block",
+                 {"dump", "@small", "--block", "2"},
+                 1,
+                 "there is no block 2, the demo has 2 blocks (0 to 1)"},
+        ExitCase{"dump block not a number",
+                 {"dump", "@small", "--block", "x"},
+                 2,
+                 "--block expects a block number"},
+        ExitCase{"dump negative block",
+                 {"dump", "@small", "--block=-1"},
+                 2,
+                 "--block expects a block number"},
+        ExitCase{"dump block with fraction",
+                 {"dump", "@small", "--block", "1.5"},
+                 2,
+                 "--block expects a block number"},
+        ExitCase{"dump block without value",
+                 {"dump", "@small", "--block"},
+                 2,
+                 "option --block needs a value"},
+        ExitCase{"dump block twice",
+                 {"dump", "@small", "--block", "0", "--block", "1"},
+                 2,
+                 "given twice"},
+        ExitCase{"resave one file", {"resave", "@small"}, 2, "expects 2 arguments"},
+        ExitCase{
+            "resave missing file", {"resave", "@missing", "@out"}, 1, "No such file or directory"},
+        ExitCase{"resave bad message", {"resave", "@bad", "@out"}, 1, "nothing was written"},
+        ExitCase{"resave empty file", {"resave", "@empty", "@out"}, 1, "nothing was written"},
+        ExitCase{"resave header no number",
+                 {"resave", "@nonumber", "@out"},
+                 1,
+                 "'abc' is not a valid integer value"}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+// --- help -------------------------------------------------------------------------------------
+
+class CliHelp : public Cli, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CliHelp, DescribesTheCommandOnStandardOutput) {
+    const std::string name = GetParam();
+    for (const char* flag : {"--help", "-h"}) {
+        RunResult r = Run({name, flag});
+        EXPECT_EQ(r.status, 0) << name << " " << flag;
+        EXPECT_EQ(r.out.rfind("usage: reelwick-cli " + name, 0), 0u) << r.out;
+        EXPECT_TRUE(Contains(r.out, "Exit status:")) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, CliHelp, ::testing::Values("info", "dump", "resave"));
+
+TEST_F(Cli, OverviewListsEveryCommand) {
+    RunResult r = Run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    for (const char* synopsis : {"dump FILE [--block N]", "info FILE", "resave IN OUT"})
+        EXPECT_TRUE(Contains(r.out, std::string("reelwick-cli ") + synopsis)) << r.out;
+}
+
+// --- dump -------------------------------------------------------------------------------------
+
+TEST_F(Cli, DumpPrintsOneTabSeparatedLinePerMessage) {
+    std::string demo = Write("small.dem", SmallDemo());
+    RunResult r = Run({"dump", demo});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // Header "2\n" is 2 bytes, so the first message starts at 2 + 16.
+    EXPECT_EQ(r.out, "0\t18\t8\t4\tprint \"hi\"\n"
+                     "0\t22\t7\t5\ttime 1.5\n"
+                     "0\t27\t15\t16\tclientdata 16896\n"
+                     "1\t59\t128\t2\tupdateentity 7 0\n" // 43 + 16
+                     "1\t61\t129\t4\tupdateentity 300 16385\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Cli, DumpEscapesEveryByteThatIsNotPlainPrintable) {
+    std::string text = "a\\b\nc\rd\te";
+    text += '\x01';
+    text += '\x1f';
+    text += '\x7f';
+    text += '\x80';
+    text += '\xff';
+    text += " ~\"";
+    std::string demo = Write("escape.dem", Demo("0", {Block({Print(text)})}));
+    RunResult r = Run({"dump", demo});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "0\t18\t8\t" + std::to_string(text.size() + 2) +
+                         "\tprint \"a\\\\b\\nc\\rd\\te\\x01\\x1f\\x7f\\x80\\xff ~\"\"\n");
+}
+
+TEST_F(Cli, DumpBlockPrintsOnlyThatBlock) {
+    std::string demo = Write("small.dem", SmallDemo());
+    for (const char* form : {"separate", "joined"}) {
+        std::vector<std::string> args =
+            std::string(form) == "joined" ? std::vector<std::string>{"dump", "--block=1", demo}
+                                          : std::vector<std::string>{"dump", demo, "--block", "1"};
+        RunResult r = Run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "1\t59\t128\t2\tupdateentity 7 0\n"
+                         "1\t61\t129\t4\tupdateentity 300 16385\n")
+            << form;
+    }
+}
+
+TEST_F(Cli, DumpOfABlockWithoutMessagesPrintsNothing) {
+    std::string demo = Write("emptyblock.dem", Demo("0", {Block({Nop()}), Block({})}));
+    RunResult r = Run({"dump", demo, "--block", "1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(Cli, DumpAfterABadMessagePrintsWhatWasLoadedAndFails) {
+    // Block 1: a NOP, then a 0 byte where the next message must start.
+    std::string demo = Write("bad.dem", Demo("0", {Block({Nop()}), RawBlock(3, {1, 0, 1})}));
+    RunResult r = Run({"dump", demo});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "0\t18\t1\t1\tNOP\n1\t35\t1\t1\tNOP\n");
+    EXPECT_TRUE(Contains(r.err, "Bad message encountered! Aborting.\n")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "block 1")) << r.err;
+
+    RunResult partial = Run({"dump", demo, "--block", "1"});
+    EXPECT_EQ(partial.status, 1);
+    EXPECT_EQ(partial.out, "1\t35\t1\t1\tNOP\n");
+}
+
+TEST_F(Cli, DumpOfTheRealDemoListsEveryMessage) {
+    SKIP_WITHOUT_REAL_DEMO();
+    RunResult r = Run({"dump", RealDemo().string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::size_t count = 0;
+    long long lastPos = -1, lastLen = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        std::vector<std::string> fields;
+        std::istringstream f(line);
+        for (std::string field; std::getline(f, field, '\t');)
+            fields.push_back(field);
+        ASSERT_GE(fields.size(), 4u) << line;
+        ASSERT_LE(fields.size(), 5u) << line; // the text holds no raw tab
+        long long pos = std::stoll(fields[1]);
+        // Messages follow each other, with a 16-byte block header between blocks.
+        if (lastPos >= 0) {
+            EXPECT_TRUE(pos == lastPos + lastLen || pos == lastPos + lastLen + 16) << line;
+        }
+        lastPos = pos;
+        lastLen = std::stoll(fields[3]);
+    }
+    EXPECT_EQ(count, 19192u);
+    EXPECT_EQ(lastPos + lastLen, static_cast<long long>(fs::file_size(RealDemo())));
+}
+
+// --- resave -----------------------------------------------------------------------------------
+
+TEST_F(Cli, ResaveOfTheRealDemoIsByteIdentical) {
+    SKIP_WITHOUT_REAL_DEMO();
+    std::string out = File("copy.dem");
+    RunResult r = Run({"resave", RealDemo().string(), out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, out + "\n");
+    EXPECT_TRUE(ReadFile(out) == ReadFile(RealDemo())) << "the saved demo differs";
+}
+
+TEST_F(Cli, ResaveSetsBit9OfClientdataAndChangesNothingElse) {
+    // One clientdata with bit 9, one without (flag word 0x4000), one without any bit.
+    Bytes source = Demo("-1", {Block({Time(0.5f), Clientdata(0x4200), Entity(3)}),
+                               Block({Clientdata(0x4000), Print("x")}), Block({Clientdata(0)})});
+    std::string in = Write("in.dem", source);
+    std::string out = File("out.dem");
+    RunResult r = Run({"resave", in, out});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    Bytes expected = source;
+    const std::size_t block1 = 3 + 16 + 5 + 16 + 2;                       // header, block 0
+    const std::size_t cd1 = block1 + 16, cd2 = block1 + 16 + 16 + 3 + 16; // kind bytes
+    ASSERT_EQ(expected[cd1], 15);
+    ASSERT_EQ(expected[cd2], 15);
+    expected[cd1 + 2] |= 0x02;
+    expected[cd2 + 2] |= 0x02;
+    EXPECT_TRUE(ReadFile(out) == expected);
+    EXPECT_TRUE(ReadFile(in) == source) << "the input was changed";
+}
+
+TEST_F(Cli, ResaveWritesNothingForABadDemoAndKeepsAnExistingOutput) {
+    std::string bad = Write("bad.dem", Demo("0", {Block({Nop()}), RawBlock(3, {1, 0, 1})}));
+    std::string out = Write("out.dem", {'k', 'e', 'e', 'p'});
+    RunResult r = Run({"resave", bad, out});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(Contains(r.err, "Bad message encountered! Aborting.\n")) << r.err;
+    EXPECT_EQ(Slurp(out), "keep");
+}
+
+TEST_F(Cli, ResaveAppendsDemOnlyWhenThePathHasNoDot) {
+    if (File("plain").find('.') != std::string::npos) GTEST_SKIP() << "temporary path has a dot";
+    std::string in = Write("in.dem", SmallDemo());
+    fs::create_directory(File("dotted.dir"));
+    struct Case {
+        std::string given, written;
+    } cases[] = {
+        {File("plain"), File("plain.dem")},
+        {File("name.x"), File("name.x")},
+        {File("dotted.dir") + "/nodot", File("dotted.dir") + "/nodot"},
+    };
+    for (const Case& c : cases) {
+        RunResult r = Run({"resave", in, c.given});
+        EXPECT_EQ(r.status, 0) << c.given << "\n" << r.err;
+        EXPECT_EQ(r.out, c.written + "\n");
+        EXPECT_TRUE(ReadFile(c.written) == SmallDemo()) << c.written;
+    }
+}
+
+TEST_F(Cli, ResaveOverItsOwnInput) {
+    Bytes source = Demo("7", {Block({Clientdata(0), Sound(3)}), Block({Print("again")})});
+    std::string in = Write("same.dem", source);
+    RunResult r = Run({"resave", in, in});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Bytes expected = source;
+    expected[2 + 16 + 2] |= 0x02;
+    EXPECT_TRUE(ReadFile(in) == expected);
+}
+
+TEST_F(Cli, ResaveAtTheBlockLimitSavesTheLoadedBlocks) {
+    std::string in = Write("big.dem", ManyBlocks(32502));
+    std::string out = File("big-out.dem");
+    RunResult r = Run({"resave", in, out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.err, "This file is too large to be loaded.")) << r.err;
+    EXPECT_TRUE(ReadFile(out) == ManyBlocks(32501));
+}
+
+} // namespace
