@@ -1,5 +1,6 @@
 #include "demo/io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -38,7 +39,9 @@ InFile::InFile(const std::string& path) : path_(path) {
         throw Error(OpenErrorText(path, e));
     }
     size_ = st.st_size;
-    buf_.resize(kBufferSize);
+    // Small files get a buffer of their own size: opening one must stay cheap.
+    bufCap_ = static_cast<std::size_t>(std::clamp<std::int64_t>(size_, 1, kBufferSize));
+    buf_ = std::make_unique_for_overwrite<unsigned char[]>(bufCap_);
 }
 
 InFile::~InFile() {
@@ -48,7 +51,7 @@ InFile::~InFile() {
 bool InFile::fill() {
     bufStart_ += static_cast<std::int64_t>(bufLen_);
     bufPos_ = 0;
-    bufLen_ = std::fread(buf_.data(), 1, buf_.size(), f_);
+    bufLen_ = std::fread(buf_.get(), 1, bufCap_, f_);
     if (bufLen_ == 0 && std::ferror(f_))
         throw Error("Read error in file \"" + path_ + "\". " + SystemText(errno));
     return bufLen_ > 0;
@@ -72,7 +75,7 @@ std::size_t InFile::read(void* dst, std::size_t n) {
     while (done < n) {
         if (bufPos_ == bufLen_) {
             // Large reads go straight to the destination.
-            if (n - done >= buf_.size()) {
+            if (n - done >= bufCap_) {
                 bufStart_ += static_cast<std::int64_t>(bufLen_);
                 bufLen_ = bufPos_ = 0;
                 std::size_t want = n - done;
@@ -87,7 +90,7 @@ std::size_t InFile::read(void* dst, std::size_t n) {
             if (!fill()) break;
         }
         std::size_t take = std::min(n - done, bufLen_ - bufPos_);
-        std::memcpy(out + done, buf_.data() + bufPos_, take);
+        std::memcpy(out + done, buf_.get() + bufPos_, take);
         bufPos_ += take;
         done += take;
     }
@@ -128,7 +131,6 @@ OutFile::OutFile(const std::string& target) : target_(target) {
         throw Error("Cannot create file \"" + target + "\". " + SystemText(e));
     }
     std::setvbuf(f_, nullptr, _IONBF, 0);
-    buf_.resize(kBufferSize);
 }
 
 OutFile::~OutFile() {
@@ -142,28 +144,45 @@ void OutFile::fail(int error) {
 
 void OutFile::flush() {
     if (bufLen_ == 0) return;
-    if (std::fwrite(buf_.data(), 1, bufLen_, f_) != bufLen_) fail(errno ? errno : EIO);
+    if (std::fwrite(buf_.get(), 1, bufLen_, f_) != bufLen_) fail(errno ? errno : EIO);
     bufLen_ = 0;
 }
 
 void OutFile::write(const void* src, std::size_t n) {
     written_ += static_cast<std::int64_t>(n);
-    if (n > buf_.size() - bufLen_) {
-        flush();
-        if (n >= buf_.size()) {
-            if (std::fwrite(src, 1, n, f_) != n) fail(errno ? errno : EIO);
-            return;
+    if (n > bufCap_ - bufLen_) {
+        // The buffer grows up to its full size only for outputs that need it.
+        if (bufCap_ < kBufferSize && bufLen_ + n <= kBufferSize) {
+            std::size_t cap = std::max<std::size_t>(bufCap_ * 4, 4096);
+            while (cap < bufLen_ + n) cap *= 2;
+            cap = std::min(cap, kBufferSize);
+            auto grown = std::make_unique_for_overwrite<unsigned char[]>(cap);
+            if (bufLen_) std::memcpy(grown.get(), buf_.get(), bufLen_);
+            buf_ = std::move(grown);
+            bufCap_ = cap;
+        } else {
+            flush();
+            if (n >= bufCap_) {
+                if (std::fwrite(src, 1, n, f_) != n) fail(errno ? errno : EIO);
+                return;
+            }
         }
     }
-    std::memcpy(buf_.data() + bufLen_, src, n);
+    std::memcpy(buf_.get() + bufLen_, src, n);
     bufLen_ += n;
 }
 
-void OutFile::commit() {
+void OutFile::close() {
+    if (!f_) return;
     flush();
     std::FILE* f = f_;
     f_ = nullptr;
+    buf_ = {};
     if (std::fclose(f) != 0) fail(errno ? errno : EIO);
+}
+
+void OutFile::commit() {
+    close();
     std::error_code ec;
     fs::rename(temp_, target_, ec);
     if (ec) fail(ec.value());

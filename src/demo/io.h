@@ -38,7 +38,8 @@ private:
     std::string path_;
     std::FILE* f_ = nullptr;
     std::int64_t size_ = 0;
-    std::vector<unsigned char> buf_;
+    std::unique_ptr<unsigned char[]> buf_;
+    std::size_t bufCap_ = 0;
     std::int64_t bufStart_ = 0; // file offset of buf_[0]
     std::size_t bufLen_ = 0;
     std::size_t bufPos_ = 0;
@@ -55,6 +56,10 @@ public:
     OutFile& operator=(const OutFile&) = delete;
 
     void write(const void* src, std::size_t n);
+    // Writes out what is buffered and closes the temporary file, freeing the buffer; commit()
+    // then only moves it over the target. For runs that finish many outputs before committing
+    // any of them.
+    void close();
     void commit();
     const std::string& target() const { return target_; }
     std::int64_t written() const { return written_; }
@@ -66,7 +71,8 @@ private:
     std::string target_;
     std::string temp_;
     std::FILE* f_ = nullptr;
-    std::vector<unsigned char> buf_;
+    std::unique_ptr<unsigned char[]> buf_;
+    std::size_t bufCap_ = 0;
     std::size_t bufLen_ = 0;
     std::int64_t written_ = 0;
     bool committed_ = false;

@@ -51,11 +51,12 @@ void* TMsg::operator new(std::size_t size) {
 
 void TMsg::operator delete(void* p, std::size_t size) noexcept {
 #ifdef REELWICK_NO_POOL
-    ::operator delete(p, size);
+    (void)size;
+    ::operator delete(p);
 #else
     if (!p) return;
     if (size != sizeof(TMsg)) {
-        ::operator delete(p, size);
+        ::operator delete(p);
         return;
     }
     auto* s = static_cast<Slot*>(p);

@@ -1,0 +1,61 @@
+// The reader on arbitrary bytes, then the writer on what it loaded: whatever the input, the
+// load must not crash, every loaded block must be consistent, and the saved file must read
+// back to the same blocks and messages.
+#include <cstdlib>
+#include <filesystem>
+
+#include "demo/errors.h"
+#include "demo/reader.h"
+#include "demo/writer.h"
+#include "fuzz_support.h"
+
+namespace {
+
+void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+void SameDocument(const demo::Document& a, const demo::Document& b) {
+    Check(a.CDTrack == b.CDTrack);
+    Check(a.blocks.size() == b.blocks.size());
+    for (std::size_t i = 0; i < a.blocks.size(); ++i) {
+        const demo::TMessageBlock& x = *a.blocks[i].block;
+        const demo::TMessageBlock& y = *b.blocks[i].block;
+        Check(x.len == y.len);
+        const demo::TMsg* r = x.m.get();
+        const demo::TMsg* s = y.m.get();
+        for (; r && s; r = r->next.get(), s = s->next.get()) {
+            Check(r->kind == s->kind && r->len == s->len);
+            // Clientdata texts may differ: the writer sets bit 9 of their flag word.
+            if (r->kind != 15) Check(r->text == s->text);
+        }
+        Check(!r && !s);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::string work = fuzz::ScratchPath("work.rwk");
+    static const std::string out = fuzz::ScratchPath("out.dem");
+    fuzz::WriteScratch(work, data, size);
+
+    demo::Document doc;
+    demo::LoadResult r;
+    try {
+        r = demo::ReadDemo(doc, work, {});
+    } catch (const demo::Error&) {
+        return 0; // a header line that is no number, or none at all
+    }
+    Check(static_cast<std::size_t>(r.blocks) == doc.blocks.size());
+    for (const demo::BlockItem& item : doc.blocks)
+        Check(demo::ChainLength(*item.block) == item.block->len);
+    if (r.end == demo::LoadEnd::Empty) return 0;
+
+    demo::WriteDemo(doc, out, work);
+    demo::Document back;
+    demo::LoadResult again = demo::ReadDemo(back, out, {});
+    Check(again.end == demo::LoadEnd::Normal || again.end == demo::LoadEnd::TooLarge);
+    SameDocument(doc, back);
+    return 0;
+}
