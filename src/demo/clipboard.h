@@ -1,0 +1,44 @@
+// The program's own clipboard store: copies or cut-out pieces of a demo, either whole blocks or
+// exactly one message, kept until the next Copy or Cut.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "demo/model.h"
+
+namespace demo {
+
+// One entry of the store: the list text it came with and the block or the message it holds.
+struct ClipEntry {
+    std::string text;
+    std::unique_ptr<TMessageBlock> block; // when the store holds blocks
+    std::unique_ptr<TMsg> msg;            // when it holds a message; its next is empty
+};
+
+// Everything in the store carries its own bytes (every record has data), so it can be pasted
+// into whatever demo is open later: nothing in it refers to a work file.
+class Clipboard {
+public:
+    std::vector<ClipEntry> ClipList;
+    bool ClipHoldsMsg = false;
+
+    // Releases every entry; ClipHoldsMsg keeps its value, as the paste rules depend on it.
+    void ClearClipboard() { ClipList.clear(); }
+    bool empty() const { return ClipList.empty(); }
+
+    // The held message, or null (a store of blocks, or emptied by a Copy or Cut that stopped).
+    const TMsg* heldMessage() const;
+};
+
+// Gives each of the records that has no data its bytes, read from workFile at pos, so they no
+// longer depend on that file (terminators need none). The file is only opened when a record
+// needs it. Throws Error when it cannot be opened, when a record's bytes are not all there, or
+// when the byte at pos is not the record's kind; no record is changed then.
+void OwnBytes(const std::vector<TMsg*>& records, const std::string& workFile);
+
+// Every record of a block's chain, terminator included, in chain order.
+std::vector<TMsg*> ChainRecords(TMessageBlock& block);
+
+} // namespace demo

@@ -1,0 +1,303 @@
+// The Edit menu's commands on a document: chains relinked and block lengths adjusted so that a
+// block's len always equals the sum of its records' lengths.
+#include "demo/editing.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace demo {
+
+namespace {
+
+bool ValidBlock(const Document& doc, int index) {
+    return index >= 0 && static_cast<std::size_t>(index) < doc.blocks.size();
+}
+
+// The selected block indices in list order, without duplicates or indices out of range.
+std::vector<int> ListOrder(const Document& doc, const std::vector<int>& indices) {
+    std::vector<int> out;
+    for (int i : indices)
+        if (ValidBlock(doc, i)) out.push_back(i);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+// The block that is current once the removed ones are gone: the old current block when it
+// survives, else the first survivor after it, else the last block; -1 when none is left.
+int CurrentAfterRemoval(int oldCurrent, const std::vector<int>& removed, std::size_t newSize) {
+    if (newSize == 0) return -1;
+    auto before = std::lower_bound(removed.begin(), removed.end(), oldCurrent) - removed.begin();
+    int index = oldCurrent - static_cast<int>(before);
+    return std::clamp(index, 0, static_cast<int>(newSize) - 1);
+}
+
+void SetModified(Document& doc, EditResult& r) {
+    doc.Modified = true;
+    r.modified = true;
+}
+
+void ShowAfterRemoval(EditResult& r, int oldCurrent, std::size_t newSize) {
+    r.currentBlock = CurrentAfterRemoval(oldCurrent, r.blocks.removed, newSize);
+    r.view = r.currentBlock < 0 ? EditResult::View::Empty : EditResult::View::Rebuild;
+}
+
+void Rebuild(EditResult& r, int block, int row) {
+    r.view = EditResult::View::Rebuild;
+    r.currentBlock = block;
+    r.selectRow = row;
+}
+
+// The record a row-based command acts on: the one at the selected row of the current block, or
+// null when there is none or the window's row shows another record.
+TMsg* RecordOfRow(Document& doc, const Selection& sel) {
+    if (sel.messageRow < 0 || !ValidBlock(doc, sel.currentBlock)) return nullptr;
+    TMsg* r = RecordAt(*doc.blocks[static_cast<std::size_t>(sel.currentBlock)].block,
+                       sel.messageRow);
+    if (sel.messageRecord && sel.messageRecord != r) return nullptr;
+    return r;
+}
+
+// The record Copy and Paste act on, looked up by identity in the current block; its row or -1.
+int RowOfSelectedRecord(Document& doc, const Selection& sel) {
+    if (!ValidBlock(doc, sel.currentBlock)) return -1;
+    TMessageBlock& block = *doc.blocks[static_cast<std::size_t>(sel.currentBlock)].block;
+    const TMsg* target = sel.messageRecord ? sel.messageRecord : RecordAt(block, sel.messageRow);
+    return target ? RowOf(block, target) : -1;
+}
+
+TMessageBlock& CurrentBlock(Document& doc, const Selection& sel) {
+    return *doc.blocks[static_cast<std::size_t>(sel.currentBlock)].block;
+}
+
+} // namespace
+
+TMsg* RecordAt(TMessageBlock& block, int row) {
+    if (row < 0) return nullptr;
+    TMsg* r = block.m.get();
+    for (int i = 0; r && i < row; ++i) r = r->next.get();
+    return r;
+}
+
+int RowOf(const TMessageBlock& block, const TMsg* record) {
+    int row = 0;
+    for (const TMsg* r = block.m.get(); r; r = r->next.get(), ++row)
+        if (r == record) return row;
+    return -1;
+}
+
+bool LinkAt(TMessageBlock& block, int row, std::unique_ptr<TMsg> msg) {
+    if (!msg || row < 0) return false;
+    std::unique_ptr<TMsg>* link = &block.m;
+    for (int i = 0; i < row; ++i) {
+        // Nothing may follow the terminator.
+        if ((*link)->isTerminator()) return false;
+        link = &(*link)->next;
+    }
+    block.len += msg->len;
+    msg->next = std::move(*link);
+    *link = std::move(msg);
+    return true;
+}
+
+std::unique_ptr<TMsg> UnlinkAt(TMessageBlock& block, int row) {
+    if (row < 0) return nullptr;
+    std::unique_ptr<TMsg>* link = &block.m;
+    for (int i = 0; i < row; ++i) {
+        if ((*link)->isTerminator()) return nullptr;
+        link = &(*link)->next;
+    }
+    if ((*link)->isTerminator()) return nullptr;
+    std::unique_ptr<TMsg> out = std::move(*link);
+    *link = std::move(out->next);
+    block.len -= out->len;
+    return out;
+}
+
+int InsertionRow(const TMessageBlock& block, int selectedRow) {
+    if (selectedRow >= 1) return selectedRow;
+    if (selectedRow == 0) return block.m->isTerminator() ? 0 : 1;
+    return -1;
+}
+
+std::vector<BlockItem> RemoveBlocks(BlockList& list, const std::vector<int>& indices) {
+    std::vector<bool> take(list.size(), false);
+    for (int i : indices)
+        if (i >= 0 && static_cast<std::size_t>(i) < list.size())
+            take[static_cast<std::size_t>(i)] = true;
+    // One pass that keeps the survivors in order gives the same result as removing each
+    // selected item in turn, without moving the rest of a long list once per removed item.
+    std::vector<BlockItem> taken;
+    BlockList kept;
+    kept.reserve(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i)
+        (take[i] ? taken : kept).push_back(std::move(list[i]));
+    list = std::move(kept);
+    return taken;
+}
+
+void InsertBlocks(BlockList& list, int after, std::vector<BlockItem> items) {
+    auto at = std::clamp(after + 1, 0, static_cast<int>(list.size()));
+    list.insert(list.begin() + at, std::make_move_iterator(items.begin()),
+                std::make_move_iterator(items.end()));
+}
+
+bool BeginInsert(Document& doc, const Selection& sel) {
+    if (sel.focus != Focus::MessageView || !RecordOfRow(doc, sel)) return false;
+    doc.Modified = true;
+    return true;
+}
+
+EditResult InsertMessage(Document& doc, const Selection& sel, std::unique_ptr<TMsg> msg) {
+    EditResult r;
+    if (!msg || sel.focus != Focus::MessageView || !RecordOfRow(doc, sel)) return r;
+    TMessageBlock& block = CurrentBlock(doc, sel);
+    int row = InsertionRow(block, sel.messageRow);
+    r.record = msg.get();
+    LinkAt(block, row, std::move(msg));
+    SetModified(doc, r);
+    Rebuild(r, sel.currentBlock, row);
+    return r;
+}
+
+EditResult CopyItems(Document& doc, Clipboard& clip, const Selection& sel) {
+    EditResult r;
+    clip.ClearClipboard();
+    if (sel.focus == Focus::BlockList) {
+        std::vector<int> chosen = ListOrder(doc, sel.selectedBlocks);
+        if (!ValidBlock(doc, sel.currentBlock) || chosen.empty()) return r;
+        std::vector<ClipEntry> entries;
+        std::vector<TMsg*> records;
+        for (int i : chosen) {
+            const BlockItem& item = doc.blocks[static_cast<std::size_t>(i)];
+            ClipEntry e;
+            e.text = item.text;
+            e.block = CopyBlock(*item.block);
+            std::vector<TMsg*> chain = ChainRecords(*e.block);
+            records.insert(records.end(), chain.begin(), chain.end());
+            entries.push_back(std::move(e));
+        }
+        OwnBytes(records, doc.WorkFileName);
+        clip.ClipList = std::move(entries);
+        clip.ClipHoldsMsg = false;
+        r.enablePaste = true;
+    } else if (sel.focus == Focus::MessageView) {
+        if (sel.messageRow < 0) return r;
+        int row = RowOfSelectedRecord(doc, sel);
+        if (row < 0) {
+            r.message = kCouldNotCopyText;
+            return r;
+        }
+        const TMsg& source = *RecordAt(CurrentBlock(doc, sel), row);
+        if (source.isTerminator()) return r;
+        ClipEntry e;
+        e.text = source.text.str();
+        e.msg = CopyMsg(source);
+        OwnBytes({e.msg.get()}, doc.WorkFileName);
+        clip.ClipList.push_back(std::move(e));
+        clip.ClipHoldsMsg = true;
+        r.enablePaste = true;
+    }
+    return r;
+}
+
+EditResult CutItems(Document& doc, Clipboard& clip, const Selection& sel) {
+    EditResult r;
+    clip.ClearClipboard();
+    if (sel.focus == Focus::BlockList) {
+        std::vector<int> chosen = ListOrder(doc, sel.selectedBlocks);
+        if (!ValidBlock(doc, sel.currentBlock) || chosen.empty()) return r;
+        std::vector<TMsg*> records;
+        for (int i : chosen) {
+            std::vector<TMsg*> chain = ChainRecords(*doc.blocks[static_cast<std::size_t>(i)].block);
+            records.insert(records.end(), chain.begin(), chain.end());
+        }
+        OwnBytes(records, doc.WorkFileName);
+        std::vector<BlockItem> taken = RemoveBlocks(doc.blocks, chosen);
+        for (BlockItem& item : taken) {
+            ClipEntry e;
+            e.text = std::move(item.text);
+            e.block = std::move(item.block);
+            clip.ClipList.push_back(std::move(e));
+        }
+        clip.ClipHoldsMsg = false;
+        r.blocks.removed = chosen;
+        ShowAfterRemoval(r, sel.currentBlock, doc.blocks.size());
+    } else if (sel.focus == Focus::MessageView) {
+        TMsg* target = RecordOfRow(doc, sel);
+        if (!target || target->isTerminator()) return r;
+        OwnBytes({target}, doc.WorkFileName);
+        ClipEntry e;
+        e.text = target->text.str();
+        e.msg = UnlinkAt(CurrentBlock(doc, sel), sel.messageRow);
+        clip.ClipList.push_back(std::move(e));
+        clip.ClipHoldsMsg = true;
+        Rebuild(r, sel.currentBlock, -1);
+    } else {
+        return r;
+    }
+    r.enablePaste = true;
+    SetModified(doc, r);
+    return r;
+}
+
+EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel) {
+    EditResult r;
+    if (sel.focus == Focus::BlockList) {
+        if (clip.ClipHoldsMsg) {
+            r.message = kMsgsIntoBlocksText;
+            return r;
+        }
+        if (!ValidBlock(doc, sel.currentBlock) || clip.empty()) return r;
+        std::vector<BlockItem> items;
+        for (const ClipEntry& e : clip.ClipList) items.push_back({e.text, CopyBlock(*e.block)});
+        r.blocks.insertedAt = sel.currentBlock + 1;
+        r.blocks.insertedCount = static_cast<int>(items.size());
+        InsertBlocks(doc.blocks, sel.currentBlock, std::move(items));
+        SetModified(doc, r);
+    } else if (sel.focus == Focus::MessageView) {
+        if (sel.messageRow < 0) return r;
+        if (!clip.ClipHoldsMsg) {
+            r.message = kBlocksIntoMsgsText;
+            return r;
+        }
+        int row = RowOfSelectedRecord(doc, sel);
+        if (row < 0) {
+            r.message = kCouldNotPasteText;
+            return r;
+        }
+        const TMsg* held = clip.heldMessage();
+        if (!held) return r;
+        TMessageBlock& block = CurrentBlock(doc, sel);
+        // Nothing goes after the terminator: with its row selected the message becomes the last.
+        int at = RecordAt(block, row)->isTerminator() ? row : row + 1;
+        std::unique_ptr<TMsg> copy = CopyMsg(*held);
+        r.record = copy.get();
+        LinkAt(block, at, std::move(copy));
+        SetModified(doc, r);
+        Rebuild(r, sel.currentBlock, at);
+    }
+    return r;
+}
+
+EditResult DeleteItems(Document& doc, const Selection& sel) {
+    EditResult r;
+    if (sel.focus == Focus::BlockList) {
+        if (!ValidBlock(doc, sel.currentBlock)) return r;
+        SetModified(doc, r);
+        std::vector<int> chosen = ListOrder(doc, sel.selectedBlocks);
+        if (chosen.size() == 1) chosen = {sel.currentBlock};
+        RemoveBlocks(doc.blocks, chosen);
+        r.blocks.removed = chosen;
+        ShowAfterRemoval(r, sel.currentBlock, doc.blocks.size());
+    } else if (sel.focus == Focus::MessageView) {
+        TMsg* target = RecordOfRow(doc, sel);
+        if (!target || target->isTerminator()) return r;
+        SetModified(doc, r);
+        UnlinkAt(CurrentBlock(doc, sel), sel.messageRow);
+        Rebuild(r, sel.currentBlock, -1);
+    }
+    return r;
+}
+
+} // namespace demo

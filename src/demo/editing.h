@@ -1,0 +1,104 @@
+// Editing a document's chains and block list: insert, delete, copy, cut and paste, on whichever
+// list has the focus. The window gathers its selection, calls one command and applies the
+// returned result to its views; nothing here knows about widgets.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "demo/clipboard.h"
+#include "demo/model.h"
+
+namespace demo {
+
+inline constexpr const char* kCouldNotCopyText = "Could not copy message to clipboard";
+inline constexpr const char* kMsgsIntoBlocksText =
+    "Cannot paste messages into blocks. Try clicking on the message listbox";
+inline constexpr const char* kBlocksIntoMsgsText =
+    "Cannot paste blocks into messages. Try clicking on the blocks listbox";
+inline constexpr const char* kCouldNotPasteText = "Could not paste message to block";
+
+// Which of the window's two lists has the keyboard focus.
+enum class Focus { None, BlockList, MessageView };
+
+// The window's selection as a command sees it.
+struct Selection {
+    Focus focus = Focus::None;
+    int currentBlock = -1;           // ListBox2's current item, the block ListBox1 shows; -1: none
+    std::vector<int> selectedBlocks; // selected items of ListBox2, in any order
+    int messageRow = -1;             // selected row of ListBox1; -1: none
+    // The record that row shows (its item object). Null means "the record at messageRow of the
+    // current block". When given, Copy and Paste look it up by identity; Insert, Cut and Delete,
+    // which work by row, do nothing when it is not the record at that row (a stale view).
+    const TMsg* messageRecord = nullptr;
+};
+
+// How the block list changed, so the window can update ListBox2 without rereading it all.
+struct BlockListChange {
+    std::vector<int> removed; // indices before the command, ascending
+    int insertedAt = -1;      // index of the first new item after the command
+    int insertedCount = 0;
+};
+
+// What the window does after a command, in this order: show message in a plain message box;
+// apply blocks to ListBox2; when view is Rebuild, make currentBlock the current item and rebuild
+// ListBox1 from it (ListBox2Click), then select selectRow; when view is Empty, empty ListBox1.
+struct EditResult {
+    enum class View { Keep, Rebuild, Empty };
+
+    std::string message;      // empty: no message box
+    bool modified = false;    // the command set doc.Modified
+    bool enablePaste = false; // Paste1 is to be enabled (nothing ever disables it)
+    BlockListChange blocks;
+    View view = View::Keep;
+    int currentBlock = -1; // for Rebuild: the block to make current and show
+    int selectRow = -1;    // for Rebuild: the row to select, -1 for none
+    TMsg* record = nullptr; // Insert and message Paste: the new record
+};
+
+// Chain operations. Rows count from 0 at the chain head; the terminator is the last row.
+
+// The record at row, or null past the terminator.
+TMsg* RecordAt(TMessageBlock& block, int row);
+// Row of record in the chain (by identity), or -1.
+int RowOf(const TMessageBlock& block, const TMsg* record);
+// Links msg in as row (0 .. the terminator's row, pushing the record there down) and adds its
+// len to the block's len. False, and msg is dropped, for a row past the terminator's.
+bool LinkAt(TMessageBlock& block, int row, std::unique_ptr<TMsg> msg);
+// Unlinks the record at row (not the terminator), clears its next and subtracts its len from
+// the block's len. Null when row is the terminator's or out of range.
+std::unique_ptr<TMsg> UnlinkAt(TMessageBlock& block, int row);
+// Where Insert Msg puts a new message when selectedRow is selected: in front of it for rows
+// 1 and up, second for row 0, first in a block that holds only the terminator.
+int InsertionRow(const TMessageBlock& block, int selectedRow);
+
+// Block list operations. Item texts travel with their blocks and are never renumbered.
+
+// Takes the items at the given indices out of the list, in list order (walking from index 0 and
+// looking at an index again after removing its item). Indices out of range are ignored.
+std::vector<BlockItem> RemoveBlocks(BlockList& list, const std::vector<int>& indices);
+// Puts items into the list right after index after (-1: at the front), keeping their order.
+void InsertBlocks(BlockList& list, int after, std::vector<BlockItem> items);
+
+// Commands of the Edit menu. Each sets doc.Modified when the command says so and reports it.
+
+// Insert Msg, first half: true when the command acts (the message view has the focus and a
+// valid row of the current block is selected); it then sets Modified at once, before the kind
+// is chosen, so a cancelled choice still leaves the document modified.
+bool BeginInsert(Document& doc, const Selection& sel);
+// Insert Msg, second half: links msg into the current block at InsertionRow and rebuilds the
+// view on it. Does nothing (msg is dropped) when BeginInsert would not act.
+EditResult InsertMessage(Document& doc, const Selection& sel, std::unique_ptr<TMsg> msg);
+
+// Copy and Cut empty the store first, even when they then find nothing to do. What they put
+// into the store gets its own bytes from doc.WorkFileName (see OwnBytes); they throw Error when
+// that file cannot give them, and the document is then unchanged.
+EditResult CopyItems(Document& doc, Clipboard& clip, const Selection& sel);
+EditResult CutItems(Document& doc, Clipboard& clip, const Selection& sel);
+// Inserts fresh copies of what the store holds; the store keeps it for further pastes.
+EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel);
+// Discards the selected blocks or message; the store is not touched.
+EditResult DeleteItems(Document& doc, const Selection& sel);
+
+} // namespace demo

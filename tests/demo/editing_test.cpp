@@ -1,0 +1,592 @@
+// Insert, delete, copy, cut and paste on a document: chain order, block lengths, item texts,
+// the store's states and the texts the window shows.
+#include "demo/editing.h"
+
+#include <gtest/gtest.h>
+
+#include "demo/errors.h"
+#include "demo/templates.h"
+#include "support/doc_builder.h"
+
+using namespace testing_demo;
+using demo::EditResult;
+using demo::Focus;
+using demo::Selection;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+Selection Rows(int block, int row) {
+    Selection s;
+    s.focus = Focus::MessageView;
+    s.currentBlock = block;
+    s.selectedBlocks = {block};
+    s.messageRow = row;
+    return s;
+}
+
+Selection Blocks(int current, std::vector<int> selected) {
+    Selection s;
+    s.focus = Focus::BlockList;
+    s.currentBlock = current;
+    s.selectedBlocks = std::move(selected);
+    return s;
+}
+
+class Editing : public ::testing::Test {
+protected:
+    void SetUp() override { Reset(); }
+
+    void Reset() {
+        doc = MakeDocument(
+            {
+                {UpdateStat(1, 10), Print("one"), Time(1.0f), Nop()},
+                {},
+                {Print("only")},
+                {Sound(0), Time(2.5f), UpdateName(2, "Ranger")},
+                {Signon(3), Centerprint("Go")},
+            },
+            dir.file("workfile.rwk"));
+        work = ReadFile(doc.WorkFileName);
+    }
+
+    demo::TMessageBlock& Block(int i) { return *doc.blocks[static_cast<std::size_t>(i)].block; }
+    Bytes BytesAt(int block, int row) { return RecordBytes(*demo::RecordAt(Block(block), row), work); }
+
+    // Every command must leave every block consistent; checked after each one.
+    void Check() {
+        EXPECT_EQ(DocumentProblem(doc), "");
+        EXPECT_EQ(StoreProblem(clip), "");
+    }
+
+    TempDir dir;
+    demo::Document doc;
+    demo::Clipboard clip;
+    Bytes work;
+};
+
+// Insert Msg -------------------------------------------------------------------------------
+
+struct InsertCase {
+    const char* name;
+    int block;
+    int row;         // the selected row
+    Strings texts;   // the block's texts afterwards
+    int newRow;
+};
+
+class InsertAt : public Editing, public ::testing::WithParamInterface<InsertCase> {};
+
+TEST_P(InsertAt, PrintGoesWhereTheRulesSay) {
+    const InsertCase& c = GetParam();
+    const std::int32_t before = Block(c.block).len;
+    Selection sel = Rows(c.block, c.row);
+    ASSERT_TRUE(demo::BeginInsert(doc, sel));
+    EXPECT_TRUE(doc.Modified);
+    EditResult r = demo::InsertMessage(doc, sel, demo::MakeTemplate(demo::kind::Print));
+    Check();
+    EXPECT_EQ(Texts(Block(c.block)), c.texts);
+    EXPECT_EQ(Block(c.block).len, before + 17);
+    EXPECT_EQ(r.record, demo::RecordAt(Block(c.block), c.newRow));
+    EXPECT_TRUE(r.modified);
+    EXPECT_EQ(r.view, EditResult::View::Rebuild);
+    EXPECT_EQ(r.currentBlock, c.block);
+    EXPECT_EQ(r.selectRow, c.newRow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, InsertAt,
+    ::testing::Values(
+        InsertCase{"FirstRowGivesSecondPlace", 0, 0,
+                   {"updatestat 1 10", "print", "print \"one\"", "time 1", "NOP"}, 1},
+        InsertCase{"ThirdRowGoesBetweenSecondAndThird", 0, 2,
+                   {"updatestat 1 10", "print \"one\"", "print", "time 1", "NOP"}, 2},
+        InsertCase{"TerminatorRowGivesLastPlace", 0, 4,
+                   {"updatestat 1 10", "print \"one\"", "time 1", "NOP", "print"}, 4},
+        InsertCase{"EmptyBlockGetsItsFirstMessage", 1, 0, {"print"}, 0},
+        InsertCase{"OnlyMessageRowGivesSecondPlace", 2, 0, {"print \"only\"", "print"}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Editing, InsertIntoEmptyBlockMovesTheHead) {
+    Selection sel = Rows(1, 0);
+    ASSERT_TRUE(demo::BeginInsert(doc, sel));
+    EditResult r = demo::InsertMessage(doc, sel, demo::MakeTemplate(demo::kind::Sound));
+    Check();
+    EXPECT_EQ(Block(1).m.get(), r.record);
+    EXPECT_TRUE(Block(1).m->next->isTerminator());
+    EXPECT_EQ(Block(1).len, 11);
+}
+
+TEST_F(Editing, InsertActsOnlyOnASelectedRowOfTheFocusedView) {
+    Selection blocks = Blocks(0, {0});
+    blocks.messageRow = 1;
+    Selection noRow = Rows(0, -1);
+    Selection pastEnd = Rows(0, 5);
+    Selection stale = Rows(0, 1);
+    stale.messageRecord = demo::RecordAt(Block(3), 1);
+    for (const Selection* s : {&blocks, &noRow, &pastEnd, &stale}) {
+        EXPECT_FALSE(demo::BeginInsert(doc, *s));
+        EditResult r = demo::InsertMessage(doc, *s, demo::MakeTemplate(demo::kind::Print));
+        EXPECT_FALSE(r.modified);
+        EXPECT_EQ(r.record, nullptr);
+    }
+    EXPECT_FALSE(doc.Modified);
+    EXPECT_EQ(Block(0).len, 6 + 5 + 5 + 1);
+    Check();
+}
+
+TEST_F(Editing, CancelledInsertStillLeavesTheDocumentModified) {
+    ASSERT_TRUE(demo::BeginInsert(doc, Rows(0, 1)));
+    EXPECT_TRUE(doc.Modified);
+    EXPECT_EQ(demo::MessageCount(Block(0)), 4u);
+    Check();
+}
+
+// Delete -----------------------------------------------------------------------------------
+
+struct BlockDeleteCase {
+    const char* name;
+    int current;
+    std::vector<int> selected;
+    Strings items;    // item texts afterwards
+    int currentAfter; // -1: the view is emptied
+};
+
+class DeleteBlocks : public Editing, public ::testing::WithParamInterface<BlockDeleteCase> {};
+
+TEST_P(DeleteBlocks, RemovesAndKeepsItemTexts) {
+    const BlockDeleteCase& c = GetParam();
+    EditResult r = demo::DeleteItems(doc, Blocks(c.current, c.selected));
+    Check();
+    EXPECT_EQ(ItemTexts(doc.blocks), c.items);
+    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(r.modified);
+    EXPECT_EQ(r.currentBlock, c.currentAfter);
+    EXPECT_EQ(r.view, c.currentAfter < 0 ? EditResult::View::Empty : EditResult::View::Rebuild);
+    EXPECT_TRUE(clip.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, DeleteBlocks,
+    ::testing::Values(
+        BlockDeleteCase{"TwoOfFive", 3, {3, 1}, {"block 0", "block 2", "block 4"}, 2},
+        BlockDeleteCase{"OneSelectedRemovesTheCurrentItem", 4, {2},
+                        {"block 0", "block 1", "block 2", "block 3"}, 3},
+        BlockDeleteCase{"OnlyTheLast", 4, {4}, {"block 0", "block 1", "block 2", "block 3"}, 3},
+        BlockDeleteCase{"CurrentSurvives", 0, {3, 4}, {"block 0", "block 1", "block 2"}, 0},
+        BlockDeleteCase{"NoneSelectedRemovesNothing", 2, {},
+                        {"block 0", "block 1", "block 2", "block 3", "block 4"}, 2},
+        BlockDeleteCase{"All", 2, {0, 1, 2, 3, 4}, {}, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Editing, DeleteWithoutCurrentBlockDoesNothing) {
+    EditResult r = demo::DeleteItems(doc, Blocks(-1, {1, 2}));
+    EXPECT_FALSE(r.modified);
+    EXPECT_FALSE(doc.Modified);
+    EXPECT_EQ(doc.blocks.size(), 5u);
+}
+
+TEST_F(Editing, DeleteFirstMessageMovesTheHead) {
+    demo::TMsg* second = demo::RecordAt(Block(0), 1);
+    EditResult r = demo::DeleteItems(doc, Rows(0, 0));
+    Check();
+    EXPECT_EQ(Block(0).m.get(), second);
+    EXPECT_EQ(Block(0).len, 5 + 5 + 1);
+    EXPECT_TRUE(r.modified);
+    EXPECT_EQ(r.view, EditResult::View::Rebuild);
+    EXPECT_EQ(r.currentBlock, 0);
+}
+
+TEST_F(Editing, DeleteOnlyMessageLeavesTheTerminator) {
+    demo::DeleteItems(doc, Rows(2, 0));
+    Check();
+    EXPECT_TRUE(Block(2).m->isTerminator());
+    EXPECT_EQ(Block(2).len, 0);
+}
+
+TEST_F(Editing, DeleteInTheMiddleAndAtTheEnd) {
+    demo::DeleteItems(doc, Rows(3, 1));
+    Check();
+    EXPECT_EQ(Texts(Block(3)), (Strings{"sound", "updatename \"Ranger\""}));
+    demo::DeleteItems(doc, Rows(3, 1));
+    Check();
+    EXPECT_EQ(Texts(Block(3)), (Strings{"sound"}));
+    EXPECT_EQ(Block(3).len, 11);
+}
+
+TEST_F(Editing, TerminatorRowIsNeverDeletedCutOrCopied) {
+    Selection term = Rows(0, 4);
+    EXPECT_FALSE(demo::DeleteItems(doc, term).modified);
+    EXPECT_FALSE(demo::CutItems(doc, clip, term).modified);
+    EditResult copy = demo::CopyItems(doc, clip, term);
+    EXPECT_FALSE(copy.enablePaste);
+    EXPECT_TRUE(clip.empty());
+    EXPECT_FALSE(doc.Modified);
+    EXPECT_EQ(demo::MessageCount(Block(0)), 4u);
+    Check();
+}
+
+TEST_F(Editing, StaleRowChangesNothing) {
+    Selection stale = Rows(0, 1);
+    stale.messageRecord = demo::RecordAt(Block(3), 1);
+    EXPECT_FALSE(demo::DeleteItems(doc, stale).modified);
+    EXPECT_FALSE(demo::CutItems(doc, clip, stale).modified);
+    EXPECT_EQ(demo::MessageCount(Block(0)), 4u);
+    EXPECT_FALSE(doc.Modified);
+}
+
+TEST_F(Editing, DeleteDoesNotTouchTheStore) {
+    demo::CopyItems(doc, clip, Rows(0, 1));
+    demo::DeleteItems(doc, Rows(0, 1));
+    Check();
+    EditResult r = demo::PasteItems(doc, clip, Rows(2, 0));
+    Check();
+    EXPECT_EQ(Texts(Block(2)), (Strings{"print \"only\"", "print \"one\""}));
+    EXPECT_TRUE(r.modified);
+}
+
+// Copy, cut and paste of messages ----------------------------------------------------------
+
+TEST_F(Editing, CutAndPasteOfTheFirstMessage) {
+    const Bytes first = BytesAt(0, 0);
+    demo::TMsg* second = demo::RecordAt(Block(0), 1);
+    EditResult cut = demo::CutItems(doc, clip, Rows(0, 0));
+    Check();
+    EXPECT_EQ(Block(0).m.get(), second);
+    EXPECT_EQ(Block(0).len, 11);
+    EXPECT_TRUE(cut.modified);
+    EXPECT_TRUE(cut.enablePaste);
+    EXPECT_EQ(cut.view, EditResult::View::Rebuild);
+    ASSERT_TRUE(clip.ClipHoldsMsg);
+    ASSERT_EQ(clip.ClipList.size(), 1u);
+    EXPECT_EQ(clip.ClipList[0].text, "updatestat 1 10");
+    EXPECT_EQ(*clip.heldMessage()->data, first);
+
+    // With the terminator's row selected the message becomes the last one.
+    EditResult paste = demo::PasteItems(doc, clip, Rows(0, 3));
+    Check();
+    EXPECT_EQ(Texts(Block(0)), (Strings{"print \"one\"", "time 1", "NOP", "updatestat 1 10"}));
+    EXPECT_EQ(Block(0).len, 17);
+    EXPECT_EQ(paste.selectRow, 3);
+    EXPECT_EQ(paste.record, demo::RecordAt(Block(0), 3));
+    EXPECT_EQ(BytesAt(0, 3), first);
+    EXPECT_NE(paste.record, clip.heldMessage());
+    EXPECT_NE(paste.record->data.get(), clip.heldMessage()->data.get());
+
+    // The store keeps the message: the same paste works again.
+    demo::PasteItems(doc, clip, Rows(0, 0));
+    Check();
+    EXPECT_EQ(Texts(Block(0)),
+              (Strings{"print \"one\"", "updatestat 1 10", "time 1", "NOP", "updatestat 1 10"}));
+}
+
+TEST_F(Editing, PasteGoesRightAfterTheSelectedRecord) {
+    demo::CopyItems(doc, clip, Rows(4, 1));
+    demo::PasteItems(doc, clip, Rows(3, 0));
+    demo::PasteItems(doc, clip, Rows(1, 0)); // only the terminator: the first message
+    Check();
+    EXPECT_EQ(Texts(Block(3)),
+              (Strings{"sound", "centerprint \"Go\"", "time 2.5", "updatename \"Ranger\""}));
+    EXPECT_EQ(Texts(Block(1)), (Strings{"centerprint \"Go\""}));
+    EXPECT_EQ(Block(1).len, 4);
+}
+
+TEST_F(Editing, CopiedTimeMessageGetsItsOwnBuffer) {
+    EditResult copy = demo::CopyItems(doc, clip, Rows(3, 1));
+    EXPECT_TRUE(copy.enablePaste);
+    EXPECT_FALSE(copy.modified);
+    EXPECT_FALSE(doc.Modified);
+    demo::PasteItems(doc, clip, Rows(4, 1));
+    Check();
+    demo::TMsg* pasted = demo::RecordAt(Block(4), 2);
+    demo::TMsg* source = demo::RecordAt(Block(3), 1);
+    ASSERT_TRUE(pasted->data);
+    EXPECT_EQ(*pasted->data, Time(2.5f));
+    EXPECT_NE(pasted->data.get(), source->data.get());
+}
+
+TEST_F(Editing, CopyOfARecordOutsideTheCurrentBlockIsRefused) {
+    demo::CopyItems(doc, clip, Blocks(0, {0}));
+    Selection sel = Rows(0, 1);
+    sel.messageRecord = demo::RecordAt(Block(3), 1);
+    EditResult r = demo::CopyItems(doc, clip, sel);
+    EXPECT_EQ(r.message, "Could not copy message to clipboard");
+    EXPECT_FALSE(r.enablePaste);
+    EXPECT_TRUE(clip.empty()); // emptied before the record was looked for
+    EXPECT_FALSE(clip.ClipHoldsMsg);
+}
+
+TEST_F(Editing, CopyFindsTheRecordByIdentity) {
+    Selection sel = Rows(3, 0);
+    sel.messageRecord = demo::RecordAt(Block(3), 2);
+    demo::CopyItems(doc, clip, sel);
+    ASSERT_TRUE(clip.heldMessage());
+    EXPECT_EQ(clip.ClipList[0].text, "updatename \"Ranger\"");
+}
+
+TEST_F(Editing, PasteAfterARecordOutsideTheCurrentBlockIsRefused) {
+    demo::CopyItems(doc, clip, Rows(0, 0));
+    Selection sel = Rows(0, 1);
+    sel.messageRecord = demo::RecordAt(Block(3), 1);
+    EditResult r = demo::PasteItems(doc, clip, sel);
+    EXPECT_EQ(r.message, "Could not paste message to block");
+    EXPECT_FALSE(r.modified);
+    EXPECT_EQ(demo::MessageCount(Block(0)), 4u);
+    EXPECT_EQ(demo::MessageCount(Block(3)), 3u);
+    Check();
+}
+
+TEST_F(Editing, CopyWithNoRowSelectedEmptiesTheStoreOnly) {
+    demo::CopyItems(doc, clip, Rows(0, 2));
+    ASSERT_FALSE(clip.empty());
+    EditResult r = demo::CopyItems(doc, clip, Rows(0, -1));
+    EXPECT_TRUE(clip.empty());
+    EXPECT_TRUE(clip.ClipHoldsMsg);
+    EXPECT_FALSE(r.enablePaste);
+    EXPECT_EQ(r.message, "");
+}
+
+// Copy, cut and paste of blocks ------------------------------------------------------------
+
+TEST_F(Editing, ThreeBlocksCopiedArePastedTwiceInOrder) {
+    EditResult copy = demo::CopyItems(doc, clip, Blocks(2, {3, 1, 2}));
+    EXPECT_TRUE(copy.enablePaste);
+    EXPECT_FALSE(copy.modified);
+    ASSERT_EQ(clip.ClipList.size(), 3u);
+    EXPECT_FALSE(clip.ClipHoldsMsg);
+    Check();
+
+    for (int round = 1; round <= 2; ++round) {
+        EditResult paste = demo::PasteItems(doc, clip, Blocks(0, {0}));
+        Check();
+        EXPECT_TRUE(paste.modified);
+        EXPECT_EQ(paste.blocks.insertedAt, 1);
+        EXPECT_EQ(paste.blocks.insertedCount, 3);
+        EXPECT_EQ(paste.view, EditResult::View::Keep);
+        EXPECT_EQ(clip.ClipList.size(), 3u);
+    }
+    EXPECT_EQ(ItemTexts(doc.blocks),
+              (Strings{"block 0", "block 1", "block 2", "block 3", "block 1", "block 2", "block 3",
+                       "block 1", "block 2", "block 3", "block 4"}));
+    for (int i : {1, 4, 7}) {
+        EXPECT_EQ(Texts(Block(i)), Strings{});
+        EXPECT_EQ(Texts(Block(i + 1)), (Strings{"print \"only\""}));
+        EXPECT_EQ(Texts(Block(i + 2)), (Strings{"sound", "time 2.5", "updatename \"Ranger\""}));
+        EXPECT_EQ(Block(i + 2).len, 11 + 5 + 9);
+        EXPECT_EQ(Block(i + 2).angles, Block(10).angles);
+        EXPECT_NE(&Block(i + 2), clip.ClipList[2].block.get());
+    }
+    EXPECT_EQ(RecordBytes(*demo::RecordAt(Block(6), 2), work), UpdateName(2, "Ranger"));
+}
+
+TEST_F(Editing, CutBlocksMovesThemIntoTheStore) {
+    demo::TMessageBlock* one = &Block(1);
+    demo::TMessageBlock* three = &Block(3);
+    EditResult cut = demo::CutItems(doc, clip, Blocks(3, {1, 3}));
+    Check();
+    EXPECT_EQ(ItemTexts(doc.blocks), (Strings{"block 0", "block 2", "block 4"}));
+    ASSERT_EQ(clip.ClipList.size(), 2u);
+    EXPECT_EQ(clip.ClipList[0].text, "block 1");
+    EXPECT_EQ(clip.ClipList[0].block.get(), one);
+    EXPECT_EQ(clip.ClipList[1].block.get(), three);
+    EXPECT_EQ(cut.blocks.removed, (std::vector<int>{1, 3}));
+    EXPECT_EQ(cut.view, EditResult::View::Rebuild);
+    EXPECT_EQ(cut.currentBlock, 2);
+    EXPECT_TRUE(cut.modified);
+    EXPECT_TRUE(cut.enablePaste);
+
+    demo::PasteItems(doc, clip, Blocks(2, {2}));
+    Check();
+    EXPECT_EQ(ItemTexts(doc.blocks),
+              (Strings{"block 0", "block 2", "block 4", "block 1", "block 3"}));
+    EXPECT_EQ(clip.ClipList[1].block.get(), three);
+    EXPECT_EQ(Texts(Block(4)), (Strings{"sound", "time 2.5", "updatename \"Ranger\""}));
+}
+
+TEST_F(Editing, CutOfTheOnlyBlockEmptiesTheView) {
+    doc = MakeDocument({{Nop()}}, dir.file("one.rwk"));
+    EditResult cut = demo::CutItems(doc, clip, Blocks(0, {0}));
+    EXPECT_TRUE(doc.blocks.empty());
+    EXPECT_EQ(cut.view, EditResult::View::Empty);
+    EXPECT_EQ(cut.currentBlock, -1);
+}
+
+TEST_F(Editing, BlockCommandsWithoutCurrentItemOrSelectionDoNothing) {
+    for (const Selection& s : {Blocks(-1, {1}), Blocks(1, {})}) {
+        EditResult copy = demo::CopyItems(doc, clip, s);
+        EXPECT_FALSE(copy.enablePaste);
+        EditResult cut = demo::CutItems(doc, clip, s);
+        EXPECT_FALSE(cut.enablePaste);
+        EXPECT_FALSE(cut.modified);
+    }
+    EXPECT_EQ(doc.blocks.size(), 5u);
+    EXPECT_FALSE(doc.Modified);
+}
+
+// The store's states against the two lists -------------------------------------------------
+
+enum class Store { EmptyFlagFalse, EmptyFlagTrue, Blocks, Message };
+
+struct PasteCase {
+    const char* name;
+    Store store;
+    Focus focus;
+    std::string message;
+    bool pastes;
+};
+
+class PasteStates : public Editing, public ::testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PasteStates, PasteAnswersAsTheStoreStateSays) {
+    const PasteCase& c = GetParam();
+    switch (c.store) {
+    case Store::EmptyFlagFalse:
+        break;
+    case Store::EmptyFlagTrue:
+        demo::CopyItems(doc, clip, Rows(0, 1));
+        demo::CopyItems(doc, clip, Rows(0, -1));
+        break;
+    case Store::Blocks:
+        demo::CopyItems(doc, clip, Blocks(2, {2}));
+        break;
+    case Store::Message:
+        demo::CopyItems(doc, clip, Rows(2, 0));
+        break;
+    }
+    Selection sel = c.focus == Focus::BlockList ? Blocks(0, {0}) : Rows(0, 1);
+    EditResult r = demo::PasteItems(doc, clip, sel);
+    Check();
+    EXPECT_EQ(r.message, c.message);
+    EXPECT_EQ(r.modified, c.pastes);
+    EXPECT_EQ(doc.Modified, c.pastes);
+    const bool blockPasted = doc.blocks.size() == 6;
+    const bool messagePasted = demo::MessageCount(Block(0)) == 5;
+    EXPECT_EQ(blockPasted, c.pastes && c.focus == Focus::BlockList);
+    EXPECT_EQ(messagePasted, c.pastes && c.focus == Focus::MessageView);
+    if (messagePasted) {
+        EXPECT_EQ(Texts(Block(0))[2], "print \"only\"");
+    }
+    if (blockPasted) {
+        EXPECT_EQ(doc.blocks[1].text, "block 2");
+    }
+}
+
+const std::string kIntoBlocks =
+    "Cannot paste messages into blocks. Try clicking on the message listbox";
+const std::string kIntoMessages =
+    "Cannot paste blocks into messages. Try clicking on the blocks listbox";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PasteStates,
+    ::testing::Values(
+        PasteCase{"EmptyFalseIntoBlocks", Store::EmptyFlagFalse, Focus::BlockList, "", false},
+        PasteCase{"EmptyFalseIntoMessages", Store::EmptyFlagFalse, Focus::MessageView,
+                  kIntoMessages, false},
+        PasteCase{"EmptyTrueIntoBlocks", Store::EmptyFlagTrue, Focus::BlockList, kIntoBlocks,
+                  false},
+        PasteCase{"EmptyTrueIntoMessages", Store::EmptyFlagTrue, Focus::MessageView, "", false},
+        PasteCase{"BlocksIntoBlocks", Store::Blocks, Focus::BlockList, "", true},
+        PasteCase{"BlocksIntoMessages", Store::Blocks, Focus::MessageView, kIntoMessages, false},
+        PasteCase{"MessageIntoBlocks", Store::Message, Focus::BlockList, kIntoBlocks, false},
+        PasteCase{"MessageIntoMessages", Store::Message, Focus::MessageView, "", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Editing, PasteWithoutFocusOrRowDoesNothing) {
+    demo::CopyItems(doc, clip, Rows(0, 0));
+    Selection none = Rows(0, 1);
+    none.focus = Focus::None;
+    EXPECT_FALSE(demo::PasteItems(doc, clip, none).modified);
+    EditResult noRow = demo::PasteItems(doc, clip, Rows(0, -1));
+    EXPECT_FALSE(noRow.modified);
+    EXPECT_EQ(noRow.message, "");
+    EXPECT_EQ(demo::MessageCount(Block(0)), 4u);
+}
+
+// A store that outlives its document -------------------------------------------------------
+
+TEST_F(Editing, StoreNeverPastesBytesOfAnotherDemo) {
+    // Nothing but time messages carries its own bytes after a load, so these two records are
+    // known only by their place in the work file.
+    demo::CopyItems(doc, clip, Rows(0, 1));
+    demo::Clipboard blocks;
+    demo::CopyItems(doc, blocks, Blocks(3, {3}));
+    ASSERT_FALSE(demo::RecordAt(Block(0), 1)->data);
+    EXPECT_EQ(StoreProblem(clip), "");
+    EXPECT_EQ(StoreProblem(blocks), "");
+
+    // Another demo is opened: the same work file now holds other bytes at those offsets.
+    doc = MakeDocument({{Stufftext("other demo, other bytes at every offset"), Nop()}},
+                       doc.WorkFileName);
+    work = ReadFile(doc.WorkFileName);
+    demo::PasteItems(doc, clip, Rows(0, 0));
+    demo::PasteItems(doc, blocks, Blocks(0, {0}));
+    Check();
+    EXPECT_EQ(BytesAt(0, 1), Print("one"));
+    EXPECT_EQ(Texts(Block(0))[1], "print \"one\"");
+    EXPECT_EQ(BytesAt(1, 0), Sound(0));
+    EXPECT_EQ(BytesAt(1, 1), Time(2.5f));
+    EXPECT_EQ(BytesAt(1, 2), UpdateName(2, "Ranger"));
+}
+
+TEST_F(Editing, CutOutlivesItsDocumentToo) {
+    demo::CutItems(doc, clip, Rows(4, 1));
+    doc = MakeDocument({{Nop(), Nop(), Nop(), Nop(), Nop(), Nop(), Nop(), Nop()}},
+                       doc.WorkFileName);
+    work = ReadFile(doc.WorkFileName);
+    demo::PasteItems(doc, clip, Rows(0, 0));
+    Check();
+    EXPECT_EQ(BytesAt(0, 1), Centerprint("Go"));
+}
+
+TEST_F(Editing, CopyFailsCleanlyWhenTheWorkFileIsGone) {
+    std::filesystem::remove(doc.WorkFileName);
+    EXPECT_THROW(demo::CopyItems(doc, clip, Blocks(0, {0, 3})), demo::Error);
+    EXPECT_TRUE(clip.empty());
+    EXPECT_THROW(demo::CutItems(doc, clip, Blocks(0, {0})), demo::Error);
+    EXPECT_THROW(demo::CutItems(doc, clip, Rows(0, 1)), demo::Error);
+    EXPECT_EQ(doc.blocks.size(), 5u);
+    EXPECT_EQ(demo::MessageCount(Block(0)), 4u);
+    EXPECT_FALSE(demo::RecordAt(Block(0), 0)->data);
+    EXPECT_FALSE(doc.Modified);
+    Check();
+    // A time message carries its bytes already and needs no work file.
+    demo::CopyItems(doc, clip, Rows(0, 2));
+    EXPECT_EQ(*clip.heldMessage()->data, Time(1.0f));
+}
+
+TEST_F(Editing, CopyRefusesAWorkFileThatHoldsAnotherMessage) {
+    WriteFile(doc.WorkFileName, Bytes(work.size(), 1));
+    EXPECT_THROW(demo::CopyItems(doc, clip, Rows(0, 0)), demo::Error);
+    EXPECT_TRUE(clip.empty());
+}
+
+// Chain primitives -------------------------------------------------------------------------
+
+TEST_F(Editing, LinkAndUnlinkAreInverse) {
+    demo::TMessageBlock& b = Block(0);
+    std::unique_ptr<demo::TMsg> out = demo::UnlinkAt(b, 2);
+    ASSERT_TRUE(out);
+    EXPECT_FALSE(out->next);
+    EXPECT_EQ(b.len, 12);
+    EXPECT_TRUE(demo::LinkAt(b, 2, std::move(out)));
+    Check();
+    EXPECT_EQ(Texts(b), (Strings{"updatestat 1 10", "print \"one\"", "time 1", "NOP"}));
+    EXPECT_EQ(demo::UnlinkAt(b, 4), nullptr);
+    EXPECT_EQ(demo::UnlinkAt(b, 9), nullptr);
+    EXPECT_FALSE(demo::LinkAt(b, 6, demo::MakeTemplate(2)));
+    EXPECT_EQ(demo::RowOf(b, demo::RecordAt(b, 3)), 3);
+    EXPECT_EQ(demo::RowOf(b, demo::RecordAt(Block(3), 0)), -1);
+    Check();
+}
+
+TEST(BlockList, RemoveTakesEverySelectedItemInListOrder) {
+    demo::Document doc = MakeDocument({{}, {}, {}, {}, {}, {}});
+    std::vector<demo::BlockItem> taken = demo::RemoveBlocks(doc.blocks, {5, 0, 1, 4, 9, -1});
+    EXPECT_EQ(ItemTexts(taken), (Strings{"block 0", "block 1", "block 4", "block 5"}));
+    EXPECT_EQ(ItemTexts(doc.blocks), (Strings{"block 2", "block 3"}));
+    demo::InsertBlocks(doc.blocks, -1, std::move(taken));
+    EXPECT_EQ(ItemTexts(doc.blocks), (Strings{"block 0", "block 1", "block 4", "block 5",
+                                              "block 2", "block 3"}));
+}
+
+} // namespace
