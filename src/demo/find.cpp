@@ -1,0 +1,53 @@
+// The search step: block after block from the last position, over display texts only.
+#include "demo/find.h"
+
+#include <algorithm>
+
+namespace demo {
+
+namespace {
+char LowerByte(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+} // namespace
+
+std::string LowerAZ(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), LowerByte);
+    return out;
+}
+
+bool ContainsLowered(std::string_view text, std::string_view lowered) {
+    if (lowered.empty() || lowered.size() > text.size()) return false;
+    // Lowering on the fly spares a copy of every text of a demo of a million messages.
+    return std::search(text.begin(), text.end(), lowered.begin(), lowered.end(),
+                       [](char a, char b) { return LowerByte(a) == b; }) != text.end();
+}
+
+FindResult FindStep(const Document& doc, std::string_view text, int CurBlock, int CurMsg,
+                    std::size_t selectedBlocks) {
+    FindResult result;
+    result.deselectAll = selectedBlocks > 1;
+    const std::string needle = LowerAZ(text);
+    if (!needle.empty()) {
+        const std::size_t first = static_cast<std::size_t>(std::max(CurBlock, 0));
+        for (std::size_t k = first; k < doc.blocks.size(); ++k) {
+            int start = k == first && CurBlock >= 0 ? std::max(CurMsg, 0) : 0;
+            int row = 0;
+            for (const TMsg* r = doc.blocks[k].block->m.get(); r && !r->isTerminator();
+                 r = r->next.get(), ++row) {
+                if (row < start || !ContainsLowered(r->text.view(), needle)) continue;
+                result.found = true;
+                result.block = static_cast<int>(k);
+                result.row = row;
+                result.CurBlock = result.block;
+                result.CurMsg = row + 1;
+                return result;
+            }
+        }
+    }
+    result.message = kTextNotFoundText;
+    result.CurBlock = 0;
+    result.CurMsg = 0;
+    return result;
+}
+
+} // namespace demo

@@ -1,0 +1,41 @@
+// One step of the forward search over the display texts of a document's messages.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "demo/model.h"
+
+namespace demo {
+
+inline constexpr const char* kTextNotFoundText = "Text not found";
+
+// Where a step starts: CurBlock is the block, CurMsg the row of that block where the walk
+// begins. A click on a block gives (block, 0), a click on row r gives (current block, r), and a
+// hit at row i leaves (its block, i + 1), so the next step looks at the row after the hit and
+// every match of a block is found in turn.
+struct FindResult {
+    bool found = false;
+    int block = -1;         // the hit: block to select (added to the selection), make current
+    int row = -1;           // and show, and row to select in the rebuilt message view
+    bool deselectAll = false; // clear the block list's selection first (several were selected)
+    int CurBlock = 0;       // the position afterwards; the window stores it after it has rebuilt
+    int CurMsg = 0;         // the view, since rebuilding resets CurMsg to 0
+    std::string message;    // "Text not found" when nothing was found
+};
+
+// One search step for text from (CurBlock, CurMsg). selectedBlocks is how many blocks the block
+// list has selected. Letters A-Z are matched without case, every other byte exactly; an empty
+// text matches nothing; terminators are never looked at. When nothing is found from the
+// position to the end, the position goes back to the start of the demo.
+FindResult FindStep(const Document& doc, std::string_view text, int CurBlock, int CurMsg,
+                    std::size_t selectedBlocks);
+
+// text with A-Z turned into a-z and every other byte unchanged.
+std::string LowerAZ(std::string_view text);
+
+// True when lowered (already lowered by LowerAZ, not empty) occurs in LowerAZ(text).
+bool ContainsLowered(std::string_view text, std::string_view lowered);
+
+} // namespace demo
