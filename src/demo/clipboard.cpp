@@ -13,7 +13,8 @@ const TMsg* Clipboard::heldMessage() const {
 
 std::vector<TMsg*> ChainRecords(TMessageBlock& block) {
     std::vector<TMsg*> out;
-    for (TMsg* r = block.m.get(); r; r = r->next.get()) out.push_back(r);
+    for (TMsg* r = block.m.get(); r; r = r->next.get())
+        out.push_back(r);
     return out;
 }
 
@@ -33,8 +34,9 @@ void OwnBytes(const std::vector<TMsg*>& records, const std::string& workFile) {
             whole = in->read(bytes->data(), bytes->size()) == bytes->size();
         }
         if (!whole)
-            throw Error("The work file \"" + workFile + "\" no longer holds the message at offset " +
-                        std::to_string(r.pos) + " (" + std::to_string(r.len) + " bytes)");
+            throw Error("The work file \"" + workFile +
+                        "\" no longer holds the message at offset " + std::to_string(r.pos) + " (" +
+                        std::to_string(r.len) + " bytes)");
         if ((*bytes)[0] != static_cast<std::uint8_t>(r.kind))
             throw Error("The work file \"" + workFile + "\" holds another message at offset " +
                         std::to_string(r.pos) + " than the one to be copied");

@@ -20,7 +20,7 @@ struct ClipEntry {
 // Everything in the store carries its own bytes (every record has data), so it can be pasted
 // into whatever demo is open later: nothing in it refers to a work file.
 class Clipboard {
-public:
+  public:
     std::vector<ClipEntry> ClipList;
     bool ClipHoldsMsg = false;
 

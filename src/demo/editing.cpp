@@ -52,8 +52,8 @@ void Rebuild(EditResult& r, int block, int row) {
 // null when there is none or the window's row shows another record.
 TMsg* RecordOfRow(Document& doc, const Selection& sel) {
     if (sel.messageRow < 0 || !ValidBlock(doc, sel.currentBlock)) return nullptr;
-    TMsg* r = RecordAt(*doc.blocks[static_cast<std::size_t>(sel.currentBlock)].block,
-                       sel.messageRow);
+    TMsg* r =
+        RecordAt(*doc.blocks[static_cast<std::size_t>(sel.currentBlock)].block, sel.messageRow);
     if (sel.messageRecord && sel.messageRecord != r) return nullptr;
     return r;
 }
@@ -75,7 +75,8 @@ TMessageBlock& CurrentBlock(Document& doc, const Selection& sel) {
 TMsg* RecordAt(TMessageBlock& block, int row) {
     if (row < 0) return nullptr;
     TMsg* r = block.m.get();
-    for (int i = 0; r && i < row; ++i) r = r->next.get();
+    for (int i = 0; r && i < row; ++i)
+        r = r->next.get();
     return r;
 }
 
@@ -250,7 +251,8 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
         }
         if (!ValidBlock(doc, sel.currentBlock) || clip.empty()) return r;
         std::vector<BlockItem> items;
-        for (const ClipEntry& e : clip.ClipList) items.push_back({e.text, CopyBlock(*e.block)});
+        for (const ClipEntry& e : clip.ClipList)
+            items.push_back({e.text, CopyBlock(*e.block)});
         r.blocks.insertedAt = sel.currentBlock + 1;
         r.blocks.insertedCount = static_cast<int>(items.size());
         InsertBlocks(doc.blocks, sel.currentBlock, std::move(items));

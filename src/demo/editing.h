@@ -52,8 +52,8 @@ struct EditResult {
     bool enablePaste = false; // Paste1 is to be enabled (nothing ever disables it)
     BlockListChange blocks;
     View view = View::Keep;
-    int currentBlock = -1; // for Rebuild: the block to make current and show
-    int selectRow = -1;    // for Rebuild: the row to select, -1 for none
+    int currentBlock = -1;  // for Rebuild: the block to make current and show
+    int selectRow = -1;     // for Rebuild: the row to select, -1 for none
     TMsg* record = nullptr; // Insert and message Paste: the new record
 };
 

@@ -17,12 +17,12 @@ inline constexpr const char* kTextNotFoundText = "Text not found";
 // every match of a block is found in turn.
 struct FindResult {
     bool found = false;
-    int block = -1;         // the hit: block to select (added to the selection), make current
-    int row = -1;           // and show, and row to select in the rebuilt message view
+    int block = -1;           // the hit: block to select (added to the selection), make current
+    int row = -1;             // and show, and row to select in the rebuilt message view
     bool deselectAll = false; // clear the block list's selection first (several were selected)
-    int CurBlock = 0;       // the position afterwards; the window stores it after it has rebuilt
-    int CurMsg = 0;         // the view, since rebuilding resets CurMsg to 0
-    std::string message;    // "Text not found" when nothing was found
+    int CurBlock = 0;         // the position afterwards; the window stores it after it has rebuilt
+    int CurMsg = 0;           // the view, since rebuilding resets CurMsg to 0
+    std::string message;      // "Text not found" when nothing was found
 };
 
 // One search step for text from (CurBlock, CurMsg). selectedBlocks is how many blocks the block

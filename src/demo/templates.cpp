@@ -43,7 +43,9 @@ const Template* Find(int kind) {
 
 } // namespace
 
-bool IsInsertable(int kind) { return Find(kind) != nullptr; }
+bool IsInsertable(int kind) {
+    return Find(kind) != nullptr;
+}
 
 std::unique_ptr<TMsg> MakeTemplate(int kind) {
     const Template* t = Find(kind);

@@ -34,7 +34,7 @@ Selection Blocks(int current, std::vector<int> selected) {
 }
 
 class Editing : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { Reset(); }
 
     void Reset() {
@@ -51,7 +51,9 @@ protected:
     }
 
     demo::TMessageBlock& Block(int i) { return *doc.blocks[static_cast<std::size_t>(i)].block; }
-    Bytes BytesAt(int block, int row) { return RecordBytes(*demo::RecordAt(Block(block), row), work); }
+    Bytes BytesAt(int block, int row) {
+        return RecordBytes(*demo::RecordAt(Block(block), row), work);
+    }
 
     // Every command must leave every block consistent; checked after each one.
     void Check() {
@@ -70,8 +72,8 @@ protected:
 struct InsertCase {
     const char* name;
     int block;
-    int row;         // the selected row
-    Strings texts;   // the block's texts afterwards
+    int row;       // the selected row
+    Strings texts; // the block's texts afterwards
     int newRow;
 };
 
@@ -96,15 +98,24 @@ TEST_P(InsertAt, PrintGoesWhereTheRulesSay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, InsertAt,
-    ::testing::Values(
-        InsertCase{"FirstRowGivesSecondPlace", 0, 0,
-                   {"updatestat 1 10", "print", "print \"one\"", "time 1", "NOP"}, 1},
-        InsertCase{"ThirdRowGoesBetweenSecondAndThird", 0, 2,
-                   {"updatestat 1 10", "print \"one\"", "print", "time 1", "NOP"}, 2},
-        InsertCase{"TerminatorRowGivesLastPlace", 0, 4,
-                   {"updatestat 1 10", "print \"one\"", "time 1", "NOP", "print"}, 4},
-        InsertCase{"EmptyBlockGetsItsFirstMessage", 1, 0, {"print"}, 0},
-        InsertCase{"OnlyMessageRowGivesSecondPlace", 2, 0, {"print \"only\"", "print"}, 1}),
+    ::testing::Values(InsertCase{"FirstRowGivesSecondPlace",
+                                 0,
+                                 0,
+                                 {"updatestat 1 10", "print", "print \"one\"", "time 1", "NOP"},
+                                 1},
+                      InsertCase{"ThirdRowGoesBetweenSecondAndThird",
+                                 0,
+                                 2,
+                                 {"updatestat 1 10", "print \"one\"", "print", "time 1", "NOP"},
+                                 2},
+                      InsertCase{"TerminatorRowGivesLastPlace",
+                                 0,
+                                 4,
+                                 {"updatestat 1 10", "print \"one\"", "time 1", "NOP", "print"},
+                                 4},
+                      InsertCase{"EmptyBlockGetsItsFirstMessage", 1, 0, {"print"}, 0},
+                      InsertCase{
+                          "OnlyMessageRowGivesSecondPlace", 2, 0, {"print \"only\"", "print"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Editing, InsertIntoEmptyBlockMovesTheHead) {
@@ -170,12 +181,18 @@ INSTANTIATE_TEST_SUITE_P(
     Selections, DeleteBlocks,
     ::testing::Values(
         BlockDeleteCase{"TwoOfFive", 3, {3, 1}, {"block 0", "block 2", "block 4"}, 2},
-        BlockDeleteCase{"OneSelectedRemovesTheCurrentItem", 4, {2},
-                        {"block 0", "block 1", "block 2", "block 3"}, 3},
+        BlockDeleteCase{"OneSelectedRemovesTheCurrentItem",
+                        4,
+                        {2},
+                        {"block 0", "block 1", "block 2", "block 3"},
+                        3},
         BlockDeleteCase{"OnlyTheLast", 4, {4}, {"block 0", "block 1", "block 2", "block 3"}, 3},
         BlockDeleteCase{"CurrentSurvives", 0, {3, 4}, {"block 0", "block 1", "block 2"}, 0},
-        BlockDeleteCase{"NoneSelectedRemovesNothing", 2, {},
-                        {"block 0", "block 1", "block 2", "block 3", "block 4"}, 2},
+        BlockDeleteCase{"NoneSelectedRemovesNothing",
+                        2,
+                        {},
+                        {"block 0", "block 1", "block 2", "block 3", "block 4"},
+                        2},
         BlockDeleteCase{"All", 2, {0, 1, 2, 3, 4}, {}, -1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -530,8 +547,8 @@ TEST_F(Editing, StoreNeverPastesBytesOfAnotherDemo) {
 
 TEST_F(Editing, CutOutlivesItsDocumentToo) {
     demo::CutItems(doc, clip, Rows(4, 1));
-    doc = MakeDocument({{Nop(), Nop(), Nop(), Nop(), Nop(), Nop(), Nop(), Nop()}},
-                       doc.WorkFileName);
+    doc =
+        MakeDocument({{Nop(), Nop(), Nop(), Nop(), Nop(), Nop(), Nop(), Nop()}}, doc.WorkFileName);
     work = ReadFile(doc.WorkFileName);
     demo::PasteItems(doc, clip, Rows(0, 0));
     Check();
@@ -585,8 +602,8 @@ TEST(BlockList, RemoveTakesEverySelectedItemInListOrder) {
     EXPECT_EQ(ItemTexts(taken), (Strings{"block 0", "block 1", "block 4", "block 5"}));
     EXPECT_EQ(ItemTexts(doc.blocks), (Strings{"block 2", "block 3"}));
     demo::InsertBlocks(doc.blocks, -1, std::move(taken));
-    EXPECT_EQ(ItemTexts(doc.blocks), (Strings{"block 0", "block 1", "block 4", "block 5",
-                                              "block 2", "block 3"}));
+    EXPECT_EQ(ItemTexts(doc.blocks),
+              (Strings{"block 0", "block 1", "block 4", "block 5", "block 2", "block 3"}));
 }
 
 } // namespace

@@ -40,7 +40,8 @@ struct Searcher {
     }
     std::vector<Hit> steps(std::string_view text, int n) {
         std::vector<Hit> out;
-        for (int i = 0; i < n; ++i) out.push_back(step(text));
+        for (int i = 0; i < n; ++i)
+            out.push_back(step(text));
         return out;
     }
 };
@@ -79,8 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"ClickedRowIsLookedAtFirst", "print", 1, 2, {1, 2}},
                       StepCase{"ClickedBlockStartsAtItsFirstMessage", "print", 3, 0, {3, 1}},
                       StepCase{"LaterBlocksFromTheirFirstMessage", "time", 0, 1, {1, 0}},
-                      StepCase{"ResumePastTheLastMessageGoesToTheNextBlock", "sound", 0, 3,
-                               {3, 0}},
+                      StepCase{"ResumePastTheLastMessageGoesToTheNextBlock", "sound", 0, 3, {3, 0}},
                       StepCase{"ResumeFarPastTheEndOfTheBlock", "print", 0, 40, {1, 2}},
                       StepCase{"MixedCaseInTheText", "hello world", 0, 0, {1, 2}},
                       StepCase{"QuoteIsPartOfTheText", "\"x\"", 0, 0, {3, 1}},

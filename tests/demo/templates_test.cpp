@@ -41,22 +41,19 @@ TEST_P(TemplateTest, RecordHoldsTemplateBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Insertable, TemplateTest,
-    ::testing::Values(TemplateCase{2, "disconnect", {2}},
-                      TemplateCase{3, "updatestat", {3, 0, 0, 0, 0, 0}},
-                      TemplateCase{4, "version", {4, 0, 0, 0, 0}},
-                      TemplateCase{5, "setview", {5, 0, 0}},
-                      TemplateCase{6, "sound", {6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-                      TemplateCase{7, "time", {7, 0, 0, 0, 0}},
-                      TemplateCase{8, "print", Cat({{8}, kSample})},
-                      TemplateCase{9, "stufftext", Cat({{9}, kSample})},
-                      TemplateCase{10, "setangle", {10, 0, 0, 0}},
-                      TemplateCase{12, "lightstyle", Cat({{12, 0}, kSample})},
-                      TemplateCase{13, "updatename", Cat({{13, 0}, kSample})},
-                      TemplateCase{14, "updatefrags", {14, 0, 0, 0}},
-                      TemplateCase{16, "stopsound", {16, 0, 0}},
-                      TemplateCase{17, "updatecolors", {17, 0, 0}},
-                      TemplateCase{26, "centerprint", Cat({{26}, kSample})},
-                      TemplateCase{32, "cdtrack", {32, 0, 0}}));
+    ::testing::Values(
+        TemplateCase{2, "disconnect", {2}}, TemplateCase{3, "updatestat", {3, 0, 0, 0, 0, 0}},
+        TemplateCase{4, "version", {4, 0, 0, 0, 0}}, TemplateCase{5, "setview", {5, 0, 0}},
+        TemplateCase{6, "sound", {6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        TemplateCase{7, "time", {7, 0, 0, 0, 0}}, TemplateCase{8, "print", Cat({{8}, kSample})},
+        TemplateCase{9, "stufftext", Cat({{9}, kSample})},
+        TemplateCase{10, "setangle", {10, 0, 0, 0}},
+        TemplateCase{12, "lightstyle", Cat({{12, 0}, kSample})},
+        TemplateCase{13, "updatename", Cat({{13, 0}, kSample})},
+        TemplateCase{14, "updatefrags", {14, 0, 0, 0}}, TemplateCase{16, "stopsound", {16, 0, 0}},
+        TemplateCase{17, "updatecolors", {17, 0, 0}},
+        TemplateCase{26, "centerprint", Cat({{26}, kSample})},
+        TemplateCase{32, "cdtrack", {32, 0, 0}}));
 
 TEST(Templates, StringTemplatesAreSeventeenOrEighteenBytes) {
     EXPECT_EQ(demo::MakeTemplate(8)->len, 17);

@@ -28,7 +28,8 @@ inline demo::Document MakeDocument(const std::vector<BlockMessages>& blocks,
         auto block = std::make_unique<demo::TMessageBlock>();
         block->angles = {1.5f, -2.25f, 90.0f};
         Bytes body;
-        for (const Bytes& m : blocks[b]) body.insert(body.end(), m.begin(), m.end());
+        for (const Bytes& m : blocks[b])
+            body.insert(body.end(), m.begin(), m.end());
         block->len = static_cast<std::int32_t>(body.size());
         std::size_t offset = file.size() + 16;
         demo::TMsg* tail = nullptr;
@@ -43,12 +44,16 @@ inline demo::Document MakeDocument(const std::vector<BlockMessages>& blocks,
                 r->data = std::make_unique<demo::Bytes>(m);
             offset += m.size();
             demo::TMsg* raw = r.get();
-            if (tail) tail->next = std::move(r);
-            else head = std::move(r);
+            if (tail)
+                tail->next = std::move(r);
+            else
+                head = std::move(r);
             tail = raw;
         }
-        if (tail) tail->next = std::make_unique<demo::TMsg>();
-        else head = std::make_unique<demo::TMsg>();
+        if (tail)
+            tail->next = std::make_unique<demo::TMsg>();
+        else
+            head = std::make_unique<demo::TMsg>();
         block->m = std::move(head);
         Bytes whole = Cat({I32(block->len), F32(1.5f), F32(-2.25f), F32(90.0f), body});
         file.insert(file.end(), whole.begin(), whole.end());
@@ -71,15 +76,16 @@ inline std::vector<std::string> Texts(const demo::TMessageBlock& block) {
 
 inline std::vector<std::string> ItemTexts(const demo::BlockList& list) {
     std::vector<std::string> out;
-    for (const demo::BlockItem& item : list) out.push_back(item.text);
+    for (const demo::BlockItem& item : list)
+        out.push_back(item.text);
     return out;
 }
 
 // The bytes of one record: its data, or its bytes in the work file at pos.
 inline Bytes RecordBytes(const demo::TMsg& r, const Bytes& workFile) {
     if (r.data) return *r.data;
-    if (r.pos < 0 || static_cast<std::size_t>(r.pos) + static_cast<std::size_t>(r.len) >
-                         workFile.size())
+    if (r.pos < 0 ||
+        static_cast<std::size_t>(r.pos) + static_cast<std::size_t>(r.len) > workFile.size())
         return {};
     return Bytes(workFile.begin() + r.pos, workFile.begin() + r.pos + r.len);
 }
