@@ -1,0 +1,445 @@
+// Field rows of the editable message kinds and the bytes rebuilt from them.
+#include "demo/codec.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+#include "demo/catalogue.h"
+#include "demo/errors.h"
+#include "demo/io.h"
+
+namespace demo {
+
+namespace {
+
+std::string KindName(int kind) {
+    return std::string(kKindNames[static_cast<std::size_t>(KindListIndex(kind))]);
+}
+
+std::string Num(long long v) {
+    return std::to_string(v);
+}
+
+// The message bytes with every read checked against their end, so that bytes fetched from a
+// work file that has changed since it was read are reported instead of overrun.
+class Fields {
+  public:
+    explicit Fields(std::span<const std::uint8_t> b) : b_(b) {}
+
+    int kind() const { return b_[0]; }
+    void need(std::size_t n) const {
+        if (b_.size() < n)
+            throw Error("The " + KindName(kind()) + " message is cut short: its fields need " +
+                        Num(static_cast<long long>(n)) + " bytes, it has " +
+                        Num(static_cast<long long>(b_.size())));
+    }
+    std::uint8_t u8(std::size_t at) const {
+        need(at + 1);
+        return b_[at];
+    }
+    std::int16_t i16(std::size_t at) const {
+        need(at + 2);
+        return static_cast<std::int16_t>(ReadU16(b_.data() + at));
+    }
+    std::uint16_t u16(std::size_t at) const {
+        need(at + 2);
+        return ReadU16(b_.data() + at);
+    }
+    std::int32_t i32(std::size_t at) const {
+        need(at + 4);
+        return ReadI32(b_.data() + at);
+    }
+    float f32(std::size_t at) const {
+        need(at + 4);
+        return ReadF32(b_.data() + at);
+    }
+    // The string at offset at, which must end in a NUL inside the bytes.
+    std::string_view str(std::size_t at) const {
+        need(at + 1);
+        const char* s = reinterpret_cast<const char*>(b_.data() + at);
+        const void* nul = std::memchr(s, 0, b_.size() - at);
+        if (!nul)
+            throw Error("The " + KindName(kind()) +
+                        " message is cut short: its text has no ending NUL within its " +
+                        Num(static_cast<long long>(b_.size())) + " bytes");
+        return {s, static_cast<std::size_t>(static_cast<const char*>(nul) - s)};
+    }
+
+  private:
+    std::span<const std::uint8_t> b_;
+};
+
+// Bytes of the optional volume and attenuation fields announced by a sound flag byte.
+std::size_t SoundOptionalBytes(std::uint8_t flag) {
+    return (flag & 1u) + ((flag >> 1) & 1u);
+}
+
+// How many value texts encoding reads for an editable kind.
+std::size_t ValueCount(int kind) {
+    switch (kind) {
+    case 0:
+    case 1:
+    case 2:
+        return 0;
+    case 6:
+        return 5;
+    case 17:
+        return 3;
+    case 3:
+    case 12:
+    case 13:
+    case 14:
+    case 32:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+std::string ReplaceEscape(std::string_view s, char letter, char byte) {
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == letter) {
+            out += byte;
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+std::uint8_t Low8(int v) {
+    return static_cast<std::uint8_t>(static_cast<unsigned>(v));
+}
+std::uint16_t Low16(unsigned v) {
+    return static_cast<std::uint16_t>(v);
+}
+
+float ToFloat32(const std::string& text, char decimalSeparator) {
+    double d = StrToFloat(text, decimalSeparator);
+    // From the halfway point past the largest float on, the nearest float would be infinite,
+    // which no demo time can be.
+    constexpr double kRoundsToInfinity = 0x1.ffffffp+127;
+    if (std::fabs(d) >= kRoundsToInfinity) throw Error(InvalidFloat(text));
+    if (std::fabs(d) > FLT_MAX) return d > 0 ? FLT_MAX : -FLT_MAX;
+    return static_cast<float>(d);
+}
+
+// A string value as stored: unescaped, and ending at the first NUL like the field it becomes.
+std::string ToStringField(const std::string& text) {
+    std::string s = UnescapeString(text);
+    if (std::size_t nul = s.find('\0'); nul != std::string::npos) s.resize(nul);
+    return s;
+}
+
+void Append(Bytes& out, std::string_view s) {
+    out.insert(out.end(), s.begin(), s.end());
+}
+void AppendU16(Bytes& out, std::uint16_t v) {
+    out.push_back(static_cast<std::uint8_t>(v));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void AppendI32(Bytes& out, std::int32_t v) {
+    std::uint8_t b[4];
+    WriteI32(b, v);
+    out.insert(out.end(), b, b + 4);
+}
+
+// The old bytes that no row shows are kept; they must be those of a complete message of the
+// kind being encoded.
+Fields OldMessage(int kind, std::span<const std::uint8_t> oldBytes) {
+    if (oldBytes.empty() || oldBytes[0] != kind)
+        throw std::invalid_argument("EncodeFields: old bytes of another kind");
+    return Fields(oldBytes);
+}
+
+} // namespace
+
+bool IsEditable(int kind) {
+    switch (kind) {
+    case 0:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 12:
+    case 13:
+    case 14:
+    case 16:
+    case 17:
+    case 26:
+    case 32:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string EscapeString(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        if (c == '\0') break;
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string UnescapeString(std::string_view text) {
+    return ReplaceEscape(ReplaceEscape(text, 'n', '\n'), 'r', '\r');
+}
+
+std::optional<FieldRows> DecodeFields(std::span<const std::uint8_t> bytes, char decimalSeparator) {
+    if (bytes.empty()) throw Error("The message has no bytes");
+    const Fields f(bytes);
+    const int kind = f.kind();
+    if (!IsEditable(kind)) return std::nullopt;
+
+    FieldRows rows;
+    auto row = [&rows](const char* parameter, const char* type, std::string value) {
+        rows.push_back({parameter, type, std::move(value)});
+    };
+    switch (kind) {
+    case 0:
+    case 1:
+    case 2:
+        row("", "", "");
+        break;
+    case 3:
+        row("Key", "Byte", Num(f.u8(1)));
+        row("Value", "Long", Num(f.i32(2)));
+        break;
+    case 4:
+        row("Version", "Long", Num(f.i32(1)));
+        break;
+    case 5:
+        row("Entity", "Integer", Num(f.i16(1)));
+        break;
+    case 6: {
+        const std::uint8_t flag = f.u8(1);
+        f.need(11 + SoundOptionalBytes(flag));
+        std::size_t at = 2;
+        row("Volume", "Byte", (flag & 1u) ? Num(f.u8(at++)) : "255");
+        row("Attenuation", "Byte", (flag & 2u) ? Num(f.u8(at++)) : "64");
+        const unsigned word = f.u16(at);
+        row("Channel", "Byte", Num(word & 7u));
+        row("Entity", "Byte", Num(word >> 3));
+        row("Sound", "Byte", Num(f.u8(at + 2)));
+        break;
+    }
+    case 7:
+        row("Time stamp", "Float", FormatFloat(f.f32(1), decimalSeparator));
+        break;
+    case 8:
+    case 9:
+    case 26:
+        row("Text", "String", EscapeString(f.str(1)));
+        break;
+    case 10:
+        f.need(4); // the two further angle bytes have no row but belong to the message
+        row("Angle", "Byte", Num(f.u8(1)));
+        break;
+    case 12:
+        row("Style", "Byte", Num(f.u8(1)));
+        row("Stylestring", "String", EscapeString(f.str(2)));
+        break;
+    case 13:
+        row("Player", "Byte", Num(f.u8(1)));
+        row("Name", "String", EscapeString(f.str(2)));
+        break;
+    case 14:
+        row("Player", "Byte", Num(f.u8(1)));
+        row("Frags", "Short", Num(f.i16(2)));
+        break;
+    case 16:
+        row("Sound number (?)", "Short", Num(f.i16(1)));
+        break;
+    case 17: {
+        row("Player", "Byte", Num(f.u8(1)));
+        const std::uint8_t colors = f.u8(2);
+        row("Shirtcolor", "Byte", Num(colors >> 4));
+        row("Pantcolor", "Byte", Num(colors & 15u));
+        break;
+    }
+    case 32:
+        row("From track", "Byte", Num(f.u8(1)));
+        row("To track", "Byte", Num(f.u8(2)));
+        break;
+    }
+    return rows;
+}
+
+Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
+                   const std::vector<std::string>& values, char decimalSeparator) {
+    if (!IsEditable(kind)) throw std::invalid_argument("EncodeFields: kind is not editable");
+    if (values.size() < ValueCount(kind))
+        throw std::invalid_argument("EncodeFields: too few values for the kind");
+
+    // Every text is converted before the first byte is built, so a bad one changes nothing.
+    const auto integer = [&values](std::size_t i) { return StrToInt(values[i]); };
+    const auto k = static_cast<std::uint8_t>(kind);
+    Bytes out{k};
+    switch (kind) {
+    case 0:
+    case 1:
+    case 2:
+        break;
+    case 3: {
+        const int key = integer(0);
+        const int value = integer(1);
+        out.push_back(Low8(key));
+        AppendI32(out, value);
+        break;
+    }
+    case 4:
+        AppendI32(out, integer(0));
+        break;
+    case 5:
+    case 16:
+        AppendU16(out, Low16(static_cast<unsigned>(integer(0))));
+        break;
+    case 6: {
+        const int volume = integer(0);
+        const int attenuation = integer(1);
+        const int channel = integer(2);
+        const int entity = integer(3);
+        const int sound = integer(4);
+        const Fields old = OldMessage(kind, oldBytes);
+        const std::uint8_t oldFlag = old.u8(1);
+        const std::size_t positionAt = 2 + SoundOptionalBytes(oldFlag) + 3;
+        old.need(positionAt + 6);
+
+        const bool withVolume = volume != 255;
+        const bool withAttenuation = attenuation != 64;
+        out.push_back(static_cast<std::uint8_t>((withVolume ? 1 : 0) | (withAttenuation ? 2 : 0)));
+        if (withVolume) out.push_back(Low8(volume));
+        if (withAttenuation) out.push_back(Low8(attenuation));
+        AppendU16(out, Low16(static_cast<unsigned>(entity) * 8u + static_cast<unsigned>(channel)));
+        out.push_back(Low8(sound));
+        out.insert(out.end(), oldBytes.begin() + static_cast<std::ptrdiff_t>(positionAt),
+                   oldBytes.begin() + static_cast<std::ptrdiff_t>(positionAt + 6));
+        break;
+    }
+    case 7: {
+        std::uint8_t b[4];
+        WriteF32(b, ToFloat32(values[0], decimalSeparator));
+        out.insert(out.end(), b, b + 4);
+        break;
+    }
+    case 8:
+    case 9:
+    case 26:
+        Append(out, ToStringField(values[0]));
+        out.push_back(0);
+        break;
+    case 10: {
+        const int angle = integer(0);
+        const Fields old = OldMessage(kind, oldBytes);
+        old.need(4);
+        out.push_back(Low8(angle));
+        out.push_back(oldBytes[2]);
+        out.push_back(oldBytes[3]);
+        break;
+    }
+    case 12:
+    case 13: {
+        const int number = integer(0);
+        const std::string text = ToStringField(values[1]);
+        out.push_back(Low8(number));
+        Append(out, text);
+        out.push_back(0);
+        break;
+    }
+    case 14: {
+        const int player = integer(0);
+        const int frags = integer(1);
+        out.push_back(Low8(player));
+        AppendU16(out, Low16(static_cast<unsigned>(frags)));
+        break;
+    }
+    case 17: {
+        const int player = integer(0);
+        const int shirt = integer(1);
+        const int pant = integer(2);
+        out.push_back(Low8(player));
+        out.push_back(static_cast<std::uint8_t>(static_cast<unsigned>(pant) +
+                                                16u * static_cast<unsigned>(shirt)));
+        break;
+    }
+    case 32: {
+        const int from = integer(0);
+        const int to = integer(1);
+        out.push_back(Low8(from));
+        out.push_back(Low8(to));
+        break;
+    }
+    }
+    return out;
+}
+
+void ApplyEncoded(TMessageBlock& block, TMsg& msg, Bytes newData) {
+    if (newData.empty()) throw std::invalid_argument("ApplyEncoded: a message has a kind byte");
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    const auto newLen = static_cast<std::int64_t>(newData.size());
+    const std::int64_t blockLen = std::int64_t{block.len} - msg.len + newLen;
+    if (newLen > kMax || blockLen > kMax)
+        throw Error("The message is too long: its block would hold more than " + Num(kMax) +
+                    " bytes");
+    auto buffer = std::make_unique<Bytes>(std::move(newData));
+    msg.data = std::move(buffer);
+    msg.len = static_cast<std::int32_t>(newLen);
+    block.len = static_cast<std::int32_t>(blockLen);
+}
+
+void EncodeMsg(TMessageBlock& block, TMsg& msg, const std::vector<std::string>& values,
+               char decimalSeparator) {
+    if (!msg.data || msg.data->empty())
+        throw std::invalid_argument("EncodeMsg: the record has no bytes; fetch them first");
+    const Bytes& old = *msg.data;
+    ApplyEncoded(block, msg, EncodeFields(old[0], old, values, decimalSeparator));
+}
+
+void FetchData(TMsg& msg, const std::string& workFile) {
+    if (msg.data) return;
+    if (msg.len <= 0) throw Error("The message has no bytes to read");
+    const auto len = static_cast<std::size_t>(msg.len);
+    const std::int64_t end = std::int64_t{msg.pos} + msg.len;
+    InFile in(workFile);
+    auto shortFile = [&] {
+        return Error("The work file \"" + workFile + "\" is too short: the message at offset " +
+                     Num(msg.pos) + " needs " + Num(msg.len) + " bytes, the file holds " +
+                     Num(in.size()));
+    };
+    if (msg.pos < 0 || in.size() < end) throw shortFile();
+    auto buffer = std::make_unique<Bytes>(len, 0);
+    in.seek(msg.pos);
+    if (in.read(buffer->data(), len) != len) throw shortFile();
+    if ((*buffer)[0] != msg.kind)
+        throw Error("The work file \"" + workFile + "\" has changed: the message at offset " +
+                    Num(msg.pos) + " starts with " + Num((*buffer)[0]) + " instead of its kind " +
+                    Num(msg.kind));
+    msg.data = std::move(buffer);
+}
+
+std::optional<FieldRows> DecodeMsg(TMsg& msg, const std::string& workFile, char decimalSeparator) {
+    FetchData(msg, workFile);
+    return DecodeFields(*msg.data, decimalSeparator);
+}
+
+} // namespace demo

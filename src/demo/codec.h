@@ -1,0 +1,88 @@
+// The field codec of the editable message kinds: a message's bytes as rows of labelled value
+// texts for the message editor, and the bytes rebuilt from those texts after an edit.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "demo/model.h"
+
+namespace demo {
+
+inline constexpr const char* kNotEditableText =
+    "This message type is not editable. See docs for details.";
+
+// Codes 0-10, 12-14, 16, 17, 26 and 32.
+bool IsEditable(int kind);
+
+// One row of the editor's field grid. Texts are byte strings: every char is one byte 0-255,
+// the same bytes the message holds (no UTF-8).
+struct FieldRow {
+    std::string parameter;
+    std::string type;
+    std::string value;
+    friend bool operator==(const FieldRow&, const FieldRow&) = default;
+};
+using FieldRows = std::vector<FieldRow>;
+
+// The rows of a whole message (kind byte first), or nullopt when its kind is not editable.
+// Codes 0, 1 and 2 give one row of three empty cells. The time stamp is written with the given
+// decimal separator. Reads nothing outside bytes: throws Error when they are empty or end
+// before the fields of the kind do (a string without its NUL included).
+std::optional<FieldRows> DecodeFields(std::span<const std::uint8_t> bytes,
+                                      char decimalSeparator = '.');
+
+// A string field as shown: the bytes up to the first NUL (or the end), with line feed shown as
+// the two characters \n and carriage return as \r; every other byte unchanged.
+std::string EscapeString(std::string_view bytes);
+
+// The reverse: every \n becomes a line feed, then every \r a carriage return. There is no
+// escape for the backslash itself.
+std::string UnescapeString(std::string_view text);
+
+// Builds the bytes of an edited message of an editable kind from its rows' value texts, in row
+// order (codes 0, 1 and 2 use none). oldBytes is the message as it was; only the setangle's two
+// further angle bytes and the sound's 6 position bytes are taken from it, as no row shows them.
+//
+// Integer texts: optional blanks (space, tab) around an optional + or - and decimal digits
+// ("0255", " -7", "+3"), within -2147483648..2147483647; no hex. The field keeps the low 8, 16
+// or 32 bits. Time texts: decimal with the given separator and an optional exponent, stored
+// as the nearest 32-bit float; a value beyond the float range is refused.
+// String texts are unescaped and cut at an embedded NUL, so the message ends where the length
+// rule of its kind says.
+//
+// Every value is converted before anything else happens; throws Error with
+// "'<text>' is not a valid integer value" or "'<text>' is not a valid floating point value" for
+// the first text that does not convert, and Error when oldBytes of a setangle or sound message
+// are incomplete. Throws std::invalid_argument for a kind that is not editable or too few
+// values (a caller's mistake).
+Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
+                   const std::vector<std::string>& values, char decimalSeparator = '.');
+
+// Makes newData the record's bytes and corrects the block's len by the difference between the
+// new and the old length. kind, text, pos and next stay as they are. Throws Error, changing
+// nothing, when the block would grow past 32-bit lengths.
+void ApplyEncoded(TMessageBlock& block, TMsg& msg, Bytes newData);
+
+// EncodeFields on the record's own bytes (kind from their first byte), then ApplyEncoded. When
+// it throws, the record and the block are unchanged. The record must have its data (FetchData).
+void EncodeMsg(TMessageBlock& block, TMsg& msg, const std::vector<std::string>& values,
+               char decimalSeparator = '.');
+
+// Gives a record without data its bytes: len bytes at pos in the work file. A record that has
+// data is left alone and the file is not opened. Throws Error, leaving the record unchanged,
+// when the file cannot be opened or read, is shorter than pos + len, or holds another kind
+// byte at pos (a work file that is not the one the record was read from), and for a record
+// of no bytes (the terminator).
+void FetchData(TMsg& msg, const std::string& workFile);
+
+// FetchData, then DecodeFields of the record's bytes. The fetched bytes stay in the record
+// also when the kind is not editable (nullopt).
+std::optional<FieldRows> DecodeMsg(TMsg& msg, const std::string& workFile,
+                                   char decimalSeparator = '.');
+
+} // namespace demo
