@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "demo/text.h"
+#include "demo/workfile.h"
 
 namespace demo {
 
@@ -59,6 +60,7 @@ struct Document {
     BlockList blocks;
     std::string WorkFileName;
     bool Modified = false;
+    WorkFileStamp workStamp; // the work file as it was read; saves check it first
 
     void clear() { blocks.clear(); }
 };

@@ -6,6 +6,7 @@
 #include "demo/catalogue.h"
 #include "demo/errors.h"
 #include "demo/io.h"
+#include "demo/workfile.h"
 
 namespace demo {
 
@@ -44,6 +45,7 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
 
     LoadResult result;
     InFile in(workFile);
+    doc.workStamp = StampOf(workFile);
     const std::int64_t S = in.size();
     if (S == 0) return result;
 

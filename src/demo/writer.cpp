@@ -5,6 +5,7 @@
 #include "demo/catalogue.h"
 #include "demo/errors.h"
 #include "demo/io.h"
+#include "demo/workfile.h"
 
 namespace demo {
 
@@ -28,6 +29,7 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
                     "\" is the work file of the open demo and cannot be saved over. Choose "
                     "another name.");
 
+    if (doc.workStamp.valid()) CheckWorkFile(workFile, doc.workStamp);
     OutFile out(outPath);
     InFile source(workFile);
 

@@ -104,18 +104,33 @@ TEST_F(WriterTest, FailuresLeaveTheTargetAsItWasAndNoTemporaryFile) {
     const Bytes before = {'o', 'l', 'd'};
     WriteFile(dir.file("target.dem"), before);
 
-    // The work file lost bytes since the demo was opened.
-    WriteFile(work(), Demo("1", {}));
+    // The work file was rewritten since the demo was opened: same size, other bytes (a second
+    // Reelwick opening another demo in the same work folder).
+    Bytes other = ReadFile(work());
+    other.back() ^= 1;
+    WriteFile(work(), other);
     try {
         save("target.dem");
         ADD_FAILURE() << "no error";
     } catch (const demo::Error& e) {
-        EXPECT_NE(std::string(e.what()).find("has changed since the demo was opened"),
+        EXPECT_NE(std::string(e.what()).find("has been changed since the demo was opened"),
                   std::string::npos);
     }
     EXPECT_EQ(ReadFile(dir.file("target.dem")), before);
     EXPECT_EQ(folderListing(), (std::vector<std::string>{"target.dem", "workfile.rwk"}));
     EXPECT_FALSE(progress.visible);
+
+    // Without a stamp the writer still refuses to read past the work file's end.
+    doc.workStamp = {};
+    WriteFile(work(), Demo("1", {}));
+    try {
+        save("target.dem");
+        ADD_FAILURE() << "no error";
+    } catch (const demo::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("no longer holds the 6 bytes of the message"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(ReadFile(dir.file("target.dem")), before);
 
     // No work file at all: a save before any demo was opened.
     fs::remove(work());

@@ -1,0 +1,47 @@
+// The work copy of the open demo. Unchanged messages are copied from it at every save, so the
+// program must notice when it was replaced or changed behind its back (another program, or a
+// second Reelwick using the same work folder), and keeps it locked while a demo is open.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace demo {
+
+// Identity and state of a file when it was read.
+struct WorkFileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = -1; // -1: no stamp taken, or the file did not exist
+    std::int64_t modifiedNs = 0;
+
+    bool valid() const { return size >= 0; }
+    friend bool operator==(const WorkFileStamp&, const WorkFileStamp&) = default;
+};
+
+WorkFileStamp StampOf(const std::string& path);
+
+// Throws Error when path is no longer the file that was stamped.
+void CheckWorkFile(const std::string& path, const WorkFileStamp& stamp);
+
+inline constexpr const char* kWorkFileInUseText =
+    "The work file is in use by another Reelwick. Choose another work directory in "
+    "File/Options, or close the other Reelwick first.";
+
+// An exclusive advisory lock on the work file for as long as the object lives.
+class WorkFileLock {
+public:
+    // Creates the file when missing. Throws Error(kWorkFileInUseText) when another process
+    // holds the lock, and Error with the system's text when the file cannot be opened.
+    static std::unique_ptr<WorkFileLock> Acquire(const std::string& path);
+    ~WorkFileLock();
+    WorkFileLock(const WorkFileLock&) = delete;
+    WorkFileLock& operator=(const WorkFileLock&) = delete;
+
+private:
+    explicit WorkFileLock(int fd) : fd_(fd) {}
+    int fd_;
+};
+
+} // namespace demo
