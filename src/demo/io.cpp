@@ -177,7 +177,8 @@ void OutFile::close() {
     flush();
     std::FILE* f = f_;
     f_ = nullptr;
-    buf_ = {};
+    buf_.reset();
+    bufCap_ = 0;
     if (std::fclose(f) != 0) fail(errno ? errno : EIO);
 }
 

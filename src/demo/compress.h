@@ -1,0 +1,73 @@
+// File/Compress: copies the blocks that lie near important events and drops the stretches
+// between them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "demo/ui.h"
+
+namespace demo {
+
+inline constexpr const char* kCompressCaption = "Demo Compression settings";
+inline constexpr const char* kCompressedText = "Successfully compressed";
+
+// One box of the "Important Events" group: its caption, the command line's name for it, the
+// message kind it makes an event, and whether it is ticked at first.
+struct CompressEvent {
+    std::string_view caption;
+    std::string_view name;
+    int kind;
+    bool byDefault;
+};
+
+// In the order of the boxes, CheckBox1 to CheckBox10.
+inline constexpr std::array<CompressEvent, 10> kCompressEvents{{
+    {"Frag", "frag", 14, true},
+    {"Player connect/disconnect", "connect", 13, true},
+    {"Centerprint", "centerprint", 26, true},
+    {"Pause/unpause", "pause", 24, true},
+    {"Print", "print", 8, false},
+    {"Stufftext", "stufftext", 9, false},
+    {"Updatecolors", "updatecolors", 17, false},
+    {"Damage", "damage", 19, false},
+    {"Killed monstser", "killedmonster", 27, false},
+    {"Found secret", "foundsecret", 28, false},
+}};
+
+// Disconnect and Signon: always events, so connection sequences and level changes are kept.
+inline constexpr std::array<int, 2> kAlwaysEventKinds{2, 25};
+
+// The kinds of the boxes ticked at first.
+std::vector<int> DefaultEventKinds();
+
+struct CompressOptions {
+    bool lan = false;      // 20 blocks per second instead of 10
+    int beforeSeconds = 6; // whole seconds kept before an event
+    int afterSeconds = 3;  // and after it
+    std::vector<int> eventKinds = DefaultEventKinds(); // besides kAlwaysEventKinds
+};
+
+// Blocks per second times the seconds: the before-count B and the after-count A.
+std::int64_t BeforeBlocks(const CompressOptions& options);
+std::int64_t AfterBlocks(const CompressOptions& options);
+
+// True when one of the messages of a block's bytes has a kind in events (indexed by kind). The
+// walk stays inside the bytes: a 0 byte counts as a one-byte message, and a message that runs
+// past the end, or a tempentity of unknown effect, ends the walk; its own kind still counts.
+bool IsEventBlock(const std::uint8_t* data, std::size_t len, const std::array<bool, 256>& events);
+
+// Writes output: input's header line and the blocks that lie within B blocks before or A blocks
+// after an event block, besides those of the first A + 4 blocks that come before the first event
+// block's reach, each byte for byte, in input order.
+//
+// Nothing is written, and an existing output stays as it was, when this throws Error: negative
+// times, an output that is the input, an input that cannot be opened or is damaged (no byte 10
+// ending its header line, a negative length, a block cut short), and a failed write.
+void CompressDemo(const std::string& input, const std::string& output,
+                  const CompressOptions& options, Progress* progress = nullptr);
+
+} // namespace demo

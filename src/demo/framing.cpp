@@ -1,0 +1,69 @@
+// Block framing of streamed demo files; see framing.h.
+#include "demo/framing.h"
+
+#include "demo/catalogue.h"
+#include "demo/errors.h"
+#include "demo/reader.h"
+
+namespace demo {
+
+std::int32_t RawBlock::len() const { return ReadI32(header.data()); }
+
+void RawBlock::writeTo(OutFile& out) const {
+    out.write(header.data(), header.size());
+    if (!data.empty()) out.write(data.data(), data.size());
+}
+
+bool RawBlock::startsWithReconnect() const {
+    if (data.empty() || data[0] != kind::Stufftext) return false;
+    LengthResult L = MessageLength(data.data(), data.size());
+    return L && IsReconnect(data.data(), static_cast<std::size_t>(L.len));
+}
+
+BlockStream::BlockStream(const std::string& path) : in_(path) {}
+
+std::string BlockStream::readHeaderLine() {
+    if (in_.size() == 0) throw Error("\"" + path() + "\" is empty: it holds no demo.");
+    std::string line;
+    for (int c = in_.get(); c != 10; c = in_.get()) {
+        if (c < 0)
+            throw Error("\"" + path() +
+                        "\" is not a demo: its first line has no end (no line feed byte).");
+        line.push_back(static_cast<char>(c));
+    }
+    return line;
+}
+
+bool BlockStream::next(RawBlock& block) {
+    if (in_.atEnd()) return false;
+    const std::int64_t start = in_.tell();
+    auto where = [&] {
+        return "\"" + path() + "\" is damaged: block " + std::to_string(blocks_) +
+               " (at byte offset " + std::to_string(start) + ")";
+    };
+    const std::size_t got = in_.read(block.header.data(), block.header.size());
+    if (got != block.header.size())
+        throw Error(where() + " is cut short: the file ends inside its " +
+                    std::to_string(kBlockHeaderSize) + "-byte header.");
+    const std::int32_t len = block.len();
+    if (len < 0)
+        throw Error(where() + " announces the negative length " + std::to_string(len) + ".");
+    const std::int64_t remaining = in_.size() - in_.tell();
+    if (len > remaining)
+        throw Error(where() + " is cut short: it announces " + std::to_string(len) +
+                    " message bytes, the file holds " + std::to_string(remaining) +
+                    " more.");
+    block.data.resize(static_cast<std::size_t>(len));
+    if (in_.read(block.data.data(), block.data.size()) != block.data.size())
+        throw Error(where() + " is cut short: the file ended while it was read.");
+    ++blocks_;
+    return true;
+}
+
+void WriteHeaderLine(OutFile& out, const std::string& line) {
+    out.write(line.data(), line.size());
+    const std::uint8_t lf = 10;
+    out.write(&lf, 1);
+}
+
+} // namespace demo

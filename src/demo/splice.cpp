@@ -1,0 +1,63 @@
+// File/Splice; see splice.h.
+#include "demo/splice.h"
+
+#include <cstdint>
+
+#include "demo/errors.h"
+#include "demo/framing.h"
+#include "demo/io.h"
+
+namespace demo {
+
+namespace {
+constexpr int kProgressEvery = 200;
+constexpr int kBarMax = 32000;
+} // namespace
+
+void SpliceDemos(const std::vector<std::string>& inputs, const std::string& output,
+                 Progress* progress) {
+    NullProgress noProgress;
+    Progress& bar = progress ? *progress : noProgress;
+
+    if (inputs.size() < 2) throw Error(kSpliceTooFewText);
+    for (const std::string& in : inputs)
+        if (SameFile(in, output))
+            throw Error("The output \"" + output + "\" is one of the demos to splice, \"" + in +
+                        "\". Nothing was written; choose another name for the output.");
+
+    std::int64_t total = 0;
+    for (const std::string& in : inputs) total += InFile(in).size();
+
+    OutFile out(output);
+    ProgressScope shown(bar, kBarMax);
+    std::int64_t blocks = 0;
+    int position = 0;
+    RawBlock block;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        BlockStream in(inputs[i]);
+        const std::string headerLine = in.readHeaderLine();
+        if (i == 0) WriteHeaderLine(out, headerLine);
+        for (int b = 0; b < kPreambleBlocks; ++b) {
+            if (!in.next(block))
+                throw Error("\"" + in.path() + "\" holds only " + std::to_string(b) +
+                            (b == 1 ? " block" : " blocks") +
+                            "; a demo to splice starts with at least three connection blocks. "
+                            "Nothing was written.");
+            if (i == 0) block.writeTo(out);
+            ++blocks;
+        }
+        while (in.next(block)) {
+            block.writeTo(out);
+            ++blocks;
+            if (blocks % kProgressEvery == 0) {
+                const std::int64_t P = in.tell();
+                if (P > kBarMax) position = static_cast<int>(P / (total / kBarMax));
+                bar.update("Splicing " + std::to_string(P) + " of " + std::to_string(total),
+                           position);
+            }
+        }
+    }
+    out.commit();
+}
+
+} // namespace demo

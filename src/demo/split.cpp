@@ -1,0 +1,105 @@
+// File/Split; see split.h.
+#include "demo/split.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "demo/errors.h"
+#include "demo/framing.h"
+#include "demo/io.h"
+
+namespace demo {
+
+namespace {
+constexpr int kProgressEvery = 200;
+constexpr int kBarMax = 32000;
+
+struct Part {
+    std::string name;
+    std::unique_ptr<OutFile> file;
+};
+} // namespace
+
+std::string PartStem(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = path.find('.', nameStart);
+    if (dot == std::string::npos) return path + ".";
+    return path.substr(0, dot + 1);
+}
+
+std::vector<std::string> SplitDemo(const std::string& input, const SplitOptions& options) {
+    NullProgress noProgress;
+    SilentPrompter noPrompter;
+    Progress& progress = options.progress ? *options.progress : noProgress;
+    Prompter& prompter = options.prompter ? *options.prompter : noPrompter;
+
+    BlockStream in(input);
+    if (in.size() == 0) return {};
+    ProgressScope shown(progress, kBarMax);
+    const std::string headerLine = in.readHeaderLine();
+
+    std::vector<Part> parts;
+    std::vector<RawBlock> preamble;
+    std::string stem = PartStem(input);
+    std::int64_t number = 0;
+
+    auto beginPart = [&] {
+        const std::string name = stem + std::to_string(number);
+        if (SameFile(name, input))
+            throw Error("The part file \"" + name + "\" would replace the demo being split. "
+                        "Nothing was written; rename the demo or choose another name.");
+        for (const Part& p : parts)
+            if (SameFile(p.name, name))
+                throw Error("The part file \"" + name + "\" was already made by this split. "
+                            "Nothing was written; choose another name for the new level.");
+        if (!parts.empty()) parts.back().file->close();
+        parts.push_back({name, std::make_unique<OutFile>(name)});
+        OutFile& out = *parts.back().file;
+        WriteHeaderLine(out, headerLine);
+        for (const RawBlock& b : preamble) b.writeTo(out);
+    };
+    beginPart();
+
+    RawBlock block;
+    std::int64_t fill = 0;
+    int bar = 0;
+    while (in.next(block)) {
+        block.writeTo(*parts.back().file);
+        if (block.startsWithReconnect() && prompter.ask(kLevelChangeQuestion)) {
+            std::optional<std::string> chosen;
+            if (options.chooseSaveName) chosen = options.chooseSaveName();
+            if (chosen) {
+                stem = PartStem(*chosen);
+                number = -1;
+                fill = kSplitPartLimit;
+            }
+        }
+        ++fill;
+        if (in.blocksRead() <= kPreambleBlocks) preamble.push_back(block);
+
+        if (in.blocksRead() % kProgressEvery == 0) {
+            const std::int64_t P = in.tell(), S = in.size();
+            if (P > kBarMax) bar = static_cast<int>(P / (S / kBarMax));
+            progress.update("Splitting " + std::to_string(P) + " of " + std::to_string(S), bar);
+        }
+
+        // A level change accepted inside the preamble waits for the preamble to be complete,
+        // since the new part must begin with it.
+        if (fill >= kSplitPartLimit && preamble.size() == static_cast<std::size_t>(kPreambleBlocks)) {
+            ++number;
+            fill = 0;
+            beginPart();
+        }
+    }
+
+    parts.back().file->close();
+    std::vector<std::string> names;
+    for (Part& p : parts) {
+        p.file->commit();
+        names.push_back(p.name);
+    }
+    return names;
+}
+
+} // namespace demo
