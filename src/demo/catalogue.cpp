@@ -112,13 +112,21 @@ LengthResult Tempentity(const std::uint8_t* p, std::size_t avail) {
 // Builds display texts without intermediate strings; entity updates dominate every demo.
 class Line {
 public:
-    Line& add(std::string_view s) {
+    // Inlined so that the literal parts of a text are copied with their sizes known: a call
+    // to memcpy per part was the largest single cost of loading a demo.
+    [[gnu::always_inline]] inline Line& add(std::string_view s) {
         if (s.size() > sizeof buf_ - n_) return overflow(s);
         std::memcpy(buf_ + n_, s.data(), s.size());
         n_ += s.size();
         return *this;
     }
     Line& num(long long v) {
+        constexpr std::size_t kMaxDigits = 20; // sign included
+        if (sizeof buf_ - n_ >= kMaxDigits) {
+            n_ = static_cast<std::size_t>(std::to_chars(buf_ + n_, buf_ + sizeof buf_, v).ptr -
+                                          buf_);
+            return *this;
+        }
         char tmp[24];
         auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
         return add(std::string_view(tmp, static_cast<std::size_t>(r.ptr - tmp)));

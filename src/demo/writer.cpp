@@ -48,7 +48,33 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
         if (I % kProgressEvery == 0)
             bar.update("Writing " + std::to_string(I) + " of " + std::to_string(C), I);
 
-        for (TMsg* r = block.m.get(); r->next; r = r->next.get()) {
+        for (TMsg* r = block.m.get(); r->next;) {
+            // Unedited messages lie back to back in the work file: a run of them is copied
+            // with one read and one write through the fixed buffer, which costs a fraction of
+            // copying them one by one. A run that the work file no longer holds falls back to
+            // the single message below, which names the missing one.
+            if (!r->data && r->pos >= 0 && r->len >= 0 &&
+                static_cast<std::size_t>(r->len) <= sizeof fixed) {
+                const std::int64_t start = r->pos;
+                std::size_t n = 0, clientdata = 0;
+                std::uint8_t clientdataAt[sizeof fixed / 15];
+                TMsg* q = r;
+                for (; q->next && !q->data && q->pos == start + static_cast<std::int64_t>(n) &&
+                       q->len >= 0 && n + static_cast<std::size_t>(q->len) <= sizeof fixed;
+                     q = q->next.get()) {
+                    if (q->kind == kind::Clientdata && q->len >= 3)
+                        clientdataAt[clientdata++] = static_cast<std::uint8_t>(n);
+                    n += static_cast<std::size_t>(q->len);
+                }
+                if (source.tell() != start) source.seek(start);
+                if (source.read(fixed, n) == n) {
+                    for (std::size_t i = 0; i < clientdata; ++i)
+                        SetClientdataBit9(fixed + clientdataAt[i], 3);
+                    out.write(fixed, n);
+                    r = q;
+                    continue;
+                }
+            }
             const auto len = static_cast<std::size_t>(r->len);
             if (r->data) {
                 if (r->data->size() != len)
@@ -57,6 +83,7 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
                                 " is inconsistent: its length differs from its bytes.");
                 if (r->kind == kind::Clientdata) SetClientdataBit9(r->data->data(), len);
                 out.write(r->data->data(), len);
+                r = r->next.get();
                 continue;
             }
             std::uint8_t* buf = fixed;
@@ -74,6 +101,7 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
                             "). Nothing was saved; open the demo again.");
             if (r->kind == kind::Clientdata) SetClientdataBit9(buf, len);
             out.write(buf, len);
+            r = r->next.get();
         }
     }
     out.commit();

@@ -386,22 +386,45 @@ TEST_F(Cli, ResaveOfTheRealDemoIsByteIdentical) {
 
 TEST_F(Cli, ResaveSetsBit9OfClientdataAndChangesNothingElse) {
     // One clientdata with bit 9, one without (flag word 0x4000), one without any bit.
-    Bytes source = Demo("-1", {Block({Time(0.5f), Clientdata(0x4200), Entity(3)}),
-                               Block({Clientdata(0x4000), Print("x")}), Block({Clientdata(0)})});
+    Bytes source =
+        Demo("-1", {Block({Time(0.5f), Clientdata(0x4200), Entity(3)}),
+                    Block({Clientdata(0x4000), Print("x")}), Block({Entity(5), Clientdata(0)})});
     std::string in = Write("in.dem", source);
     std::string out = File("out.dem");
     RunResult r = Run({"resave", in, out});
     ASSERT_EQ(r.status, 0) << r.err;
 
     Bytes expected = source;
-    const std::size_t block1 = 3 + 16 + 5 + 16 + 2;                       // header, block 0
-    const std::size_t cd1 = block1 + 16, cd2 = block1 + 16 + 16 + 3 + 16; // kind bytes
+    const std::size_t block1 = 3 + 16 + 5 + 16 + 2;                           // header, block 0
+    const std::size_t cd1 = block1 + 16, cd2 = block1 + 16 + 16 + 3 + 16 + 2; // kind bytes
     ASSERT_EQ(expected[cd1], 15);
     ASSERT_EQ(expected[cd2], 15);
     expected[cd1 + 2] |= 0x02;
     expected[cd2 + 2] |= 0x02;
     EXPECT_TRUE(ReadFile(out) == expected);
     EXPECT_TRUE(ReadFile(in) == source) << "the input was changed";
+}
+
+TEST_F(Cli, ResaveSetsBit9InEveryClientdataOfALongBlock) {
+    // Far more message bytes per block than the writer copies at once, with a message longer
+    // than that amount in the middle and clientdata messages at every offset.
+    auto block = [](std::uint16_t bits) {
+        std::vector<Bytes> messages;
+        for (int i = 0; i < 60; ++i) {
+            messages.push_back(i % 3 == 0 ? Entity(static_cast<std::uint8_t>(i))
+                                          : Clientdata(bits));
+            if (i == 30) messages.push_back(Print(std::string(300, 'p')));
+        }
+        Bytes body;
+        for (const Bytes& m : messages)
+            body.insert(body.end(), m.begin(), m.end());
+        return Cat({I32(static_cast<std::int32_t>(body.size())), F32(0), F32(0), F32(0), body});
+    };
+    std::string in = Write("long.dem", Demo("0", {block(0x00FF), block(0x70FF)}));
+    std::string out = File("long-out.dem");
+    RunResult r = Run({"resave", in, out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(ReadFile(out) == Demo("0", {block(0x02FF), block(0x72FF)}));
 }
 
 TEST_F(Cli, ResaveWritesNothingForABadDemoAndKeepsAnExistingOutput) {

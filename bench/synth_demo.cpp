@@ -1,0 +1,511 @@
+// The synthetic demo generator; see synth_demo.h. Messages follow the layouts of Quake's network
+// protocol 15, so that the result also plays in a Quake engine.
+#include "synth_demo.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string_view>
+
+#include "demo/catalogue.h"
+
+namespace bench {
+
+namespace {
+
+// Entity update flag bits.
+constexpr unsigned kMoreBits = 1u << 0, kOrigin1 = 1u << 1, kOrigin2 = 1u << 2, kOrigin3 = 1u << 3,
+                   kAngle2 = 1u << 4, kNoLerp = 1u << 5, kFrame = 1u << 6, kSignal = 1u << 7,
+                   kAngle1 = 1u << 8, kAngle3 = 1u << 9, kModel = 1u << 10, kColormap = 1u << 11,
+                   kSkin = 1u << 12, kEffects = 1u << 13, kLongEntity = 1u << 14;
+
+// Clientdata flag bits.
+constexpr unsigned kViewHeight = 1u << 0, kIdealPitch = 1u << 1, kPunch1 = 1u << 2,
+                   kVelocity1 = 1u << 5, kItems = 1u << 9, kOnGround = 1u << 10,
+                   kInWater = 1u << 11, kWeaponFrame = 1u << 12, kArmor = 1u << 13,
+                   kWeapon = 1u << 14;
+
+constexpr int kPlayers = 4;
+constexpr int kBaselines = 140; // entities with a baseline; higher numbers are temporary ones
+constexpr int kMaxEntity = 460;
+
+const char* const kModels[] = {
+    "maps/synth.bsp",
+    "*1",
+    "*2",
+    "*3",
+    "*4",
+    "*5",
+    "*6",
+    "*7",
+    "*8",
+    "progs/player.mdl",
+    "progs/eyes.mdl",
+    "progs/h_player.mdl",
+    "progs/gib1.mdl",
+    "progs/gib2.mdl",
+    "progs/gib3.mdl",
+    "progs/s_bubble.spr",
+    "progs/s_explod.spr",
+    "progs/v_axe.mdl",
+    "progs/v_shot.mdl",
+    "progs/v_nail.mdl",
+    "progs/v_rock.mdl",
+    "progs/v_shot2.mdl",
+    "progs/v_nail2.mdl",
+    "progs/v_rock2.mdl",
+    "progs/bolt.mdl",
+    "progs/bolt2.mdl",
+    "progs/bolt3.mdl",
+    "progs/lavaball.mdl",
+    "progs/missile.mdl",
+    "progs/grenade.mdl",
+    "progs/spike.mdl",
+    "progs/s_spike.mdl",
+    "progs/backpack.mdl",
+    "progs/armor.mdl",
+    "progs/g_rock.mdl",
+    "progs/g_nail.mdl",
+    "progs/quaddama.mdl",
+    "maps/b_bh25.bsp",
+    "maps/b_shell0.bsp",
+    "maps/b_rock0.bsp",
+};
+constexpr int kModelCount = static_cast<int>(std::size(kModels)) + 1; // index 0 is "no model"
+
+const char* const kSounds[] = {
+    "weapons/r_exp3.wav",  "weapons/rocket1i.wav", "weapons/sgun1.wav",   "weapons/guncock.wav",
+    "weapons/ric1.wav",    "weapons/ric2.wav",     "weapons/ric3.wav",    "weapons/spike2.wav",
+    "weapons/tink1.wav",   "weapons/grenade.wav",  "weapons/bounce.wav",  "weapons/shotgn2.wav",
+    "weapons/lhit.wav",    "weapons/lstart.wav",   "items/damage3.wav",   "misc/h2ohit1.wav",
+    "items/itembk2.wav",   "player/plyrjmp8.wav",  "player/land.wav",     "player/land2.wav",
+    "player/drown1.wav",   "player/gasp1.wav",     "player/h2odeath.wav", "misc/talk.wav",
+    "player/teledth1.wav", "misc/r_tele1.wav",     "weapons/ax1.wav",     "player/udeath.wav",
+    "player/pain1.wav",    "player/death1.wav",    "items/armor1.wav",    "weapons/pkup.wav",
+};
+constexpr int kSoundCount = static_cast<int>(std::size(kSounds));
+
+// Player names use Quake's gold characters (the byte with its top bit set) now and then.
+const char* const kNames[kPlayers] = {"Ranger", "\xd3\xeb\xf5\xec\xec", "Vex", "Zerk"};
+
+const char* const kDeaths[] = {
+    " was gibbed by %s's rocket\n", " ate 8 loads of %s's buckshot\n",
+    " was nailed by %s\n",          " accepts %s's shaft\n",
+    " rides %s's rocket\n",         " was punctured by %s\n",
+    " chewed on %s's boomstick\n",  " eats %s's pineapple\n",
+};
+
+const char* const kCenterTexts[] = {
+    "Fraglimit approaching!\n",
+    "You got the \xd1\xf5\xe1\xe4 \xc4\xe1\xed\xe1\xe7\xe5\n",
+    "You are the leader\n",
+};
+
+// Little-endian message bytes.
+class W {
+  public:
+    explicit W(int kind) { b_.push_back(static_cast<std::uint8_t>(kind)); }
+    W& u8(int v) {
+        b_.push_back(static_cast<std::uint8_t>(v));
+        return *this;
+    }
+    W& i16(int v) {
+        auto u = static_cast<std::uint16_t>(v);
+        return u8(u & 0xFF).u8(u >> 8);
+    }
+    W& i32(std::int32_t v) {
+        auto u = static_cast<std::uint32_t>(v);
+        for (int i = 0; i < 4; ++i)
+            u8(static_cast<int>((u >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    W& f32(float v) {
+        std::uint8_t raw[4];
+        std::memcpy(raw, &v, 4);
+        b_.insert(b_.end(), raw, raw + 4);
+        return *this;
+    }
+    W& str(std::string_view s) {
+        b_.insert(b_.end(), s.begin(), s.end());
+        return u8(0);
+    }
+    W& coord(int units) { return i16(units * 8); } // 1/8 unit fixed point
+    W& angle(int degrees) { return u8(degrees * 256 / 360); }
+    Bytes take() { return std::move(b_); }
+
+  private:
+    Bytes b_;
+};
+
+std::string Format(const char* pattern, const char* name) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, pattern, name);
+    return buf;
+}
+
+} // namespace
+
+std::uint64_t SynthDemo::Rng::next() {
+    // splitmix64: the same sequence on every platform and standard library.
+    std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+SynthDemo::SynthDemo(const SynthOptions& options) : options_(options), rng_(options.seed) {}
+
+std::string SynthDemo::headerLine() {
+    std::string line = "-1\n";
+    stats_.bytes += static_cast<std::int64_t>(line.size());
+    return line;
+}
+
+void SynthDemo::add(Bytes& body, const Bytes& message) {
+    demo::LengthResult r = demo::MessageLength(message.data(), message.size());
+    if (!r || static_cast<std::size_t>(r.len) != message.size())
+        throw std::logic_error("synthetic message of kind " + std::to_string(message[0]) + " has " +
+                               std::to_string(message.size()) + " bytes, the length rules say " +
+                               (r ? std::to_string(r.len) : std::string("it is unreadable")));
+    body.insert(body.end(), message.begin(), message.end());
+    ++stats_.messages;
+    ++stats_.perKind[message[0]];
+}
+
+bool SynthDemo::next(Bytes& out) {
+    if (made_ >= options_.blocks) return false;
+    Bytes body;
+    if (made_ < 3)
+        preambleBlock(made_, body);
+    else
+        gameBlock(body);
+
+    auto put32 = [&out](std::uint32_t u) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+    };
+    put32(static_cast<std::uint32_t>(body.size()));
+    const float angles[3] = {static_cast<float>(rng_.range(-30, 30)),
+                             static_cast<float>(rng_.range(0, 359)), 0.0f};
+    for (float a : angles) {
+        std::uint32_t u;
+        std::memcpy(&u, &a, 4);
+        put32(u);
+    }
+    out.insert(out.end(), body.begin(), body.end());
+    stats_.bytes += 16 + static_cast<std::int64_t>(body.size());
+    ++stats_.blocks;
+    ++made_;
+    return true;
+}
+
+void SynthDemo::preambleBlock(int index, Bytes& body) {
+    using namespace demo::kind;
+    if (index == 0) {
+        add(body, W(Print).str("\x02\nVERSION 1.09 SERVER (synthetic)\n").take());
+        add(body,
+            W(Print).str("Welcome to the synthetic arena, four players, fraglimit 50.\n").take());
+        W info(Serverinfo);
+        info.i32(15).u8(kPlayers).u8(1).str("The Synthetic Arena");
+        for (const char* m : kModels)
+            info.str(m);
+        info.str("");
+        for (const char* s : kSounds)
+            info.str(s);
+        info.str("");
+        add(body, info.take());
+        add(body, W(32).u8(2).u8(2).take()); // cdtrack
+        add(body, W(5).i16(1).take());       // setview
+        add(body, W(Signon).u8(1).take());
+        return;
+    }
+    if (index == 1) {
+        for (int e = 1; e <= kBaselines; ++e) {
+            const bool player = e <= kPlayers;
+            add(body, W(22)
+                          .i16(e)
+                          .u8(player ? 10 : rng_.range(2, kModelCount - 1))
+                          .u8(0)
+                          .u8(player ? e : 0)
+                          .u8(0)
+                          .coord(rng_.range(-2000, 2000))
+                          .angle(0)
+                          .coord(rng_.range(-2000, 2000))
+                          .angle(rng_.range(0, 359))
+                          .coord(rng_.range(-300, 300))
+                          .angle(0)
+                          .take());
+        }
+        for (int i = 0; i < 10; ++i)
+            add(body, W(20)
+                          .u8(rng_.range(2, 9))
+                          .u8(0)
+                          .u8(0)
+                          .u8(0)
+                          .coord(rng_.range(-2000, 2000))
+                          .angle(0)
+                          .coord(rng_.range(-2000, 2000))
+                          .angle(0)
+                          .coord(rng_.range(-300, 300))
+                          .angle(0)
+                          .take());
+        for (int i = 0; i < 4; ++i)
+            add(body, W(29)
+                          .coord(rng_.range(-2000, 2000))
+                          .coord(rng_.range(-2000, 2000))
+                          .coord(rng_.range(-300, 300))
+                          .u8(rng_.range(1, kSoundCount))
+                          .u8(255)
+                          .u8(64)
+                          .take());
+        add(body, W(Signon).u8(2).take());
+        return;
+    }
+    add(body, W(Time).f32(time_).take());
+    for (int p = 0; p < kPlayers; ++p) {
+        add(body, W(13).u8(p).str(kNames[p]).take());
+        add(body, W(14).u8(p).i16(0).take());
+        add(body, W(17).u8(p).u8(p * 17).take());
+    }
+    static const char* const kStyles[] = {"m", "mmnmmommommnonmmonqnmmo",
+                                          "abcdefghijklmnopqrstuvwxyz",
+                                          "mmmmmaaaaammmmmaaaaaabcdefgabcdefg", "a"};
+    for (int style = 0; style < 64; ++style)
+        add(body, W(12).u8(style).str(kStyles[style < 4 ? style : 4]).take());
+    for (int stat : {11, 12, 13, 14})
+        add(body, W(3).u8(stat).i32(0).take());
+    add(body, W(10).angle(0).angle(90).angle(0).take());
+    add(body, clientdata());
+    add(body, W(Signon).u8(3).take());
+}
+
+void SynthDemo::gameBlock(Bytes& body) {
+    using namespace demo::kind;
+    time_ += 0.05f + static_cast<float>(rng_.below(20)) * 0.001f;
+    add(body, W(Time).f32(time_).take());
+
+    if (rng_.chance(0.012)) { // a frag: the obituary and the killer's new count
+        const int victim = rng_.below(kPlayers);
+        const int killer = (victim + 1 + rng_.below(kPlayers - 1)) % kPlayers;
+        const char* death = kDeaths[rng_.below(static_cast<int>(std::size(kDeaths)))];
+        add(body, W(Print).str(kNames[victim] + Format(death, kNames[killer])).take());
+        frags_[static_cast<std::size_t>(killer)]++;
+        add(body, W(14).u8(killer).i16(frags_[static_cast<std::size_t>(killer)]).take());
+    }
+    if (rng_.chance(0.003))
+        add(body, W(Centerprint)
+                      .str(kCenterTexts[rng_.below(static_cast<int>(std::size(kCenterTexts)))])
+                      .take());
+    if (rng_.chance(0.01)) add(body, W(Stufftext).str("bf\n").take());
+    if (rng_.chance(0.0005)) {
+        const int p = rng_.below(kPlayers);
+        add(body, W(13).u8(p).str(std::string(kNames[p]) + "_").take());
+    }
+    if (rng_.chance(0.002)) { // a teleport
+        add(body, W(10).angle(0).angle(rng_.range(0, 359)).angle(0).take());
+        add(body, W(Tempentity)
+                      .u8(11)
+                      .coord(rng_.range(-2000, 2000))
+                      .coord(rng_.range(-2000, 2000))
+                      .coord(rng_.range(-300, 300))
+                      .take());
+    }
+    const int stats = rng_.chance(0.5) ? rng_.range(1, 2) : 0;
+    for (int i = 0; i < stats; ++i)
+        add(body, W(3).u8(rng_.range(0, 14)).i32(rng_.range(0, 200)).take());
+    if (rng_.chance(0.08))
+        add(body, W(19)
+                      .u8(rng_.range(0, 30))
+                      .u8(rng_.range(5, 60))
+                      .coord(rng_.range(-2000, 2000))
+                      .coord(rng_.range(-2000, 2000))
+                      .coord(rng_.range(-300, 300))
+                      .take());
+    add(body, clientdata());
+
+    // Every visible entity is sent each frame, in entity order; players are always in view.
+    const int count = rng_.range(20, 25);
+    std::vector<bool> chosen(kMaxEntity + 1, false);
+    for (int p = 1; p <= kPlayers; ++p)
+        chosen[static_cast<std::size_t>(p)] = true;
+    for (int n = kPlayers; n < count;) {
+        const int e =
+            rng_.chance(0.2) ? rng_.range(256, kMaxEntity) : rng_.range(kPlayers + 1, 255);
+        if (!chosen[static_cast<std::size_t>(e)]) {
+            chosen[static_cast<std::size_t>(e)] = true;
+            ++n;
+        }
+    }
+    for (int e = 1; e <= kMaxEntity; ++e)
+        if (chosen[static_cast<std::size_t>(e)]) add(body, entityUpdate(e, e <= kPlayers));
+
+    const int sounds = rng_.range(0, 5);
+    for (int i = 0; i < sounds; ++i)
+        add(body, sound());
+    const int temps = rng_.below(3);
+    for (int i = 0; i < temps; ++i)
+        add(body, tempEntity());
+    if (rng_.chance(0.6))
+        add(body, W(18)
+                      .coord(rng_.range(-2000, 2000))
+                      .coord(rng_.range(-2000, 2000))
+                      .coord(rng_.range(-300, 300))
+                      .u8(rng_.range(-16, 16))
+                      .u8(rng_.range(-16, 16))
+                      .u8(rng_.range(0, 16))
+                      .u8(rng_.range(1, 255))
+                      .u8(rng_.range(0, 255))
+                      .take());
+    if (rng_.chance(0.005)) add(body, W(1).take()); // nop
+}
+
+Bytes SynthDemo::entityUpdate(int entity, bool player) {
+    unsigned bits = 0;
+    int model = 0, colormap = 0;
+    if (player) {
+        if (rng_.chance(0.9)) bits |= kOrigin1;
+        if (rng_.chance(0.9)) bits |= kOrigin2;
+        if (rng_.chance(0.5)) bits |= kOrigin3;
+        if (rng_.chance(0.8)) bits |= kAngle2;
+        if (rng_.chance(0.7)) bits |= kFrame;
+        if (rng_.chance(0.3)) bits |= kAngle1;
+        if (rng_.chance(0.05)) bits |= kEffects;
+        if (rng_.chance(0.03)) bits |= kColormap;
+        if (rng_.chance(0.02)) bits |= kNoLerp;
+        colormap = entity;
+    } else if (entity >= kBaselines || rng_.chance(0.25)) {
+        // A missile, gib or dropped item: a model other than its baseline's, moving.
+        bits |= kModel | kOrigin1 | kOrigin2 | kOrigin3;
+        if (rng_.chance(0.6)) bits |= kAngle1 | kAngle2;
+        if (rng_.chance(0.3)) bits |= kAngle3;
+        if (rng_.chance(0.2)) bits |= kFrame;
+        if (rng_.chance(0.1)) bits |= kEffects;
+        model = rng_.range(12, kModelCount - 1);
+    } else if (rng_.chance(0.5)) {
+        // A door, platform or rotating item.
+        if (rng_.chance(0.5)) bits |= kOrigin3;
+        if (rng_.chance(0.4)) bits |= kAngle2;
+        if (rng_.chance(0.2)) bits |= kFrame;
+        if (rng_.chance(0.1)) bits |= kSkin;
+    } // else: unchanged since its baseline, sent with its number only
+    if (entity > 255) bits |= kLongEntity;
+    if (bits & 0xFF00u) bits |= kMoreBits;
+    bits |= kSignal;
+
+    W m(static_cast<int>(bits & 0xFFu));
+    if (bits & kMoreBits) m.u8(static_cast<int>(bits >> 8));
+    if (bits & kLongEntity)
+        m.i16(entity);
+    else
+        m.u8(entity);
+    if (bits & kModel) m.u8(model);
+    if (bits & kFrame) m.u8(rng_.range(0, 40));
+    if (bits & kColormap) m.u8(colormap);
+    if (bits & kSkin) m.u8(rng_.range(0, 1));
+    if (bits & kEffects) m.u8(rng_.chance(0.5) ? 4 : 8);
+    if (bits & kOrigin1) m.coord(rng_.range(-2000, 2000));
+    if (bits & kAngle1) m.angle(rng_.range(-30, 30));
+    if (bits & kOrigin2) m.coord(rng_.range(-2000, 2000));
+    if (bits & kAngle2) m.angle(rng_.range(0, 359));
+    if (bits & kOrigin3) m.coord(rng_.range(-300, 300));
+    if (bits & kAngle3) m.angle(rng_.range(0, 359));
+    return m.take();
+}
+
+Bytes SynthDemo::clientdata() {
+    unsigned bits = kItems | kWeapon; // items always: the editor's writer sets the bit anyway
+    if (rng_.chance(0.8)) bits |= kOnGround;
+    if (rng_.chance(0.02)) bits |= kInWater;
+    if (rng_.chance(0.05)) bits |= kViewHeight;
+    if (rng_.chance(0.05)) bits |= kIdealPitch;
+    for (unsigned i = 0; i < 3; ++i) {
+        if (rng_.chance(0.1)) bits |= kPunch1 << i;
+        if (rng_.chance(i < 2 ? 0.7 : 0.3)) bits |= kVelocity1 << i;
+    }
+    if (rng_.chance(0.3)) bits |= kWeaponFrame;
+    if (rng_.chance(0.6)) bits |= kArmor;
+
+    W m(demo::kind::Clientdata);
+    m.i16(static_cast<int>(bits));
+    if (bits & kViewHeight) m.u8(rng_.range(-10, 30));
+    if (bits & kIdealPitch) m.u8(rng_.range(-20, 20));
+    for (unsigned i = 0; i < 3; ++i) {
+        if (bits & (kPunch1 << i)) m.u8(rng_.range(-4, 4));
+        if (bits & (kVelocity1 << i)) m.u8(rng_.range(-20, 20));
+    }
+    m.i32(0x1000 | 0x0002 | 0x0004 | (rng_.chance(0.3) ? 0x0010 : 0)); // items held
+    if (bits & kWeaponFrame) m.u8(rng_.range(0, 8));
+    if (bits & kArmor) m.u8(rng_.range(0, 200));
+    m.u8(rng_.range(17, 24)); // weapon model
+    m.i16(rng_.range(1, 250)).u8(rng_.range(0, 100));
+    for (int i = 0; i < 4; ++i)
+        m.u8(rng_.range(0, 100));
+    m.u8(1 << rng_.below(8));
+    return m.take();
+}
+
+Bytes SynthDemo::sound() {
+    const int flags = rng_.chance(0.6) ? 0 : rng_.range(1, 3);
+    W m(demo::kind::Sound);
+    m.u8(flags);
+    if (flags & 1) m.u8(rng_.range(64, 255));
+    if (flags & 2) m.u8(rng_.range(0, 255));
+    m.i16((rng_.range(1, kBaselines) << 3) | rng_.range(0, 7));
+    m.u8(rng_.range(1, kSoundCount));
+    m.coord(rng_.range(-2000, 2000)).coord(rng_.range(-2000, 2000)).coord(rng_.range(-300, 300));
+    return m.take();
+}
+
+Bytes SynthDemo::tempEntity() {
+    const int effect = rng_.below(12);
+    W m(demo::kind::Tempentity);
+    m.u8(effect);
+    if (effect == 5 || effect == 6 || effect == 9) {
+        m.i16(rng_.range(1, kPlayers));
+        for (int i = 0; i < 2; ++i)
+            m.coord(rng_.range(-2000, 2000))
+                .coord(rng_.range(-2000, 2000))
+                .coord(rng_.range(-300, 300));
+    } else {
+        m.coord(rng_.range(-2000, 2000))
+            .coord(rng_.range(-2000, 2000))
+            .coord(rng_.range(-300, 300));
+    }
+    return m.take();
+}
+
+Bytes MakeSynthDemo(const SynthOptions& options, SynthStats* stats) {
+    SynthDemo gen(options);
+    std::string line = gen.headerLine();
+    Bytes out(line.begin(), line.end());
+    while (gen.next(out)) {
+    }
+    if (stats) *stats = gen.stats();
+    return out;
+}
+
+SynthStats WriteSynthDemo(const std::string& path, const SynthOptions& options) {
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> f(std::fopen(path.c_str(), "wb"));
+    if (!f) throw std::runtime_error("cannot create \"" + path + "\"");
+    SynthDemo gen(options);
+    Bytes chunk;
+    std::string line = gen.headerLine();
+    chunk.assign(line.begin(), line.end());
+    bool more = true;
+    while (more) {
+        more = gen.next(chunk);
+        if (chunk.size() >= (1u << 20) || !more) {
+            if (std::fwrite(chunk.data(), 1, chunk.size(), f.get()) != chunk.size())
+                throw std::runtime_error("cannot write \"" + path + "\"");
+            chunk.clear();
+        }
+    }
+    if (std::fclose(f.release()) != 0) throw std::runtime_error("cannot write \"" + path + "\"");
+    return gen.stats();
+}
+
+} // namespace bench
