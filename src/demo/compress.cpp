@@ -14,7 +14,9 @@ namespace {
 constexpr int kProgressEvery = 200;
 constexpr int kBarMax = 32000;
 
-std::int64_t BlocksPerSecond(const CompressOptions& o) { return o.lan ? 20 : 10; }
+std::int64_t BlocksPerSecond(const CompressOptions& o) {
+    return o.lan ? 20 : 10;
+}
 
 struct Pending {
     std::int64_t number;
@@ -29,8 +31,12 @@ std::vector<int> DefaultEventKinds() {
     return kinds;
 }
 
-std::int64_t BeforeBlocks(const CompressOptions& o) { return BlocksPerSecond(o) * o.beforeSeconds; }
-std::int64_t AfterBlocks(const CompressOptions& o) { return BlocksPerSecond(o) * o.afterSeconds; }
+std::int64_t BeforeBlocks(const CompressOptions& o) {
+    return BlocksPerSecond(o) * o.beforeSeconds;
+}
+std::int64_t AfterBlocks(const CompressOptions& o) {
+    return BlocksPerSecond(o) * o.afterSeconds;
+}
 
 bool IsEventBlock(const std::uint8_t* data, std::size_t len, const std::array<bool, 256>& events) {
     std::size_t O = 0;
@@ -57,11 +63,13 @@ void CompressDemo(const std::string& input, const std::string& output,
         throw Error("The times to keep before and after an event must be whole numbers of "
                     "seconds, 0 or more.");
     if (SameFile(input, output))
-        throw Error("The output \"" + output + "\" is the demo to compress. Nothing was "
+        throw Error("The output \"" + output +
+                    "\" is the demo to compress. Nothing was "
                     "written; choose another name for the output.");
 
     std::array<bool, 256> events{};
-    for (int k : kAlwaysEventKinds) events[static_cast<std::size_t>(k)] = true;
+    for (int k : kAlwaysEventKinds)
+        events[static_cast<std::size_t>(k)] = true;
     for (int k : options.eventKinds)
         if (k >= 0 && k < 256) events[static_cast<std::size_t>(k)] = true;
 
@@ -105,7 +113,8 @@ void CompressDemo(const std::string& input, const std::string& output,
         if (n >= B) decideOldest();
         ++n;
     }
-    while (!queue.empty()) decideOldest();
+    while (!queue.empty())
+        decideOldest();
     out.commit();
 }
 

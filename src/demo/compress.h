@@ -45,9 +45,9 @@ inline constexpr std::array<int, 2> kAlwaysEventKinds{2, 25};
 std::vector<int> DefaultEventKinds();
 
 struct CompressOptions {
-    bool lan = false;      // 20 blocks per second instead of 10
-    int beforeSeconds = 6; // whole seconds kept before an event
-    int afterSeconds = 3;  // and after it
+    bool lan = false;                                  // 20 blocks per second instead of 10
+    int beforeSeconds = 6;                             // whole seconds kept before an event
+    int afterSeconds = 3;                              // and after it
     std::vector<int> eventKinds = DefaultEventKinds(); // besides kAlwaysEventKinds
 };
 

@@ -7,7 +7,9 @@
 
 namespace demo {
 
-std::int32_t RawBlock::len() const { return ReadI32(header.data()); }
+std::int32_t RawBlock::len() const {
+    return ReadI32(header.data());
+}
 
 void RawBlock::writeTo(OutFile& out) const {
     out.write(header.data(), header.size());
@@ -51,8 +53,7 @@ bool BlockStream::next(RawBlock& block) {
     const std::int64_t remaining = in_.size() - in_.tell();
     if (len > remaining)
         throw Error(where() + " is cut short: it announces " + std::to_string(len) +
-                    " message bytes, the file holds " + std::to_string(remaining) +
-                    " more.");
+                    " message bytes, the file holds " + std::to_string(remaining) + " more.");
     block.data.resize(static_cast<std::size_t>(len));
     if (in_.read(block.data.data(), block.data.size()) != block.data.size())
         throw Error(where() + " is cut short: the file ended while it was read.");

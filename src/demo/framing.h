@@ -31,7 +31,7 @@ struct RawBlock {
 // names the file and the block, so the caller can abandon its output before committing it. The
 // reader never reads or allocates more than the file holds.
 class BlockStream {
-public:
+  public:
     explicit BlockStream(const std::string& path); // throws Error when the file cannot be opened
 
     const std::string& path() const { return in_.path(); }
@@ -50,7 +50,7 @@ public:
     // file does not hold in full.
     bool next(RawBlock& block);
 
-private:
+  private:
     InFile in_;
     std::int64_t blocks_ = 0;
 };

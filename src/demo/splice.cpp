@@ -26,7 +26,8 @@ void SpliceDemos(const std::vector<std::string>& inputs, const std::string& outp
                         "\". Nothing was written; choose another name for the output.");
 
     std::int64_t total = 0;
-    for (const std::string& in : inputs) total += InFile(in).size();
+    for (const std::string& in : inputs)
+        total += InFile(in).size();
 
     OutFile out(output);
     ProgressScope shown(bar, kBarMax);

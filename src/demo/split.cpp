@@ -47,17 +47,20 @@ std::vector<std::string> SplitDemo(const std::string& input, const SplitOptions&
     auto beginPart = [&] {
         const std::string name = stem + std::to_string(number);
         if (SameFile(name, input))
-            throw Error("The part file \"" + name + "\" would replace the demo being split. "
+            throw Error("The part file \"" + name +
+                        "\" would replace the demo being split. "
                         "Nothing was written; rename the demo or choose another name.");
         for (const Part& p : parts)
             if (SameFile(p.name, name))
-                throw Error("The part file \"" + name + "\" was already made by this split. "
+                throw Error("The part file \"" + name +
+                            "\" was already made by this split. "
                             "Nothing was written; choose another name for the new level.");
         if (!parts.empty()) parts.back().file->close();
         parts.push_back({name, std::make_unique<OutFile>(name)});
         OutFile& out = *parts.back().file;
         WriteHeaderLine(out, headerLine);
-        for (const RawBlock& b : preamble) b.writeTo(out);
+        for (const RawBlock& b : preamble)
+            b.writeTo(out);
     };
     beginPart();
 
@@ -86,7 +89,8 @@ std::vector<std::string> SplitDemo(const std::string& input, const SplitOptions&
 
         // A level change accepted inside the preamble waits for the preamble to be complete,
         // since the new part must begin with it.
-        if (fill >= kSplitPartLimit && preamble.size() == static_cast<std::size_t>(kPreambleBlocks)) {
+        if (fill >= kSplitPartLimit &&
+            preamble.size() == static_cast<std::size_t>(kPreambleBlocks)) {
             ++number;
             fill = 0;
             beginPart();

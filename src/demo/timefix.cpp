@@ -19,7 +19,9 @@ struct TimeRef {
     TMsg* msg;
 };
 
-float ValueOf(const TMsg& m) { return ReadF32(m.data->data() + 1); }
+float ValueOf(const TMsg& m) {
+    return ReadF32(m.data->data() + 1);
+}
 
 void SetValue(TMsg& m, float v, char decimalSeparator) {
     WriteF32(m.data->data() + 1, v);

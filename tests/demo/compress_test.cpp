@@ -11,7 +11,9 @@ using namespace testing_demo;
 
 namespace {
 
-Bytes Frag() { return UpdateFrags(1, 3); }
+Bytes Frag() {
+    return UpdateFrags(1, 3);
+}
 
 // n blocks, each tagged with its index; the blocks listed in events also carry a frag update.
 std::vector<Bytes> Blocks(int n, std::vector<int> events, const Bytes& eventMessage = Frag()) {
@@ -34,7 +36,7 @@ Bytes Kept(const std::vector<Bytes>& blocks, const Ranges& ranges) {
 }
 
 class CompressTest : public ::testing::Test {
-protected:
+  protected:
     Bytes compress(const std::vector<Bytes>& blocks, const demo::CompressOptions& o) {
         WriteFile(in(), Demo("-1", blocks));
         demo::CompressDemo(in(), out(), o, &progress);
@@ -63,7 +65,10 @@ TEST_F(CompressTest, KeepsTheStretchesAroundEventsAndTheOpening) {
         Ranges kept;
     } cases[] = {
         {"internet 6/3", 1000, {100, 500}, Options(false, 6, 3), {{0, 33}, {40, 130}, {440, 530}}},
-        {"event near the end", 1000, {100, 990}, Options(false, 6, 3),
+        {"event near the end",
+         1000,
+         {100, 990},
+         Options(false, 6, 3),
          {{0, 33}, {40, 130}, {930, 999}}},
         {"lan 6/3", 1000, {100, 500}, Options(true, 6, 3), {{0, 160}, {380, 560}}},
         {"0/0", 20, {2}, Options(false, 0, 0), {{0, 2}}},
@@ -84,15 +89,15 @@ TEST_F(CompressTest, ReportsProgressEvery200Blocks) {
     EXPECT_EQ(progress.finishes, 1);
     ASSERT_EQ(progress.updates.size(), 5u); // blocks 0, 200, 400, 600, 800
     const std::size_t size = 3 + 1000 * blocks[0].size();
-    EXPECT_EQ(progress.updates[1].first, "Compressing " + std::to_string(3 + 201 * blocks[0].size()) +
-                                             " of " + std::to_string(size));
+    EXPECT_EQ(progress.updates[1].first, "Compressing " +
+                                             std::to_string(3 + 201 * blocks[0].size()) + " of " +
+                                             std::to_string(size));
 }
 
 TEST_F(CompressTest, EventBoxesSelectTheirKindsAndStufftextMeansStufftext) {
     const Bytes messages[] = {
-        UpdateFrags(1, 2), UpdateName(1, "x"), Centerprint("c"), Bytes{24, 1},
-        Print("p"),        Stufftext("s"),     Bytes{17, 1, 2},  Cat({{19}, Bytes(8, 0)}),
-        Bytes{27},         Bytes{28},
+        UpdateFrags(1, 2), UpdateName(1, "x"), Centerprint("c"),         Bytes{24, 1}, Print("p"),
+        Stufftext("s"),    Bytes{17, 1, 2},    Cat({{19}, Bytes(8, 0)}), Bytes{27},    Bytes{28},
     };
     for (std::size_t box = 0; box < demo::kCompressEvents.size(); ++box) {
         const auto& event = demo::kCompressEvents[box];
@@ -112,7 +117,8 @@ TEST_F(CompressTest, EventBoxesSelectTheirKindsAndStufftextMeansStufftext) {
     // A sound is no event, whatever is ticked.
     demo::CompressOptions all = Options(false, 0, 0);
     all.eventKinds.clear();
-    for (const auto& e : demo::kCompressEvents) all.eventKinds.push_back(e.kind);
+    for (const auto& e : demo::kCompressEvents)
+        all.eventKinds.push_back(e.kind);
     const auto sounds = Blocks(20, {10}, Sound(3));
     EXPECT_EQ(compress(sounds, all), Kept(sounds, {{0, 3}}));
 }

@@ -102,8 +102,14 @@ TEST(DamagedInput, EveryOperationRefusesWithANamedErrorAndLeavesNoOutput) {
         WriteFile(old, {'o', 'l', 'd'});
 
         std::vector<std::pair<const char*, std::function<void()>>> runs = {
-            {"splice first", [&] { demo::SpliceDemos({bad, ok}, old); }},
-            {"splice later", [&] { demo::SpliceDemos({ok, bad}, old); }},
+            {"splice first",
+             [&] {
+                 demo::SpliceDemos({bad, ok}, old);
+             }},
+            {"splice later",
+             [&] {
+                 demo::SpliceDemos({ok, bad}, old);
+             }},
             {"compress", [&] { demo::CompressDemo(bad, old, {}); }},
             {"compress new", [&] { demo::CompressDemo(bad, dir.file("new.dem"), {}); }},
         };

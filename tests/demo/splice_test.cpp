@@ -14,11 +14,13 @@ namespace {
 // Blocks tagged by file and index in their angles, so that each output block can be traced.
 std::vector<Bytes> Tagged(float file, int n) {
     std::vector<Bytes> blocks;
-    for (int i = 0; i < n; ++i) blocks.push_back(Block({Nop(), Signon(1)}, file, float(i)));
+    for (int i = 0; i < n; ++i)
+        blocks.push_back(Block({Nop(), Signon(1)}, file, float(i)));
     return blocks;
 }
 
-Bytes Concat(const std::string& header, std::initializer_list<std::pair<const std::vector<Bytes>*, int>> runs) {
+Bytes Concat(const std::string& header,
+             std::initializer_list<std::pair<const std::vector<Bytes>*, int>> runs) {
     Bytes out(header.begin(), header.end());
     out.push_back(10);
     for (const auto& [blocks, from] : runs)
@@ -28,7 +30,7 @@ Bytes Concat(const std::string& header, std::initializer_list<std::pair<const st
 }
 
 class SpliceTest : public ::testing::Test {
-protected:
+  protected:
     std::string write(const std::string& name, const std::string& header,
                       const std::vector<Bytes>& blocks) {
         std::string p = dir.file(name);
@@ -77,7 +79,8 @@ TEST_F(SpliceTest, FewerThanTwoInputsAreRefused) {
 }
 
 TEST_F(SpliceTest, OutputNamingAnInputIsRefusedBeforeAnythingIsWritten) {
-    const std::string A = write("a.dem", "-1", Tagged(1, 5)), B = write("b.dem", "-1", Tagged(2, 5));
+    const std::string A = write("a.dem", "-1", Tagged(1, 5)),
+                      B = write("b.dem", "-1", Tagged(2, 5));
     const Bytes a = ReadFile(A), b = ReadFile(B);
     for (const std::string& target : {A, dir.file("sub/../b.dem")}) {
         std::filesystem::create_directories(dir.path() / "sub");

@@ -20,7 +20,8 @@ Bytes Numbered(int i, std::initializer_list<Bytes> messages = {}) {
 std::vector<Bytes> Blocks(int n) {
     std::vector<Bytes> blocks;
     blocks.reserve(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) blocks.push_back(Numbered(i));
+    for (int i = 0; i < n; ++i)
+        blocks.push_back(Numbered(i));
     return blocks;
 }
 
@@ -32,15 +33,19 @@ Bytes Part(const std::vector<Bytes>& blocks, bool preamble, int from, int to) {
         out.insert(out.end(), b.begin(), b.end());
     };
     if (preamble)
-        for (int i = 0; i < 3; ++i) append(i);
-    for (int i = from; i < to; ++i) append(i);
+        for (int i = 0; i < 3; ++i)
+            append(i);
+    for (int i = from; i < to; ++i)
+        append(i);
     return out;
 }
 
-Bytes Reconnect() { return Stufftext("reconnect\n"); }
+Bytes Reconnect() {
+    return Stufftext("reconnect\n");
+}
 
 class SplitTest : public ::testing::Test {
-protected:
+  protected:
     std::string input(const std::vector<Bytes>& blocks, const std::string& name = "demo1.dem") {
         std::string path = dir.file(name);
         WriteFile(path, Demo("-1", blocks));
@@ -61,7 +66,8 @@ protected:
     }
     std::vector<std::string> names(std::initializer_list<const char*> files) const {
         std::vector<std::string> out;
-        for (const char* f : files) out.push_back(dir.file(f));
+        for (const char* f : files)
+            out.push_back(dir.file(f));
         return out;
     }
     std::size_t filesInDir() const {
@@ -89,7 +95,8 @@ TEST(PartStem, TakesTheFirstDotOfTheFileNameOnly) {
         {"a/x.tar.gz", "a/x."},
         {"demo1.0", "demo1."},
     };
-    for (const Case& c : cases) EXPECT_EQ(demo::PartStem(c.path), c.stem) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(demo::PartStem(c.path), c.stem) << c.path;
 }
 
 TEST_F(SplitTest, ShortDemoGivesOneIdenticalPart) {

@@ -17,13 +17,14 @@ using namespace testing_demo;
 namespace {
 
 class TimeFixTest : public ::testing::Test {
-protected:
+  protected:
     // Loads a demo whose block i holds the Time messages times[i] (and a Nop before them).
     void load(const std::vector<std::vector<float>>& times) {
         std::vector<Bytes> blocks;
         for (const auto& block : times) {
             Bytes body = Nop();
-            for (float t : block) body = Cat({body, Time(t)});
+            for (float t : block)
+                body = Cat({body, Time(t)});
             blocks.push_back(Block({body}));
         }
         WriteFile(dir.file("workfile.rwk"), Demo("-1", blocks));
@@ -48,7 +49,8 @@ protected:
     }
     std::vector<float> values() {
         std::vector<float> out;
-        for (demo::TMsg* r : timeRecords()) out.push_back(demo::ReadF32(r->data->data() + 1));
+        for (demo::TMsg* r : timeRecords())
+            out.push_back(demo::ReadF32(r->data->data() + 1));
         return out;
     }
 
@@ -103,14 +105,19 @@ TEST_F(TimeFixTest, SelectedEdgeCases) {
         std::vector<std::size_t> selected;
         std::vector<float> expected;
     } cases[] = {
-        {"first Time message selected: its own value plus the step", {{3.0f}, {4.0f}, {9.0f}},
-         {0, 1}, {3.0f + 0.1f, 3.0f + 0.1f + 0.1f, 9.0f}},
-        {"previous value exactly 0 is replaced by the message's own", {{0.0f}, {7.0f}, {8.0f}},
-         {1, 2}, {0.0f, 7.0f + 0.1f, 7.0f + 0.1f + 0.1f}},
+        {"first Time message selected: its own value plus the step",
+         {{3.0f}, {4.0f}, {9.0f}},
+         {0, 1},
+         {3.0f + 0.1f, 3.0f + 0.1f + 0.1f, 9.0f}},
+        {"previous value exactly 0 is replaced by the message's own",
+         {{0.0f}, {7.0f}, {8.0f}},
+         {1, 2},
+         {0.0f, 7.0f + 0.1f, 7.0f + 0.1f + 0.1f}},
         {"one selected block is no selection", {{1.0f}, {5.0f}, {9.0f}}, {1}, {1.0f, 5.0f, 9.0f}},
-        {"duplicates and unknown indices do not count", {{1.0f}, {5.0f}}, {1, 1, 7},
-         {1.0f, 5.0f}},
-        {"two Time messages in one block: a step each", {{2.0f}, {6.0f, 6.5f}, {3.0f}}, {1, 2},
+        {"duplicates and unknown indices do not count", {{1.0f}, {5.0f}}, {1, 1, 7}, {1.0f, 5.0f}},
+        {"two Time messages in one block: a step each",
+         {{2.0f}, {6.0f, 6.5f}, {3.0f}},
+         {1, 2},
          {2.0f, 2.0f + 0.1f, 2.0f + 0.1f + 0.1f, 2.0f + 0.1f + 0.1f + 0.1f}},
     };
     for (const Case& c : cases) {

@@ -1,0 +1,147 @@
+// reelwick-cli fixtime IN OUT --method ...: Edit/Fix Time between File/Open and File/Save.
+#include <iostream>
+
+#include "cli/batch_common.h"
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "demo/errors.h"
+#include "demo/timefix.h"
+#include "demo/writer.h"
+
+namespace {
+
+int RunFixtime(const std::vector<std::string>& args);
+
+const cli::CommandRegistration reg{{
+    "fixtime",
+    "fixtime IN OUT --method standardize|selected|linearize [--step internet|lan|NUMBER] "
+    "[--select FIRST-LAST[,FIRST-LAST...]]",
+    "Opens IN as the editor's File/Open does (through a copy \"workfile.rwk\" in a\n"
+    "fresh temporary folder, removed afterwards), rewrites the values of its time\n"
+    "messages as Edit/Fix Time does and saves the demo to OUT as File/Save does.\n"
+    "OUT may be IN. Prints \"Successfully fixed time!\" on standard output.\n"
+    "\n"
+    "  --method standardize  the first time message gets 0, every later one the\n"
+    "                        previous value plus the step (summed in 32-bit floats).\n"
+    "  --method selected     the time messages of the selected blocks run on from\n"
+    "                        the time message before them, one step each; the others\n"
+    "                        keep their values. Fewer than two selected blocks change\n"
+    "                        nothing.\n"
+    "  --method linearize    the time values run evenly from the first time value to\n"
+    "                        the last one; the step is not used.\n"
+    "  --step STEP           internet (0.1, the default), lan (0.05) or a decimal\n"
+    "                        number of seconds above 0.\n"
+    "  --select RANGES       the selected blocks, as 0-based indices: FIRST-LAST\n"
+    "                        ranges (both ends included) or single indices, comma\n"
+    "                        separated. Only --method selected uses them.\n"
+    "\n"
+    "A demo whose load fails or stops at the block limit (more than 32501 blocks) is\n"
+    "not saved: split it first. OUT is written beside its final place and moved there\n"
+    "only when complete, so a failure leaves an existing OUT as it was.\n"
+    "\n"
+    "Exit status: 0 saved, 1 failed (the load failed or stopped at the block limit, a\n"
+    "selected block does not exist, the step is 0 or less, OUT cannot be written),\n"
+    "2 wrong usage (also for a STEP or RANGES that is no number).\n",
+    &RunFixtime,
+}};
+
+struct Range {
+    std::size_t first, last;
+};
+
+std::optional<std::vector<Range>> Ranges(const cli::Command& self, const std::string& text) {
+    std::vector<Range> ranges;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        const std::string part = text.substr(start, comma - start);
+        const std::size_t dash = part.find('-');
+        auto first = cli::ParseCount(part.substr(0, dash));
+        auto last = dash == std::string::npos ? first : cli::ParseCount(part.substr(dash + 1));
+        if (!first || !last || *first > *last) {
+            cli::UsageError(self, "'" + part +
+                                      "' in --select is no range FIRST-LAST of block "
+                                      "indices");
+            return std::nullopt;
+        }
+        ranges.push_back({static_cast<std::size_t>(*first), static_cast<std::size_t>(*last)});
+        if (comma == text.size()) return ranges;
+        start = comma + 1;
+    }
+}
+
+int RunFixtime(const std::vector<std::string>& args) {
+    const cli::Command& self = cli::Find("fixtime");
+    auto parsed = cli::ParseBatchArgs(self, args, 2, 2,
+                                      {{"--method", cli::OptionKind::Value},
+                                       {"--step", cli::OptionKind::Value},
+                                       {"--select", cli::OptionKind::Value}});
+    if (!parsed) return cli::kUsage;
+    const std::string& in = parsed->positional[0];
+    const std::string& out = parsed->positional[1];
+
+    demo::TimeFixOptions options;
+    const std::optional<std::string> method = parsed->value("--method");
+    if (!method) return cli::UsageError(self, "--method is required");
+    if (*method == "standardize")
+        options.method = demo::TimeFixMethod::Standardize;
+    else if (*method == "selected")
+        options.method = demo::TimeFixMethod::Selected;
+    else if (*method == "linearize")
+        options.method = demo::TimeFixMethod::Linearize;
+    else
+        return cli::UsageError(self, "unknown --method '" + *method + "'");
+
+    const std::string step = parsed->value("--step").value_or("internet");
+    if (step == "internet") {
+        options.step = demo::kInternetStep;
+    } else if (step == "lan") {
+        options.step = demo::kLanStep;
+    } else {
+        try {
+            options.step = demo::ParseTimeStep(step);
+        } catch (const demo::Error& e) {
+            return cli::UsageError(self, e.what());
+        }
+    }
+
+    std::vector<Range> ranges;
+    if (auto text = parsed->value("--select")) {
+        auto r = Ranges(self, *text);
+        if (!r) return cli::kUsage;
+        ranges = *r;
+    }
+
+    cli::WorkFolder folder;
+    demo::Document doc;
+    cli::Loaded loaded = cli::OpenThroughWorkCopy(self, doc, in, folder);
+    if (loaded.result.end == demo::LoadEnd::TooLarge) {
+        std::cerr << "reelwick-cli fixtime: \"" << in << "\" has more blocks than the editor "
+                  << "loads; saving it would drop the rest. Split it first. Nothing was "
+                  << "written.\n";
+        return cli::kFailed;
+    }
+    if (!loaded.ok()) {
+        std::cerr << "reelwick-cli fixtime: nothing was written\n";
+        return cli::kFailed;
+    }
+    for (const Range& r : ranges) {
+        if (r.last >= doc.blocks.size()) {
+            std::cerr << "reelwick-cli fixtime: block " << r.last << " does not exist: \"" << in
+                      << "\" has " << doc.blocks.size() << " blocks. Nothing was written.\n";
+            return cli::kFailed;
+        }
+        for (std::size_t i = r.first; i <= r.last; ++i)
+            options.selected.push_back(i);
+    }
+
+    cli::TerminalProgress progress;
+    options.progress = &progress;
+    demo::FixTime(doc, options);
+    demo::WriteDemo(doc, out, doc.WorkFileName, &progress);
+    std::cout << demo::kTimeFixedText << "\n";
+    return cli::kDone;
+}
+
+} // namespace

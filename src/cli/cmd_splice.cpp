@@ -1,0 +1,43 @@
+// reelwick-cli splice OUT IN1 IN2 [IN...]: File/Splice of the inputs in the order given.
+#include <iostream>
+
+#include "cli/batch_common.h"
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "demo/splice.h"
+
+namespace {
+
+int RunSplice(const std::vector<std::string>& args);
+
+const cli::CommandRegistration reg{{
+    "splice",
+    "splice OUT IN1 IN2 [IN...]",
+    "Joins the demos IN1, IN2, ... into OUT as the editor's File/Splice does: OUT\n"
+    "receives IN1 whole (its header line and all its blocks), then the blocks of\n"
+    "each later input from its fourth block on, in the order given; the header line\n"
+    "and the three connection blocks of the later inputs are dropped. Blocks are\n"
+    "copied byte for byte; time messages are not changed. An input may be named\n"
+    "more than once. Prints \"Successfully spliced\" on standard output.\n"
+    "\n"
+    "OUT must not be one of the inputs. OUT is written beside its final place and\n"
+    "moved there only when complete, so a failure leaves an existing OUT as it was.\n"
+    "\n"
+    "Exit status: 0 spliced, 1 failed (OUT is an input; an input cannot be read, is\n"
+    "damaged or holds fewer than three blocks; OUT cannot be written), 2 wrong usage.\n",
+    &RunSplice,
+}};
+
+int RunSplice(const std::vector<std::string>& args) {
+    const cli::Command& self = cli::Find("splice");
+    auto parsed = cli::ParseBatchArgs(self, args, 3, static_cast<std::size_t>(-1), {});
+    if (!parsed) return cli::kUsage;
+    const std::string& out = parsed->positional[0];
+    const std::vector<std::string> inputs(parsed->positional.begin() + 1, parsed->positional.end());
+    cli::TerminalProgress progress;
+    demo::SpliceDemos(inputs, out, &progress);
+    std::cout << demo::kSplicedText << "\n";
+    return cli::kDone;
+}
+
+} // namespace
