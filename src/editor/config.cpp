@@ -1,0 +1,73 @@
+// The configuration dialog and its stored work directory.
+#include "editor/config.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "platform/boxes.h"
+#include "platform/inistore.h"
+
+namespace {
+const QString kKey = "Software\\Reelwick";
+const QString kSection = "Config";
+const QString kEntry = "WorkDir";
+} // namespace
+
+TfrmConfig::TfrmConfig(platform::Boxes& boxes, QWidget* parent) : QDialog(parent), boxes_(boxes) {
+    setObjectName("TfrmConfig");
+    setWindowTitle("Configuration");
+    setFixedSize(313, 214);
+
+    auto* bevel = new QFrame(this);
+    bevel->setObjectName("Bevel1");
+    bevel->setFrameShape(QFrame::StyledPanel);
+    bevel->setFrameShadow(QFrame::Sunken);
+    auto* label = new QLabel("Work directory", bevel);
+    label->setObjectName("Label1");
+    Edit1 = new QLineEdit(bevel);
+    Edit1->setObjectName("Edit1");
+    label->setBuddy(Edit1);
+    auto* row = new QHBoxLayout(bevel);
+    row->setContentsMargins(12, 12, 12, 12);
+    row->addWidget(label);
+    row->addWidget(Edit1, 1);
+
+    OKBtn = new QPushButton("OK", this);
+    OKBtn->setObjectName("OKBtn");
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton("Cancel", this);
+    CancelBtn->setObjectName("CancelBtn");
+    CancelBtn->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    buttons->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 10);
+    layout->addWidget(bevel, 1);
+    layout->addLayout(buttons);
+
+    connect(OKBtn, &QPushButton::clicked, this, &TfrmConfig::OKBtnClick);
+    // Cancel only closes: Edit1 keeps what was typed, and with it the folder in effect.
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    FormCreate();
+}
+
+void TfrmConfig::FormCreate() {
+    const platform::IniStore store(kKey);
+    Edit1->setText(store.readString(kSection, kEntry, QString()));
+    if (Edit1->text().isEmpty()) boxes_.message(kBlankWorkDirText);
+}
+
+void TfrmConfig::OKBtnClick() {
+    platform::IniStore store(kKey);
+    store.writeString(kSection, kEntry, Edit1->text());
+    store.sync();
+    accept();
+}

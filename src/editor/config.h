@@ -1,0 +1,33 @@
+// TfrmConfig: the work directory, the one setting of the editor. The text of Edit1 is the work
+// directory in effect at every moment; OK also keeps it for the next run.
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+namespace platform {
+class Boxes;
+}
+
+inline constexpr const char* kBlankWorkDirText =
+    "Your working directory is blank. You will probably want to go to File/Options and set it to "
+    "your quake\\id1 directory";
+
+class TfrmConfig final : public QDialog {
+    Q_OBJECT
+  public:
+    // Reads the stored work directory; warns through boxes when it is blank.
+    TfrmConfig(platform::Boxes& boxes, QWidget* parent = nullptr);
+
+    QLineEdit* Edit1;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+
+    void OKBtnClick();
+
+  private:
+    void FormCreate();
+    platform::Boxes& boxes_;
+};

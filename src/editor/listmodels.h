@@ -1,0 +1,70 @@
+// The item models behind the two lists of the main window: the block list reads the document's
+// blocks in place (a demo can hold 32501 of them), the message view lists one block's chain.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+
+#include <vector>
+
+#include "demo/model.h"
+
+namespace editor {
+
+// Rows are the document's blocks; the text is the block's list text. The row count is taken
+// only in reset() and the insert/remove pairs, so the list may be refilled behind the view
+// (a load appends blocks without the view looking) and shown complete afterwards.
+class BlockListModel final : public QAbstractListModel {
+    Q_OBJECT
+  public:
+    explicit BlockListModel(const demo::BlockList& blocks, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // Shows the list as it now is; selection and current item are dropped.
+    void reset();
+    // For changes of a few rows that keep the selection of the others: call begin before the
+    // list changes and end after.
+    void beginInsert(int first, int count);
+    void endInsert();
+    void beginRemove(int first, int count);
+    void endRemove();
+
+  private:
+    const demo::BlockList& blocks_;
+    int rows_ = 0;
+    int pending_ = 0;
+};
+
+// Rows are the records of one chain, terminator included (an empty last row). The view does not
+// own the records; it must be rebuilt or cleared before the chain changes or goes away.
+class MessageListModel final : public QAbstractListModel {
+    Q_OBJECT
+  public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    void setChain(demo::TMsg* head);
+    void clear();
+    // The record of a row (the item object), or null outside the rows.
+    demo::TMsg* msg(int row) const;
+
+  private:
+    std::vector<demo::TMsg*> rows_;
+};
+
+// Rows of a fixed height, as the lists were laid out (item height 16).
+class FixedRowDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+  public:
+    FixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  private:
+    int height_;
+};
+
+} // namespace editor

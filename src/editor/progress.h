@@ -1,0 +1,27 @@
+// TfrmProgress: the one non-modal progress window that loading, saving and the batch operations
+// fill with a line of text and a bar while they run.
+#pragma once
+
+#include <QDialog>
+
+#include "demo/ui.h"
+
+class QLabel;
+class QProgressBar;
+
+class TfrmProgress final : public QDialog, public demo::Progress {
+    Q_OBJECT
+  public:
+    explicit TfrmProgress(QWidget* parent = nullptr);
+
+    // The work runs without handling window messages, so each change is painted at once.
+    void start(int maximum) override;
+    void update(const std::string& label, int position) override;
+    void finish() override;
+
+    QLabel* Label1;
+    QProgressBar* ProgressBar1;
+
+  private:
+    void FormCreate();
+};

@@ -1,0 +1,179 @@
+// TSDIAppForm: Reelwick's main window. It owns the open demo, lists its blocks and the messages
+// of one block, carries the menu of every command, and runs the document's life: open through
+// the work file, save, the unsaved-change question and the clean-up at exit.
+// The editing commands live in sdimain_edit.cpp, the batch operations in sdimain_batch.cpp.
+#pragma once
+
+#include <QKeySequence>
+#include <QMainWindow>
+
+#include <memory>
+#include <vector>
+
+#include "demo/model.h"
+#include "demo/workfile.h"
+#include "editor/filedialog.h"
+
+class QAction;
+class QListView;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+
+class TAboutBox;
+class TfrmProgress;
+class TfrmCompress;
+class TfrmSplitSplice;
+class TfrmConfig;
+class TfrmTimeBase;
+class TfrmEdit;
+class TfrmEditValue;
+class TfrmInsert;
+
+namespace editor {
+class BlockListModel;
+class MessageListModel;
+class Divider;
+} // namespace editor
+
+namespace platform {
+class Boxes;
+}
+
+inline constexpr const char* kMainCaption = "Reelwick - Quake Demo Editor";
+inline constexpr const char* kVersionText = "Version 0.92";
+inline constexpr const char* kSaveQuestion = "This file was modified. Save it?";
+inline constexpr const char* kWorkFile = "workfile.rwk";
+inline constexpr const char* kOpenFilter = "Quake demos (*.dem)|*.dem|All Files (*.*)|*.*";
+inline constexpr const char* kSaveFilter = "Quake Demo files (*.dem)|*.dem|All files (*.*)|*.*";
+
+class TSDIAppForm final : public QMainWindow {
+    Q_OBJECT
+  public:
+    // Every box the window and its commands show goes through boxes.
+    explicit TSDIAppForm(platform::Boxes& boxes, QWidget* parent = nullptr);
+    // Runs FormDestroy.
+    ~TSDIAppForm() override;
+
+    // The open demo: CDTrack, the blocks behind ListBox2 (doc.blocks; their item texts are
+    // the list texts), WorkFileName (the local path of the work copy) and Modified.
+    demo::Document doc;
+    int CurBlock = 0; // row of ListBox2 whose block ListBox1 shows
+    int CurMsg = 0;   // row of ListBox1 last selected (0 after the view is rebuilt)
+    QString VersionText;
+
+    platform::Boxes& boxes;
+
+    // The other forms, made after this one by CreateForms and owned by it.
+    TAboutBox* AboutBox = nullptr;
+    TfrmProgress* frmProgress = nullptr;
+    TfrmCompress* frmCompress = nullptr;
+    TfrmSplitSplice* frmSplitSplice = nullptr;
+    TfrmConfig* frmConfig = nullptr;
+    TfrmTimeBase* frmTimeBase = nullptr;
+    TfrmEdit* frmEdit = nullptr;
+    TfrmEditValue* frmEditValue = nullptr;
+    TfrmInsert* frmInsert = nullptr;
+
+    // Controls.
+    QStatusBar* StatusBar;
+    QListView* ListBox2; // the blocks; several may be selected, the current row is the focused
+    editor::Divider* Panel1;
+    QListView* ListBox1; // the messages of the block at CurBlock, terminator as an empty last row
+    QMenuBar* MainMenu;
+    QMenu* FileMenu;
+    QMenu* EditMenu;
+    QMenu* HelpMenu;
+    QAction* OpenItem;
+    QAction* SaveItem;
+    QAction* Split1;
+    QAction* Splice1;
+    QAction* Compress2;
+    QAction* Options1;
+    QAction* ExitItem;
+    QAction* Copy1;
+    QAction* Cut1;
+    QAction* Paste1;
+    QAction* InsertMsg1;
+    QAction* Delete1;
+    QAction* Properties1;
+    QAction* Find1;
+    QAction* FixTime1;
+    QAction* About1;
+    editor::FileDialog OpenDialog1;
+    editor::FileDialog SaveDialog;
+
+    // The models of the two lists. After a command changes doc.blocks it tells BlockModel
+    // (reset(), or the begin/end pairs); after it changes a chain it calls ListBox2Click.
+    editor::BlockListModel* BlockModel;
+    editor::MessageListModel* MsgModel;
+
+    // The work directory in effect: the text of the configuration dialog's Edit1, read anew at
+    // every use.
+    QString WorkDir() const;
+    // ListBox2's current row (-1 when it has none) and its selected rows in ascending order.
+    int CurrentBlockRow() const;
+    std::vector<int> SelectedBlockRows() const;
+    // ListBox1's current row, -1 when it has none.
+    int CurrentMsgRow() const;
+
+    // Empties the document and both lists, with the hourglass while it runs.
+    void ClearListbox();
+    // Empties the clipboard store (sdimain_edit.cpp).
+    void ClearClipboard();
+    // Open without the save question and the chooser: empties the document, copies fileName to
+    // the work file and reads it. The command line's demo comes in here too.
+    void OpenDemo(const QString& fileName);
+
+    // Window events.
+    void FormCreate();
+    void FormActivate();
+    void FormDestroy();
+    void FormResize();
+    void ShowHint(const QString& hint);
+    void ListBox2Click();
+    void ListBox1Click();
+
+    // File and Help menus.
+    void OpenItemClick();
+    void SaveItemClick();
+    void ExitItemClick();
+    void Options1Click();
+    void About1Click();
+
+    // Edit menu and the message view's double click (sdimain_edit.cpp).
+    void Copy1Click();
+    void Cut1Click();
+    void Paste1Click();
+    void InsertMsg1Click();
+    void Delete1Click();
+    void ListBox1DblClick();
+    void Find1Click();
+    // Edit state of those commands (the clipboard store ClipList with ClipHoldsMsg, the find
+    // dialog FindDialog1) goes here.
+
+    // Batch operations (sdimain_batch.cpp).
+    void Split1Click();
+    void Splice1Click();
+    void Compress2Click();
+    void FixTime1Click();
+    // Called after a load in which the user answered Yes to the multi-level question;
+    // demoPath is the file that was opened.
+    void MultiLevelSplit(const QString& demoPath);
+
+  protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+  private:
+    void CreateControls();
+    void CreateMenu();
+    QAction* AddItem(QMenu* menu, const char* name, const char* caption,
+                     const QKeySequence& shortcut, const char* hint,
+                     void (TSDIAppForm::*handler)());
+
+    QWidget* client_; // the area above the status bar that FormResize lays out
+    // Held from an open until the work file is given up, so that a second Reelwick with the
+    // same work folder cannot overwrite the copy this one still reads from.
+    std::unique_ptr<demo::WorkFileLock> workLock_;
+};

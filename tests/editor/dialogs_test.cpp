@@ -1,0 +1,202 @@
+// The configuration dialog against a temporary store (first run, OK, Cancel), the About box
+// and the progress window.
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "editor/about.h"
+#include "editor/config.h"
+#include "editor/progress.h"
+#include "editor_support.h"
+
+using namespace editor_test;
+
+namespace {
+const QString kBlank = "Your working directory is blank. You will probably want to go to "
+                       "File/Options and set it to your quake\\id1 directory";
+
+QString Stored() {
+    return platform::IniStore(kKey).readString("Config", "WorkDir", "<none>");
+}
+
+// File/Options with the dialog answered: text typed into Edit1, then the button clicked.
+QPointer<QWidget> Options(Session& s, const QString& typed, const char* button) {
+    return RunModal([&] { s.form->Options1->trigger(); },
+                    [&](QWidget* w) {
+                        auto* edit = w->findChild<QLineEdit*>("Edit1");
+                        auto* b = w->findChild<QPushButton*>(button);
+                        if (!edit || !b) return;
+                        edit->clear();
+                        QTest::keyClicks(edit, typed);
+                        QTest::mouseClick(b, Qt::LeftButton);
+                    });
+}
+} // namespace
+
+class DialogsTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { editor::SetApplicationTitle(); }
+
+    void firstRunWarnsOnceAboutTheBlankFolder() {
+        Session s(Session::Store::Nothing);
+        QCOMPARE(s.script().messages(), QStringList({kBlank}));
+        QCOMPARE(s.script().shown()[0].kind, platform::ScriptedBoxes::Kind::Message);
+        QVERIFY(s.form->frmConfig->Edit1->text().isEmpty());
+        QVERIFY(s.form->WorkDir().isEmpty());
+    }
+
+    void aStoredFolderStartsWithoutTheWarning() {
+        Session s;
+        QVERIFY(s.script().shown().empty());
+        QCOMPARE(s.form->frmConfig->Edit1->text(), s.workDir());
+        QCOMPARE(s.form->WorkDir(), s.workDir());
+    }
+
+    void theDialogAsDrawn() {
+        Session s;
+        TfrmConfig* c = s.form->frmConfig;
+        QCOMPARE(c->windowTitle(), QString("Configuration"));
+        QCOMPARE(c->OKBtn->text(), QString("OK"));
+        QVERIFY(c->OKBtn->isDefault());
+        QCOMPARE(c->CancelBtn->text(), QString("Cancel"));
+        QCOMPARE(c->findChild<QLabel*>("Label1")->text(), QString("Work directory"));
+        QCOMPARE(c->size(), QSize(313, 214));
+    }
+
+    void okStoresTheFolderForTheNextRun() {
+        {
+            Session s(Session::Store::Nothing);
+            const QPointer<QWidget> shown = Options(s, "/games/quake/id1", "OKBtn");
+            QCOMPARE(shown.data(), static_cast<QWidget*>(s.form->frmConfig));
+            QCOMPARE(s.form->frmConfig->result(), int(QDialog::Accepted));
+            QCOMPARE(Stored(), QString("/games/quake/id1"));
+            QFile ini(platform::IniStore(kKey).location());
+            QVERIFY(ini.open(QIODevice::ReadOnly));
+            const QByteArray text = ini.readAll();
+            QVERIFY2(text.contains("[Config]") && text.contains("WorkDir=/games/quake/id1"),
+                     text.constData());
+
+            // Next run, same store.
+            s.form.reset();
+            s.script().clear();
+            s.start();
+            QVERIFY(s.script().shown().empty());
+            QCOMPARE(s.form->WorkDir(), QString("/games/quake/id1"));
+        }
+    }
+
+    void cancelKeepsTheTypedFolderForThisRunOnly() {
+        Session s;
+        const QString typed = s.root.filePath("typed");
+        const QPointer<QWidget> shown = Options(s, typed, "CancelBtn");
+        QVERIFY(shown);
+        QCOMPARE(s.form->frmConfig->result(), int(QDialog::Rejected));
+        QCOMPARE(Stored(), s.workDir());
+        QCOMPARE(s.form->frmConfig->Edit1->text(), typed);
+        QCOMPARE(s.form->WorkDir(), typed);
+        // The choosers start in the typed folder.
+        s.script().answerFile(std::nullopt);
+        s.form->OpenItem->trigger();
+        QCOMPARE(s.script().shown().back().choice.folder, typed);
+
+        s.form.reset();
+        s.start();
+        QCOMPARE(s.form->WorkDir(), s.workDir());
+    }
+
+    void escapeCancelsToo() {
+        Session s;
+        RunModal([&] { s.form->Options1->trigger(); },
+                 [&](QWidget* w) {
+                     if (auto* edit = w->findChild<QLineEdit*>("Edit1")) {
+                         edit->setText("/elsewhere");
+                         QTest::keyClick(edit, Qt::Key_Escape);
+                     }
+                 });
+        QCOMPARE(s.form->frmConfig->result(), int(QDialog::Rejected));
+        QCOMPARE(Stored(), s.workDir());
+        QCOMPARE(s.form->WorkDir(), QString("/elsewhere"));
+    }
+
+    // Every dialog lives for the run: the next File/Options shows what the last one left.
+    void theDialogKeepsItsTextBetweenUses() {
+        Session s;
+        Options(s, "/first", "CancelBtn");
+        QString seen;
+        RunModal([&] { s.form->Options1->trigger(); },
+                 [&](QWidget* w) {
+                     if (auto* edit = w->findChild<QLineEdit*>("Edit1")) seen = edit->text();
+                 });
+        QCOMPARE(seen, QString("/first"));
+    }
+
+    void aboutShowsTheProgramsVersion() {
+        Session s;
+        QString caption, product, version;
+        bool closedByOk = false;
+        const QPointer<QWidget> shown = RunModal(
+            [&] { s.form->About1->trigger(); },
+            [&](QWidget* w) {
+                caption = w->windowTitle();
+                if (auto* l = w->findChild<QLabel*>("ProductName")) product = l->text();
+                if (auto* l = w->findChild<QLabel*>("Version")) version = l->text();
+                if (auto* b = w->findChild<QPushButton*>("OKButton")) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    closedByOk = !w->isVisible();
+                }
+            });
+        QCOMPARE(shown.data(), static_cast<QWidget*>(s.form->AboutBox));
+        QCOMPARE(caption, QString("About"));
+        QCOMPARE(product, QString("Reelwick"));
+        QCOMPARE(version, QString("Version 0.92"));
+        QVERIFY(closedByOk);
+        QVERIFY(s.form->AboutBox->OKButton->isDefault());
+    }
+
+    void progressHasNoTitleBarButtons() {
+        TfrmProgress p;
+        const Qt::WindowFlags f = p.windowFlags();
+        QCOMPARE(p.windowTitle(), QString("Progress"));
+        QVERIFY(!(f & Qt::WindowSystemMenuHint));
+        QVERIFY(!(f & Qt::WindowCloseButtonHint));
+        QVERIFY(!(f & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(f & Qt::WindowMaximizeButtonHint));
+        QVERIFY(f & Qt::WindowTitleHint);
+        QCOMPARE(p.Label1->text(), QString("Label1"));
+        QCOMPARE(p.ProgressBar1->maximum(), 100);
+    }
+
+    void progressShowsLabelAndBarUntilFinished_data() {
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<int>("position");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("inside") << 32000 << 1234 << 1234;
+        QTest::newRow("past the end shows full") << 32000 << 60000 << 32000;
+        QTest::newRow("blocks") << 4788 << 4600 << 4600;
+    }
+
+    void progressShowsLabelAndBarUntilFinished() {
+        QFETCH(int, maximum);
+        QFETCH(int, position);
+        QFETCH(int, shown);
+        TfrmProgress p;
+        p.start(maximum);
+        QVERIFY(p.isVisible());
+        QVERIFY(!p.isModal());
+        QCOMPARE(p.ProgressBar1->minimum(), 0);
+        QCOMPARE(p.ProgressBar1->maximum(), maximum);
+        QCOMPARE(p.ProgressBar1->value(), 0);
+        p.update("Parsing 5 of 9", position);
+        QCOMPARE(p.Label1->text(), QString("Parsing 5 of 9"));
+        QCOMPARE(p.ProgressBar1->value(), shown);
+        p.finish();
+        QVERIFY(!p.isVisible());
+    }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "dialogs_test.moc"

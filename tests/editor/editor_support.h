@@ -1,0 +1,179 @@
+// Support for the window tests: the program's forms made over a temporary settings and work
+// folder, boxes answered from a script, demos written with the builder, and clicks on the lists.
+#pragma once
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QListView>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "editor/forms.h"
+#include "editor/listmodels.h"
+#include "editor/sdimain.h"
+#include "platform/boxes.h"
+#include "platform/inistore.h"
+#include "support/demo_builder.h"
+
+namespace editor_test {
+
+namespace td = testing_demo;
+
+// Scripted boxes that also run a probe whenever a box is shown, so that a test can look at the
+// windows at the moment a question or message interrupts a command.
+class ProbedBoxes final : public platform::Boxes {
+  public:
+    platform::ScriptedBoxes script;
+    std::function<void(const QString&)> probe; // gets the box's text or caption
+
+    void message(const QString& t) override {
+        see(t);
+        script.message(t);
+    }
+    void error(const QString& t) override {
+        see(t);
+        script.error(t);
+    }
+    platform::Answer question(const QString& t, bool help) override {
+        see(t);
+        return script.question(t, help);
+    }
+    std::optional<QString> input(const QString& c, const QString& p, const QString& v) override {
+        see(c);
+        return script.input(c, p, v);
+    }
+    std::optional<QString> openFile(const platform::FileChoice& c) override {
+        see(c.caption);
+        return script.openFile(c);
+    }
+    QStringList openFiles(const platform::FileChoice& c) override {
+        see(c.caption);
+        return script.openFiles(c);
+    }
+    std::optional<QString> saveFile(const platform::FileChoice& c) override {
+        see(c.caption);
+        return script.saveFile(c);
+    }
+    std::optional<QString> chooseFolder(const QString& c, const QString& f) override {
+        see(c);
+        return script.chooseFolder(c, f);
+    }
+
+  private:
+    void see(const QString& t) {
+        if (probe) probe(t);
+    }
+};
+
+inline const QString kKey = "Software\\Reelwick";
+
+// One run of the program: settings in <root>/settings, the work folder <root>/work, demo files
+// in <root>/files.
+class Session {
+  public:
+    enum class Store { WorkDir, Nothing };
+
+    explicit Session(Store store = Store::WorkDir, bool start = true) {
+        QDir(root.path()).mkpath("work");
+        QDir(root.path()).mkpath("files");
+        platform::IniStore::setFolder(root.filePath("settings"));
+        if (store == Store::WorkDir) {
+            platform::IniStore s(kKey);
+            s.writeString("Config", "WorkDir", workDir());
+        }
+        if (start) this->start();
+    }
+    ~Session() {
+        form.reset();
+        platform::IniStore::setFolder({});
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Program start: the forms, then the main window shown.
+    void start() {
+        form = editor::CreateForms(boxes);
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get())) qWarning("main window not exposed");
+    }
+    // Program end: the main window destroyed (FormDestroy), as after its close.
+    void stop() { form.reset(); }
+
+    QString workDir() const { return root.filePath("work"); }
+    QString workFile() const { return root.filePath("work/workfile.rwk"); }
+    QString file(const QString& name) const { return root.filePath("files/" + name); }
+    QString writeDemo(const QString& name, const td::Bytes& bytes) const {
+        const QString path = file(name);
+        td::WriteFile(path.toStdString(), bytes);
+        return path;
+    }
+    static td::Bytes read(const QString& path) { return td::ReadFile(path.toStdString()); }
+
+    // File/Open with the chooser answered by path.
+    void open(const QString& path) {
+        boxes.script.answerFile(path);
+        form->OpenItem->trigger();
+    }
+
+    platform::ScriptedBoxes& script() { return boxes.script; }
+
+    QStringList rows(QListView* view) const {
+        QStringList out;
+        for (int r = 0; r < view->model()->rowCount(); ++r)
+            out << view->model()->index(r, 0).data().toString();
+        return out;
+    }
+    QStringList blockRows() const { return rows(form->ListBox2); }
+    QStringList messageRows() const { return rows(form->ListBox1); }
+
+    void click(QListView* view, int row, Qt::KeyboardModifiers mods = {}) {
+        const QModelIndex i = view->model()->index(row, 0);
+        view->scrollTo(i);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, view->visualRect(i).center());
+    }
+    void clickBlock(int row, Qt::KeyboardModifiers mods = {}) { click(form->ListBox2, row, mods); }
+    void clickMessage(int row) { click(form->ListBox1, row); }
+
+    QTemporaryDir root;
+    ProbedBoxes boxes;
+    std::unique_ptr<TSDIAppForm> form;
+};
+
+// Runs trigger(); when a modal dialog comes up meanwhile, hands it to answer() and closes it if
+// answer() did not. Returns the dialog that was shown, or null. Assert after this returns, not
+// inside answer(): a failed check there would leave the dialog open.
+inline QPointer<QWidget> RunModal(const std::function<void()>& trigger,
+                                  const std::function<void(QWidget*)>& answer) {
+    QPointer<QWidget> seen;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) return;
+        timer.stop();
+        seen = w;
+        answer(w);
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+    });
+    timer.start();
+    trigger();
+    timer.stop();
+    return seen;
+}
+
+// A small demo: four blocks, the third without messages; 7 messages in all.
+inline td::Bytes SmallDemo() {
+    return td::Demo("2", {td::Block({td::Time(0.5f), td::Print("hello\n"), td::Nop()}),
+                          td::Block({td::Time(0.625f), td::UpdateFrags(1, 3)}), td::Block({}),
+                          td::Block({td::Time(0.75f), td::Entity(5)})});
+}
+inline constexpr int kSmallBlocks = 4;
+inline constexpr int kSmallMessages = 7;
+
+} // namespace editor_test

@@ -1,0 +1,423 @@
+// The document's life in the main window: open through the work file, the save question, save
+// with its ".dem" rule, failures that leave the window usable, exit and the clean-up after it.
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTest>
+
+#include <cerrno>
+
+#include "demo/errors.h"
+#include "demo/reader.h"
+#include "demo/workfile.h"
+#include "editor/config.h"
+#include "editor/progress.h"
+#include "editor_support.h"
+
+using namespace editor_test;
+using platform::Answer;
+using Kind = platform::ScriptedBoxes::Kind;
+
+namespace {
+const QString kQuestion = "This file was modified. Save it?";
+
+QList<Kind> Kinds(const platform::ScriptedBoxes& b) {
+    QList<Kind> out;
+    for (const auto& s : b.shown()) out << s.kind;
+    return out;
+}
+} // namespace
+
+class LifecycleTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { editor::SetApplicationTitle(); }
+
+    void openCopiesToTheWorkFileAndReadsIt() {
+        Session s;
+        const QString path = s.writeDemo("a.dem", SmallDemo());
+        s.form->doc.Modified = false;
+        s.open(path);
+
+        QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::OpenFile}));
+        const platform::FileChoice& c = s.script().shown()[0].choice;
+        QCOMPARE(c.folder, s.workDir());
+        QCOMPARE(c.filter, QString("Quake demos (*.dem)|*.dem|All Files (*.*)|*.*"));
+        QCOMPARE(c.defaultSuffix, QString("dem"));
+        QCOMPARE(s.form->OpenDialog1.FileName, path);
+
+        QVERIFY(QFile::exists(s.workFile()));
+        QCOMPARE(Session::read(s.workFile()), SmallDemo());
+        QCOMPARE(QString::fromStdString(s.form->doc.WorkFileName), s.workFile());
+        QCOMPARE(s.form->doc.CDTrack, 2);
+        QCOMPARE(s.blockRows().size(), kSmallBlocks);
+        QCOMPARE(s.form->StatusBar->currentMessage(),
+                 path + QString(" loaded, %1 blocks, %2 msgs").arg(kSmallBlocks).arg(kSmallMessages));
+        QVERIFY(!s.form->doc.Modified);
+        // The load drove the progress window and hid it at the end.
+        QVERIFY(!s.form->frmProgress->isVisible());
+        QVERIFY(s.form->frmProgress->Label1->text().startsWith("Parsing "));
+        QVERIFY(s.form->frmProgress->Label1->text().endsWith(
+            QString(" of %1").arg(SmallDemo().size())));
+        QCOMPARE(s.form->frmProgress->ProgressBar1->maximum(), 32000);
+    }
+
+    void anotherOpenReplacesTheDocumentAndTheWorkFile() {
+        Session s;
+        s.open(s.writeDemo("a.dem", SmallDemo()));
+        s.clickBlock(0);
+        const td::Bytes second = td::Demo("-1", {td::Block({td::Nop()})});
+        s.open(s.writeDemo("b.dem", second));
+        QCOMPARE(s.blockRows(), QStringList({"block 0"}));
+        QVERIFY(s.messageRows().isEmpty());
+        QCOMPARE(Session::read(s.workFile()), second);
+        QCOMPARE(s.form->doc.CDTrack, -1);
+    }
+
+    // The work folder is read at each use: the one typed into the configuration dialog.
+    void theWorkFileGoesToTheFolderInEffect() {
+        Session s;
+        QDir(s.root.path()).mkpath("other");
+        s.open(s.writeDemo("a.dem", SmallDemo()));
+        s.form->frmConfig->Edit1->setText(s.root.filePath("other"));
+        s.open(s.file("a.dem"));
+        QCOMPARE(s.script().shown().back().choice.folder, s.root.filePath("other"));
+        QVERIFY(QFile::exists(s.root.filePath("other/workfile.rwk")));
+        QVERIFY(!QFile::exists(s.workFile()));
+        s.stop();
+        QVERIFY(!QFile::exists(s.root.filePath("other/workfile.rwk")));
+    }
+
+    void aSecondReelwickCannotTakeTheSameWorkFile() {
+        Session first;
+        first.open(first.writeDemo("a.dem", SmallDemo()));
+        Session second;
+        second.form->frmConfig->Edit1->setText(first.workDir());
+        second.open(second.writeDemo("b.dem", td::Demo("3", {td::Block({td::Nop()})})));
+        QCOMPARE(second.script().messages(), QStringList({demo::kWorkFileInUseText}));
+        QVERIFY(second.blockRows().isEmpty());
+        QCOMPARE(Session::read(first.workFile()), SmallDemo());
+        second.stop();
+        QVERIFY(QFile::exists(first.workFile()));
+        first.script().answerFile(first.file("copy.dem"));
+        first.form->SaveItem->trigger();
+        QCOMPARE(first.script().messages(), QStringList());
+        QCOMPARE(Session::read(first.file("copy.dem")), SmallDemo());
+    }
+
+    void cancelledOpenLeavesEverything() {
+        Session s;
+        s.open(s.writeDemo("a.dem", SmallDemo()));
+        s.clickBlock(1);
+        s.form->doc.Modified = true;
+        const QStringList blocks = s.blockRows();
+        const QStringList messages = s.messageRows();
+        const QString status = s.form->StatusBar->currentMessage();
+        s.script().clear();
+        s.script().answerQuestion(Answer::No);
+        s.script().answerFile(std::nullopt);
+        s.form->OpenItem->trigger();
+        QCOMPARE(s.script().questions(), QStringList({kQuestion}));
+        QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Question, Kind::OpenFile}));
+        QCOMPARE(s.blockRows(), blocks);
+        QCOMPARE(s.messageRows(), messages);
+        QCOMPARE(s.form->StatusBar->currentMessage(), status);
+        QVERIFY(s.form->doc.Modified);
+        QCOMPARE(s.form->CurBlock, 1);
+        QCOMPARE(Session::read(s.workFile()), SmallDemo());
+    }
+
+    void yesToTheQuestionSavesBeforeTheOpen() {
+        Session s;
+        s.open(s.writeDemo("a.dem", SmallDemo()));
+        s.form->doc.Modified = true;
+        const td::Bytes second = td::Demo("5", {td::Block({td::Nop()})});
+        const QString b = s.writeDemo("b.dem", second);
+        s.script().clear();
+        s.script().answerQuestion(Answer::Yes);
+        s.script().answerFile(s.file("saved.dem"));
+        s.script().answerFile(b);
+        s.form->OpenItem->trigger();
+        QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Question, Kind::SaveFile, Kind::OpenFile}));
+        QCOMPARE(Session::read(s.file("saved.dem")), SmallDemo());
+        QCOMPARE(s.form->doc.CDTrack, 5);
+        QVERIFY(!s.form->doc.Modified);
+    }
+
+    // The open goes on when the save chooser is cancelled.
+    void openGoesOnWhenTheSaveIsCancelled() {
+        Session s;
+        s.open(s.writeDemo("a.dem", SmallDemo()));
+        s.form->doc.Modified = true;
+        const QString b = s.writeDemo("b.dem", td::Demo("7", {}));
+        s.script().clear();
+        s.script().answerQuestion(Answer::Yes);
+        s.script().answerFile(std::nullopt);
+        s.script().answerFile(b);
+        s.form->OpenItem->trigger();
+        QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Question, Kind::SaveFile, Kind::OpenFile}));
+        QCOMPARE(s.form->doc.CDTrack, 7);
+        QVERIFY(s.blockRows().isEmpty());
+        QVERIFY(!s.form->doc.Modified);
+    }
+
+    void failedCopyShowsTheErrorNumberAndLeavesAnEmptyDocument() {
+        Session s;
+        s.open(s.writeDemo("a.dem", SmallDemo()));
+        s.clickBlock(0);
+        s.form->doc.Modified = true;
+        s.form->frmConfig->Edit1->setText(s.root.filePath("missing"));
+        s.script().clear();
+        s.script().answerQuestion(Answer::No);
+        s.open(s.file("a.dem"));
+        QCOMPARE(s.script().messages(), QStringList({QString::number(ENOENT)}));
+        QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Question, Kind::OpenFile, Kind::Message}));
+        QVERIFY(s.blockRows().isEmpty());
+        QVERIFY(s.messageRows().isEmpty());
+        QVERIFY(s.form->doc.blocks.empty());
+        QVERIFY(s.form->doc.Modified);
+        QVERIFY(!s.form->frmProgress->isVisible());
+    }
+
+    void aDemoThatCannotBeReadLeavesAWorkingWindow_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("blocks");
+        const auto bytes = [](const td::Bytes& b) {
+            return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
+        };
+        QTest::newRow("bad message")
+            << bytes(td::Demo("0", {td::Block({td::Nop()}),
+                                    td::Block({td::Time(1.0f), {0}, td::Nop()})}))
+            << QString("Bad message encountered! Aborting.") << int(Kind::Message) << 2;
+        QTest::newRow("header not a number")
+            << bytes(td::Demo("abc", {td::Block({td::Nop()})}))
+            << QString::fromStdString(demo::InvalidInteger("abc")) << int(Kind::Error) << 0;
+    }
+
+    void aDemoThatCannotBeReadLeavesAWorkingWindow() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, box);
+        QFETCH(int, kind);
+        QFETCH(int, blocks);
+        Session s;
+        const QString path = s.writeDemo("bad.dem", td::Bytes(bytes.begin(), bytes.end()));
+        s.form->doc.Modified = true;
+        s.script().answerQuestion(Answer::No);
+        s.open(path);
+        QCOMPARE(s.script().messages(), QStringList({box}));
+        QCOMPARE(int(s.script().shown().back().kind), kind);
+        QCOMPARE(s.blockRows().size(), blocks);
+        QVERIFY(!s.form->frmProgress->isVisible());
+        if (kind == int(Kind::Message)) {
+            // A load that ended at a bad message still counts as read.
+            QVERIFY(!s.form->doc.Modified);
+            QVERIFY2(s.form->StatusBar->currentMessage().contains("block 1"),
+                     qPrintable(s.form->StatusBar->currentMessage()));
+            s.clickBlock(1);
+            QCOMPARE(s.messageRows().size(), 2); // the time message and the terminator
+        } else {
+            QVERIFY(s.form->doc.Modified);
+        }
+        // The window goes on: another demo opens.
+        s.script().answerQuestion(Answer::No);
+        s.open(s.writeDemo("a.dem", SmallDemo()));
+        QCOMPARE(s.blockRows().size(), kSmallBlocks);
+    }
+
+    void multiLevelQuestionComesWhileTheProgressShows() {
+        Session s;
+        const QString path = s.writeDemo(
+            "levels.dem", td::Demo("1", {td::Block({td::Stufftext("reconnect\n")}),
+                                         td::Block({td::Stufftext("reconnect\n")})}));
+        bool progressShown = false;
+        s.boxes.probe = [&](const QString&) {
+            progressShown = s.form->frmProgress->isVisible();
+        };
+        s.script().answerFile(path);
+        s.script().answerQuestion(Answer::Yes);
+        s.form->OpenItem->trigger();
+        QCOMPARE(s.script().questions(),
+                 QStringList({"This demo has multiple levels. Do you wish to split it?"}));
+        QVERIFY(progressShown);
+        QCOMPARE(s.blockRows().size(), 2);
+    }
+
+    void tooLargeDemoKeepsTheFirstBlocks() {
+        std::vector<td::Bytes> blocks(demo::kMaxLoadedBlocks + 1, td::Block({}));
+        Session s;
+        const QString path = s.writeDemo("huge.dem", td::Demo("0", blocks));
+        s.open(path);
+        QCOMPARE(s.script().messages(),
+                 QStringList({"This file is too large to be loaded. Use the File/Split function "
+                              "to split it into loadable chunks."}));
+        QCOMPARE(s.form->ListBox2->model()->rowCount(), demo::kMaxLoadedBlocks);
+        QCOMPARE(s.form->StatusBar->currentMessage(), path + " loaded, 32501 blocks, 0 msgs");
+    }
+
+    void theFirstArgumentsDemoOpensWithoutAChooser() {
+        Session s;
+        const QString path = s.writeDemo("a.dem", SmallDemo());
+        s.form->OpenDemo(path);
+        QVERIFY(s.script().shown().empty());
+        QCOMPARE(s.blockRows().size(), kSmallBlocks);
+    }
+
+    void saveAppliesTheDemRule_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no dot") << "plain" << "plain.dem";
+        QTest::newRow("own suffix") << "copy.dem" << "copy.dem";
+        QTest::newRow("other suffix") << "copy.bak" << "copy.bak";
+        QTest::newRow("dot in a folder only") << "sub.d/plain" << "sub.d/plain";
+    }
+
+    void saveAppliesTheDemRule() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        Session s;
+        if (s.root.path().contains('.')) QSKIP("the temporary folder's name has a dot");
+        QDir(s.root.filePath("files")).mkpath("sub.d");
+        s.open(s.writeDemo("a.dem", SmallDemo()));
+        s.form->doc.Modified = true;
+        s.script().clear();
+        s.script().answerFile(s.file(chosen));
+        s.form->SaveItem->trigger();
+        QCOMPARE(s.script().messages(), QStringList());
+        const platform::FileChoice& c = s.script().shown()[0].choice;
+        QCOMPARE(c.folder, s.workDir());
+        QCOMPARE(c.filter, QString("Quake Demo files (*.dem)|*.dem|All files (*.*)|*.*"));
+        QCOMPARE(c.defaultSuffix, QString("dem"));
+        QVERIFY(c.confirmOverwrite);
+        QCOMPARE(Session::read(s.file(written)), SmallDemo());
+        if (written != chosen) QVERIFY(!QFile::exists(s.file(chosen)));
+        QVERIFY(!s.form->doc.Modified);
+    }
+
+    void cancelledSaveKeepsModified() {
+        Session s;
+        s.open(s.writeDemo("a.dem", SmallDemo()));
+        s.form->doc.Modified = true;
+        s.script().answerFile(std::nullopt);
+        s.form->SaveItem->trigger();
+        QVERIFY(s.form->doc.Modified);
+        QVERIFY(!s.form->frmProgress->isVisible());
+    }
+
+    void saveOverTheOpenedFileGivesItBack() {
+        Session s;
+        const QString path = s.writeDemo("a.dem", SmallDemo());
+        s.open(path);
+        s.form->doc.Modified = true;
+        s.script().answerFile(path);
+        s.form->SaveItem->trigger();
+        QCOMPARE(s.script().messages(), QStringList());
+        QCOMPARE(Session::read(path), SmallDemo());
+        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(s.form->frmProgress->Label1->text().startsWith("Writing 0 of 4"));
+    }
+
+    void theRealDemoSavesByteForByte() {
+        const QString real = QString(REELWICK_SHARED_DEMOS) + "/vektar_demo1.dem";
+        if (!QFile::exists(real)) QSKIP("the shared demos are not here");
+        Session s;
+        s.open(real);
+        QCOMPARE(s.form->StatusBar->currentMessage(),
+                 real + " loaded, 4788 blocks, 19192 msgs");
+        s.script().answerFile(s.file("copy.dem"));
+        s.form->SaveItem->trigger();
+        QCOMPARE(s.script().messages(), QStringList());
+        QCOMPARE(Session::read(s.file("copy.dem")), Session::read(real));
+    }
+
+    void failedSaveKeepsTheTargetAndModified_data() {
+        QTest::addColumn<bool>("removeWorkFile");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("work file gone") << true << "old.dem";
+        QTest::newRow("folder missing") << false << "missing/new.dem";
+    }
+
+    void failedSaveKeepsTheTargetAndModified() {
+        QFETCH(bool, removeWorkFile);
+        QFETCH(QString, target);
+        Session s;
+        const td::Bytes old = td::Demo("9", {});
+        s.writeDemo("old.dem", old);
+        s.open(s.writeDemo("a.dem", SmallDemo()));
+        s.form->doc.Modified = true;
+        if (removeWorkFile) QVERIFY(QFile::remove(s.workFile()));
+        s.script().clear();
+        s.script().answerFile(s.file(target));
+        s.form->SaveItem->trigger();
+        QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::SaveFile, Kind::Error}));
+        QVERIFY(!s.script().messages().value(0).isEmpty());
+        QVERIFY(s.form->doc.Modified);
+        QVERIFY(!s.form->frmProgress->isVisible());
+        QCOMPARE(Session::read(s.file("old.dem")), old);
+        if (!removeWorkFile) QVERIFY(!QFile::exists(s.file(target)));
+    }
+
+    void exitWithChangesAndNoWritesNothingAndRemovesTheWorkFile() {
+        Session s;
+        const QString path = s.writeDemo("a.dem", SmallDemo());
+        s.open(path);
+        s.form->doc.Modified = true;
+        s.script().clear();
+        s.script().answerQuestion(Answer::No);
+        s.form->ExitItem->trigger();
+        QCOMPARE(s.script().questions(), QStringList({kQuestion}));
+        QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Question}));
+        QVERIFY(!s.form->isVisible());
+        s.stop();
+        QVERIFY(!QFile::exists(s.workFile()));
+        QCOMPARE(QDir(s.root.filePath("files")).entryList(QDir::Files), QStringList({"a.dem"}));
+        QCOMPARE(Session::read(path), SmallDemo());
+    }
+
+    void exitWithChangesAndYesSavesFirst() {
+        Session s;
+        s.open(s.writeDemo("a.dem", SmallDemo()));
+        s.form->doc.Modified = true;
+        s.script().clear();
+        s.script().answerQuestion(Answer::Yes);
+        s.script().answerFile(s.file("kept"));
+        s.form->ExitItem->trigger();
+        QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Question, Kind::SaveFile}));
+        QCOMPARE(Session::read(s.file("kept.dem")), SmallDemo());
+        QVERIFY(!s.form->isVisible());
+    }
+
+    void exitWithoutChangesAsksNothing() {
+        Session s;
+        s.open(s.writeDemo("a.dem", SmallDemo()));
+        s.script().clear();
+        s.form->ExitItem->trigger();
+        QVERIFY(s.script().shown().empty());
+        QVERIFY(!s.form->isVisible());
+    }
+
+    // Only File/Exit asks; the title bar's close does not.
+    void closingTheWindowOtherwiseAsksNothing() {
+        Session s;
+        s.open(s.writeDemo("a.dem", SmallDemo()));
+        s.form->doc.Modified = true;
+        s.script().clear();
+        QVERIFY(s.form->close());
+        QVERIFY(s.script().shown().empty());
+        s.stop();
+        QVERIFY(!QFile::exists(s.workFile()));
+    }
+
+    void endWithoutAnyOpenIsSilent() {
+        Session s;
+        s.stop();
+        QVERIFY(s.script().shown().empty());
+        QVERIFY(!QFile::exists(s.workFile()));
+    }
+};
+
+QTEST_MAIN(LifecycleTest)
+#include "lifecycle_test.moc"

@@ -1,0 +1,304 @@
+// The main window as a user meets it: its controls, menu, hints, shortcuts, layout and divider,
+// and the two lists after a demo was opened.
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTest>
+
+#include "editor/about.h"
+#include "demo/reader.h"
+#include "editor/config.h"
+#include "editor/divider.h"
+#include "editor/progress.h"
+#include "editor/qtext.h"
+#include "editor_support.h"
+
+using namespace editor_test;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { editor::SetApplicationTitle(); }
+
+    void formsAreMadeOnceInTheirOrder() {
+        Session s;
+        QCOMPARE(QApplication::applicationName(), QString("Reelwick"));
+        QCOMPARE(s.form->objectName(), QString("TSDIAppForm"));
+        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor"));
+        QStringList dialogs;
+        for (QDialog* d : s.form->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+            dialogs << d->objectName();
+        QCOMPARE(dialogs, QStringList({"TAboutBox", "TfrmProgress", "TfrmCompress",
+                                       "TfrmSplitSplice", "TfrmConfig", "TfrmTimeBase", "TfrmEdit",
+                                       "TfrmEditValue", "TfrmInsert"}));
+        QCOMPARE(static_cast<QObject*>(s.form->frmConfig),
+                 s.form->findChild<QObject*>("TfrmConfig"));
+        QCOMPARE(s.form->VersionText, QString("Version 0.92"));
+        QVERIFY(!s.form->doc.Modified);
+    }
+
+    void controlsCarryTheirNames() {
+        Session s;
+        TSDIAppForm& f = *s.form;
+        QCOMPARE(f.findChild<QStatusBar*>("StatusBar"), f.statusBar());
+        QCOMPARE(f.findChild<QListView*>("ListBox2"), f.ListBox2);
+        QCOMPARE(f.findChild<QListView*>("ListBox1"), f.ListBox1);
+        QCOMPARE(f.findChild<QWidget*>("Panel1"), static_cast<QWidget*>(f.Panel1));
+        QCOMPARE(f.findChild<QMenuBar*>("MainMenu"), f.menuBar());
+        QCOMPARE(f.ListBox2->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(f.ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(f.Panel1->width(), 4);
+        QCOMPARE(f.Panel1->x(), 136);
+        QCOMPARE(f.Panel1->cursor().shape(), Qt::SplitHCursor);
+    }
+
+    void menuItems_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::addColumn<QString>("hint");
+        const QKeySequence none;
+        QTest::newRow("Open") << "&File" << "OpenItem" << "&Open..." << none << "Open a file";
+        QTest::newRow("Save") << "&File" << "SaveItem" << "&Save..." << none
+                              << "Save current file";
+        QTest::newRow("Split") << "&File" << "Split1" << "S&plit..." << none
+                               << "Split a demo into smaller chunks";
+        QTest::newRow("Splice") << "&File" << "Splice1" << "Sp&lice..." << none
+                                << "Combine multiple files";
+        QTest::newRow("Compress") << "&File" << "Compress2" << "&Compress..." << none << "";
+        QTest::newRow("Options") << "&File" << "Options1" << "&Options..." << none << "";
+        QTest::newRow("Exit") << "&File" << "ExitItem" << "E&xit"
+                              << QKeySequence(Qt::ALT | Qt::Key_X) << "Exit application";
+        QTest::newRow("Copy") << "&Edit" << "Copy1" << "&Copy"
+                              << QKeySequence(Qt::CTRL | Qt::Key_C) << "";
+        QTest::newRow("Cut") << "&Edit" << "Cut1" << "Cu&t" << QKeySequence(Qt::CTRL | Qt::Key_X)
+                             << "";
+        QTest::newRow("Paste") << "&Edit" << "Paste1" << "&Paste"
+                               << QKeySequence(Qt::CTRL | Qt::Key_V) << "";
+        QTest::newRow("Insert") << "&Edit" << "InsertMsg1" << "&Insert Msg"
+                                << QKeySequence(Qt::Key_Insert) << "";
+        QTest::newRow("Delete") << "&Edit" << "Delete1" << "&Delete"
+                                << QKeySequence(Qt::Key_Delete) << "";
+        QTest::newRow("Properties") << "&Edit" << "Properties1" << "P&roperties" << none << "";
+        QTest::newRow("Find") << "&Edit" << "Find1" << "&Find"
+                              << QKeySequence(Qt::CTRL | Qt::Key_F) << "";
+        QTest::newRow("FixTime") << "&Edit" << "FixTime1" << "F&ix Time"
+                                 << QKeySequence(Qt::CTRL | Qt::Key_T) << "";
+        QTest::newRow("About") << "&Help" << "About1" << "&About..." << none << "";
+    }
+
+    void menuItems() {
+        QFETCH(QString, menu);
+        QFETCH(QString, name);
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, shortcut);
+        QFETCH(QString, hint);
+        Session s;
+        auto* a = s.form->findChild<QAction*>(name);
+        QVERIFY(a);
+        QCOMPARE(a->text(), caption);
+        QCOMPARE(a->shortcut(), shortcut);
+        QCOMPARE(a->statusTip(), hint);
+        QMenu* owner = nullptr;
+        for (QAction* top : s.form->menuBar()->actions())
+            if (top->menu() && top->menu()->actions().contains(a)) owner = top->menu();
+        QVERIFY(owner);
+        QCOMPARE(owner->title(), menu);
+        QCOMPARE(a->isEnabled(), name != "Paste1");
+    }
+
+    void menuOrderWithSeparators() {
+        Session s;
+        QStringList tops;
+        for (QAction* top : s.form->menuBar()->actions()) tops << top->text();
+        QCOMPARE(tops, QStringList({"&File", "&Edit", "&Help"}));
+        QStringList file;
+        for (QAction* a : s.form->FileMenu->actions())
+            file << (a->isSeparator() ? QString("-") : a->objectName());
+        QCOMPARE(file, QStringList({"OpenItem", "SaveItem", "-", "Split1", "Splice1", "Compress2",
+                                    "-", "Options1", "-", "ExitItem"}));
+        QStringList edit;
+        for (QAction* a : s.form->EditMenu->actions())
+            edit << (a->isSeparator() ? QString("-") : a->objectName());
+        QCOMPARE(edit, QStringList({"Copy1", "Cut1", "Paste1", "InsertMsg1", "Delete1",
+                                    "Properties1", "-", "Find1", "FixTime1"}));
+    }
+
+    // Hovering a menu item puts its hint into the status bar; an item without one empties it.
+    void hintsShowInTheStatusBar() {
+        Session s;
+        s.form->StatusBar->showMessage("before");
+        QMenuBar* bar = s.form->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->actionGeometry(s.form->FileMenu->menuAction()).center());
+        QVERIFY(QTest::qWaitForWindowExposed(s.form->FileMenu));
+        const QRect open = s.form->FileMenu->actionGeometry(s.form->OpenItem);
+        // A menu takes the pointer's first small moves for a jitter of the click that opened it.
+        for (int dx : {40, 20, 0}) QTest::mouseMove(s.form->FileMenu, open.center() + QPoint(dx, 0));
+        QTRY_COMPARE(s.form->StatusBar->currentMessage(), QString("Open a file"));
+        s.form->Split1->showStatusText(s.form.get());
+        QCOMPARE(s.form->StatusBar->currentMessage(), QString("Split a demo into smaller chunks"));
+        s.form->Options1->showStatusText(s.form.get());
+        QCOMPARE(s.form->StatusBar->currentMessage(), QString());
+        s.form->FileMenu->hide();
+    }
+
+    // The lists have keys of their own (Ctrl+C copies a row); the menu's shortcuts win.
+    void shortcutsReachTheMenuFromBothLists_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("mods");
+        QTest::newRow("Copy") << "Copy1" << int(Qt::Key_C) << int(Qt::ControlModifier);
+        QTest::newRow("Cut") << "Cut1" << int(Qt::Key_X) << int(Qt::ControlModifier);
+        QTest::newRow("Insert") << "InsertMsg1" << int(Qt::Key_Insert) << 0;
+        QTest::newRow("Delete") << "Delete1" << int(Qt::Key_Delete) << 0;
+        QTest::newRow("Find") << "Find1" << int(Qt::Key_F) << int(Qt::ControlModifier);
+        QTest::newRow("FixTime") << "FixTime1" << int(Qt::Key_T) << int(Qt::ControlModifier);
+    }
+
+    void shortcutsReachTheMenuFromBothLists() {
+        QFETCH(QString, name);
+        QFETCH(int, key);
+        QFETCH(int, mods);
+        Session s;
+        s.open(s.writeDemo("a.dem", SmallDemo()));
+        s.clickBlock(0);
+        auto* a = s.form->findChild<QAction*>(name);
+        QSignalSpy spy(a, &QAction::triggered);
+        for (QListView* list : {s.form->ListBox2, s.form->ListBox1}) {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(mods));
+        }
+        QCOMPARE(spy.count(), 2);
+    }
+
+    void altXExits() {
+        Session s;
+        QTest::keyClick(s.form.get(), Qt::Key_X, Qt::AltModifier);
+        QTRY_VERIFY(!s.form->isVisible());
+    }
+
+    void layoutFillsTheAreaAboveTheStatusBar() {
+        Session s;
+        s.form->resize(700, 420);
+        QTRY_COMPARE(s.form->width(), 700);
+        QWidget* client = s.form->centralWidget();
+        const int w = client->width();
+        const int h = client->height();
+        QVERIFY(client->geometry().bottom() < s.form->StatusBar->geometry().top());
+        QCOMPARE(s.form->ListBox2->geometry(), QRect(0, 0, 136, h));
+        QCOMPARE(s.form->Panel1->geometry(), QRect(136, 0, 4, h));
+        QCOMPARE(s.form->ListBox1->geometry(), QRect(140, 0, w - 140, h));
+    }
+
+    void draggingTheDividerResizesBothLists() {
+        Session s;
+        s.form->resize(700, 420);
+        QTRY_COMPARE(s.form->width(), 700);
+        const int w = s.form->centralWidget()->width();
+        QTest::mousePress(s.form->Panel1, Qt::LeftButton, {}, QPoint(2, 40));
+        QTest::mouseMove(s.form->Panel1, QPoint(2 + 100, 40));
+        QTest::mouseRelease(s.form->Panel1, Qt::LeftButton, {}, QPoint(2, 40));
+        QCOMPARE(s.form->Panel1->x(), 236);
+        QCOMPARE(s.form->ListBox2->width(), 236);
+        QCOMPARE(s.form->ListBox1->x(), 240);
+        QCOMPARE(s.form->ListBox1->width(), w - 240);
+        // Dragged past the left edge it stops there.
+        QTest::mousePress(s.form->Panel1, Qt::LeftButton, {}, QPoint(2, 40));
+        QTest::mouseMove(s.form->Panel1, QPoint(-500, 40));
+        QTest::mouseRelease(s.form->Panel1, Qt::LeftButton, {}, QPoint(2, 40));
+        QCOMPARE(s.form->Panel1->x(), 0);
+        QCOMPARE(s.form->ListBox2->width(), 0);
+        QCOMPARE(s.form->ListBox1->geometry().left(), 4);
+        // A move without a press does nothing.
+        QTest::mouseMove(s.form->Panel1, QPoint(300, 40));
+        QCOMPARE(s.form->Panel1->x(), 0);
+    }
+
+    void messageViewIsEmptyUntilABlockIsClicked() {
+        Session s;
+        s.open(s.writeDemo("a.dem", SmallDemo()));
+        QCOMPARE(s.blockRows(), QStringList({"block 0", "block 1", "block 2", "block 3"}));
+        QVERIFY(s.messageRows().isEmpty());
+
+        s.clickBlock(1);
+        const demo::TMessageBlock& b1 = *s.form->doc.blocks[1].block;
+        QStringList expected;
+        for (const demo::TMsg* m = b1.m.get(); m->next; m = m->next.get())
+            expected << editor::ListText(m->text.view());
+        expected << QString();
+        QCOMPARE(expected.size(), 3);
+        QCOMPARE(s.messageRows(), expected);
+        QVERIFY(!expected[0].isEmpty());
+        QCOMPARE(s.form->MsgModel->msg(0), b1.m.get());
+        QCOMPARE(s.form->MsgModel->msg(2), b1.m->next->next.get());
+        QCOMPARE(s.form->CurBlock, 1);
+        QCOMPARE(s.form->CurMsg, 0);
+
+        s.clickMessage(1);
+        QCOMPARE(s.form->CurMsg, 1);
+
+        // A block without messages shows the terminator's empty row alone.
+        s.clickBlock(2);
+        QCOMPARE(s.messageRows(), QStringList({QString()}));
+        QCOMPARE(s.form->CurBlock, 2);
+        QCOMPARE(s.form->CurMsg, 0);
+    }
+
+    void severalSelectedShowTheFocusedBlock() {
+        Session s;
+        s.open(s.writeDemo("a.dem", SmallDemo()));
+        s.clickBlock(0);
+        s.clickBlock(3, Qt::ControlModifier);
+        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({0, 3}));
+        QCOMPARE(s.form->CurBlock, 3);
+        QCOMPARE(s.messageRows().size(), 3);
+        s.clickBlock(1, Qt::ControlModifier);
+        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({0, 1, 3}));
+        QCOMPARE(s.form->CurrentBlockRow(), 1);
+        QCOMPARE(s.messageRows().size(), 3);
+        QCOMPARE(s.messageRows()[1], editor::ListText(s.form->doc.blocks[1].block->m->next->text));
+        // The keyboard moves the focused block, and the view follows it.
+        s.form->ListBox2->setFocus();
+        QTest::keyClick(s.form->ListBox2, Qt::Key_Down);
+        QCOMPARE(s.form->CurBlock, 2);
+        QCOMPARE(s.messageRows(), QStringList({QString()}));
+    }
+
+    // Bytes of a text are Latin-1 characters in the lists; control bytes are drawn visibly.
+    void messageTextsAreBytesShownAsLatin1() {
+        Session s;
+        s.open(s.writeDemo("a.dem", td::Demo("0", {td::Block({td::Print("caf\xE9\xFF\n")})})));
+        s.clickBlock(0);
+        const QString row = s.messageRows().value(0);
+        const QString shown = QString("caf") + QChar(0xE9) + QChar(0xFF) + QChar(0x240A);
+        QVERIFY2(row.contains(shown), qPrintable(row));
+        QCOMPARE(editor::ToQt("\xE9\x01"), QString(QChar(0xE9)) + QChar(0x01));
+        QCOMPARE(editor::FromQt(QString(QChar(0xE9)) + QChar(0x01)), std::string("\xE9\x01"));
+    }
+
+    void theLargestDemoIsListedWhole() {
+        std::vector<td::Bytes> blocks;
+        for (int i = 0; i < demo::kMaxLoadedBlocks; ++i)
+            blocks.push_back(td::Block({td::Time(static_cast<float>(i) / 10)}));
+        Session s;
+        const QString path = s.writeDemo("big.dem", td::Demo("-1", blocks));
+        s.open(path);
+        QCOMPARE(s.form->ListBox2->model()->rowCount(), demo::kMaxLoadedBlocks);
+        QCOMPARE(s.script().messages(), QStringList());
+        QCOMPARE(s.form->StatusBar->currentMessage(),
+                 path + " loaded, 32501 blocks, 32501 msgs");
+        s.clickBlock(demo::kMaxLoadedBlocks - 1);
+        QCOMPARE(s.form->CurBlock, 32500);
+        QCOMPARE(s.form->ListBox2->model()->index(32500, 0).data().toString(),
+                 QString("block 32500"));
+        QCOMPARE(s.messageRows().size(), 2);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"
