@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 
 #include <fcntl.h>
@@ -41,8 +43,16 @@ InFile::InFile(const std::string& path) : path_(path) {
     size_ = st.st_size;
     // Small files get a buffer of their own size: opening one must stay cheap.
     bufCap_ = static_cast<std::size_t>(std::clamp<std::int64_t>(size_, 1, kBufferSize));
-    buf_ = std::make_unique_for_overwrite<unsigned char[]>(bufCap_);
+    constexpr std::size_t kAlign = 64;
+    buf_.reset(static_cast<unsigned char*>(
+        std::aligned_alloc(kAlign, (bufCap_ + kAlign - 1) / kAlign * kAlign)));
+    if (!buf_) {
+        std::fclose(f_);
+        throw std::bad_alloc();
+    }
 }
+
+void FreeBuffer::operator()(unsigned char* p) const noexcept { std::free(p); }
 
 InFile::~InFile() {
     if (f_) std::fclose(f_);

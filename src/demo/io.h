@@ -14,6 +14,12 @@ namespace demo {
 // The platform's text for a failed open, e.g. Cannot open file "x.dem". No such file or directory
 std::string OpenErrorText(const std::string& path, int error);
 
+// A buffer from std::aligned_alloc, released with std::free.
+struct FreeBuffer {
+    void operator()(unsigned char* p) const noexcept;
+};
+using AlignedBuffer = std::unique_ptr<unsigned char[], FreeBuffer>;
+
 // Reads a file front to back through a large buffer; seeks inside the buffer cost nothing.
 class InFile {
 public:
@@ -38,7 +44,8 @@ private:
     std::string path_;
     std::FILE* f_ = nullptr;
     std::int64_t size_ = 0;
-    std::unique_ptr<unsigned char[]> buf_;
+    // Aligned to a cache line: the kernel copies into a misaligned buffer several times slower.
+    AlignedBuffer buf_;
     std::size_t bufCap_ = 0;
     std::int64_t bufStart_ = 0; // file offset of buf_[0]
     std::size_t bufLen_ = 0;
