@@ -61,15 +61,19 @@ inline Bytes Disconnect() { return {2}; }
 // A clientdata message with the given flag word and zero values for every counted byte.
 inline Bytes Clientdata(std::uint16_t bits) {
     int extra = __builtin_popcount(bits & 0xFFu) + __builtin_popcount(bits & 0x7000u);
-    Bytes b{15, static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8)};
-    b.resize(static_cast<std::size_t>(15 + extra), 0);
+    // Made at full size: growing a 3-byte vector trips a false -Warray-bounds of GCC 12 at -O3.
+    Bytes b(static_cast<std::size_t>(15 + extra), 0);
+    b[0] = 15;
+    b[1] = static_cast<std::uint8_t>(bits);
+    b[2] = static_cast<std::uint8_t>(bits >> 8);
     return b;
 }
 // An entity update with a one-byte entity number and no optional fields.
 inline Bytes Entity(std::uint8_t entity) { return {128, entity}; }
 inline Bytes Sound(std::uint8_t flags = 0) {
-    Bytes b{6, flags};
-    b.resize(static_cast<std::size_t>(11 + (flags & 1) + ((flags >> 1) & 1)), 0);
+    Bytes b(static_cast<std::size_t>(11 + (flags & 1) + ((flags >> 1) & 1)), 0);
+    b[0] = 6;
+    b[1] = flags;
     return b;
 }
 
