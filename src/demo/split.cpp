@@ -2,11 +2,14 @@
 #include "demo/split.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
 #include "demo/errors.h"
 #include "demo/framing.h"
 #include "demo/io.h"
+
+namespace fs = std::filesystem;
 
 namespace demo {
 
@@ -21,8 +24,8 @@ struct Part {
 } // namespace
 
 std::string PartStem(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    // The file name is the tail of the path, whatever separators the platform knows.
+    const std::size_t nameStart = path.size() - fs::path(path).filename().string().size();
     const std::size_t dot = path.find('.', nameStart);
     if (dot == std::string::npos) return path + ".";
     return path.substr(0, dot + 1);
