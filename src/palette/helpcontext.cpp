@@ -1,0 +1,57 @@
+// Help contexts on widgets and the F1 key that opens them.
+#include "palette/helpcontext.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QShortcut>
+#include <QWidget>
+
+namespace palette {
+
+namespace {
+constexpr const char* kProperty = "helpContext";
+}
+
+void SetHelpContext(QWidget* widget, int context) {
+    widget->setProperty(kProperty, context);
+}
+
+int HelpContextOf(const QWidget* widget) {
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        const int context = w->property(kProperty).toInt();
+        if (context != 0) return context;
+        if (w->isWindow()) break;
+    }
+    return 0;
+}
+
+QUrl HelpUrl(const QString& helpFile, int context) {
+    QUrl url = QUrl::fromLocalFile(helpFile);
+    if (context != 0) url.setFragment(QStringLiteral("ctx") + QString::number(context));
+    return url;
+}
+
+void InstallHelpKey(QWidget* form, std::function<void(int)> openContext) {
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), form);
+    key->setContext(Qt::WindowShortcut);
+    QObject::connect(key, &QShortcut::activated, form, [form, openContext] {
+        QWidget* focus = QApplication::focusWidget();
+        const bool inForm = focus && focus->window() == form;
+        openContext(HelpContextOf(inForm ? focus : form));
+    });
+}
+
+bool HandleWhatsThis(QWidget* form, QEvent* event, const std::function<void(int)>& openContext) {
+    if (event->type() == QEvent::QueryWhatsThis) {
+        event->accept();
+        return true;
+    }
+    if (event->type() != QEvent::WhatsThis) return false;
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QWidget* child = form->childAt(help->pos());
+    openContext(HelpContextOf(child ? child : form));
+    event->accept();
+    return true;
+}
+
+} // namespace palette

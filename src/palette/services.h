@@ -1,0 +1,29 @@
+// What the forms of Lumatone95 use from outside: the boxes they show, how programs and
+// documents are started, where the log and the help live, and how a modal form is run.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+class Boxes;
+class Launcher;
+} // namespace platform
+
+namespace palette {
+
+struct Services {
+    platform::Boxes& boxes;
+    platform::Launcher& launcher;
+    // The folder current at program start; the log stays there whatever the dialogs do to
+    // the current folder later.
+    QString startFolder;
+    // Full path of the HTML help beside the program.
+    QString helpFile;
+    // Runs a form modally; tests answer it without a nested event loop.
+    std::function<int(QDialog&)> runModal = [](QDialog& d) { return d.exec(); };
+};
+
+} // namespace palette

@@ -1,0 +1,75 @@
+// TForm2, the setup dialog: the paths of the three games and of the DOS tool, and the two
+// options of the tool's command line. The only writer of those values and of "Setup".
+#pragma once
+
+#include "palette/services.h"
+#include "platform/boxes.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace palette {
+
+QString MissingFileMessage(int edit); // the existence warning of Edit1..Edit4
+
+class TForm2 : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit TForm2(Services& services, QWidget* parent = nullptr);
+
+    QGroupBox* GroupBox1;
+    QLabel* Label1;
+    QLineEdit* Edit1;
+    QLabel* Label2;
+    QLineEdit* Edit2;
+    QLabel* Label3;
+    QLineEdit* Edit3;
+    QLabel* Label4;
+    QLineEdit* Edit4;
+    QPushButton* Button1;
+    QPushButton* Button2;
+    QPushButton* Button3;
+    QPushButton* Button6;
+    platform::FileChoice OpenDialog1;
+    platform::FileChoice OpenDialog2;
+    platform::FileChoice OpenDialog3;
+    platform::FileChoice OpenDialog4;
+    QCheckBox* CheckBox3;
+    QCheckBox* CheckBox2;
+    QPushButton* Button4;
+    QPushButton* Button5;
+
+  public slots:
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button6Click();
+    void Edit1Exit();
+    void Edit2Exit();
+    void Edit3Exit();
+    void Edit4Exit();
+    void Button4Click();
+    void Button5Click();
+    // Escape and the close box cancel as the Cancel button does.
+    void reject() override;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    bool event(QEvent* e) override;
+
+  private:
+    void FormCreate();
+    void load();
+    void browse(QLineEdit* edit, const platform::FileChoice& dialog);
+    void warnIfMissing(QLineEdit* edit, int number);
+
+    Services& services_;
+};
+
+} // namespace palette
