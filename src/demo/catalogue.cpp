@@ -76,10 +76,26 @@ LengthResult Serverinfo(const std::uint8_t* p, std::size_t avail) {
     return Ok(static_cast<std::int64_t>(o));
 }
 
+// Every demo is mostly entity updates and every block has a clientdata, so their optional
+// fields are counted through tables made at compile time rather than bit counts at run time.
+template <typename F> constexpr std::array<std::uint8_t, 256> ByteTable(F f) {
+    std::array<std::uint8_t, 256> t{};
+    for (unsigned b = 0; b < 256; ++b) t[b] = static_cast<std::uint8_t>(f(b));
+    return t;
+}
+// Clientdata: bits 0-7 of the flag word, and bits 12-14 (bits 4-6 of its high byte).
+constexpr auto kClientdataLow = ByteTable([](unsigned b) { return std::popcount(b); });
+constexpr auto kClientdataHigh = ByteTable([](unsigned b) { return std::popcount(b & 0x70u); });
+// Entity update, first flag byte: two bytes for each of bits 1-3, one for bits 4 and 6.
+constexpr auto kEntityLow =
+    ByteTable([](unsigned b) { return 2 * std::popcount(b & 0x0Eu) + std::popcount(b & 0x50u); });
+// Second flag byte: one byte for each of bits 8-13, and a second entity byte for bit 14.
+constexpr auto kEntityHigh =
+    ByteTable([](unsigned b) { return std::popcount(b & 0x3Fu) + ((b & 0x40u) ? 1 : 0); });
+
 LengthResult Clientdata(const std::uint8_t* p, std::size_t avail) {
     if (avail < 3) return Fail(LengthError::PastEnd);
-    unsigned bits = ReadU16(p + 1);
-    return Fixed(15 + std::popcount(bits & 0xFFu) + std::popcount(bits & 0x7000u), avail);
+    return Fixed(15 + kClientdataLow[p[1]] + kClientdataHigh[p[2]], avail);
 }
 
 unsigned EntityBits(const std::uint8_t* p) {
@@ -89,13 +105,10 @@ unsigned EntityBits(const std::uint8_t* p) {
 }
 
 LengthResult EntityUpdate(const std::uint8_t* p, std::size_t avail) {
-    unsigned b0 = p[0] & 127u;
-    if ((b0 & 1u) && avail < 2) return Fail(LengthError::PastEnd);
-    unsigned bits = EntityBits(p);
-    std::size_t len = 1 + ((bits & 1u) ? 1 : 0) + ((bits & (1u << 14)) ? 2 : 1);
-    len += std::popcount(bits & ((1u << 4) | (1u << 6) | (0x3Fu << 8)));
-    len += 2 * std::popcount(bits & 0x0Eu);
-    return Fixed(len, avail);
+    const unsigned b0 = p[0] & 127u;
+    if (!(b0 & 1u)) return Fixed(2u + kEntityLow[b0], avail);
+    if (avail < 2) return Fail(LengthError::PastEnd);
+    return Fixed(3u + kEntityLow[b0] + kEntityHigh[p[1]], avail);
 }
 
 LengthResult Tempentity(const std::uint8_t* p, std::size_t avail) {

@@ -116,7 +116,10 @@ OutFile::OutFile(const std::string& target) : target_(target) {
     fs::path t(target);
     fs::path dir = t.parent_path();
     if (dir.empty()) dir = ".";
-    std::string pattern = (dir / ("." + t.filename().string() + ".XXXXXX")).string();
+    std::string hidden = ".";
+    hidden += t.filename().string();
+    hidden += ".XXXXXX";
+    std::string pattern = (dir / hidden).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());

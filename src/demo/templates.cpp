@@ -50,9 +50,8 @@ bool IsInsertable(int kind) {
 std::unique_ptr<TMsg> MakeTemplate(int kind) {
     const Template* t = Find(kind);
     if (!t) return nullptr;
-    auto bytes = std::make_unique<Bytes>();
-    bytes->push_back(static_cast<std::uint8_t>(kind));
-    bytes->resize(bytes->size() + static_cast<std::size_t>(t->zeros), 0);
+    auto bytes = std::make_unique<Bytes>(1 + static_cast<std::size_t>(t->zeros), 0);
+    (*bytes)[0] = static_cast<std::uint8_t>(kind);
     if (t->sampleText) {
         bytes->insert(bytes->end(), kSampleText.begin(), kSampleText.end());
         bytes->push_back(0);
