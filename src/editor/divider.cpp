@@ -9,7 +9,8 @@ namespace editor {
 
 Divider::Divider(QWidget* parent) : QFrame(parent) {
     setCursor(Qt::SplitHCursor);
-    setFrameShape(QFrame::NoFrame);
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Raised);
 }
 
 void Divider::mousePressEvent(QMouseEvent* event) {

@@ -34,7 +34,8 @@ QPixmap ProgramPixmap(int size) {
 
 QIcon ProgramIcon() {
     QIcon icon;
-    for (int s : {16, 32, 48, 64}) icon.addPixmap(ProgramPixmap(s));
+    for (int s : {16, 32, 48, 64})
+        icon.addPixmap(ProgramPixmap(s));
     return icon;
 }
 

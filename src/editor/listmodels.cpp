@@ -62,7 +62,8 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
 void MessageListModel::setChain(demo::TMsg* head) {
     beginResetModel();
     rows_.clear();
-    for (demo::TMsg* m = head; m; m = m->next.get()) rows_.push_back(m);
+    for (demo::TMsg* m = head; m; m = m->next.get())
+        rows_.push_back(m);
     endResetModel();
 }
 

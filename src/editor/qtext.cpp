@@ -7,8 +7,10 @@ QString ListText(std::string_view bytes) {
     QString out = ToQt(bytes);
     for (QChar& c : out) {
         const ushort u = c.unicode();
-        if (u < 0x20) c = QChar(static_cast<ushort>(0x2400 + u));
-        else if (u == 0x7F) c = QChar(static_cast<ushort>(0x2421));
+        if (u < 0x20)
+            c = QChar(static_cast<ushort>(0x2400 + u));
+        else if (u == 0x7F)
+            c = QChar(static_cast<ushort>(0x2421));
     }
     return out;
 }

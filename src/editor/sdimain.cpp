@@ -124,8 +124,8 @@ void TSDIAppForm::CreateMenu() {
 
     FileMenu = MainMenu->addMenu("&File");
     FileMenu->setObjectName("FileMenu");
-    OpenItem = AddItem(FileMenu, "OpenItem", "&Open...", none, "Open a file",
-                       &TSDIAppForm::OpenItemClick);
+    OpenItem =
+        AddItem(FileMenu, "OpenItem", "&Open...", none, "Open a file", &TSDIAppForm::OpenItemClick);
     SaveItem = AddItem(FileMenu, "SaveItem", "&Save...", none, "Save current file",
                        &TSDIAppForm::SaveItemClick);
     FileMenu->addSeparator();
@@ -239,7 +239,8 @@ int TSDIAppForm::CurrentBlockRow() const {
 
 std::vector<int> TSDIAppForm::SelectedBlockRows() const {
     std::vector<int> rows;
-    for (const QModelIndex& i : ListBox2->selectionModel()->selectedRows()) rows.push_back(i.row());
+    for (const QModelIndex& i : ListBox2->selectionModel()->selectedRows())
+        rows.push_back(i.row());
     std::sort(rows.begin(), rows.end());
     return rows;
 }

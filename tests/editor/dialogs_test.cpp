@@ -138,17 +138,17 @@ class DialogsTest : public QObject {
         Session s;
         QString caption, product, version;
         bool closedByOk = false;
-        const QPointer<QWidget> shown = RunModal(
-            [&] { s.form->About1->trigger(); },
-            [&](QWidget* w) {
-                caption = w->windowTitle();
-                if (auto* l = w->findChild<QLabel*>("ProductName")) product = l->text();
-                if (auto* l = w->findChild<QLabel*>("Version")) version = l->text();
-                if (auto* b = w->findChild<QPushButton*>("OKButton")) {
-                    QTest::mouseClick(b, Qt::LeftButton);
-                    closedByOk = !w->isVisible();
-                }
-            });
+        const QPointer<QWidget> shown =
+            RunModal([&] { s.form->About1->trigger(); },
+                     [&](QWidget* w) {
+                         caption = w->windowTitle();
+                         if (auto* l = w->findChild<QLabel*>("ProductName")) product = l->text();
+                         if (auto* l = w->findChild<QLabel*>("Version")) version = l->text();
+                         if (auto* b = w->findChild<QPushButton*>("OKButton")) {
+                             QTest::mouseClick(b, Qt::LeftButton);
+                             closedByOk = !w->isVisible();
+                         }
+                     });
         QCOMPARE(shown.data(), static_cast<QWidget*>(s.form->AboutBox));
         QCOMPARE(caption, QString("About"));
         QCOMPARE(product, QString("Reelwick"));

@@ -25,7 +25,8 @@ const QString kQuestion = "This file was modified. Save it?";
 
 QList<Kind> Kinds(const platform::ScriptedBoxes& b) {
     QList<Kind> out;
-    for (const auto& s : b.shown()) out << s.kind;
+    for (const auto& s : b.shown())
+        out << s.kind;
     return out;
 }
 } // namespace
@@ -54,7 +55,8 @@ class LifecycleTest : public QObject {
         QCOMPARE(s.form->doc.CDTrack, 2);
         QCOMPARE(s.blockRows().size(), kSmallBlocks);
         QCOMPARE(s.form->StatusBar->currentMessage(),
-                 path + QString(" loaded, %1 blocks, %2 msgs").arg(kSmallBlocks).arg(kSmallMessages));
+                 path +
+                     QString(" loaded, %1 blocks, %2 msgs").arg(kSmallBlocks).arg(kSmallMessages));
         QVERIFY(!s.form->doc.Modified);
         // The load drove the progress window and hid it at the end.
         QVERIFY(!s.form->frmProgress->isVisible());
@@ -190,8 +192,8 @@ class LifecycleTest : public QObject {
             return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size()));
         };
         QTest::newRow("bad message")
-            << bytes(td::Demo("0", {td::Block({td::Nop()}),
-                                    td::Block({td::Time(1.0f), {0}, td::Nop()})}))
+            << bytes(td::Demo(
+                   "0", {td::Block({td::Nop()}), td::Block({td::Time(1.0f), {0}, td::Nop()})}))
             << QString("Bad message encountered! Aborting.") << int(Kind::Message) << 2;
         QTest::newRow("header not a number")
             << bytes(td::Demo("abc", {td::Block({td::Nop()})}))
@@ -230,13 +232,11 @@ class LifecycleTest : public QObject {
 
     void multiLevelQuestionComesWhileTheProgressShows() {
         Session s;
-        const QString path = s.writeDemo(
-            "levels.dem", td::Demo("1", {td::Block({td::Stufftext("reconnect\n")}),
-                                         td::Block({td::Stufftext("reconnect\n")})}));
+        const QString path =
+            s.writeDemo("levels.dem", td::Demo("1", {td::Block({td::Stufftext("reconnect\n")}),
+                                                     td::Block({td::Stufftext("reconnect\n")})}));
         bool progressShown = false;
-        s.boxes.probe = [&](const QString&) {
-            progressShown = s.form->frmProgress->isVisible();
-        };
+        s.boxes.probe = [&](const QString&) { progressShown = s.form->frmProgress->isVisible(); };
         s.script().answerFile(path);
         s.script().answerQuestion(Answer::Yes);
         s.form->OpenItem->trigger();
@@ -269,10 +269,14 @@ class LifecycleTest : public QObject {
     void saveAppliesTheDemRule_data() {
         QTest::addColumn<QString>("chosen");
         QTest::addColumn<QString>("written");
-        QTest::newRow("no dot") << "plain" << "plain.dem";
-        QTest::newRow("own suffix") << "copy.dem" << "copy.dem";
-        QTest::newRow("other suffix") << "copy.bak" << "copy.bak";
-        QTest::newRow("dot in a folder only") << "sub.d/plain" << "sub.d/plain";
+        QTest::newRow("no dot") << "plain"
+                                << "plain.dem";
+        QTest::newRow("own suffix") << "copy.dem"
+                                    << "copy.dem";
+        QTest::newRow("other suffix") << "copy.bak"
+                                      << "copy.bak";
+        QTest::newRow("dot in a folder only") << "sub.d/plain"
+                                              << "sub.d/plain";
     }
 
     void saveAppliesTheDemRule() {
@@ -325,8 +329,7 @@ class LifecycleTest : public QObject {
         if (!QFile::exists(real)) QSKIP("the shared demos are not here");
         Session s;
         s.open(real);
-        QCOMPARE(s.form->StatusBar->currentMessage(),
-                 real + " loaded, 4788 blocks, 19192 msgs");
+        QCOMPARE(s.form->StatusBar->currentMessage(), real + " loaded, 4788 blocks, 19192 msgs");
         s.script().answerFile(s.file("copy.dem"));
         s.form->SaveItem->trigger();
         QCOMPARE(s.script().messages(), QStringList());

@@ -8,8 +8,8 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include "editor/about.h"
 #include "demo/reader.h"
+#include "editor/about.h"
 #include "editor/config.h"
 #include "editor/divider.h"
 #include "editor/progress.h"
@@ -17,6 +17,34 @@
 #include "editor_support.h"
 
 using namespace editor_test;
+
+namespace {
+struct MenuRow {
+    const char* menu;
+    const char* name;
+    const char* caption;
+    QKeySequence shortcut;
+    const char* hint;
+};
+const MenuRow kMenu[] = {
+    {"&File", "OpenItem", "&Open...", {}, "Open a file"},
+    {"&File", "SaveItem", "&Save...", {}, "Save current file"},
+    {"&File", "Split1", "S&plit...", {}, "Split a demo into smaller chunks"},
+    {"&File", "Splice1", "Sp&lice...", {}, "Combine multiple files"},
+    {"&File", "Compress2", "&Compress...", {}, ""},
+    {"&File", "Options1", "&Options...", {}, ""},
+    {"&File", "ExitItem", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X), "Exit application"},
+    {"&Edit", "Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), ""},
+    {"&Edit", "Cut1", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), ""},
+    {"&Edit", "Paste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), ""},
+    {"&Edit", "InsertMsg1", "&Insert Msg", QKeySequence(Qt::Key_Insert), ""},
+    {"&Edit", "Delete1", "&Delete", QKeySequence(Qt::Key_Delete), ""},
+    {"&Edit", "Properties1", "P&roperties", {}, ""},
+    {"&Edit", "Find1", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), ""},
+    {"&Edit", "FixTime1", "F&ix Time", QKeySequence(Qt::CTRL | Qt::Key_T), ""},
+    {"&Help", "About1", "&About...", {}, ""},
+};
+} // namespace
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -61,34 +89,9 @@ class MainWindowTest : public QObject {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QKeySequence>("shortcut");
         QTest::addColumn<QString>("hint");
-        const QKeySequence none;
-        QTest::newRow("Open") << "&File" << "OpenItem" << "&Open..." << none << "Open a file";
-        QTest::newRow("Save") << "&File" << "SaveItem" << "&Save..." << none
-                              << "Save current file";
-        QTest::newRow("Split") << "&File" << "Split1" << "S&plit..." << none
-                               << "Split a demo into smaller chunks";
-        QTest::newRow("Splice") << "&File" << "Splice1" << "Sp&lice..." << none
-                                << "Combine multiple files";
-        QTest::newRow("Compress") << "&File" << "Compress2" << "&Compress..." << none << "";
-        QTest::newRow("Options") << "&File" << "Options1" << "&Options..." << none << "";
-        QTest::newRow("Exit") << "&File" << "ExitItem" << "E&xit"
-                              << QKeySequence(Qt::ALT | Qt::Key_X) << "Exit application";
-        QTest::newRow("Copy") << "&Edit" << "Copy1" << "&Copy"
-                              << QKeySequence(Qt::CTRL | Qt::Key_C) << "";
-        QTest::newRow("Cut") << "&Edit" << "Cut1" << "Cu&t" << QKeySequence(Qt::CTRL | Qt::Key_X)
-                             << "";
-        QTest::newRow("Paste") << "&Edit" << "Paste1" << "&Paste"
-                               << QKeySequence(Qt::CTRL | Qt::Key_V) << "";
-        QTest::newRow("Insert") << "&Edit" << "InsertMsg1" << "&Insert Msg"
-                                << QKeySequence(Qt::Key_Insert) << "";
-        QTest::newRow("Delete") << "&Edit" << "Delete1" << "&Delete"
-                                << QKeySequence(Qt::Key_Delete) << "";
-        QTest::newRow("Properties") << "&Edit" << "Properties1" << "P&roperties" << none << "";
-        QTest::newRow("Find") << "&Edit" << "Find1" << "&Find"
-                              << QKeySequence(Qt::CTRL | Qt::Key_F) << "";
-        QTest::newRow("FixTime") << "&Edit" << "FixTime1" << "F&ix Time"
-                                 << QKeySequence(Qt::CTRL | Qt::Key_T) << "";
-        QTest::newRow("About") << "&Help" << "About1" << "&About..." << none << "";
+        for (const MenuRow& r : kMenu)
+            QTest::newRow(r.name) << QString(r.menu) << QString(r.name) << QString(r.caption)
+                                  << r.shortcut << QString(r.hint);
     }
 
     void menuItems() {
@@ -114,7 +117,8 @@ class MainWindowTest : public QObject {
     void menuOrderWithSeparators() {
         Session s;
         QStringList tops;
-        for (QAction* top : s.form->menuBar()->actions()) tops << top->text();
+        for (QAction* top : s.form->menuBar()->actions())
+            tops << top->text();
         QCOMPARE(tops, QStringList({"&File", "&Edit", "&Help"}));
         QStringList file;
         for (QAction* a : s.form->FileMenu->actions())
@@ -138,7 +142,8 @@ class MainWindowTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(s.form->FileMenu));
         const QRect open = s.form->FileMenu->actionGeometry(s.form->OpenItem);
         // A menu takes the pointer's first small moves for a jitter of the click that opened it.
-        for (int dx : {40, 20, 0}) QTest::mouseMove(s.form->FileMenu, open.center() + QPoint(dx, 0));
+        for (int dx : {40, 20, 0})
+            QTest::mouseMove(s.form->FileMenu, open.center() + QPoint(dx, 0));
         QTRY_COMPARE(s.form->StatusBar->currentMessage(), QString("Open a file"));
         s.form->Split1->showStatusText(s.form.get());
         QCOMPARE(s.form->StatusBar->currentMessage(), QString("Split a demo into smaller chunks"));
@@ -290,8 +295,7 @@ class MainWindowTest : public QObject {
         s.open(path);
         QCOMPARE(s.form->ListBox2->model()->rowCount(), demo::kMaxLoadedBlocks);
         QCOMPARE(s.script().messages(), QStringList());
-        QCOMPARE(s.form->StatusBar->currentMessage(),
-                 path + " loaded, 32501 blocks, 32501 msgs");
+        QCOMPARE(s.form->StatusBar->currentMessage(), path + " loaded, 32501 blocks, 32501 msgs");
         s.clickBlock(demo::kMaxLoadedBlocks - 1);
         QCOMPARE(s.form->CurBlock, 32500);
         QCOMPARE(s.form->ListBox2->model()->index(32500, 0).data().toString(),

@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -67,6 +70,21 @@ int main(int argc, char** argv) {
     form->frmProgress->update("Parsing 123456 of 270206", 14620);
     ok = Save(form->frmProgress, out + "/progress.png") && ok;
     form->frmProgress->finish();
+
+    // The whole screen with the File menu open and a hint in the status bar.
+    QMenuBar* bar = form->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->actionGeometry(form->FileMenu->menuAction()).center());
+    if (QTest::qWaitForWindowExposed(form->FileMenu)) {
+        const QPoint at = form->FileMenu->actionGeometry(form->Split1).center();
+        for (int dx : {40, 20, 0})
+            QTest::mouseMove(form->FileMenu, at + QPoint(dx, 0));
+        QApplication::processEvents();
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        ok =
+            screen.copy(form->frameGeometry().adjusted(-8, -8, 8, 8)).save(out + "/menu.png") && ok;
+        form->FileMenu->hide();
+    }
 
     form->AboutBox->show();
     ok = Save(form->AboutBox, out + "/about.png") && ok;
