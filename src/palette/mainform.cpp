@@ -367,6 +367,7 @@ void TForm1::TrackBar4Change() {
     Label8->setText(SaturationWord(TrackBar4->value()));
 }
 
+// The box's state is read whenever the setting text is built; a click changes nothing else.
 void TForm1::fullbClick() {}
 
 // ---- games

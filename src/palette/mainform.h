@@ -162,7 +162,6 @@ class TForm1 : public QWidget {
     int presetFlag_ = 0;  // ComboBox1: the next parse starts with a description
     int advancedTag_ = 0; // SpeedButton2: 1 = advanced view
     int setupTag_ = 0;    // BitBtn1: open the setup dialog at the first activation
-    bool activated_ = false;
 
     QString CurSetting;
     QString GameSection;

@@ -29,6 +29,9 @@ const QString kNotAvailableHexen2 = QStringLiteral(
     "Game not available.\rIf you do have Hexen2 installed, please specify its\rpath in the setup "
     "form.");
 
+// A box the user cancels.
+const std::optional<QString> kCancelled;
+
 QString slotText(const char* section, int slot) {
     return Program::read(section, qPrintable(palette::SlotName(slot)));
 }
@@ -81,6 +84,7 @@ class FormsTest : public QObject {
     void userTextReachesTheLauncherAsPlainArguments();
     void typedButNotAddedModDoesNotCount();
     void logStaysInTheStartFolder();
+    void aLogThatCannotBeWrittenStopsTheLaunch();
     void exitStoresTheRunsState();
     void setupLoadsAndOkWritesAllSevenValues();
     void setupWarnsAboutMissingFiles();
@@ -479,7 +483,7 @@ void FormsTest::newChecksTheDescription() {
     newPreset(p, "");
     QCOMPARE(p.boxes.messages(), QStringList({palette::kDuplicateMessage}));
     p.boxes.clear();
-    p.boxes.answerInput(std::nullopt);
+    p.boxes.answerInput(kCancelled);
     f.Button1->click();
     QVERIFY(p.boxes.messages().isEmpty());
     QCOMPARE(p.boxes.shown().back().text, QString("Create new setting\nEnter a description"));
@@ -544,6 +548,15 @@ void FormsTest::pickingAPresetLoadsItsValues() {
     s.sync();
     p.start();
     palette::TForm1& f = *p.form1;
+    // The user picks the first entry with the keyboard: "Darker", not the shorter "Dark".
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    f.ComboBox1->setFocus();
+    QTRY_VERIFY(f.ComboBox1->hasFocus());
+    QTest::keyClick(f.ComboBox1, Qt::Key_Down);
+    QCOMPARE(f.ComboBox1->currentIndex(), 0);
+    QCOMPARE(f.Label5->text(), QString("9"));
+    QCOMPARE(f.Label8->text(), QString("Full"));
     f.ComboBox1->setCurrentIndex(1);
     f.ComboBox1Change();
     QCOMPARE(f.Label5->text(), QString("3"));
@@ -922,6 +935,21 @@ void FormsTest::logStaysInTheStartFolder() {
     QCOMPARE(p.form1->logPath(), p.logPath());
 }
 
+void FormsTest::aLogThatCannotBeWrittenStopsTheLaunch() {
+    Program p;
+    p.configure();
+    QVERIFY(QDir().mkpath(p.logPath())); // a folder where the log should be
+    p.start();
+    p.form1->Button3->click();
+    p.form1->Button4->click();
+    QCOMPARE(p.boxes.messages().size(), 2);
+    for (const platform::ScriptedBoxes::Shown& shown : p.boxes.shown()) {
+        QCOMPARE(shown.kind, platform::ScriptedBoxes::Kind::Error);
+        QVERIFY(shown.text.startsWith(p.logPath()));
+    }
+    QVERIFY(p.recorder.started.empty());
+}
+
 void FormsTest::exitStoresTheRunsState() {
     Program p;
     p.configure();
@@ -1074,7 +1102,7 @@ void FormsTest::setupBrowseTakesTheChosenFile() {
     QCOMPARE(shown[0].choice.caption, QString("Select Hexen II path"));
     QCOMPARE(shown[0].choice.filter, QString("Executables|*.exe|All Files|*.*"));
     QCOMPARE(shown[0].choice.folder, QString()); // the edit was empty
-    p.boxes.answerFile(std::nullopt);
+    p.boxes.answerFile(kCancelled);
     s.Button1->click();
     QCOMPARE(p.boxes.shown()[1].choice.caption, QString("Select Quake path"));
     QCOMPARE(p.boxes.shown()[1].choice.folder, p.folderOf(p.game("Quake", "quake")).chopped(1));
