@@ -23,6 +23,9 @@
 #include <unistd.h>
 
 #include "demo/catalogue.h"
+#include "demo/compress.h"
+#include "demo/splice.h"
+#include "demo/split.h"
 #include "demo/io.h"
 #include "demo/model.h"
 #include "demo/reader.h"
@@ -115,6 +118,27 @@ void WriteDemo(benchmark::State& state) {
     const std::string out = (setup.dir / "saved.dem").string();
     for (auto _ : state)
         demo::WriteDemo(*setup.loaded, out, setup.demo);
+    state.SetBytesProcessed(state.iterations() * setup.size);
+}
+
+// The file operations stream their inputs; each is held against a plain copy of its bytes.
+void Split(benchmark::State& state) {
+    const std::string in = (setup.dir / "split.dem").string();
+    fs::copy_file(setup.demo, in, fs::copy_options::overwrite_existing);
+    for (auto _ : state) benchmark::DoNotOptimize(demo::SplitDemo(in));
+    state.SetBytesProcessed(state.iterations() * setup.size);
+}
+
+// The demo spliced with itself: about twice its bytes are read and written.
+void Splice(benchmark::State& state) {
+    const std::string out = (setup.dir / "spliced.dem").string();
+    for (auto _ : state) demo::SpliceDemos({setup.demo, setup.demo}, out);
+    state.SetBytesProcessed(state.iterations() * 2 * setup.size);
+}
+
+void Compress(benchmark::State& state) {
+    const std::string out = (setup.dir / "compressed.dem").string();
+    for (auto _ : state) demo::CompressDemo(setup.demo, out, demo::CompressOptions{});
     state.SetBytesProcessed(state.iterations() * setup.size);
 }
 
@@ -246,6 +270,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("WriteDemo", WriteDemo)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    for (auto [name, fn] : {std::pair{"Split", &Split}, std::pair{"Splice", &Splice},
+                            std::pair{"Compress", &Compress}})
+        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
@@ -269,6 +296,11 @@ int main(int argc, char** argv) {
     std::printf("\nTargets:\n");
     if (read >= 0 && walk > 0) Verdict("ReadDemo / walk", read / walk, 4, "x");
     if (write >= 0 && copy > 0) Verdict("WriteDemo / copy", write / copy, 3, "x");
+    if (copy > 0) {
+        if (get("Split") >= 0) Verdict("split / copy", get("Split") / copy, 2, "x");
+        if (get("Splice") >= 0) Verdict("splice / copy of its bytes", get("Splice") / (2 * copy), 2, "x");
+        if (get("Compress") >= 0) Verdict("compress / copy", get("Compress") / copy, 2, "x");
+    }
     if (messages > 0)
         Verdict("heap per loaded message", static_cast<double>(memory.heap) / messages, 120, " B");
     std::printf("  document heap %.1f MiB, RSS growth %.1f MiB, peak RSS growth %.1f MiB",

@@ -144,7 +144,10 @@ public:
         auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
         return add(std::string_view(tmp, static_cast<std::size_t>(r.ptr - tmp)));
     }
-    Text text() const { return long_.empty() ? Text(std::string_view(buf_, n_)) : Text(long_); }
+    void into(Text& out) const {
+        if (long_.empty()) out.assignPadded(buf_, n_);
+        else out = std::string_view(long_);
+    }
 
 private:
     Line& overflow(std::string_view s) {
@@ -219,54 +222,76 @@ std::string FormatFloat(float value, char decimalSeparator) {
     return s;
 }
 
-Text DisplayText(const std::uint8_t* p, std::size_t len, char decimalSeparator) {
+// Short texts of the most frequent kinds are written straight into the record's text: a
+// prefix and up to two numbers never exceed Text::kShortCapacity.
+template <std::size_t N> char* Put(char* at, const char (&literal)[N]) {
+    std::memcpy(at, literal, N - 1);
+    return at + N - 1;
+}
+char* Put(char* at, long long v) { return std::to_chars(at, at + 20, v).ptr; }
+
+template <std::size_t N> void PrefixNumber(Text& out, const char (&prefix)[N], long long v) {
+    out.assignShort([&](char* b) { return static_cast<std::size_t>(Put(Put(b, prefix), v) - b); });
+}
+template <std::size_t N>
+void PrefixTwoNumbers(Text& out, const char (&prefix)[N], long long a, long long b) {
+    out.assignShort([&](char* t) {
+        char* e = Put(Put(Put(Put(t, prefix), a), " "), b);
+        return static_cast<std::size_t>(e - t);
+    });
+}
+
+void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, char decimalSeparator) {
     Line t;
     auto i16 = [&](std::size_t at) { return static_cast<std::int16_t>(ReadU16(p + at)); };
     switch (p[0]) {
-    case 1: return "NOP";
-    case 2: return "disconnect";
-    case 3: return t.add("updatestat ").num(p[1]).add(" ").num(ReadI32(p + 2)).text();
-    case 4: return t.add("version ").num(ReadI32(p + 1)).text();
-    case 5: return t.add("setview ").num(i16(1)).text();
-    case 6: return "sound";
-    case 7: return t.add("time ").add(FormatFloat(ReadF32(p + 1), decimalSeparator)).text();
-    case 8: return t.add("print \"").add(CString(p, len, 1)).add("\"").text();
-    case 9: return t.add("stufftext \"").add(CString(p, len, 1)).add("\"").text();
-    case 10: return "setangle";
-    case 11: return "serverinfo";
-    case 12: return "lightstyle";
-    case 13: return t.add("updatename \"").add(CString(p, len, 2)).add("\"").text();
-    case 14: return "updatefrags";
-    case 15: return t.add("clientdata ").num(i16(1)).text();
-    case 16: return "stopsound";
-    case 17: return "updatecolors";
-    case 18: return "particle";
-    case 19: return "damage";
-    case 20: return "spawnstatic";
-    case 21: return "spawnbinary...obselete";
-    case 22: return "spawnbaseline ";
-    case 23: return "tempentity";
-    case 24: return "setpause";
-    case 25: return t.add("signon - ").num(p[1]).text();
-    case 26: return t.add("centerprint \"").add(CString(p, len, 1)).add("\"").text();
-    case 27: return "killedmonster";
-    case 28: return "foundsecret";
-    case 29: return "spawnstaticsound ";
-    case 30: return "intermission";
-    case 31: return "finale";
-    case 32: return t.add("cdtrack ").num(p[1]).add(" ").num(p[2]).text();
-    case 33: return "sellscreen";
+    case 1: out = "NOP"; return;
+    case 2: out = "disconnect"; return;
+    case 3: PrefixTwoNumbers(out, "updatestat ", p[1], ReadI32(p + 2)); return;
+    case 4: PrefixNumber(out, "version ", ReadI32(p + 1)); return;
+    case 5: PrefixNumber(out, "setview ", i16(1)); return;
+    case 6: out = "sound"; return;
+    case 7: t.add("time ").add(FormatFloat(ReadF32(p + 1), decimalSeparator)).into(out); return;
+    case 8: t.add("print \"").add(CString(p, len, 1)).add("\"").into(out); return;
+    case 9: t.add("stufftext \"").add(CString(p, len, 1)).add("\"").into(out); return;
+    case 10: out = "setangle"; return;
+    case 11: out = "serverinfo"; return;
+    case 12: out = "lightstyle"; return;
+    case 13: t.add("updatename \"").add(CString(p, len, 2)).add("\"").into(out); return;
+    case 14: out = "updatefrags"; return;
+    case 15: PrefixNumber(out, "clientdata ", i16(1)); return;
+    case 16: out = "stopsound"; return;
+    case 17: out = "updatecolors"; return;
+    case 18: out = "particle"; return;
+    case 19: out = "damage"; return;
+    case 20: out = "spawnstatic"; return;
+    case 21: out = "spawnbinary...obselete"; return;
+    case 22: out = "spawnbaseline "; return;
+    case 23: out = "tempentity"; return;
+    case 24: out = "setpause"; return;
+    case 25: PrefixNumber(out, "signon - ", p[1]); return;
+    case 26: t.add("centerprint \"").add(CString(p, len, 1)).add("\"").into(out); return;
+    case 27: out = "killedmonster"; return;
+    case 28: out = "foundsecret"; return;
+    case 29: out = "spawnstaticsound "; return;
+    case 30: out = "intermission"; return;
+    case 31: out = "finale"; return;
+    case 32: PrefixTwoNumbers(out, "cdtrack ", p[1], p[2]); return;
+    case 33: out = "sellscreen"; return;
     default: {
         unsigned bits = EntityBits(p);
         std::size_t at = (bits & 1u) ? 2 : 1;
         long entity = (bits & (1u << 14)) ? ReadU16(p + at) : p[at];
-        return t.add("updateentity ")
-            .num(entity)
-            .add(" ")
-            .num(static_cast<std::int16_t>(bits))
-            .text();
+        PrefixTwoNumbers(out, "updateentity ", entity, static_cast<std::int16_t>(bits));
+        return;
     }
     }
+}
+
+Text DisplayText(const std::uint8_t* p, std::size_t len, char decimalSeparator) {
+    Text t;
+    SetDisplayText(t, p, len, decimalSeparator);
+    return t;
 }
 
 } // namespace demo

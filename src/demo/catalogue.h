@@ -41,6 +41,8 @@ std::string DescribeLengthError(const std::uint8_t* p, std::size_t avail, Length
 
 // Display text of a complete, measured message of len bytes starting at p.
 Text DisplayText(const std::uint8_t* p, std::size_t len, char decimalSeparator = '.');
+// The same, written into an existing text (the reader's way: no temporary to move).
+void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, char decimalSeparator = '.');
 
 // A float widened to double in the general format with 15 significant digits ("%.15g").
 std::string FormatFloat(float value, char decimalSeparator = '.');

@@ -45,6 +45,8 @@ void* TMsg::operator new(std::size_t size) {
     if (!freeList) freeList = refill();
     Slot* s = freeList;
     freeList = s->nextFree;
+    // The next slot is needed soon and is rarely in the cache: a load makes a million records.
+    __builtin_prefetch(freeList, 1);
     return s;
 #endif
 }

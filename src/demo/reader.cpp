@@ -127,7 +127,7 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
             ++N;
             tail->kind = p[0];
             tail->len = L.len;
-            tail->text = DisplayText(p, static_cast<std::size_t>(L.len), options.decimalSeparator);
+            SetDisplayText(tail->text, p, static_cast<std::size_t>(L.len), options.decimalSeparator);
             tail->pos = static_cast<std::int32_t>(dataStart + static_cast<std::int64_t>(O));
             if (p[0] == kind::Time) tail->data = std::make_unique<Bytes>(p, p + 5);
             if (!askedMultiLevel && IsReconnect(p, static_cast<std::size_t>(L.len))) {

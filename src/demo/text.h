@@ -18,6 +18,29 @@ public:
     Text(const char* s) { assign(std::string_view(s)); }
     Text(const std::string& s) { assign(std::string_view(s)); }
     Text(const Text& other) { assign(other.view()); }
+
+    // For builders whose buffer holds at least 32 readable bytes: a short text is then copied
+    // with one fixed-size move instead of a call to memcpy.
+    // Writes a text of at most 30 bytes straight into place: fill(char* out) writes the bytes
+    // and returns how many it wrote.
+    template <typename Fill> void assignShort(Fill fill) {
+        release();
+        const std::size_t n = fill(static_cast<char*>(buf_));
+        buf_[kTag] = static_cast<char>(n);
+    }
+    static constexpr std::size_t kShortCapacity = 30;
+
+    // Assigning in place matters: building a text elsewhere and moving it in makes the move
+    // read back bytes whose stores have not landed yet, a stall on every message of a load.
+    void assignPadded(const char* padded, std::size_t n) {
+        release();
+        if (n < kTag) {
+            std::memcpy(buf_, padded, kTag);
+            buf_[kTag] = static_cast<char>(n);
+        } else {
+            assign(std::string_view(padded, n));
+        }
+    }
     Text(Text&& other) noexcept {
         std::memcpy(buf_, other.buf_, sizeof buf_);
         other.setInline(0);
@@ -38,8 +61,12 @@ public:
         return *this;
     }
     Text& operator=(std::string_view s) {
-        Text copy(s);
-        swap(copy);
+        if (s.data() >= buf_ && s.data() < buf_ + sizeof buf_) { // a piece of this text
+            Text copy(s);
+            return *this = std::move(copy);
+        }
+        release();
+        assign(s);
         return *this;
     }
     Text& operator=(const char* s) { return *this = std::string_view(s); }
