@@ -18,6 +18,48 @@ const std::array<std::string_view, kKindCount> kKindNames = {
     "CDtrack",       "Sellscreen",    "UpdateEntity",
 };
 
+namespace detail {
+
+namespace {
+template <typename F> constexpr std::array<std::uint8_t, 256> MakeTable(F f) {
+    std::array<std::uint8_t, 256> t{};
+    for (unsigned b = 0; b < 256; ++b) t[b] = static_cast<std::uint8_t>(f(b));
+    return t;
+}
+constexpr std::uint8_t FixedLength(unsigned kind) {
+    switch (kind) {
+    case 1: case 2: case 21: case 27: case 28: case 30: case 33: return 1;
+    case 3: return 6;
+    case 4: case 7: return 5;
+    case 5: case 16: case 17: case 32: return 3;
+    case 10: case 14: return 4;
+    case 18: return 12;
+    case 19: return 9;
+    case 20: return 14;
+    case 22: return 16;
+    case 24: case 25: return 2;
+    case 29: return 10;
+    default: return 0;
+    }
+}
+} // namespace
+
+const std::array<std::uint8_t, 256> kFixedLength = MakeTable(FixedLength);
+// Entity update, first flag byte: two bytes for each of bits 1-3, one for bits 4 and 6.
+const std::array<std::uint8_t, 256> kEntityLow =
+    MakeTable([](unsigned b) { return 2 * std::popcount(b & 0x0Eu) + std::popcount(b & 0x50u); });
+// Second flag byte: one byte for each of bits 8-13, and a second entity byte for bit 14.
+const std::array<std::uint8_t, 256> kEntityHigh =
+    MakeTable([](unsigned b) { return std::popcount(b & 0x3Fu) + ((b & 0x40u) ? 1 : 0); });
+
+// Clientdata: bits 0-7 of the flag word, and bits 12-14 (bits 4-6 of its high byte).
+const std::array<std::uint8_t, 256> kClientdataLow =
+    MakeTable([](unsigned b) { return std::popcount(b); });
+const std::array<std::uint8_t, 256> kClientdataHigh =
+    MakeTable([](unsigned b) { return std::popcount(b & 0x70u); });
+
+} // namespace detail
+
 float ReadF32(const std::uint8_t* p) {
     float f;
     std::memcpy(&f, p, 4); // the file is little-endian, as are the platforms we build for
@@ -83,15 +125,10 @@ template <typename F> constexpr std::array<std::uint8_t, 256> ByteTable(F f) {
     for (unsigned b = 0; b < 256; ++b) t[b] = static_cast<std::uint8_t>(f(b));
     return t;
 }
-// Clientdata: bits 0-7 of the flag word, and bits 12-14 (bits 4-6 of its high byte).
-constexpr auto kClientdataLow = ByteTable([](unsigned b) { return std::popcount(b); });
-constexpr auto kClientdataHigh = ByteTable([](unsigned b) { return std::popcount(b & 0x70u); });
-// Entity update, first flag byte: two bytes for each of bits 1-3, one for bits 4 and 6.
-constexpr auto kEntityLow =
-    ByteTable([](unsigned b) { return 2 * std::popcount(b & 0x0Eu) + std::popcount(b & 0x50u); });
-// Second flag byte: one byte for each of bits 8-13, and a second entity byte for bit 14.
-constexpr auto kEntityHigh =
-    ByteTable([](unsigned b) { return std::popcount(b & 0x3Fu) + ((b & 0x40u) ? 1 : 0); });
+using detail::kClientdataHigh;
+using detail::kClientdataLow;
+using detail::kEntityHigh;
+using detail::kEntityLow;
 
 LengthResult Clientdata(const std::uint8_t* p, std::size_t avail) {
     if (avail < 3) return Fail(LengthError::PastEnd);
@@ -170,7 +207,9 @@ std::string_view CString(const std::uint8_t* p, std::size_t len, std::size_t at)
 
 } // namespace
 
-LengthResult MessageLength(const std::uint8_t* p, std::size_t avail) {
+namespace detail {
+
+LengthResult MessageLengthSlow(const std::uint8_t* p, std::size_t avail) {
     switch (p[0]) {
     case 0: return Fail(LengthError::ZeroKind);
     case 1: case 2: case 21: case 27: case 28: case 30: case 33: return Fixed(1, avail);
@@ -195,6 +234,8 @@ LengthResult MessageLength(const std::uint8_t* p, std::size_t avail) {
     default: return EntityUpdate(p, avail);
     }
 }
+
+} // namespace detail
 
 std::string DescribeLengthError(const std::uint8_t* p, std::size_t avail, LengthError error) {
     std::string name(kKindNames[static_cast<std::size_t>(KindListIndex(p[0]))]);

@@ -32,9 +32,31 @@ struct LengthResult {
     explicit operator bool() const { return error == LengthError::None; }
 };
 
+namespace detail {
+extern const std::array<std::uint8_t, 256> kFixedLength; // 0: measured another way
+extern const std::array<std::uint8_t, 256> kEntityLow;
+extern const std::array<std::uint8_t, 256> kEntityHigh;
+extern const std::array<std::uint8_t, 256> kClientdataLow;
+extern const std::array<std::uint8_t, 256> kClientdataHigh;
+LengthResult MessageLengthSlow(const std::uint8_t* p, std::size_t avail);
+} // namespace detail
+
 // Length of the message that starts at p, reading nothing at or beyond p + avail.
-// avail must be at least 1.
-LengthResult MessageLength(const std::uint8_t* p, std::size_t avail);
+// avail must be at least 1. Fixed-length kinds and entity updates, nearly every message of a
+// demo, are measured inline: every walk over a demo's messages is bound by this.
+inline LengthResult MessageLength(const std::uint8_t* p, std::size_t avail) {
+    const unsigned kind = p[0];
+    std::size_t len = detail::kFixedLength[kind];
+    if (kind > 33) {
+        const unsigned b0 = kind & 127u;
+        if (!(b0 & 1u)) len = 2u + detail::kEntityLow[b0];
+        else if (avail >= 2) len = 3u + detail::kEntityLow[b0] + detail::kEntityHigh[p[1]];
+    } else if (kind == 15 && avail >= 3) { // clientdata: one in every block
+        len = 15u + detail::kClientdataLow[p[1]] + detail::kClientdataHigh[p[2]];
+    }
+    if (len != 0 && len <= avail) return {static_cast<std::int32_t>(len), LengthError::None};
+    return detail::MessageLengthSlow(p, avail);
+}
 
 // Why a message could not be measured, for the user ("a tempentity with effect code 14 ...").
 std::string DescribeLengthError(const std::uint8_t* p, std::size_t avail, LengthError error);

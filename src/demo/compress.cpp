@@ -38,20 +38,61 @@ std::int64_t AfterBlocks(const CompressOptions& o) {
     return BlocksPerSecond(o) * o.afterSeconds;
 }
 
-bool IsEventBlock(const std::uint8_t* data, std::size_t len, const std::array<bool, 256>& events) {
-    std::size_t O = 0;
-    while (O < len) {
-        const std::uint8_t k = data[O];
-        if (events[k]) return true;
-        if (k == 0) {
-            ++O;
-            continue;
-        }
-        const LengthResult L = MessageLength(data + O, len - O);
-        if (!L) return false; // the rest of the block cannot be cut into messages
-        O += static_cast<std::size_t>(L.len);
+namespace {
+
+// One walk over a block's messages. The walk is a chain of dependent loads (each message's
+// length gives where the next starts), so several blocks are walked side by side to let the
+// processor overlap their chains.
+struct Walk {
+    const std::uint8_t* data;
+    std::size_t len;
+    std::size_t at = 0;
+    bool done = false;
+    bool event = false;
+};
+
+inline void Step(Walk& w, const std::array<bool, 256>& events) {
+    if (w.at >= w.len) {
+        w.done = true;
+        return;
     }
-    return false;
+    const std::uint8_t k = w.data[w.at];
+    if (events[k]) {
+        w.event = w.done = true;
+        return;
+    }
+    if (k == 0) {
+        ++w.at;
+        return;
+    }
+    const LengthResult L = MessageLength(w.data + w.at, w.len - w.at);
+    if (!L) {
+        w.done = true; // the rest of the block cannot be cut into messages
+        return;
+    }
+    w.at += static_cast<std::size_t>(L.len);
+}
+
+void WalkSideBySide(Walk* walks, std::size_t n, const std::array<bool, 256>& events) {
+    for (bool busy = true; busy;) {
+        busy = false;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (walks[i].done) continue;
+            Step(walks[i], events);
+            busy = busy || !walks[i].done;
+        }
+    }
+}
+
+constexpr std::size_t kWalkBatch = 4;
+
+} // namespace
+
+bool IsEventBlock(const std::uint8_t* data, std::size_t len, const std::array<bool, 256>& events) {
+    Walk w{data, len};
+    while (!w.done)
+        Step(w, events);
+    return w.event;
 }
 
 void CompressDemo(const std::string& input, const std::string& output,
@@ -59,9 +100,7 @@ void CompressDemo(const std::string& input, const std::string& output,
     NullProgress noProgress;
     Progress& bar = progress ? *progress : noProgress;
 
-    if (options.beforeSeconds < 0 || options.afterSeconds < 0)
-        throw Error("The times to keep before and after an event must be whole numbers of "
-                    "seconds, 0 or more.");
+    if (options.beforeSeconds < 0 || options.afterSeconds < 0) throw Error(kNegativeTimesText);
     if (SameFile(input, output))
         throw Error("The output \"" + output +
                     "\" is the demo to compress. Nothing was "
@@ -91,27 +130,42 @@ void CompressDemo(const std::string& input, const std::string& output,
         queue.pop_front();
     };
 
-    for (;;) {
-        RawBlock block;
-        if (!spare.empty()) {
-            block = std::move(spare.back());
-            spare.pop_back();
+    RawBlock batch[kWalkBatch];
+    std::int64_t endOf[kWalkBatch];
+    for (bool more = true; more;) {
+        std::size_t got = 0;
+        while (got < kWalkBatch) {
+            RawBlock& block = batch[got];
+            if (!spare.empty()) {
+                block = std::move(spare.back());
+                spare.pop_back();
+            }
+            if (!in.next(block)) {
+                more = false;
+                break;
+            }
+            endOf[got++] = in.tell();
         }
-        if (!in.next(block)) break;
-        if (n % kProgressEvery == 0) {
-            const std::int64_t P = in.tell(), size = in.size();
-            if (P > kBarMax) position = static_cast<int>(P / (size / kBarMax));
-            bar.update("Compressing " + std::to_string(P) + " of " + std::to_string(size),
-                       position);
+        Walk walks[kWalkBatch];
+        for (std::size_t i = 0; i < got; ++i)
+            walks[i] = Walk{batch[i].data.data(), batch[i].data.size()};
+        WalkSideBySide(walks, got, events);
+
+        for (std::size_t i = 0; i < got; ++i) {
+            if (n % kProgressEvery == 0) {
+                const std::int64_t P = endOf[i], size = in.size();
+                if (P > kBarMax) position = static_cast<int>(P / (size / kBarMax));
+                bar.update("Compressing " + std::to_string(P) + " of " + std::to_string(size),
+                           position);
+            }
+            queue.push_back({n, std::move(batch[i])});
+            if (walks[i].event) {
+                S = n - B;
+                E = n + A;
+            }
+            if (n >= B) decideOldest();
+            ++n;
         }
-        const bool event = IsEventBlock(block.data.data(), block.data.size(), events);
-        queue.push_back({n, std::move(block)});
-        if (event) {
-            S = n - B;
-            E = n + A;
-        }
-        if (n >= B) decideOldest();
-        ++n;
     }
     while (!queue.empty())
         decideOldest();
