@@ -14,6 +14,8 @@ namespace demo {
 
 inline constexpr const char* kCompressCaption = "Demo Compression settings";
 inline constexpr const char* kCompressedText = "Successfully compressed";
+inline constexpr const char* kNegativeTimesText =
+    "The times to keep before and after an event must be whole numbers of seconds, 0 or more.";
 
 // One box of the "Important Events" group: its caption, the command line's name for it, the
 // message kind it makes an event, and whether it is ticked at first.
