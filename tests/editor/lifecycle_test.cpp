@@ -235,13 +235,19 @@ class LifecycleTest : public QObject {
         const QString path =
             s.writeDemo("levels.dem", td::Demo("1", {td::Block({td::Stufftext("reconnect\n")}),
                                                      td::Block({td::Stufftext("reconnect\n")})}));
+        const QString multiLevel = "This demo has multiple levels. Do you wish to split it?";
         bool progressShown = false;
-        s.boxes.probe = [&](const QString&) { progressShown = s.form->frmProgress->isVisible(); };
+        s.boxes.probe = [&](const QString& text) {
+            if (text == multiLevel) progressShown = s.form->frmProgress->isVisible();
+        };
         s.script().answerFile(path);
         s.script().answerQuestion(Answer::Yes);
-        s.form->OpenItem->trigger();
-        QCOMPARE(s.script().questions(),
-                 QStringList({"This demo has multiple levels. Do you wish to split it?"}));
+        // Yes splits the opened demo: its two level changes are asked (and answered No), then
+        // the list of the parts is shown and closed here.
+        RunModal([&] { s.form->OpenItem->trigger(); }, [](QWidget*) {});
+        const QString levelChange =
+            "This appears to be a multi level demo. Do you want to split it into a new file?";
+        QCOMPARE(s.script().questions(), QStringList({multiLevel, levelChange, levelChange}));
         QVERIFY(progressShown);
         QCOMPARE(s.blockRows().size(), 2);
     }

@@ -175,8 +175,13 @@ class MainWindowTest : public QObject {
         auto* a = s.form->findChild<QAction*>(name);
         QSignalSpy spy(a, &QAction::triggered);
         for (QListView* list : {s.form->ListBox2, s.form->ListBox1}) {
+            // Shortcuts reach only the active window, which a closed dialog may have left none.
+            s.form->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
             list->setFocus();
-            QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(mods));
+            // A command that opens a modal dialog gets it closed again.
+            RunModal([&] { QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(mods)); },
+                     [](QWidget*) {});
         }
         QCOMPARE(spy.count(), 2);
     }

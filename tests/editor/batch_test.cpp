@@ -1,0 +1,629 @@
+// File/Split, File/Splice, File/Compress and Edit/Fix Time driven through their menu items and
+// dialogs, with the file choosers and questions answered from a script.
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <cstring>
+#include <map>
+
+#include "demo/catalogue.h"
+#include "demo/compress.h"
+#include "demo/errors.h"
+#include "demo/reader.h"
+#include "demo/splice.h"
+#include "demo/split.h"
+#include "demo/timefix.h"
+#include "editor/compress.h"
+#include "editor/radiogroup.h"
+#include "editor/spltsplc.h"
+#include "editor/timebase.h"
+#include "editor_support.h"
+
+using namespace editor_test;
+using Kind = platform::ScriptedBoxes::Kind;
+
+namespace {
+
+// Demo blocks kept apart, so that outputs can be compared with the input's blocks one by one.
+struct Blocks {
+    std::string header;
+    std::vector<td::Bytes> blocks;
+
+    td::Bytes demo() const { return td::Demo(header, blocks); }
+    // The header line and the blocks of the ranges [first, last], in order.
+    td::Bytes with(const std::vector<std::pair<int, int>>& ranges) const {
+        td::Bytes out(header.begin(), header.end());
+        out.push_back(10);
+        for (auto [first, last] : ranges)
+            for (int i = first; i <= last; ++i)
+                out.insert(out.end(), blocks[std::size_t(i)].begin(), blocks[std::size_t(i)].end());
+        return out;
+    }
+};
+
+// Each block distinct: a time message of its own value and an entity of its index.
+Blocks Numbered(const std::string& header, int count, float start,
+                const std::map<int, td::Bytes>& extra = {}) {
+    Blocks b{header, {}};
+    for (int i = 0; i < count; ++i) {
+        const auto e = extra.find(i);
+        b.blocks.push_back(e == extra.end()
+                               ? td::Block({td::Time(start + float(i) / 10), td::Entity(i % 200)})
+                               : td::Block({td::Time(start + float(i) / 10), e->second}));
+    }
+    return b;
+}
+
+std::size_t Count(const platform::ScriptedBoxes& script, Kind kind) {
+    std::size_t n = 0;
+    for (const auto& b : script.shown())
+        n += b.kind == kind;
+    return n;
+}
+
+// What the file-list dialog showed while it was up.
+struct ListSeen {
+    QString caption;
+    bool addShown = false;
+    bool deleteShown = false;
+    QStringList lines;
+};
+
+ListSeen Look(TfrmSplitSplice* d) {
+    return {d->windowTitle(), d->Button1->isVisible(), d->Button2->isVisible(), d->Lines()};
+}
+
+// File/Splice with the list dialog answered: "&Add..." once (the chooser answered before),
+// then OK.
+ListSeen SpliceThroughDialog(Session& s) {
+    ListSeen before, after;
+    RunModal([&] { s.form->Splice1->trigger(); },
+             [&](QWidget* w) {
+                 auto* d = qobject_cast<TfrmSplitSplice*>(w);
+                 if (!d) return;
+                 before = Look(d);
+                 QTest::mouseClick(d->Button1, Qt::LeftButton);
+                 after = Look(d);
+                 QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+             });
+    after.caption = before.caption;
+    after.addShown = before.addShown;
+    after.deleteShown = before.deleteShown;
+    // The list must have been empty when the dialog came up.
+    if (!before.lines.isEmpty()) after.caption = "not empty at start: " + before.lines.join(",");
+    return after;
+}
+
+// The current values of the document's Time messages, in document order.
+std::vector<float> Times(const demo::Document& doc) {
+    std::vector<float> out;
+    for (const demo::BlockItem& b : doc.blocks)
+        for (const demo::TMsg* m = b.block->m.get(); !m->isTerminator(); m = m->next.get())
+            if (m->kind == 7 && m->data) {
+                float v;
+                std::memcpy(&v, m->data->data() + 1, 4);
+                out.push_back(v);
+            }
+    return out;
+}
+
+QString TimeRow(float v) {
+    return QString("time ") + QString::fromStdString(demo::FormatFloat(v));
+}
+
+// 32-bit sums, as the time fixing adds.
+float Sum(float a, float b) {
+    return a + b;
+}
+
+} // namespace
+
+class BatchTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { editor::SetApplicationTitle(); }
+
+    void spliceJoinsTheListedFilesInListOrder() {
+        Session s;
+        const Blocks a = Numbered("3", 5, 1.0f);
+        const Blocks b = Numbered("7", 6, 50.0f);
+        const QString pa = s.writeDemo("a.dem", a.demo());
+        const QString pb = s.writeDemo("b.dem", b.demo());
+        const QString out = s.file("joined.dem");
+        s.script().answerFiles({pb, pa}); // the chooser reports b first
+        s.script().answerFile(out);
+
+        const ListSeen seen = SpliceThroughDialog(s);
+        QCOMPARE(seen.caption, QString("Select files to splice"));
+        QVERIFY(seen.addShown && seen.deleteShown);
+        QCOMPARE(seen.lines, QStringList({pa, pb}));
+        QCOMPARE(s.form->frmSplitSplice->result(), int(QDialog::Accepted));
+
+        const auto& shown = s.script().shown();
+        QCOMPARE(shown.size(), std::size_t(3));
+        QCOMPARE(shown[0].kind, Kind::OpenFiles);
+        QCOMPARE(shown[0].choice.folder, s.workDir());
+        QCOMPARE(shown[1].kind, Kind::SaveFile);
+        QCOMPARE(s.script().messages(), QStringList({"Successfully spliced"}));
+
+        td::Bytes expected = a.demo();
+        for (std::size_t i = 3; i < b.blocks.size(); ++i)
+            expected.insert(expected.end(), b.blocks[i].begin(), b.blocks[i].end());
+        QVERIFY(Session::read(out) == expected);
+        QVERIFY(Session::read(pa) == a.demo());
+        QVERIFY(Session::read(pb) == b.demo());
+        QVERIFY(!s.form->doc.Modified);
+
+        s.open(out);
+        QCOMPARE(s.blockRows().size(), qsizetype(5 + 3));
+    }
+
+    void theListDialogAddsInReverseAndDeletesTheSelectedLine() {
+        Session s;
+        s.script().answerFiles({"/d/x.dem", "/d/y.dem", "/d/z.dem"});
+        QStringList added, unselectedDelete, deleted;
+        RunModal([&] { s.form->Splice1->trigger(); },
+                 [&](QWidget* w) {
+                     auto* d = qobject_cast<TfrmSplitSplice*>(w);
+                     if (!d) return;
+                     QTest::mouseClick(d->Button1, Qt::LeftButton);
+                     added = d->Lines();
+                     d->ListBox1->clearSelection();
+                     QTest::mouseClick(d->Button2, Qt::LeftButton);
+                     unselectedDelete = d->Lines();
+                     d->ListBox1->item(1)->setSelected(true);
+                     QTest::mouseClick(d->Button2, Qt::LeftButton);
+                     deleted = d->Lines();
+                     QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+                 });
+        QCOMPARE(added, QStringList({"/d/z.dem", "/d/y.dem", "/d/x.dem"}));
+        QCOMPARE(unselectedDelete, added);
+        QCOMPARE(deleted, QStringList({"/d/z.dem", "/d/x.dem"}));
+        // Cancelled: no save chooser, no message.
+        QCOMPARE(Count(s.script(), Kind::SaveFile), std::size_t(0));
+        QCOMPARE(s.script().messages(), QStringList());
+    }
+
+    void spliceNeedsTwoFiles() {
+        for (const QStringList& chosen : {QStringList(), QStringList({"/d/only.dem"})}) {
+            Session s;
+            if (!chosen.isEmpty()) s.script().answerFiles(chosen);
+            const ListSeen seen = SpliceThroughDialog(s);
+            QCOMPARE(seen.lines, chosen);
+            QCOMPARE(s.script().messages(),
+                     QStringList({"You must select 2 or more files to splice"}));
+            QCOMPARE(s.script().shown().back().kind, Kind::Message);
+            QCOMPARE(Count(s.script(), Kind::SaveFile), std::size_t(0));
+        }
+    }
+
+    void splitAtAnAcceptedLevelChangeListsTheParts() {
+        Session s;
+        const Blocks d = Numbered("-1", 9, 1.0f);
+        Blocks withReconnect = d;
+        withReconnect.blocks[5] = td::Block({td::Stufftext("reconnect\n"), td::Time(9.5f)});
+        const QString in = s.writeDemo("demo1.dem", withReconnect.demo());
+        const QString level2 = s.file("level2.dem");
+        s.script().answerFile(in);
+        s.script().answerQuestion(platform::Answer::Yes);
+        s.script().answerFile(level2);
+
+        ListSeen seen;
+        RunModal([&] { s.form->Split1->trigger(); },
+                 [&](QWidget* w) {
+                     if (auto* l = qobject_cast<TfrmSplitSplice*>(w)) seen = Look(l);
+                 });
+        QCOMPARE(seen.caption, QString("These files were created"));
+        QVERIFY(!seen.addShown && !seen.deleteShown);
+        const QString part0 = s.file("demo1.0");
+        const QString level0 = s.file("level2.0");
+        QCOMPARE(seen.lines, QStringList({part0, level0}));
+        QCOMPARE(s.script().questions(), QStringList({QString(demo::kLevelChangeQuestion)}));
+        const auto& shown = s.script().shown();
+        QCOMPARE(shown[0].kind, Kind::OpenFile);
+        QCOMPARE(shown[0].choice.folder, s.workDir());
+        QCOMPARE(shown[2].kind, Kind::SaveFile);
+
+        QVERIFY(Session::read(part0) == withReconnect.with({{0, 5}}));
+        QVERIFY(Session::read(level0) == withReconnect.with({{0, 2}, {6, 8}}));
+        QVERIFY(Session::read(in) == withReconnect.demo());
+
+        // The same dialog starts Splice with an empty list and its buttons back.
+        const ListSeen splice = SpliceThroughDialog(s);
+        QCOMPARE(splice.caption, QString("Select files to splice"));
+        QVERIFY(splice.addShown && splice.deleteShown);
+
+        s.open(level0);
+        QCOMPARE(s.blockRows().size(), qsizetype(3 + 3));
+    }
+
+    void aMultiLevelDemoIsSplitFromTheOpenedFile() {
+        Session s;
+        Blocks d = Numbered("0", 6, 1.0f);
+        d.blocks[4] = td::Block({td::Stufftext("reconnect\n")});
+        const QString in = s.writeDemo("ml.dem", d.demo());
+        s.script().answerQuestion(platform::Answer::Yes); // the load's multi-level question
+        s.script().answerQuestion(platform::Answer::No);  // the split's level change
+
+        ListSeen seen;
+        RunModal([&] { s.open(in); },
+                 [&](QWidget* w) {
+                     if (auto* l = qobject_cast<TfrmSplitSplice*>(w)) seen = Look(l);
+                 });
+        QCOMPARE(s.script().questions(), QStringList({QString(demo::kMultiLevelQuestion),
+                                                      QString(demo::kLevelChangeQuestion)}));
+        QCOMPARE(seen.caption, QString("These files were created"));
+        QCOMPARE(seen.lines, QStringList({s.file("ml.0")}));
+        QVERIFY(Session::read(s.file("ml.0")) == d.demo());
+        QVERIFY(!QFile::exists(s.workDir() + "/workfile.0"));
+        QCOMPARE(s.blockRows().size(), qsizetype(6));
+    }
+
+    void failuresShowTheLibrarysTextAndDamageNothing() {
+        Session s;
+        const Blocks d = Numbered("4", 8, 1.0f);
+        const QString a = s.writeDemo("a.dem", d.demo());
+        const QString b = s.writeDemo("b.dem", d.demo());
+        td::Bytes cut = d.demo();
+        cut.resize(cut.size() - 3);
+        const QString broken = s.writeDemo("broken.dem", cut);
+
+        // Splice into one of its inputs.
+        s.script().answerFiles({b, a});
+        s.script().answerFile(b);
+        SpliceThroughDialog(s);
+        // Compress onto its input.
+        s.script().answerFile(a);
+        s.script().answerFile(a);
+        RunModal([&] { s.form->Compress2->trigger(); },
+                 [](QWidget* w) {
+                     if (auto* c = qobject_cast<TfrmCompress*>(w))
+                         QTest::mouseClick(c->Button1, Qt::LeftButton);
+                 });
+        // Split of a demo whose last block is cut short.
+        s.script().answerFile(broken);
+        const QPointer<QWidget> list =
+            RunModal([&] { s.form->Split1->trigger(); }, [](QWidget*) {});
+
+        QCOMPARE(Count(s.script(), Kind::Error), std::size_t(3));
+        for (const auto& shown : s.script().shown())
+            if (shown.kind == Kind::Error) QVERIFY2(!shown.text.isEmpty(), "an error without text");
+        QCOMPARE(Count(s.script(), Kind::Message), std::size_t(0));
+        QVERIFY(list.isNull());
+        QVERIFY(Session::read(a) == d.demo());
+        QVERIFY(Session::read(b) == d.demo());
+        QVERIFY(Session::read(broken) == cut);
+        QVERIFY(!QFile::exists(s.file("broken.0")));
+    }
+
+    void compressWithTheDefaultsAndWithLanAndStufftext() {
+        Session s;
+        // Frags at 100, a stufftext at 500, a sound at 800: by default only the frag counts.
+        const Blocks d = Numbered(
+            "2", 1000, 0.0f,
+            {{100, td::UpdateFrags(1, 5)}, {500, td::Stufftext("echo hi\n")}, {800, td::Sound()}});
+        const QString in = s.writeDemo("long.dem", d.demo());
+        const QString out1 = s.file("short1.dem");
+        const QString out2 = s.file("short2.dem");
+
+        struct Defaults {
+            QString caption, group, keep, events, before, after, ok, cancel;
+            QStringList items, boxes;
+            std::vector<bool> ticked;
+            int item = -1;
+            QString edit1, edit2;
+            bool okDefault = false;
+        } seen;
+        s.script().answerFile(in);
+        s.script().answerFile(out1);
+        RunModal([&] { s.form->Compress2->trigger(); },
+                 [&](QWidget* w) {
+                     auto* c = qobject_cast<TfrmCompress*>(w);
+                     if (!c) return;
+                     seen.caption = c->windowTitle();
+                     seen.group = c->RadioGroup1->title();
+                     for (int i = 0; i < c->RadioGroup1->count(); ++i)
+                         seen.items << c->RadioGroup1->item(i)->text();
+                     seen.item = c->RadioGroup1->ItemIndex();
+                     seen.keep = c->findChild<QGroupBox*>("GroupBox1")->title();
+                     seen.events = c->findChild<QGroupBox*>("GroupBox2")->title();
+                     seen.before = c->findChild<QLabel*>("Label1")->text();
+                     seen.after = c->findChild<QLabel*>("Label2")->text();
+                     seen.edit1 = c->findChild<QLineEdit*>("Edit1")->text();
+                     seen.edit2 = c->findChild<QLineEdit*>("Edit2")->text();
+                     for (int i = 1; i <= 10; ++i) {
+                         auto* box = c->findChild<QCheckBox*>("CheckBox" + QString::number(i));
+                         seen.boxes << (box ? box->text() : QString("missing"));
+                         seen.ticked.push_back(box && box->isChecked());
+                     }
+                     seen.ok = c->Button1->text();
+                     seen.okDefault = c->Button1->isDefault();
+                     seen.cancel = c->Button2->text();
+                     QTest::mouseClick(c->Button1, Qt::LeftButton);
+                 });
+        QCOMPARE(seen.caption, QString("Demo Compression settings"));
+        QCOMPARE(seen.group, QString("Recorded on..."));
+        QCOMPARE(seen.items, QStringList({"Internet", "LAN"}));
+        QCOMPARE(seen.item, 0);
+        QCOMPARE(seen.keep, QString("Time to keep..."));
+        QCOMPARE(seen.before, QString("Before event"));
+        QCOMPARE(seen.after, QString("after event"));
+        QCOMPARE(seen.edit1, QString("6"));
+        QCOMPARE(seen.edit2, QString("3"));
+        QCOMPARE(seen.events, QString("Important Events"));
+        QCOMPARE(seen.boxes, QStringList({"Frag", "Player connect/disconnect", "Centerprint",
+                                          "Pause/unpause", "Print", "Stufftext", "Updatecolors",
+                                          "Damage", "Killed monstser", "Found secret"}));
+        QCOMPARE(seen.ticked, std::vector<bool>({true, true, true, true, false, false, false, false,
+                                                 false, false}));
+        QCOMPARE(seen.ok, QString("&Ok"));
+        QVERIFY(seen.okDefault);
+        QCOMPARE(seen.cancel, QString("&Cancel"));
+        QCOMPARE(s.script().messages(), QStringList({"Successfully compressed"}));
+        QVERIFY(Session::read(out1) == d.with({{0, 33}, {40, 130}}));
+
+        // LAN (B = 120, A = 60) and the "Stufftext" box, which adds stufftext, not sound.
+        s.script().clear();
+        s.script().answerFile(in);
+        s.script().answerFile(out2);
+        RunModal([&] { s.form->Compress2->trigger(); },
+                 [&](QWidget* w) {
+                     auto* c = qobject_cast<TfrmCompress*>(w);
+                     if (!c) return;
+                     QTest::mouseClick(c->RadioGroup1->item(1), Qt::LeftButton);
+                     QTest::mouseClick(c->CheckBoxes[5], Qt::LeftButton);
+                     QTest::mouseClick(c->Button1, Qt::LeftButton);
+                 });
+        QCOMPARE(s.script().messages(), QStringList({"Successfully compressed"}));
+        QVERIFY(Session::read(out2) == d.with({{0, 160}, {380, 560}}));
+        QVERIFY(Session::read(in) == d.demo());
+
+        // The settings stay for the run; Cancel asks for no file.
+        s.script().clear();
+        int item = -1;
+        bool stufftext = false;
+        RunModal([&] { s.form->Compress2->trigger(); },
+                 [&](QWidget* w) {
+                     auto* c = qobject_cast<TfrmCompress*>(w);
+                     if (!c) return;
+                     item = c->RadioGroup1->ItemIndex();
+                     stufftext = c->CheckBoxes[5]->isChecked();
+                     QTest::mouseClick(c->Button2, Qt::LeftButton);
+                 });
+        QCOMPARE(item, 1);
+        QVERIFY(stufftext);
+        QVERIFY(s.script().shown().empty());
+
+        s.open(out2);
+        QCOMPARE(s.blockRows().size(), qsizetype(161 + 181));
+    }
+
+    void compressRefusesTimesThatAreNoWholeNumbersBeforeAnyFile() {
+        struct Case {
+            QString before, after, error;
+        };
+        const std::vector<Case> cases{
+            {"abc", "3", "'abc' is not a valid integer value"},
+            {"6", "1.5", "'1.5' is not a valid integer value"},
+            {"", "3", "'' is not a valid integer value"},
+            {"-1", "3", demo::kNegativeTimesText},
+        };
+        Session s;
+        for (const Case& c : cases) {
+            s.script().clear();
+            RunModal([&] { s.form->Compress2->trigger(); },
+                     [&](QWidget* w) {
+                         auto* d = qobject_cast<TfrmCompress*>(w);
+                         if (!d) return;
+                         d->Edit1->setText(c.before);
+                         d->Edit2->setText(c.after);
+                         QTest::mouseClick(d->Button1, Qt::LeftButton);
+                     });
+            QCOMPARE(s.script().messages(), QStringList({c.error}));
+            QCOMPARE(s.script().shown().size(), std::size_t(1));
+            QCOMPARE(s.script().shown()[0].kind, Kind::Error);
+        }
+    }
+
+    void standardizeRewritesTheTimesOfTheOpenDemo() {
+        Session s;
+        const QString in =
+            s.writeDemo("t.dem", td::Demo("1", {td::Block({td::Time(5.3f), td::Print("a\n")}),
+                                                td::Block({td::Time(5.4f)}), td::Block({}),
+                                                td::Block({td::Print("b\n"), td::Time(9.0f)})}));
+        s.open(in);
+        s.clickBlock(0);
+
+        struct Seen {
+            QString caption, method, base, b1, b2, b3, edit;
+            QStringList items;
+            int item = -1;
+            bool internet = false, editEnabled = true, editOnOther = false, editOffAgain = true;
+        } seen;
+        RunModal([&] { s.form->FixTime1->trigger(); },
+                 [&](QWidget* w) {
+                     auto* t = qobject_cast<TfrmTimeBase*>(w);
+                     if (!t) return;
+                     seen.caption = t->windowTitle();
+                     seen.method = t->RadioGroup1->title();
+                     for (int i = 0; i < t->RadioGroup1->count(); ++i)
+                         seen.items << t->RadioGroup1->item(i)->text();
+                     seen.item = t->RadioGroup1->ItemIndex();
+                     seen.base = t->GroupBox1->title();
+                     seen.b1 = t->RadioButton1->text();
+                     seen.b2 = t->RadioButton2->text();
+                     seen.b3 = t->RadioButton3->text();
+                     seen.internet = t->RadioButton1->isChecked();
+                     seen.edit = t->Edit1->text();
+                     seen.editEnabled = t->Edit1->isEnabled();
+                     QTest::mouseClick(t->RadioButton3, Qt::LeftButton);
+                     seen.editOnOther = t->Edit1->isEnabled();
+                     QTest::mouseClick(t->RadioButton1, Qt::LeftButton);
+                     seen.editOffAgain = t->Edit1->isEnabled();
+                     QTest::mouseClick(t->OKBtn, Qt::LeftButton);
+                 });
+        QCOMPARE(seen.caption, QString("Modify time"));
+        QCOMPARE(seen.method, QString("Adjustment method"));
+        QCOMPARE(seen.items, QStringList({"Standardize time", "Linearize Time",
+                                          "Modify time for selected blocks"}));
+        QCOMPARE(seen.item, 0);
+        QCOMPARE(seen.base, QString("Time base"));
+        QCOMPARE(seen.b1, QString("Internet (0.1)"));
+        QCOMPARE(seen.b2, QString("LAN (0.05)"));
+        QCOMPARE(seen.b3, QString("Other"));
+        QVERIFY(seen.internet);
+        QCOMPARE(seen.edit, QString("0.05"));
+        QVERIFY(!seen.editEnabled);
+        QVERIFY(seen.editOnOther);
+        QVERIFY(!seen.editOffAgain);
+
+        const float step = 0.1f;
+        const std::vector<float> expected{0.0f, step, Sum(step, step)};
+        QCOMPARE(Times(s.form->doc), expected);
+        QCOMPARE(s.script().messages(), QStringList({"Successfully fixed time!"}));
+        QVERIFY(s.form->doc.Modified);
+        QCOMPARE(s.messageRows().value(0), TimeRow(0.0f));
+        s.clickBlock(3);
+        QCOMPARE(s.messageRows().value(1), TimeRow(expected[2]));
+
+        // Saved and opened again, the new values are the demo's.
+        const QString out = s.file("t2.dem");
+        s.script().answerFile(out);
+        s.form->SaveItem->trigger();
+        s.open(out);
+        QCOMPARE(Times(s.form->doc), expected);
+        s.clickBlock(1);
+        QCOMPARE(s.messageRows().value(0), TimeRow(step));
+    }
+
+    void anOtherStepThatIsNoNumberChangesNothing() {
+        Session s;
+        s.open(s.writeDemo(
+            "t.dem", td::Demo("1", {td::Block({td::Time(5.3f)}), td::Block({td::Time(5.4f)})})));
+        RunModal([&] { s.form->FixTime1->trigger(); },
+                 [&](QWidget* w) {
+                     auto* t = qobject_cast<TfrmTimeBase*>(w);
+                     if (!t) return;
+                     QTest::mouseClick(t->RadioButton3, Qt::LeftButton);
+                     t->Edit1->setText("fast");
+                     QTest::mouseClick(t->OKBtn, Qt::LeftButton);
+                 });
+        QCOMPARE(s.script().messages(),
+                 QStringList({QString::fromStdString(demo::InvalidFloat("fast"))}));
+        QCOMPARE(s.script().shown()[1].kind, Kind::Error);
+        QCOMPARE(Times(s.form->doc), std::vector<float>({5.3f, 5.4f}));
+        QVERIFY(!s.form->doc.Modified);
+    }
+
+    void twoSelectedBlocksChooseTheSelectedBlocksMethod() {
+        Session s;
+        s.open(s.writeDemo(
+            "sel.dem",
+            td::Demo("1", {td::Block({td::Time(10.0f)}), td::Block({td::Time(50.0f)}),
+                           td::Block({td::Time(50.1f)}), td::Block({td::Time(50.2f)})})));
+        s.clickBlock(1);
+        s.clickBlock(2, Qt::ControlModifier);
+        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({1, 2}));
+
+        int item = -1;
+        RunModal([&] { s.form->FixTime1->trigger(); },
+                 [&](QWidget* w) {
+                     auto* t = qobject_cast<TfrmTimeBase*>(w);
+                     if (!t) return;
+                     item = t->RadioGroup1->ItemIndex();
+                     QTest::mouseClick(t->OKBtn, Qt::LeftButton);
+                 });
+        QCOMPARE(item, 2);
+        const float first = Sum(10.0f, 0.1f);
+        QCOMPARE(Times(s.form->doc), std::vector<float>({10.0f, first, Sum(first, 0.1f), 50.2f}));
+        QVERIFY(s.form->doc.Modified);
+        // The view of the focused block shows its new value.
+        QCOMPARE(s.messageRows().value(0), TimeRow(Sum(first, 0.1f)));
+
+        // One block selected: Standardize, whatever was chosen before; Cancel changes nothing.
+        s.clickBlock(0);
+        const std::vector<float> before = Times(s.form->doc);
+        RunModal([&] { s.form->FixTime1->trigger(); },
+                 [&](QWidget* w) {
+                     auto* t = qobject_cast<TfrmTimeBase*>(w);
+                     if (!t) return;
+                     item = t->RadioGroup1->ItemIndex();
+                     QTest::mouseClick(t->CancelBtn, Qt::LeftButton);
+                 });
+        QCOMPARE(item, 0);
+        QCOMPARE(Times(s.form->doc), before);
+    }
+
+    void theRealDemoGoesThroughEveryOperationAndReadsBack() {
+        const QString real = QString(REELWICK_SHARED_DEMOS) + "/vektar_demo1.dem";
+        if (!QFile::exists(real)) QSKIP("the shared demo folder is absent");
+        Session s;
+        const QString in = s.file("vektar.dem");
+        QVERIFY(QFile::copy(real, in));
+        const td::Bytes original = Session::read(in);
+
+        // Split gives one part equal to the input (it is shorter than a part).
+        s.script().answerFile(in);
+        RunModal([&] { s.form->Split1->trigger(); }, [](QWidget*) {});
+        QVERIFY(Session::read(s.file("vektar.0")) == original);
+
+        // Splice of the demo with itself, then the compress of the result.
+        const QString joined = s.file("joined.dem");
+        s.script().answerFiles({in, in});
+        s.script().answerFile(joined);
+        SpliceThroughDialog(s);
+        const QString small = s.file("small.dem");
+        s.script().answerFile(joined);
+        s.script().answerFile(small);
+        RunModal([&] { s.form->Compress2->trigger(); },
+                 [](QWidget* w) {
+                     if (auto* c = qobject_cast<TfrmCompress*>(w))
+                         QTest::mouseClick(c->Button1, Qt::LeftButton);
+                 });
+        QCOMPARE(s.script().messages(),
+                 QStringList({"Successfully spliced", "Successfully compressed"}));
+
+        s.open(joined);
+        const qsizetype blocks = s.blockRows().size();
+        QCOMPARE(blocks, qsizetype(2 * 4788 - 3));
+        s.open(small);
+        QVERIFY(s.blockRows().size() > 3 && s.blockRows().size() < blocks);
+
+        // Standardize the compressed demo and save it: it reads back with the new clock.
+        s.script().clear();
+        RunModal([&] { s.form->FixTime1->trigger(); },
+                 [](QWidget* w) {
+                     if (auto* t = qobject_cast<TfrmTimeBase*>(w))
+                         QTest::mouseClick(t->OKBtn, Qt::LeftButton);
+                 });
+        const std::vector<float> fixed = Times(s.form->doc);
+        QVERIFY(fixed.size() > 2);
+        QCOMPARE(fixed[1], 0.1f);
+        const QString timed = s.file("timed.dem");
+        s.script().answerFile(timed);
+        s.form->SaveItem->trigger();
+        s.open(timed);
+        QCOMPARE(Times(s.form->doc), fixed);
+
+        // Kept for a look in a real engine when asked.
+        const QString keep = qEnvironmentVariable("REELWICK_KEEP_BATCH_OUTPUTS");
+        if (!keep.isEmpty()) {
+            QDir().mkpath(keep);
+            for (const QString& f : {s.file("vektar.0"), joined, small, timed}) {
+                const QString to = keep + "/" + QFileInfo(f).fileName();
+                QFile::remove(to);
+                QVERIFY(QFile::copy(f, to));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(BatchTest)
+#include "batch_test.moc"
