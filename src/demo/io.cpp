@@ -162,6 +162,7 @@ void OutFile::flush() {
 }
 
 void OutFile::write(const void* src, std::size_t n) {
+    if (n == 0) return; // an empty buffer may have no address at all
     written_ += static_cast<std::int64_t>(n);
     if (n > bufCap_ - bufLen_) {
         // The buffer grows up to its full size only for outputs that need it.
