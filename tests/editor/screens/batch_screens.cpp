@@ -1,0 +1,130 @@
+// Saves pictures of the batch dialogs in use, and the demos the commands made, for a person to
+// look at and to play in a real engine:
+//   xvfb-run editor_batch_screens OUTDIR DEMO
+// DEMO is copied to OUTDIR/input.dem; Split, Splice, Compress and Fix Time run on the copy
+// through their menu items, with the file choosers answered from a script. Settings and the
+// work copy live in a temporary folder.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+
+#include "editor/compress.h"
+#include "editor/editor_support.h"
+#include "editor/listmodels.h"
+#include "editor/sdimain.h"
+#include "editor/spltsplc.h"
+#include "editor/timebase.h"
+#include "platform/boxes.h"
+#include "platform/inistore.h"
+
+namespace {
+bool ok = true;
+
+void Save(QWidget* w, const QString& path) {
+    QApplication::processEvents();
+    const bool saved = w->grab().save(path);
+    std::fprintf(stderr, "%s %s\n", saved ? "saved" : "FAILED", qPrintable(path));
+    ok = ok && saved;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: editor_batch_screens OUTDIR DEMO\n");
+        return 2;
+    }
+    const QString out = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QDir().mkpath(out);
+    const QString input = out + "/input.dem";
+    QFile::remove(input);
+    if (!QFile::copy(QString::fromLocal8Bit(argv[2]), input)) {
+        std::fprintf(stderr, "cannot copy %s\n", argv[2]);
+        return 1;
+    }
+    QTemporaryDir temp;
+    platform::IniStore::setFolder(temp.filePath("settings"));
+    {
+        platform::IniStore store("Software\\Reelwick");
+        store.writeString("Config", "WorkDir", temp.path());
+    }
+    editor::SetApplicationTitle();
+    platform::ScriptedBoxes boxes;
+    auto form = editor::CreateForms(boxes);
+    form->resize(760, 480);
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get())) std::fprintf(stderr, "window not exposed\n");
+    form->OpenDemo(input);
+
+    using editor_test::RunModal;
+    boxes.answerFiles({input, out + "/second.dem", input});
+    boxes.answerFile(out + "/spliced.dem");
+    RunModal([&] { form->Splice1->trigger(); },
+             [&](QWidget* w) {
+                 auto* d = qobject_cast<TfrmSplitSplice*>(w);
+                 if (!d) return;
+                 QTest::mouseClick(d->Button1, Qt::LeftButton);
+                 d->ListBox1->setCurrentRow(1);
+                 QTest::mouseClick(d->Button2, Qt::LeftButton);
+                 d->ListBox1->setCurrentRow(0);
+                 Save(d, out + "/splice.png");
+                 QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+             });
+
+    boxes.answerFile(input);
+    RunModal([&] { form->Split1->trigger(); },
+             [&](QWidget* w) {
+                 if (auto* d = qobject_cast<TfrmSplitSplice*>(w)) Save(d, out + "/split.png");
+             });
+
+    boxes.answerFile(input);
+    boxes.answerFile(out + "/compressed.dem");
+    RunModal([&] { form->Compress2->trigger(); },
+             [&](QWidget* w) {
+                 auto* c = qobject_cast<TfrmCompress*>(w);
+                 if (!c) return;
+                 Save(c, out + "/compress.png");
+                 QTest::mouseClick(c->Button1, Qt::LeftButton);
+             });
+
+    // Two blocks selected: the dialog opens on the selected blocks' method.
+    const QModelIndex first = form->BlockModel->index(20, 0);
+    const QModelIndex second = form->BlockModel->index(21, 0);
+    form->ListBox2->setCurrentIndex(first);
+    form->ListBox2->selectionModel()->select(second, QItemSelectionModel::Select);
+    RunModal([&] { form->FixTime1->trigger(); },
+             [&](QWidget* w) {
+                 auto* t = qobject_cast<TfrmTimeBase*>(w);
+                 if (!t) return;
+                 Save(t, out + "/timebase-selected.png");
+                 QTest::mouseClick(t->CancelBtn, Qt::LeftButton);
+             });
+    form->ListBox2->setCurrentIndex(first);
+    RunModal([&] { form->FixTime1->trigger(); },
+             [&](QWidget* w) {
+                 auto* t = qobject_cast<TfrmTimeBase*>(w);
+                 if (!t) return;
+                 Save(t, out + "/timebase.png");
+                 QTest::mouseClick(t->RadioButton3, Qt::LeftButton);
+                 Save(t, out + "/timebase-other.png");
+                 QTest::mouseClick(t->RadioButton1, Qt::LeftButton);
+                 QTest::mouseClick(t->OKBtn, Qt::LeftButton);
+             });
+    Save(form.get(), out + "/timefixed.png");
+    boxes.answerFile(out + "/timed.dem");
+    form->SaveItem->trigger();
+
+    for (const QString& text : boxes.messages())
+        std::fprintf(stderr, "box: %s\n", qPrintable(text));
+    return ok ? 0 : 1;
+}
