@@ -1,7 +1,6 @@
 // File/Split, File/Splice, File/Compress and Edit/Fix Time driven through their menu items and
 // dialogs, with the file choosers and questions answered from a script.
 #include <QCheckBox>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -611,17 +610,6 @@ class BatchTest : public QObject {
         s.form->SaveItem->trigger();
         s.open(timed);
         QCOMPARE(Times(s.form->doc), fixed);
-
-        // Kept for a look in a real engine when asked.
-        const QString keep = qEnvironmentVariable("REELWICK_KEEP_BATCH_OUTPUTS");
-        if (!keep.isEmpty()) {
-            QDir().mkpath(keep);
-            for (const QString& f : {s.file("vektar.0"), joined, small, timed}) {
-                const QString to = keep + "/" + QFileInfo(f).fileName();
-                QFile::remove(to);
-                QVERIFY(QFile::copy(f, to));
-            }
-        }
     }
 };
 
