@@ -24,6 +24,18 @@ constexpr std::size_t kBufferSize = 1 << 20;
 std::string SystemText(int error) { return std::generic_category().message(error); }
 } // namespace
 
+namespace {
+WriteFaultHook& FaultHook() {
+    static WriteFaultHook hook;
+    return hook;
+}
+int InjectedFault(const std::string& target, std::int64_t offset) {
+    return FaultHook() ? FaultHook()(target, offset) : 0;
+}
+} // namespace
+
+void SetWriteFaultHook(WriteFaultHook hook) { FaultHook() = std::move(hook); }
+
 std::string OpenErrorText(const std::string& path, int error) {
     return "Cannot open file \"" + path + "\". " + SystemText(error);
 }
@@ -157,6 +169,7 @@ void OutFile::fail(int error) {
 
 void OutFile::flush() {
     if (bufLen_ == 0) return;
+    if (int e = InjectedFault(target_, written_ - static_cast<std::int64_t>(bufLen_))) fail(e);
     if (std::fwrite(buf_.get(), 1, bufLen_, f_) != bufLen_) fail(errno ? errno : EIO);
     bufLen_ = 0;
 }
@@ -177,6 +190,8 @@ void OutFile::write(const void* src, std::size_t n) {
         } else {
             flush();
             if (n >= bufCap_) {
+                if (int e = InjectedFault(target_, written_ - static_cast<std::int64_t>(n)))
+                    fail(e);
                 if (std::fwrite(src, 1, n, f_) != n) fail(errno ? errno : EIO);
                 return;
             }
@@ -199,6 +214,7 @@ void OutFile::close() {
 void OutFile::commit() {
     close();
     std::error_code ec;
+    if (int e = InjectedFault(target_, -1)) fail(e);
     fs::rename(temp_, target_, ec);
     if (ec) fail(ec.value());
     committed_ = true;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,13 @@ private:
     std::int64_t written_ = 0;
     bool committed_ = false;
 };
+
+// Faults of the file system, for tests: when a hook is set, every write of an OutFile to disk
+// asks it first, with the target's path and the output's size so far; a non-zero answer fails
+// that write with the answer as its error number (ENOSPC for a full disk, EIO, ...). The final
+// move over the target asks with the offset -1.
+using WriteFaultHook = std::function<int(const std::string& target, std::int64_t offset)>;
+void SetWriteFaultHook(WriteFaultHook hook);
 
 // True when a and b name the same file (or, for files that do not exist, the same path).
 bool SameFile(const std::string& a, const std::string& b);
