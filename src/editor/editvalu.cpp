@@ -1,10 +1,84 @@
-// TfrmEditValue: the form, created once at program start; its controls come with its command.
+// The value dialog of the message editor.
 #include "editor/editvalu.h"
 
-#include "editor/sdimain.h"
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
 
-TfrmEditValue::TfrmEditValue(TSDIAppForm* owner) : QDialog(owner) {
+#include "editor/sdimain.h"
+#include "platform/boxes.h"
+
+QString NotEightBitText(char32_t c) {
+    return QString("The character '%1' (U+%2) cannot be stored in a demo: message texts hold only "
+                   "the 8-bit characters of Latin-1.")
+        .arg(QString::fromUcs4(&c, 1), QString::number(c, 16).toUpper().rightJustified(4, '0'));
+}
+
+TfrmEditValue::TfrmEditValue(TSDIAppForm* owner) : QDialog(owner), owner_(*owner) {
     setObjectName("TfrmEditValue");
-    setWindowTitle("Edit ");
-    resize(313, 101);
+    setWindowTitle(kEditValueCaption);
+    setFixedSize(313, 101);
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+
+    Bevel1 = new QFrame(this);
+    Bevel1->setObjectName("Bevel1");
+    Bevel1->setFrameShape(QFrame::StyledPanel);
+    Bevel1->setFrameShadow(QFrame::Sunken);
+    Edit1 = new QLineEdit(Bevel1);
+    Edit1->setObjectName("Edit1");
+    auto* inside = new QHBoxLayout(Bevel1);
+    inside->setContentsMargins(10, 8, 10, 8);
+    inside->addWidget(Edit1);
+
+    OKBtn = new QPushButton("OK", this);
+    OKBtn->setObjectName("OKBtn");
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton("Cancel", this);
+    CancelBtn->setObjectName("CancelBtn");
+    CancelBtn->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    buttons->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(Bevel1, 1);
+    layout->addLayout(buttons);
+
+    connect(OKBtn, &QPushButton::clicked, this, &TfrmEditValue::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmEditValue::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TfrmEditValue::FormActivate() {
+    Edit1->setFocus();
+    Edit1->selectAll();
+}
+
+void TfrmEditValue::OKBtnClick() {
+    const QString text = Edit1->text();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].unicode() <= 0xFF) continue;
+        // A character beyond the first plane comes as two halves; both are selected and named.
+        const bool pair =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
+        owner_.boxes.message(NotEightBitText(c));
+        Edit1->setFocus();
+        Edit1->setSelection(static_cast<int>(i), pair ? 2 : 1);
+        return;
+    }
+    accept();
 }

@@ -1,12 +1,37 @@
-// TfrmEditValue: the box in which the message editor takes one field's new value.
+// TfrmEditValue: the box in which the message editor takes one field's new value text.
 #pragma once
 
 #include <QDialog>
 
+class QFrame;
+class QLineEdit;
+class QPushButton;
+
 class TSDIAppForm;
+
+inline constexpr const char* kEditValueCaption = "Edit ";
+
+// A value reaches the message as bytes, one per character, so only characters 0-255 fit.
+QString NotEightBitText(char32_t c);
 
 class TfrmEditValue final : public QDialog {
     Q_OBJECT
   public:
     explicit TfrmEditValue(TSDIAppForm* owner);
+
+    QFrame* Bevel1;
+    QLineEdit* Edit1;
+    QPushButton* OKBtn;
+    QPushButton* CancelBtn;
+
+    // Closes with OK unless Edit1 holds a character with no 8-bit code, which is refused with a
+    // message; the dialog then stays open with that character selected.
+    void OKBtnClick();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    void FormActivate();
+    TSDIAppForm& owner_;
 };

@@ -1,10 +1,81 @@
-// TfrmInsert: the form, created once at program start; its controls come with its command.
+// The insertion chooser.
 #include "editor/insert.h"
 
-#include "editor/sdimain.h"
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 
-TfrmInsert::TfrmInsert(TSDIAppForm* owner) : QDialog(owner) {
+#include <algorithm>
+
+#include "demo/templates.h"
+#include "editor/edit.h"
+#include "editor/listmodels.h"
+#include "editor/qtext.h"
+#include "editor/sdimain.h"
+#include "platform/boxes.h"
+
+namespace {
+// Rows were 13 pixels high in a smaller font; a larger one must not be cut off.
+constexpr int kItemHeight = 13;
+} // namespace
+
+TfrmInsert::TfrmInsert(TSDIAppForm* owner) : QDialog(owner), owner_(*owner) {
     setObjectName("TfrmInsert");
-    setWindowTitle("Choose message to insert");
-    resize(313, 214);
+    setWindowTitle(kInsertCaption);
+    setFixedSize(313, 214);
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName("ListBox1");
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setUniformItemSizes(true);
+    ListBox1->setItemDelegate(new editor::FixedRowDelegate(
+        std::max(kItemHeight, QFontMetrics(ListBox1->font()).height()), ListBox1));
+
+    OKBtn = new QPushButton("OK", this);
+    OKBtn->setObjectName("OKBtn");
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton("Cancel", this);
+    CancelBtn->setObjectName("CancelBtn");
+    CancelBtn->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+    buttons->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(ListBox1, 1);
+    layout->addLayout(buttons);
+
+    connect(OKBtn, &QPushButton::clicked, this, &TfrmInsert::OKBtnClick);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { OKBtnClick(); });
+    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    FormCreate();
+}
+
+void TfrmInsert::FormCreate() {
+    const QComboBox& kinds = *owner_.frmEdit->ComboBox1;
+    for (int i = 0; i < kinds.count(); ++i)
+        ListBox1->addItem(kinds.itemText(i));
+}
+
+void TfrmInsert::OKBtnClick() {
+    const QList<QListWidgetItem*> chosen = ListBox1->selectedItems();
+    demo::ChosenKind kind =
+        demo::ChooseInsertKind(chosen.isEmpty() ? -1 : ListBox1->row(chosen[0]));
+    if (!kind.msg) {
+        if (!kind.message.empty()) owner_.boxes.message(editor::ToQt(kind.message));
+        reject();
+        return;
+    }
+    NewMsg = std::move(kind.msg);
+    accept();
 }

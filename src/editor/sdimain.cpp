@@ -25,6 +25,7 @@
 #include "editor/about.h"
 #include "editor/config.h"
 #include "editor/divider.h"
+#include "editor/finddlg.h"
 #include "editor/icon.h"
 #include "editor/listmodels.h"
 #include "editor/progress.h"
@@ -104,6 +105,11 @@ void TSDIAppForm::CreateControls() {
     connect(ListBox1, &QListView::clicked, this, [this] { ListBox1Click(); });
     connect(ListBox1, &QListView::doubleClicked, this, [this] { ListBox1DblClick(); });
     connect(Panel1, &editor::Divider::moved, this, &TSDIAppForm::FormResize);
+
+    // Under the client area rather than the window itself: the window's own dialog children are
+    // the program's forms.
+    FindDialog1 = new TFindDialog(client_);
+    connect(FindDialog1, &TFindDialog::find, this, &TSDIAppForm::FindDialog1Find);
 }
 
 QAction* TSDIAppForm::AddItem(QMenu* menu, const char* name, const char* caption,
@@ -180,6 +186,8 @@ void TSDIAppForm::FormCreate() {
     SaveDialog.choice.defaultSuffix = "dem";
     SaveDialog.choice.confirmOverwrite = true;
     doc.Modified = false;
+    FindDialog1->setOptions(TFindDialog::frDown | TFindDialog::frHideMatchCase |
+                            TFindDialog::frHideWholeWord | TFindDialog::frHideUpDown);
 }
 
 void TSDIAppForm::FormActivate() {

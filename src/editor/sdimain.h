@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "demo/clipboard.h"
 #include "demo/model.h"
 #include "demo/workfile.h"
 #include "editor/filedialog.h"
@@ -29,6 +30,7 @@ class TfrmTimeBase;
 class TfrmEdit;
 class TfrmEditValue;
 class TfrmInsert;
+class TFindDialog;
 
 namespace editor {
 class BlockListModel;
@@ -149,8 +151,14 @@ class TSDIAppForm final : public QMainWindow {
     void Delete1Click();
     void ListBox1DblClick();
     void Find1Click();
-    // Edit state of those commands (the clipboard store ClipList with ClipHoldsMsg, the find
-    // dialog FindDialog1) goes here.
+    // OnFind of FindDialog1: one search step from CurBlock and CurMsg.
+    void FindDialog1Find();
+
+    // The clipboard store: clip.ClipList and clip.ClipHoldsMsg. Everything in it holds its own
+    // bytes, so it stays good when another demo is opened.
+    demo::Clipboard clip;
+    // Modeless; options set by FormCreate.
+    TFindDialog* FindDialog1 = nullptr;
 
     // Batch operations (sdimain_batch.cpp).
     void Split1Click();

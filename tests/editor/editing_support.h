@@ -1,0 +1,228 @@
+// Support for the tests of the Edit menu: a demo with one message of each kind the commands care
+// about, focus and selection in the lists, and the message editor and its value dialog answered
+// through their real controls.
+#pragma once
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <string>
+#include <vector>
+
+#include "demo/model.h"
+#include "demo/reader.h"
+#include "editor/edit.h"
+#include "editor/editvalu.h"
+#include "editor/insert.h"
+#include "editor/qtext.h"
+#include "editor_support.h"
+#include "support/doc_builder.h"
+
+namespace editor_test {
+
+inline td::Bytes Serverinfo() {
+    return td::Cat({{11},
+                    td::I32(15),
+                    {16, 1},
+                    td::Str("start"),
+                    td::Str("maps/start.bsp"),
+                    td::Str("progs/player.mdl"),
+                    td::Str(""),
+                    td::Str("weapons/r_exp3.wav"),
+                    td::Str("")});
+}
+
+// Block 0: time, updatestat 3 100, print "hi!\n", updatename 2 "Ren\xE9" and a nop.
+// Block 1: time, serverinfo, setview 5. Block 2: no messages. Block 3: time, a 4-letter print.
+// Block 4: time and a print "find me".
+inline std::vector<td::Bytes> EditBlocks() {
+    return {td::Block({td::Time(0.5f), td::UpdateStat(3, 100), td::Print("hi!\n"),
+                       td::UpdateName(2, "Ren\xE9"), td::Nop()}),
+            td::Block({td::Time(1.0f), Serverinfo(), td::Cat({{5}, td::I16(5)})}), td::Block({}),
+            td::Block({td::Time(1.5f), td::Print("four")}),
+            td::Block({td::Time(2.0f), td::Print("find me")})};
+}
+inline td::Bytes EditDemo() {
+    return td::Demo("2", EditBlocks());
+}
+
+// The demo opened in a fresh program run; the boxes record only what comes after.
+inline void OpenEditDemo(Session& s, const td::Bytes& bytes = EditDemo()) {
+    s.open(s.writeDemo("edit.dem", bytes));
+    s.script().clear();
+}
+
+inline demo::TMessageBlock& BlockOf(Session& s, int index) {
+    return *s.form->doc.blocks[static_cast<std::size_t>(index)].block;
+}
+inline demo::TMsg& RecordOf(Session& s, int block, int row) {
+    demo::TMsg* r = BlockOf(s, block).m.get();
+    for (int i = 0; i < row; ++i)
+        r = r->next.get();
+    return *r;
+}
+// A record's bytes: its own, or those at its place in the work file.
+inline td::Bytes BytesOf(Session& s, const demo::TMsg& r) {
+    return td::RecordBytes(r, Session::read(s.workFile()));
+}
+
+// The block list with block as its only selected block and the focus.
+inline void FocusBlock(Session& s, int block) {
+    s.clickBlock(block);
+    s.form->ListBox2->setFocus();
+}
+// The message view of block with row selected and the focus.
+inline void FocusMessage(Session& s, int block, int row) {
+    s.clickBlock(block);
+    s.clickMessage(row);
+    s.form->ListBox1->setFocus();
+}
+
+// What a modal dialog showed while it was answered.
+struct Seen {
+    QPointer<QWidget> dialog;
+    QString caption;
+    bool stillOpen = false; // after the answer's last click
+};
+
+// A value dialog answer: the text typed (replacing the selected old text; nothing typed deletes
+// it) and OK or Cancel.
+struct ValueAnswer {
+    ValueAnswer(const QString& typed, bool ok = true) : typed(typed), ok(ok) {}
+    QString typed;
+    bool ok;
+    // Filled in while the dialog was shown.
+    QString shownText;
+    QString selectedText;
+    bool editHadFocus = false;
+    QString caption;
+    bool stillOpen = false;
+};
+
+// Types text into w key by key, any character (QTest's key clicks take ASCII only).
+inline void Type(QWidget* w, const QString& text) {
+    for (char32_t c : text.toUcs4()) {
+        const QString one = QString::fromUcs4(&c, 1);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, one);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, one);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+// Double-clicks row of the editor's grid; answers the value dialog if it comes.
+inline QPointer<QWidget> EditRow(TfrmEdit* editor, int row, ValueAnswer& a) {
+    QTableWidget* grid = editor->StringGrid1;
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    return RunModal(
+        [&] {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        },
+        [&](QWidget* w) {
+            auto* edit = w->findChild<QLineEdit*>("Edit1");
+            if (!edit) return;
+            a.caption = w->windowTitle();
+            a.shownText = edit->text();
+            a.selectedText = edit->selectedText();
+            a.editHadFocus = w->focusWidget() == edit;
+            if (a.typed.isEmpty())
+                QTest::keyClick(edit, Qt::Key_Delete); // the selected old text
+            else
+                Type(edit, a.typed);
+            QTest::mouseClick(w->findChild<QPushButton*>(a.ok ? "OKBtn" : "CancelBtn"),
+                              Qt::LeftButton);
+            a.stillOpen = w->isVisible();
+        });
+}
+
+// One edit of the editor's answer: a grid row and what the value dialog gets.
+struct RowEdit {
+    int row;
+    ValueAnswer answer;
+};
+
+// What the editor showed and how the answer ended.
+struct EditorSeen {
+    QPointer<QWidget> dialog;
+    QString kindShown;
+    bool kindEnabled = true;
+    QStringList cells; // "Parameter|Type|Value" per grid row, value as its bytes in Latin-1
+    bool changedAtStart = true;
+    bool stillOpen = false;
+};
+
+inline QStringList GridCells(const TfrmEdit* e) {
+    QStringList out;
+    for (int r = 0; r < e->StringGrid1->rowCount(); ++r)
+        out << e->StringGrid1->item(r, 0)->text() + "|" + e->StringGrid1->item(r, 1)->text() + "|" +
+                   editor::ToQt(e->ValueText(r));
+    return out;
+}
+
+// Runs trigger (which opens the editor), makes the edits through the value dialog and presses
+// the button named ("Button1" OK, "Button2" Cancel).
+inline EditorSeen RunEditor(const std::function<void()>& trigger, std::vector<RowEdit>& edits,
+                            const char* button = "Button1") {
+    EditorSeen seen;
+    seen.dialog = RunModal(trigger, [&](QWidget* w) {
+        auto* e = qobject_cast<TfrmEdit*>(w);
+        if (!e) return;
+        seen.kindShown = e->ComboBox1->currentText();
+        seen.kindEnabled = e->ComboBox1->isEnabled();
+        seen.cells = GridCells(e);
+        seen.changedAtStart = e->Changed;
+        for (RowEdit& edit : edits)
+            EditRow(e, edit.row, edit.answer);
+        QTest::mouseClick(e->findChild<QPushButton*>(button), Qt::LeftButton);
+        seen.stillOpen = e->isVisible();
+    });
+    return seen;
+}
+
+// RunModal for a command that shows several modal dialogs one after another: the n-th dialog
+// goes to the n-th answer and is closed after it; one beyond the answers is closed unanswered.
+// Returns every dialog that came, in order. Dialogs an answer opens itself are its own affair.
+inline std::vector<QPointer<QWidget>>
+RunModals(const std::function<void()>& trigger,
+          const std::vector<std::function<void(QWidget*)>>& answers) {
+    std::vector<QPointer<QWidget>> seen;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w) return;
+        timer.stop();
+        seen.emplace_back(w);
+        if (seen.size() <= answers.size()) answers[seen.size() - 1](w);
+        if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+        timer.start();
+    });
+    timer.start();
+    trigger();
+    timer.stop();
+    return seen;
+}
+
+// Double-click on a row of the message view.
+inline void DoubleClickMessage(Session& s, int row) {
+    QListView* view = s.form->ListBox1;
+    const QRect r = view->visualRect(view->model()->index(row, 0));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// The saved demo read back into a document of its own.
+inline demo::LoadResult ReadBack(const QString& path, demo::Document& doc) {
+    return demo::ReadDemo(doc, path.toStdString(), demo::ReadOptions{});
+}
+
+// File/Save to path.
+inline void Save(Session& s, const QString& path) {
+    s.script().answerFile(path);
+    s.form->SaveItem->trigger();
+}
+
+} // namespace editor_test

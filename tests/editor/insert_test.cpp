@@ -1,0 +1,252 @@
+// Edit/Insert Msg through the real window: the chooser, where the new message goes, the editor
+// opened on it, kinds that cannot be inserted, and demos saved after an insertion.
+#include <QListWidget>
+#include <QTest>
+
+#include "demo/templates.h"
+#include "editing_support.h"
+
+using namespace editor_test;
+
+Q_DECLARE_METATYPE(td::Bytes)
+
+namespace {
+constexpr int kPrint = 8;
+
+// Chooses kind in the chooser (a click on its row, then OK, or a double-click on it).
+std::function<void(QWidget*)> Choose(int kind, bool doubleClick = false) {
+    return [kind, doubleClick](QWidget* w) {
+        auto* c = qobject_cast<TfrmInsert*>(w);
+        if (!c) return;
+        QListWidgetItem* item = c->ListBox1->item(kind);
+        c->ListBox1->scrollToItem(item);
+        const QPoint at = c->ListBox1->visualItemRect(item).center();
+        QTest::mouseClick(c->ListBox1->viewport(), Qt::LeftButton, {}, at);
+        if (doubleClick)
+            QTest::mouseDClick(c->ListBox1->viewport(), Qt::LeftButton, {}, at);
+        else
+            QTest::mouseClick(c->OKBtn, Qt::LeftButton);
+    };
+}
+
+std::function<void(QWidget*)> Press(const char* button) {
+    return [button](QWidget* w) {
+        if (auto* b = w->findChild<QPushButton*>(button)) QTest::mouseClick(b, Qt::LeftButton);
+    };
+}
+
+// Insert Msg with the row of block selected in the message view and the dialogs answered.
+std::vector<QPointer<QWidget>> Insert(Session& s, int block, int row,
+                                      const std::vector<std::function<void(QWidget*)>>& answers) {
+    FocusMessage(s, block, row);
+    return RunModals([&] { s.form->InsertMsg1->trigger(); }, answers);
+}
+
+std::vector<std::string> ChainTexts(Session& s, int block) {
+    return td::Texts(BlockOf(s, block));
+}
+} // namespace
+
+class InsertTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { editor::SetApplicationTitle(); }
+
+    void theChooserAsDrawn() {
+        Session s;
+        TfrmInsert& c = *s.form->frmInsert;
+        QCOMPARE(c.windowTitle(), QString("Choose message to insert"));
+        QCOMPARE(c.size(), QSize(313, 214));
+        QCOMPARE(c.ListBox1->count(), 35);
+        for (int i = 0; i < 35; ++i)
+            QCOMPARE(c.ListBox1->item(i)->text(), s.form->frmEdit->ComboBox1->itemText(i));
+        QCOMPARE(c.ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(c.OKBtn->text(), QString("OK"));
+        QVERIFY(c.OKBtn->isDefault());
+        QCOMPARE(c.CancelBtn->text(), QString("Cancel"));
+    }
+
+    void whereTheNewMessageGoes_data() {
+        QTest::addColumn<int>("block");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("at");
+        QTest::newRow("third row: in front of it") << 0 << 2 << 2;
+        QTest::newRow("first row: second place") << 0 << 0 << 1;
+        QTest::newRow("the terminator: last") << 0 << 5 << 5;
+        QTest::newRow("a block without messages: first and only") << 2 << 0 << 0;
+    }
+
+    void whereTheNewMessageGoes() {
+        QFETCH(int, block);
+        QFETCH(int, row);
+        QFETCH(int, at);
+        Session s;
+        OpenEditDemo(s);
+        const std::int32_t len = BlockOf(s, block).len;
+        std::vector<std::string> expected = ChainTexts(s, block);
+        expected.insert(expected.begin() + at, "print");
+        EditorSeen editor;
+        const auto shown = Insert(s, block, row, {Choose(kPrint), [&](QWidget* w) {
+                                                      auto* e = qobject_cast<TfrmEdit*>(w);
+                                                      if (!e) return;
+                                                      editor.kindShown =
+                                                          e->ComboBox1->currentText();
+                                                      editor.cells = GridCells(e);
+                                                      QTest::mouseClick(e->Button2, Qt::LeftButton);
+                                                  }});
+        QCOMPARE(shown.size(), std::size_t(2));
+        QCOMPARE(shown[0].data(), static_cast<QWidget*>(s.form->frmInsert));
+        QCOMPARE(shown[1].data(), static_cast<QWidget*>(s.form->frmEdit));
+        // The editor opened on the new message, which keeps its template when it is cancelled.
+        QCOMPARE(editor.kindShown, QString("Print"));
+        QCOMPARE(editor.cells, QStringList({"Text|String|sample string \\n"}));
+        QCOMPARE(s.form->frmEdit->Msg, &RecordOf(s, block, at));
+
+        QCOMPARE(ChainTexts(s, block), expected);
+        QCOMPARE(*RecordOf(s, block, at).data, td::Print("sample string \n"));
+        QCOMPARE(RecordOf(s, block, at).len, 17);
+        QCOMPARE(BlockOf(s, block).len, len + 17);
+        QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
+        QVERIFY(s.form->doc.Modified);
+        // The view is rebuilt: the new row reads print, and it is the selected one.
+        QCOMPARE(s.messageRows().value(at), QString("print"));
+        QCOMPARE(s.messageRows().size(), int(expected.size()) + 1);
+        QCOMPARE(s.form->CurrentMsgRow(), at);
+        QCOMPARE(s.script().messages(), QStringList());
+    }
+
+    // The editor that opens on the new message stores its values; the row keeps its bare name.
+    void valuesGivenInTheEditorAreStored() {
+        Session s;
+        OpenEditDemo(s);
+        std::vector<RowEdit> edits{{1, {"7"}}};
+        Insert(s, 3, 1, {Choose(3), [&](QWidget* w) {
+                             auto* e = qobject_cast<TfrmEdit*>(w);
+                             if (!e) return;
+                             for (RowEdit& edit : edits)
+                                 EditRow(e, edit.row, edit.answer);
+                             QTest::mouseClick(e->Button1, Qt::LeftButton);
+                         }});
+        QCOMPARE(*RecordOf(s, 3, 1).data, td::Bytes({3, 0, 7, 0, 0, 0}));
+        QCOMPARE(s.messageRows().value(1), QString("updatestat"));
+        QCOMPARE(RecordOf(s, 3, 1).text.str(), std::string("updatestat"));
+        QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
+    }
+
+    void aKindThatCannotBeInserted() {
+        Session s;
+        OpenEditDemo(s);
+        const std::vector<std::string> before = ChainTexts(s, 0);
+        const auto shown = Insert(s, 0, 1, {Choose(11)});
+        QCOMPARE(shown.size(), std::size_t(1));
+        QCOMPARE(s.script().messages(),
+                 QStringList({"This msg type cannot be inserted. See docs for details."}));
+        QCOMPARE(s.form->frmInsert->result(), int(QDialog::Rejected));
+        QCOMPARE(ChainTexts(s, 0), before);
+        // Marked modified before the choice, and it stays so.
+        QVERIFY(s.form->doc.Modified);
+    }
+
+    void aCancelledOrEmptyChoiceInsertsNothing_data() {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("Cancel") << true;
+        QTest::newRow("OK with no kind chosen") << false;
+    }
+
+    void aCancelledOrEmptyChoiceInsertsNothing() {
+        QFETCH(bool, cancel);
+        Session s;
+        OpenEditDemo(s);
+        const std::vector<std::string> before = ChainTexts(s, 0);
+        const std::int32_t len = BlockOf(s, 0).len;
+        const auto shown = Insert(s, 0, 1, {Press(cancel ? "CancelBtn" : "OKBtn")});
+        QCOMPARE(shown.size(), std::size_t(1));
+        QCOMPARE(ChainTexts(s, 0), before);
+        QCOMPARE(BlockOf(s, 0).len, len);
+        QCOMPARE(s.script().messages(), QStringList());
+        QVERIFY(s.form->doc.Modified);
+        // The view was rebuilt all the same.
+        QCOMPARE(s.messageRows().size(), 6);
+        QCOMPARE(s.form->CurMsg, 0);
+    }
+
+    void nothingWithoutASelectedRowInTheFocusedMessageView_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("the block list has the focus") << 0;
+        QTest::newRow("no row selected") << 1;
+    }
+
+    void nothingWithoutASelectedRowInTheFocusedMessageView() {
+        QFETCH(int, how);
+        Session s;
+        OpenEditDemo(s);
+        const auto shown = RunModals(
+            [&] {
+                if (how == 0) {
+                    FocusMessage(s, 0, 1);
+                    s.form->ListBox2->setFocus();
+                } else {
+                    s.clickBlock(0);
+                    s.form->ListBox1->setFocus();
+                }
+                s.form->InsertMsg1->trigger();
+            },
+            {});
+        QVERIFY(shown.empty());
+        QVERIFY(!s.form->doc.Modified);
+        QCOMPARE(ChainTexts(s, 0).size(), std::size_t(5));
+    }
+
+    // The chooser keeps its choice for the next use; a double-click on a kind is OK.
+    void theChooserKeepsItsChoice() {
+        Session s;
+        OpenEditDemo(s);
+        Insert(s, 0, 1, {Choose(kPrint, true), Press("Button2")});
+        QCOMPARE(RecordOf(s, 0, 1).text.str(), std::string("print"));
+        int selected = -1;
+        Insert(s, 3, 1,
+               {[&](QWidget* w) {
+                    auto* c = qobject_cast<TfrmInsert*>(w);
+                    if (!c) return;
+                    selected = c->ListBox1->currentRow();
+                    QTest::mouseClick(c->OKBtn, Qt::LeftButton);
+                },
+                Press("Button2")});
+        QCOMPARE(selected, kPrint);
+        QCOMPARE(RecordOf(s, 3, 1).text.str(), std::string("print"));
+    }
+
+    void templatesAreSavedAsTheyAre_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<td::Bytes>("bytes");
+        QTest::newRow("sound") << 6 << td::Bytes({6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+        QTest::newRow("stufftext") << 9 << td::Cat({{9}, td::Str("sample string \n")});
+        QTest::newRow("lightstyle") << 12 << td::Cat({{12, 0}, td::Str("sample string \n")});
+        QTest::newRow("cdtrack") << 32 << td::Bytes({32, 0, 0});
+    }
+
+    // The saved demo holds the template bytes and reads back with the same boundaries.
+    void templatesAreSavedAsTheyAre() {
+        QFETCH(int, kind);
+        QFETCH(td::Bytes, bytes);
+        Session s;
+        OpenEditDemo(s);
+        Insert(s, 3, 1, {Choose(kind), Press("Button2")});
+        Save(s, s.file("out.dem"));
+        QVERIFY(!s.form->doc.Modified);
+
+        std::vector<td::Bytes> blocks = EditBlocks();
+        blocks[3] = td::Block({td::Time(1.5f), bytes, td::Print("four")});
+        QCOMPARE(Session::read(s.file("out.dem")), td::Demo("2", blocks));
+        demo::Document back;
+        QCOMPARE(ReadBack(s.file("out.dem"), back).end, demo::LoadEnd::Normal);
+        QCOMPARE(back.blocks.size(), std::size_t(5));
+        const demo::TMsg& inserted = *back.blocks[3].block->m->next;
+        QCOMPARE(inserted.kind, kind);
+        QCOMPARE(inserted.len, static_cast<std::int32_t>(bytes.size()));
+        QCOMPARE(td::DocumentProblem(back), std::string());
+    }
+};
+
+QTEST_MAIN(InsertTest)
+#include "insert_test.moc"
