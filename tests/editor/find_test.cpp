@@ -1,0 +1,247 @@
+// Edit/Find through the real window: the modeless find dialog, steps over the display texts of
+// every block, the position they resume from, "Text not found" and the start again.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTest>
+
+#include "editing_support.h"
+#include "editor/finddlg.h"
+
+using namespace editor_test;
+
+namespace {
+// Where a step left the window: the hit's block and row as the lists show them, and the
+// position.
+struct Place {
+    int block;
+    int row;
+    int CurBlock;
+    int CurMsg;
+    friend bool operator==(const Place&, const Place&) = default;
+};
+
+char* toString(const Place& p) {
+    return qstrdup(QString("block %1 row %2 (CurBlock %3, CurMsg %4)")
+                       .arg(p.block)
+                       .arg(p.row)
+                       .arg(p.CurBlock)
+                       .arg(p.CurMsg)
+                       .toLatin1());
+}
+
+Place Where(Session& s) {
+    return {s.form->CurrentBlockRow(), s.form->CurrentMsgRow(), s.form->CurBlock, s.form->CurMsg};
+}
+
+// Edit/Find, the text typed into the dialog's box, and Find Next pressed.
+void Find(Session& s, const QString& text) {
+    s.form->Find1->trigger();
+    TFindDialog* d = s.form->FindDialog1;
+    d->Edit1->clear();
+    Type(d->Edit1, text);
+    QTest::mouseClick(d->FindNextBtn, Qt::LeftButton);
+}
+void FindNext(Session& s) {
+    QTest::mouseClick(s.form->FindDialog1->FindNextBtn, Qt::LeftButton);
+}
+
+const QString kNotFound = "Text not found";
+} // namespace
+
+class FindTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { editor::SetApplicationTitle(); }
+
+    // Only the text box and the two buttons are shown; the dialog does not block the window.
+    void theDialogIsModelessWithATextBoxAndTwoButtons() {
+        Session s;
+        TFindDialog* d = s.form->FindDialog1;
+        QCOMPARE(d->objectName(), QString("FindDialog1"));
+        QCOMPARE(d->options(), TFindDialog::frDown | TFindDialog::frHideMatchCase |
+                                   TFindDialog::frHideWholeWord | TFindDialog::frHideUpDown);
+        QVERIFY(!d->isVisible());
+        s.form->Find1->trigger();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QVERIFY(!d->isModal());
+        QCOMPARE(QApplication::activeModalWidget(), nullptr);
+        QVERIFY(d->Edit1->isVisible());
+        QVERIFY(d->FindNextBtn->isVisible());
+        QVERIFY(d->CloseBtn->isVisible());
+        QVERIFY(!d->MatchCase->isVisible());
+        QVERIFY(!d->WholeWord->isVisible());
+        QVERIFY(!d->Direction->isVisible());
+        QVERIFY(d->Down->isChecked());
+
+        // The window goes on working while the dialog is open.
+        OpenEditDemo(s);
+        s.clickBlock(3);
+        QCOMPARE(s.form->CurBlock, 3);
+        QVERIFY(d->isVisible());
+        QTest::mouseClick(d->CloseBtn, Qt::LeftButton);
+        QVERIFY(!d->isVisible());
+    }
+
+    void theOptionsShowTheirControls() {
+        TFindDialog d;
+        d.setOptions(TFindDialog::frMatchCase | TFindDialog::frHideWholeWord);
+        QVERIFY(!d.MatchCase->isHidden());
+        QVERIFY(d.MatchCase->isChecked());
+        QVERIFY(d.WholeWord->isHidden());
+        QVERIFY(!d.Direction->isHidden());
+        QVERIFY(d.Up->isChecked());
+        QCOMPARE(d.options(), TFindDialog::frMatchCase | TFindDialog::frHideWholeWord);
+    }
+
+    // Every match in turn, block after block, then "Text not found" and the first one again.
+    void findsEveryMatchAcrossBlocksThenStartsAgain() {
+        Session s;
+        OpenEditDemo(s);
+        Find(s, "PRINT");
+        QCOMPARE(Where(s), (Place{0, 2, 0, 3}));
+        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({0}));
+        QCOMPARE(s.messageRows().value(2), QString("print \"hi!") + QChar(0x240A) + "\"");
+        FindNext(s);
+        QCOMPARE(Where(s), (Place{3, 1, 3, 2}));
+        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({0, 3}));
+        FindNext(s);
+        QCOMPARE(Where(s), (Place{4, 1, 4, 2}));
+        QCOMPARE(s.script().messages(), QStringList());
+        FindNext(s);
+        QCOMPARE(s.script().messages(), QStringList({kNotFound}));
+        QCOMPARE(s.form->CurBlock, 0);
+        QCOMPARE(s.form->CurMsg, 0);
+        // The lists are as the last hit left them.
+        QCOMPARE(s.form->CurrentBlockRow(), 4);
+        FindNext(s);
+        QCOMPARE(Where(s), (Place{0, 2, 0, 3}));
+        // The text box keeps its text between steps.
+        QCOMPARE(s.form->FindDialog1->FindText(), QString("PRINT"));
+    }
+
+    void lettersAToZMatchWithoutCaseOnly_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("block");
+        QTest::addColumn<int>("row");
+        QTest::newRow("upper case") << "UpDaTeStAt" << 0 << 1;
+        QTest::newRow("digits") << "3 100" << 0 << 1;
+        QTest::newRow("a quoted text") << "\"FIND me\"" << 4 << 1;
+        QTest::newRow("e acute") << QString("REN") + QChar(0xE9) << 0 << 3;
+        QTest::newRow("E acute is not e acute") << QString("ren") + QChar(0xC9) << -1 << -1;
+        QTest::newRow("empty") << "" << -1 << -1;
+        QTest::newRow("a character beyond Latin-1") << QString(QChar(0x20AC)) << -1 << -1;
+    }
+
+    void lettersAToZMatchWithoutCaseOnly() {
+        QFETCH(QString, text);
+        QFETCH(int, block);
+        QFETCH(int, row);
+        Session s;
+        OpenEditDemo(s);
+        Find(s, text);
+        if (block < 0) {
+            QCOMPARE(s.script().messages(), QStringList({kNotFound}));
+            QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>());
+            // Every further step says the same.
+            FindNext(s);
+            QCOMPARE(s.script().messages(), QStringList({kNotFound, kNotFound}));
+        } else {
+            QCOMPARE(s.script().messages(), QStringList());
+            QCOMPARE(Where(s), (Place{block, row, block, row + 1}));
+        }
+    }
+
+    // A click on a block starts the next step at its first message; a click on a row at that
+    // row; a start past the last message goes on with the next block.
+    void clicksSetWhereTheNextStepStarts() {
+        Session s;
+        OpenEditDemo(s);
+        s.clickBlock(3);
+        Find(s, "time");
+        QCOMPARE(Where(s), (Place{3, 0, 3, 1}));
+        // From row 2 of block 0 the next time message is the first one of block 1.
+        s.clickBlock(0);
+        s.clickMessage(2);
+        FindNext(s);
+        QCOMPARE(Where(s), (Place{1, 0, 1, 1}));
+        // A clicked row is itself looked at.
+        s.clickBlock(0);
+        s.clickMessage(0);
+        FindNext(s);
+        QCOMPARE(Where(s), (Place{0, 0, 0, 1}));
+        s.clickBlock(1);
+        s.clickMessage(1);
+        Find(s, "four");
+        QCOMPARE(Where(s), (Place{3, 1, 3, 2}));
+        // The resume row lies past the block's last message: on with the next block.
+        Find(s, "time");
+        QCOMPARE(Where(s), (Place{4, 0, 4, 1}));
+    }
+
+    void severalSelectedBlocksAreDeselectedFirst() {
+        Session s;
+        OpenEditDemo(s);
+        s.clickBlock(0);
+        s.clickBlock(1, Qt::ControlModifier);
+        s.clickBlock(2, Qt::ControlModifier);
+        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({0, 1, 2}));
+        Find(s, "find me");
+        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({4}));
+        QCOMPARE(Where(s), (Place{4, 1, 4, 2}));
+        QCOMPARE(s.messageRows().value(1), QString("print \"find me\""));
+    }
+
+    // The search reads display texts: an edited value is found under its old text only.
+    void anEditedValueIsFoundByItsOldText() {
+        Session s;
+        OpenEditDemo(s);
+        std::vector<RowEdit> edits{{1, {"200"}}};
+        RunEditor(
+            [&] {
+                FocusMessage(s, 0, 1);
+                s.form->Properties1->trigger();
+            },
+            edits);
+        QVERIFY(s.form->doc.Modified);
+        s.clickBlock(0);
+        Find(s, "200");
+        QCOMPARE(s.script().messages(), QStringList({kNotFound}));
+        Find(s, "100");
+        QCOMPARE(Where(s), (Place{0, 1, 0, 2}));
+    }
+
+    // Enter in the text box is Find Next.
+    void enterFindsTheNextMatch() {
+        Session s;
+        OpenEditDemo(s);
+        s.form->Find1->trigger();
+        TFindDialog* d = s.form->FindDialog1;
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        Type(d->Edit1, "nop");
+        QTest::keyClick(d->Edit1, Qt::Key_Return);
+        QCOMPARE(Where(s), (Place{0, 4, 0, 5}));
+    }
+
+    // After blocks were removed the position may lie past the end: nothing is found there, and
+    // the next step starts at the beginning.
+    void aPositionPastTheEndFindsNothing() {
+        Session s;
+        OpenEditDemo(s);
+        Find(s, "find me");
+        QCOMPARE(s.form->CurBlock, 4);
+        s.form->ListBox2->setFocus();
+        s.form->Delete1->trigger();
+        QCOMPARE(s.form->doc.blocks.size(), std::size_t(4));
+        s.form->CurBlock = 4;
+        s.form->CurMsg = 0;
+        Find(s, "time");
+        QCOMPARE(s.script().messages(), QStringList({kNotFound}));
+        QCOMPARE(s.form->CurBlock, 0);
+        FindNext(s);
+        QCOMPARE(Where(s), (Place{0, 0, 0, 1}));
+    }
+};
+
+QTEST_MAIN(FindTest)
+#include "find_test.moc"
