@@ -2,14 +2,17 @@
 #include "editor/edit.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <optional>
 
 #include "demo/catalogue.h"
@@ -24,13 +27,24 @@ namespace {
 constexpr int kValueColumn = 2;
 // The cell shows control bytes as pictures; the bytes themselves are kept under this role.
 constexpr int kBytesRole = Qt::UserRole;
+
+// Where the dialog was laid out, moved in as far as needed to keep it whole on a smaller screen.
+QPoint DesignPosition(const QSize& size) {
+    QPoint at(512, 307);
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect screen = s->availableGeometry();
+        at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - size.width())));
+        at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - size.height())));
+    }
+    return at;
+}
 } // namespace
 
 TfrmEdit::TfrmEdit(TSDIAppForm* owner) : QDialog(owner), owner_(*owner) {
     setObjectName("TfrmEdit");
     setWindowTitle(kEditCaption);
     resize(379, 234);
-    move(512, 307);
+    move(DesignPosition(size()));
 
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");

@@ -19,6 +19,7 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
     auto* label = new QLabel("Fi&nd what:", this);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName("Edit1");
+    Edit1->setMinimumWidth(220);
     label->setBuddy(Edit1);
 
     MatchCase = new QCheckBox("Match &case", this);
@@ -45,7 +46,6 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
     CloseBtn->setAutoDefault(false);
 
     auto* checks = new QVBoxLayout;
-    checks->addStretch(1);
     checks->addWidget(WholeWord);
     checks->addWidget(MatchCase);
     auto* grid = new QGridLayout;
@@ -61,6 +61,8 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
+    // Always as large as the shown controls need, also after options hide some of them.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(FindNextBtn, &QPushButton::clicked, this, &TFindDialog::find);
     connect(CloseBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -83,7 +85,6 @@ void TFindDialog::setOptions(Options options) {
     MatchCase->setVisible(!options.testFlag(frHideMatchCase));
     WholeWord->setVisible(!options.testFlag(frHideWholeWord));
     Direction->setVisible(!options.testFlag(frHideUpDown));
-    adjustSize();
 }
 
 QString TFindDialog::FindText() const {

@@ -1,7 +1,9 @@
 // The message editor and its value dialog through the real window: Properties and double-click,
 // decoding into the grid, values changed through the value dialog, storing on OK, conversion
 // errors, kinds that are not editable, and bytes 0-255 kept through the dialogs.
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTest>
 
 #include "demo/catalogue.h"
@@ -63,7 +65,10 @@ class EditDialogTest : public QObject {
         TfrmEdit& e = *s.form->frmEdit;
         QCOMPARE(e.windowTitle(), QString("Edit Message"));
         QCOMPARE(e.size(), QSize(379, 234));
-        QCOMPARE(e.pos(), QPoint(512, 307));
+        // Where it was laid out, unless the screen is too small to show it whole there.
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        QCOMPARE(e.pos(), QPoint(std::min(512, screen.right() + 1 - 379),
+                                 std::min(307, screen.bottom() + 1 - 234)));
         QCOMPARE(e.ComboBox1->count(), 35);
         for (int i = 0; i < 35; ++i)
             QCOMPARE(e.ComboBox1->itemText(i),

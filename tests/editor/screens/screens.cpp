@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,9 +18,14 @@
 
 #include "editor/about.h"
 #include "editor/config.h"
+#include "editor/edit.h"
+#include "editor/editvalu.h"
+#include "editor/finddlg.h"
 #include "editor/forms.h"
+#include "editor/insert.h"
 #include "editor/listmodels.h"
 #include "editor/progress.h"
+#include "editor/qtext.h"
 #include "editor/sdimain.h"
 #include "platform/boxes.h"
 #include "platform/inistore.h"
@@ -89,5 +96,41 @@ int main(int argc, char** argv) {
     form->AboutBox->show();
     ok = Save(form->AboutBox, out + "/about.png") && ok;
     form->AboutBox->hide();
+
+    // The message editor on the first sound message (five rows), its value dialog, the
+    // insertion chooser and the find dialog.
+    for (std::size_t b = 0; b < form->doc.blocks.size() && !form->frmEdit->Msg; ++b)
+        for (demo::TMsg* m = form->doc.blocks[b].block->m.get(); m && m->next; m = m->next.get())
+            if (m->kind == 6 && !form->frmEdit->Msg) {
+                form->frmEdit->Msg = m;
+                form->frmEdit->Block = form->doc.blocks[b].block.get();
+            }
+    if (form->frmEdit->Msg && form->frmEdit->DecodeMsg() == 0) {
+        form->frmEdit->StringGrid1->selectRow(3);
+        form->frmEdit->show();
+        ok = Save(form->frmEdit, out + "/edit.png") && ok;
+        form->frmEditValue->Edit1->setText(
+            editor::ToQt(form->frmEdit->ValueText(form->frmEdit->StringGrid1->currentRow())));
+        form->frmEditValue->show();
+        ok = Save(form->frmEditValue, out + "/editvalue.png") && ok;
+        form->frmEditValue->hide();
+        form->frmEdit->hide();
+    }
+    // A print of the demo's own 8-bit text: control bytes are drawn as their pictures.
+    form->frmEdit->Msg = form->doc.blocks[0].block->m->next.get();
+    form->frmEdit->Block = form->doc.blocks[0].block.get();
+    if (form->frmEdit->Msg->kind == 8 && form->frmEdit->DecodeMsg() == 0) {
+        form->frmEdit->show();
+        ok = Save(form->frmEdit, out + "/edit_print.png") && ok;
+        form->frmEdit->hide();
+    }
+    form->frmInsert->ListBox1->setCurrentRow(8);
+    form->frmInsert->show();
+    ok = Save(form->frmInsert, out + "/insert.png") && ok;
+    form->frmInsert->hide();
+    form->FindDialog1->Execute();
+    form->FindDialog1->setFindText("welcome");
+    ok = Save(form->FindDialog1, out + "/find.png") && ok;
+    form->FindDialog1->hide();
     return ok ? 0 : 1;
 }
