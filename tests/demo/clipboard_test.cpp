@@ -48,6 +48,8 @@ struct Broken {
     Bytes file; // what the work file holds instead
 };
 
+void PrintTo(const Broken& c, std::ostream* os) { *os << c.name; }
+
 class OwnBytesRefuses : public Store, public ::testing::WithParamInterface<Broken> {};
 
 TEST_P(OwnBytesRefuses, AndChangesNoRecord) {

@@ -77,6 +77,8 @@ struct InsertCase {
     int newRow;
 };
 
+void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.name; }
+
 class InsertAt : public Editing, public ::testing::WithParamInterface<InsertCase> {};
 
 TEST_P(InsertAt, PrintGoesWhereTheRulesSay) {
@@ -162,6 +164,8 @@ struct BlockDeleteCase {
     Strings items;    // item texts afterwards
     int currentAfter; // -1: the view is emptied
 };
+
+void PrintTo(const BlockDeleteCase& c, std::ostream* os) { *os << c.name; }
 
 class DeleteBlocks : public Editing, public ::testing::WithParamInterface<BlockDeleteCase> {};
 
@@ -451,6 +455,8 @@ struct PasteCase {
     std::string message;
     bool pastes;
 };
+
+void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
 
 class PasteStates : public Editing, public ::testing::WithParamInterface<PasteCase> {};
 

@@ -64,6 +64,8 @@ struct StepCase {
     Hit hit;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
 class FindFrom : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(FindFrom, OneStep) {

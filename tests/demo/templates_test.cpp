@@ -20,6 +20,8 @@ struct TemplateCase {
     Bytes bytes; // whole message, kind byte first
 };
 
+void PrintTo(const TemplateCase& c, std::ostream* os) { *os << "kind " << c.kind; }
+
 class TemplateTest : public ::testing::TestWithParam<TemplateCase> {};
 
 TEST_P(TemplateTest, RecordHoldsTemplateBytes) {
