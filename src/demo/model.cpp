@@ -26,12 +26,17 @@ union Slot {
 constexpr std::size_t kSlotsPerChunk = 4096;
 
 thread_local Slot* freeList = nullptr;
+// Chunks are linked through their first slot, so they stay reachable (leak checkers see the
+// pool as memory in use, not as lost).
+thread_local Slot* chunks = nullptr;
 
 Slot* refill() {
     auto* chunk = static_cast<Slot*>(::operator new(sizeof(Slot) * kSlotsPerChunk));
-    for (std::size_t i = 0; i + 1 < kSlotsPerChunk; ++i) chunk[i].nextFree = &chunk[i + 1];
+    chunk[0].nextFree = chunks;
+    chunks = chunk;
+    for (std::size_t i = 1; i + 1 < kSlotsPerChunk; ++i) chunk[i].nextFree = &chunk[i + 1];
     chunk[kSlotsPerChunk - 1].nextFree = nullptr;
-    return chunk;
+    return &chunk[1];
 }
 #endif
 
