@@ -1,6 +1,5 @@
 // The main window's editing commands: clipboard, deletion, insertion, the message editor and
-// find. Each takes the selection of the two lists, runs one document command and shows what it
-// changed; the commands themselves work on the document alone.
+// find, each a thin layer over one document command that takes the lists' selection.
 #include "editor/sdimain.h"
 
 #include <QItemSelectionModel>

@@ -1,6 +1,5 @@
-// Copy, Cut, Paste and Delete through the Edit menu, on whichever list has the focus: blocks and
-// messages moved and duplicated, the refusals, the terminator left alone, and a store that stays
-// good when another demo is opened.
+// Copy, Cut, Paste and Delete through the Edit menu on either list: refusals, the terminator left
+// alone, and a store that stays good when another demo is opened.
 #include <QTest>
 
 #include "demo/editing.h"

@@ -1,6 +1,5 @@
-// The message editor and its value dialog through the real window: Properties and double-click,
-// decoding into the grid, values changed through the value dialog, storing on OK, conversion
-// errors, kinds that are not editable, and bytes 0-255 kept through the dialogs.
+// The message editor and its value dialog through the real window: opening, storing on OK,
+// conversion errors, kinds that are not editable, and bytes 0-255 kept through the dialogs.
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>

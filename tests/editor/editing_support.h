@@ -1,6 +1,5 @@
-// Support for the tests of the Edit menu: a demo with one message of each kind the commands care
-// about, focus and selection in the lists, and the message editor and its value dialog answered
-// through their real controls.
+// Support for the tests of the Edit menu: a demo for them, focus and selection in the lists, and
+// the editing dialogs answered through their real controls.
 #pragma once
 
 #include <QComboBox>

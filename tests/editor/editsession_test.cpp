@@ -1,7 +1,5 @@
-// A session of mixed edits through the window, saved and read back: the saved demo has the
-// document's blocks and messages with the same boundaries and bytes. Also on the real demo when
-// the shared demos are there (REELWICK_EDITED_DEMO names a file that then gets a copy of the
-// saved result, for playing it in an engine).
+// Mixed edits through the window, saved and read back with the document's boundaries and bytes,
+// on a built demo and on the real one (REELWICK_EDITED_DEMO: where to keep that result).
 #include <QFile>
 #include <QListWidget>
 #include <QTest>
