@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "demo/errors.h"
+#include "editor/dialogbuttons.h"
 #include "editor/qtext.h"
 #include "editor/radiogroup.h"
 #include "editor/sdimain.h"
@@ -62,19 +63,11 @@ TfrmCompress::TfrmCompress(TSDIAppForm* owner) : QDialog(owner) {
         CheckBoxes[i] = box;
     }
 
-    Button1 = new QPushButton("&Ok", this);
-    Button1->setObjectName("Button1");
-    Button1->setDefault(true);
-    Button2 = new QPushButton("&Cancel", this);
-    Button2->setObjectName("Button2");
-    Button2->setAutoDefault(false);
+    const auto buttons = editor::MakeDialogButtons(this, "&Ok", "Button1", "&Cancel", "Button2");
+    Button1 = buttons.accept;
+    Button2 = buttons.cancel;
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    buttons->addStretch(1);
 
     auto* top = new QHBoxLayout;
     top->addWidget(RadioGroup1, 1);
@@ -84,7 +77,7 @@ TfrmCompress::TfrmCompress(TSDIAppForm* owner) : QDialog(owner) {
     layout->setSpacing(8);
     layout->addLayout(top);
     layout->addWidget(events);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

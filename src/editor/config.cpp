@@ -11,6 +11,8 @@
 #include "platform/boxes.h"
 #include "platform/inistore.h"
 
+#include "editor/dialogbuttons.h"
+
 namespace {
 const QString kKey = "Software\\Reelwick";
 const QString kSection = "Config";
@@ -36,22 +38,14 @@ TfrmConfig::TfrmConfig(platform::Boxes& boxes, QWidget* parent) : QDialog(parent
     row->addWidget(label);
     row->addWidget(Edit1, 1);
 
-    OKBtn = new QPushButton("OK", this);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton("Cancel", this);
-    CancelBtn->setObjectName("CancelBtn");
-    CancelBtn->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addStretch(1);
+    const auto buttons = editor::MakeOkCancel(this);
+    OKBtn = buttons.accept;
+    CancelBtn = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 10);
     layout->addWidget(bevel, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     connect(OKBtn, &QPushButton::clicked, this, &TfrmConfig::OKBtnClick);
     // Cancel only closes: Edit1 keeps what was typed, and with it the folder in effect.

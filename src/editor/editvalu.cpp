@@ -10,6 +10,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "editor/dialogbuttons.h"
 #include "editor/sdimain.h"
 #include "platform/boxes.h"
 
@@ -36,22 +37,14 @@ TfrmEditValue::TfrmEditValue(TSDIAppForm* owner) : QDialog(owner), owner_(*owner
     inside->setContentsMargins(10, 8, 10, 8);
     inside->addWidget(Edit1);
 
-    OKBtn = new QPushButton("OK", this);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton("Cancel", this);
-    CancelBtn->setObjectName("CancelBtn");
-    CancelBtn->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addStretch(1);
+    const auto buttons = editor::MakeOkCancel(this);
+    OKBtn = buttons.accept;
+    CancelBtn = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(Bevel1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     connect(OKBtn, &QPushButton::clicked, this, &TfrmEditValue::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);

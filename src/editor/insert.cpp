@@ -13,6 +13,7 @@
 #include <algorithm>
 
 #include "demo/templates.h"
+#include "editor/dialogbuttons.h"
 #include "editor/edit.h"
 #include "editor/listmodels.h"
 #include "editor/qtext.h"
@@ -38,22 +39,14 @@ TfrmInsert::TfrmInsert(TSDIAppForm* owner) : QDialog(owner), owner_(*owner) {
     ListBox1->setItemDelegate(new editor::FixedRowDelegate(
         std::max(kItemHeight, QFontMetrics(ListBox1->font()).height()), ListBox1));
 
-    OKBtn = new QPushButton("OK", this);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton("Cancel", this);
-    CancelBtn->setObjectName("CancelBtn");
-    CancelBtn->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addStretch(1);
+    const auto buttons = editor::MakeOkCancel(this);
+    OKBtn = buttons.accept;
+    CancelBtn = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(ListBox1, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     connect(OKBtn, &QPushButton::clicked, this, &TfrmInsert::OKBtnClick);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { OKBtnClick(); });

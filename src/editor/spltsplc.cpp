@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "demo/splice.h"
+#include "editor/dialogbuttons.h"
 #include "editor/sdimain.h"
 
 TfrmSplitSplice::TfrmSplitSplice(TSDIAppForm* owner) : QDialog(owner), owner_(owner) {
@@ -24,12 +25,10 @@ TfrmSplitSplice::TfrmSplitSplice(TSDIAppForm* owner) : QDialog(owner), owner_(ow
     Button1->setObjectName("Button1");
     Button2 = new QPushButton("&Delete", this);
     Button2->setObjectName("Button2");
-    OKBtn = new QPushButton("OK", this);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton("Cancel", this);
-    CancelBtn->setObjectName("CancelBtn");
-    for (QPushButton* b : {Button1, Button2, CancelBtn})
+    const auto buttons = editor::MakeOkCancel(this);
+    OKBtn = buttons.accept;
+    CancelBtn = buttons.cancel;
+    for (QPushButton* b : {Button1, Button2})
         b->setAutoDefault(false);
     connect(Button1, &QPushButton::clicked, this, &TfrmSplitSplice::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfrmSplitSplice::Button2Click);
@@ -43,15 +42,10 @@ TfrmSplitSplice::TfrmSplitSplice(TSDIAppForm* owner) : QDialog(owner), owner_(ow
     auto* top = new QHBoxLayout;
     top->addWidget(ListBox1, 1);
     top->addLayout(side);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addStretch(1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addLayout(top, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     FormCreate();
 }
 

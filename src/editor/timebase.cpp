@@ -12,6 +12,7 @@
 
 #include <array>
 
+#include "editor/dialogbuttons.h"
 #include "editor/qtext.h"
 #include "editor/radiogroup.h"
 #include "editor/sdimain.h"
@@ -64,26 +65,18 @@ TfrmTimeBase::TfrmTimeBase(TSDIAppForm* owner) : QDialog(owner), owner_(owner) {
         if (on) RadioButton3Click();
     });
 
-    OKBtn = new QPushButton("OK", this);
-    OKBtn->setObjectName("OKBtn");
-    OKBtn->setDefault(true);
-    CancelBtn = new QPushButton("Cancel", this);
-    CancelBtn->setObjectName("CancelBtn");
-    CancelBtn->setAutoDefault(false);
+    const auto buttons = editor::MakeOkCancel(this);
+    OKBtn = buttons.accept;
+    CancelBtn = buttons.cancel;
     connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OKBtn);
-    buttons->addWidget(CancelBtn);
-    buttons->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
     layout->addWidget(RadioGroup1);
     layout->addWidget(GroupBox1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     FormCreate();
 }
