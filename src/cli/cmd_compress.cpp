@@ -1,7 +1,6 @@
 // reelwick-cli compress IN OUT [--lan] [--before S] [--after S] [--events LIST]: File/Compress.
 #include <iostream>
 
-#include "cli/batch_common.h"
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "demo/compress.h"
@@ -83,11 +82,11 @@ std::optional<std::vector<int>> Events(const cli::Command& self, const std::stri
 
 int RunCompress(const std::vector<std::string>& args) {
     const cli::Command& self = cli::Find("compress");
-    auto parsed = cli::ParseBatchArgs(self, args, 2, 2,
-                                      {{"--lan", cli::OptionKind::Flag},
-                                       {"--before", cli::OptionKind::Value},
-                                       {"--after", cli::OptionKind::Value},
-                                       {"--events", cli::OptionKind::Value}});
+    auto parsed = cli::ParseArgs(self, args, 2, 2,
+                                 {{"--lan", cli::OptionKind::Flag},
+                                  {"--before", cli::OptionKind::Value},
+                                  {"--after", cli::OptionKind::Value},
+                                  {"--events", cli::OptionKind::Value}});
     if (!parsed) return cli::kUsage;
 
     demo::CompressOptions options;

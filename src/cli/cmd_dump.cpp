@@ -87,15 +87,15 @@ void DumpBlock(std::string& out, std::size_t index, const demo::TMessageBlock& b
 
 int RunDump(const std::vector<std::string>& args) {
     const cli::Command& self = cli::Find("dump");
-    auto parsed = cli::ParseArgs(self, args, 1, {"--block"});
+    auto parsed = cli::ParseArgs(self, args, 1, 1, {{"--block", cli::OptionKind::Value}});
     if (!parsed) return cli::kUsage;
     const std::string& file = parsed->positional[0];
     std::optional<int> only;
-    if (parsed->has("--block")) {
-        only = cli::ParseCount(parsed->options.find("--block")->second);
+    if (const auto block = parsed->value("--block")) {
+        only = cli::ParseCount(*block);
         if (!only)
             return cli::UsageError(self, "--block expects a block number (decimal digits), not '" +
-                                             parsed->options.find("--block")->second + "'");
+                                             *block + "'");
     }
 
     demo::Document doc;

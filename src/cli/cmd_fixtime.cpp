@@ -1,7 +1,6 @@
 // reelwick-cli fixtime IN OUT --method ...: Edit/Fix Time between File/Open and File/Save.
 #include <iostream>
 
-#include "cli/batch_common.h"
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "demo/errors.h"
@@ -73,10 +72,10 @@ std::optional<std::vector<Range>> Ranges(const cli::Command& self, const std::st
 
 int RunFixtime(const std::vector<std::string>& args) {
     const cli::Command& self = cli::Find("fixtime");
-    auto parsed = cli::ParseBatchArgs(self, args, 2, 2,
-                                      {{"--method", cli::OptionKind::Value},
-                                       {"--step", cli::OptionKind::Value},
-                                       {"--select", cli::OptionKind::Value}});
+    auto parsed = cli::ParseArgs(self, args, 2, 2,
+                                 {{"--method", cli::OptionKind::Value},
+                                  {"--step", cli::OptionKind::Value},
+                                  {"--select", cli::OptionKind::Value}});
     if (!parsed) return cli::kUsage;
     const std::string& in = parsed->positional[0];
     const std::string& out = parsed->positional[1];

@@ -24,7 +24,7 @@ const cli::CommandRegistration reg{{
 
 int RunInfo(const std::vector<std::string>& args) {
     const cli::Command& self = cli::Find("info");
-    auto parsed = cli::ParseArgs(self, args, 1);
+    auto parsed = cli::ParseArgs(self, args, 1, 1);
     if (!parsed) return cli::kUsage;
     const std::string& file = parsed->positional[0];
 

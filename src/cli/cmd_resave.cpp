@@ -32,7 +32,7 @@ const cli::CommandRegistration reg{{
 
 int RunResave(const std::vector<std::string>& args) {
     const cli::Command& self = cli::Find("resave");
-    auto parsed = cli::ParseArgs(self, args, 2);
+    auto parsed = cli::ParseArgs(self, args, 2, 2);
     if (!parsed) return cli::kUsage;
     const std::string& in = parsed->positional[0];
     const std::string out = cli::SaveName(parsed->positional[1]);

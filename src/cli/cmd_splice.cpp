@@ -1,7 +1,6 @@
 // reelwick-cli splice OUT IN1 IN2 [IN...]: File/Splice of the inputs in the order given.
 #include <iostream>
 
-#include "cli/batch_common.h"
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "demo/splice.h"
@@ -30,7 +29,7 @@ const cli::CommandRegistration reg{{
 
 int RunSplice(const std::vector<std::string>& args) {
     const cli::Command& self = cli::Find("splice");
-    auto parsed = cli::ParseBatchArgs(self, args, 3, static_cast<std::size_t>(-1), {});
+    auto parsed = cli::ParseArgs(self, args, 3, static_cast<std::size_t>(-1), {});
     if (!parsed) return cli::kUsage;
     const std::string& out = parsed->positional[0];
     const std::vector<std::string> inputs(parsed->positional.begin() + 1, parsed->positional.end());

@@ -2,7 +2,6 @@
 #include <deque>
 #include <iostream>
 
-#include "cli/batch_common.h"
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "demo/split.h"
@@ -64,7 +63,7 @@ class LevelNames final : public demo::Prompter {
 
 int RunSplit(const std::vector<std::string>& args) {
     const cli::Command& self = cli::Find("split");
-    auto parsed = cli::ParseBatchArgs(self, args, 1, 1, {{"--level", cli::OptionKind::Repeated}});
+    auto parsed = cli::ParseArgs(self, args, 1, 1, {{"--level", cli::OptionKind::Repeated}});
     if (!parsed) return cli::kUsage;
     const std::string& in = parsed->positional[0];
     for (const std::string& name : parsed->all("--level"))

@@ -14,8 +14,8 @@ constexpr int kUsage = 2;
 
 struct Command {
     std::string name;
-    std::string synopsis; // one line for the overview, e.g. "info FILE"
-    std::string help;     // the full text of "reelwick-cli NAME --help"
+    std::string synopsis;                             // one line for the overview, e.g. "info FILE"
+    std::string help;                                 // the full text of "reelwick-cli NAME --help"
     int (*run)(const std::vector<std::string>& args); // arguments after the command name
 };
 

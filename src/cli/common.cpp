@@ -72,9 +72,24 @@ void TerminalProgress::finish() {
     ClearBar();
 }
 
+bool ParsedArgs::flag(std::string_view name) const {
+    return std::find(flags.begin(), flags.end(), name) != flags.end();
+}
+
+std::optional<std::string> ParsedArgs::value(std::string_view name) const {
+    auto it = values.find(name);
+    if (it == values.end() || it->second.empty()) return std::nullopt;
+    return it->second.front();
+}
+
+std::vector<std::string> ParsedArgs::all(std::string_view name) const {
+    auto it = values.find(name);
+    return it == values.end() ? std::vector<std::string>{} : it->second;
+}
+
 std::optional<ParsedArgs> ParseArgs(const Command& c, const std::vector<std::string>& args,
-                                    std::size_t positional,
-                                    std::initializer_list<std::string_view> valueOptions) {
+                                    std::size_t minPositional, std::size_t maxPositional,
+                                    const std::vector<OptionSpec>& specs) {
     ParsedArgs parsed;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -89,27 +104,47 @@ std::optional<ParsedArgs> ParseArgs(const Command& c, const std::vector<std::str
         }
         const std::size_t eq = a.find('=');
         const std::string name = a.substr(0, eq);
-        if (std::find(valueOptions.begin(), valueOptions.end(), name) == valueOptions.end()) {
+        auto spec = std::find_if(specs.begin(), specs.end(),
+                                 [&](const OptionSpec& s) { return s.name == name; });
+        if (spec == specs.end()) {
             UsageError(c, "unknown option '" + name + "'");
             return std::nullopt;
         }
-        if (parsed.has(name)) {
+        if (spec->kind == OptionKind::Flag) {
+            if (eq != std::string::npos) {
+                UsageError(c, "option " + name + " takes no value");
+                return std::nullopt;
+            }
+            if (!parsed.flag(name)) parsed.flags.push_back(name);
+            continue;
+        }
+        if (spec->kind == OptionKind::Value && parsed.values.count(name)) {
             UsageError(c, "option " + name + " given twice");
             return std::nullopt;
         }
+        std::string value;
         if (eq != std::string::npos) {
-            parsed.options[name] = a.substr(eq + 1);
+            value = a.substr(eq + 1);
         } else if (i + 1 < args.size()) {
-            parsed.options[name] = args[++i];
+            value = args[++i];
         } else {
             UsageError(c, "option " + name + " needs a value");
             return std::nullopt;
         }
+        parsed.values[name].push_back(value);
     }
-    if (parsed.positional.size() != positional) {
-        const std::string what =
-            positional == 1 ? "one argument" : std::to_string(positional) + " arguments";
-        UsageError(c, "expects " + what + ", got " + std::to_string(parsed.positional.size()));
+    const std::size_t n = parsed.positional.size();
+    if (n < minPositional || n > maxPositional) {
+        std::string expected = minPositional == 1 && maxPositional == 1
+                                   ? std::string("one")
+                                   : std::to_string(minPositional);
+        if (maxPositional != minPositional)
+            expected = maxPositional == static_cast<std::size_t>(-1)
+                           ? "at least " + expected
+                           : expected + " to " + std::to_string(maxPositional);
+        UsageError(c, "expects " + expected +
+                          (minPositional == 1 && maxPositional == 1 ? " argument" : " arguments") +
+                          ", got " + std::to_string(n));
         return std::nullopt;
     }
     return parsed;

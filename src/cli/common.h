@@ -40,19 +40,36 @@ class TerminalProgress final : public demo::Progress {
     int maximum_ = 0;
 };
 
-struct ParsedArgs {
-    std::vector<std::string> positional;
-    std::map<std::string, std::string, std::less<>> options; // "--block" -> "5"
-    bool has(std::string_view option) const { return options.count(option) != 0; }
+enum class OptionKind {
+    Flag,     // "--lan": no value
+    Value,    // "--before 6" or "--before=6", at most once
+    Repeated, // "--level NAME", any number of times, values kept in order
 };
 
-// Splits args into exactly `positional` plain arguments and the named options, each of which
-// takes a value ("--block 5" or "--block=5"). "--" ends the options, so that a file whose name
-// starts with "-" can be named. Anything else is a usage error, printed here; the caller
-// returns kUsage when the result is empty.
+struct OptionSpec {
+    std::string_view name;
+    OptionKind kind;
+};
+
+struct ParsedArgs {
+    std::vector<std::string> positional;
+    std::map<std::string, std::vector<std::string>, std::less<>> values;
+    std::vector<std::string> flags;
+
+    bool flag(std::string_view name) const;
+    // The value of a Value option, or nullopt when it was not given.
+    std::optional<std::string> value(std::string_view name) const;
+    // The values of a Repeated option in the order given.
+    std::vector<std::string> all(std::string_view name) const;
+};
+
+// Splits args into plain arguments (between minPositional and maxPositional of them) and the
+// options named in specs ("--block 5" or "--block=5"); "--" ends the options, so that a file
+// whose name starts with "-" can be named. Anything else is a usage error, printed here;
+// the caller returns kUsage when the result is empty.
 std::optional<ParsedArgs> ParseArgs(const Command& c, const std::vector<std::string>& args,
-                                    std::size_t positional,
-                                    std::initializer_list<std::string_view> valueOptions = {});
+                                    std::size_t minPositional, std::size_t maxPositional,
+                                    const std::vector<OptionSpec>& specs = {});
 
 // A count or index: decimal digits only, no sign, at most 2^31-1.
 std::optional<int> ParseCount(std::string_view text);

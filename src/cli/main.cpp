@@ -39,7 +39,8 @@ void Overview(std::ostream& out) {
     auto commands = cli::Commands();
     std::sort(commands.begin(), commands.end(),
               [](const cli::Command& a, const cli::Command& b) { return a.name < b.name; });
-    for (const cli::Command& c : commands) out << "  reelwick-cli " << c.synopsis << "\n";
+    for (const cli::Command& c : commands)
+        out << "  reelwick-cli " << c.synopsis << "\n";
     out << "\n'reelwick-cli COMMAND --help' describes one command.\n"
            "Exit status: 0 done, 1 failed, 2 wrong usage.\n";
 }
