@@ -8,31 +8,15 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "run_cli.h"
 #include "support/demo_builder.h"
-
-extern char** environ;
 
 using namespace testing_demo;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using Outcome = RunResult;
 
 bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
@@ -41,40 +25,8 @@ bool Has(const std::string& text, const std::string& part) {
 class BatchCli : public ::testing::Test {
   protected:
     // Runs reelwick-cli with its standard output and error in files and TMPDIR in tmp.
-    Outcome run(std::vector<std::string> args) {
-        const std::string outPath = io.file("out"), errPath = io.file("err");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).substr(0, 7) != "TMPDIR=") env.emplace_back(*e);
-        env.push_back("TMPDIR=" + tmp.path().string());
-        std::vector<char*> envp, argv;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        args.insert(args.begin(), REELWICK_CLI);
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        Outcome r;
-        const int rc = posix_spawn(&pid, REELWICK_CLI, &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        if (rc != 0) {
-            ADD_FAILURE() << "cannot start " << REELWICK_CLI;
-            return r;
-        }
-        int ws = 0;
-        waitpid(pid, &ws, 0);
-        r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
-        r.out = Slurp(outPath);
-        r.err = Slurp(errPath);
+    Outcome run(const std::vector<std::string>& args) {
+        Outcome r = RunCli(args, tmp.path());
         // Standard error is no terminal here, so no progress bar may reach it.
         EXPECT_FALSE(Has(r.err, "\r")) << r.err;
         return r;
