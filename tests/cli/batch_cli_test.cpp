@@ -40,7 +40,7 @@ class BatchCli : public ::testing::Test {
         EXPECT_TRUE(fs::is_empty(tmp.path())) << "reelwick-cli left files in its TMPDIR";
     }
 
-    TempDir files, tmp, io;
+    TempDir files, tmp;
 };
 
 Bytes Reconnect() {
