@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "demo/errors.h"
+#include "demo/io.h"
 #include "demo/reader.h"
 #include "demo/workfile.h"
 #include "editor/config.h"
@@ -343,30 +344,58 @@ class LifecycleTest : public QObject {
     }
 
     void failedSaveKeepsTheTargetAndModified_data() {
-        QTest::addColumn<bool>("removeWorkFile");
+        QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("target");
-        QTest::newRow("work file gone") << true << "old.dem";
-        QTest::newRow("folder missing") << false << "missing/new.dem";
+        QTest::addColumn<QString>("text"); // part of the error shown
+        QTest::newRow("work file gone") << "remove"
+                                        << "old.dem"
+                                        << "has been removed";
+        QTest::newRow("work file rewritten by another program")
+            << "rewrite"
+            << "old.dem"
+            << "has been changed since the demo was opened";
+        QTest::newRow("disk full") << "full"
+                                   << "old.dem"
+                                   << "No space left on device";
+        QTest::newRow("folder missing") << ""
+                                        << "missing/new.dem"
+                                        << "missing";
     }
 
     void failedSaveKeepsTheTargetAndModified() {
-        QFETCH(bool, removeWorkFile);
+        QFETCH(QString, fault);
         QFETCH(QString, target);
+        QFETCH(QString, text);
         Session s;
         const td::Bytes old = td::Demo("9", {});
         s.writeDemo("old.dem", old);
         s.open(s.writeDemo("a.dem", SmallDemo()));
         s.form->doc.Modified = true;
-        if (removeWorkFile) QVERIFY(QFile::remove(s.workFile()));
+        if (fault == "remove") QVERIFY(QFile::remove(s.workFile()));
+        if (fault == "rewrite") {
+            td::Bytes other = Session::read(s.workFile());
+            other.back() ^= 1;
+            QTest::qWait(20); // a modification time of its own
+            td::WriteFile(s.workFile().toStdString(), other);
+        }
+        struct Disk {
+            explicit Disk(bool full) {
+                if (full)
+                    demo::SetWriteFaultHook(
+                        [](const std::string&, std::int64_t) { return ENOSPC; });
+            }
+            ~Disk() { demo::SetWriteFaultHook(nullptr); }
+        } disk(fault == "full");
         s.script().clear();
         s.script().answerFile(s.file(target));
         s.form->SaveItem->trigger();
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::SaveFile, Kind::Error}));
-        QVERIFY(!s.script().messages().value(0).isEmpty());
+        QVERIFY2(s.script().messages().value(0).contains(text),
+                 qPrintable(s.script().messages().value(0)));
         QVERIFY(s.form->doc.Modified);
         QVERIFY(!s.form->frmProgress->isVisible());
         QCOMPARE(Session::read(s.file("old.dem")), old);
-        if (!removeWorkFile) QVERIFY(!QFile::exists(s.file(target)));
+        if (fault.isEmpty()) QVERIFY(!QFile::exists(s.file(target)));
     }
 
     void exitWithChangesAndNoWritesNothingAndRemovesTheWorkFile() {
