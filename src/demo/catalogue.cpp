@@ -269,13 +269,14 @@ template <std::size_t N> char* Put(char* at, const char (&literal)[N]) {
     std::memcpy(at, literal, N - 1);
     return at + N - 1;
 }
-char* Put(char* at, long long v) { return std::to_chars(at, at + 20, v).ptr; }
+// Every number in a display text fits 32 bits, whose conversion is the faster one.
+char* Put(char* at, std::int32_t v) { return std::to_chars(at, at + 11, v).ptr; }
 
-template <std::size_t N> void PrefixNumber(Text& out, const char (&prefix)[N], long long v) {
+template <std::size_t N> void PrefixNumber(Text& out, const char (&prefix)[N], std::int32_t v) {
     out.assignShort([&](char* b) { return static_cast<std::size_t>(Put(Put(b, prefix), v) - b); });
 }
 template <std::size_t N>
-void PrefixTwoNumbers(Text& out, const char (&prefix)[N], long long a, long long b) {
+void PrefixTwoNumbers(Text& out, const char (&prefix)[N], std::int32_t a, std::int32_t b) {
     out.assignShort([&](char* t) {
         char* e = Put(Put(Put(Put(t, prefix), a), " "), b);
         return static_cast<std::size_t>(e - t);
@@ -283,6 +284,13 @@ void PrefixTwoNumbers(Text& out, const char (&prefix)[N], long long a, long long
 }
 
 void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, char decimalSeparator) {
+    if (p[0] > 33) { // entity updates, most messages of every demo, skip the kind switch
+        const unsigned bits = EntityBits(p);
+        const std::size_t at = (bits & 1u) ? 2 : 1;
+        const std::int32_t entity = (bits & (1u << 14)) ? ReadU16(p + at) : p[at];
+        PrefixTwoNumbers(out, "updateentity ", entity, static_cast<std::int16_t>(bits));
+        return;
+    }
     Line t;
     auto i16 = [&](std::size_t at) { return static_cast<std::int16_t>(ReadU16(p + at)); };
     switch (p[0]) {
@@ -319,13 +327,7 @@ void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, char deci
     case 31: out = "finale"; return;
     case 32: PrefixTwoNumbers(out, "cdtrack ", p[1], p[2]); return;
     case 33: out = "sellscreen"; return;
-    default: {
-        unsigned bits = EntityBits(p);
-        std::size_t at = (bits & 1u) ? 2 : 1;
-        long entity = (bits & (1u << 14)) ? ReadU16(p + at) : p[at];
-        PrefixTwoNumbers(out, "updateentity ", entity, static_cast<std::int16_t>(bits));
-        return;
-    }
+    default: return; // entity updates are handled above; 0 is never displayed
     }
 }
 

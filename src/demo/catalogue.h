@@ -45,15 +45,17 @@ LengthResult MessageLengthSlow(const std::uint8_t* p, std::size_t avail);
 // avail must be at least 1. Fixed-length kinds and entity updates, nearly every message of a
 // demo, are measured inline: every walk over a demo's messages is bound by this.
 inline LengthResult MessageLength(const std::uint8_t* p, std::size_t avail) {
+    // Written without branches on the kind: kinds come in no predictable order, and a
+    // mispredicted branch costs more than the table lookups.
     const unsigned kind = p[0];
-    std::size_t len = detail::kFixedLength[kind];
-    if (kind > 33) {
-        const unsigned b0 = kind & 127u;
-        if (!(b0 & 1u)) len = 2u + detail::kEntityLow[b0];
-        else if (avail >= 2) len = 3u + detail::kEntityLow[b0] + detail::kEntityHigh[p[1]];
-    } else if (kind == 15 && avail >= 3) { // clientdata: one in every block
+    const unsigned b0 = kind & 127u;
+    const unsigned second = p[avail > 1]; // the second flag byte, or the kind byte again
+    const unsigned more = b0 & 1u;
+    const std::size_t entity =
+        2u + detail::kEntityLow[b0] + more * (1u + detail::kEntityHigh[second]);
+    std::size_t len = kind > 33 ? entity : detail::kFixedLength[kind];
+    if (kind == 15 && avail >= 3) // clientdata: one in every block
         len = 15u + detail::kClientdataLow[p[1]] + detail::kClientdataHigh[p[2]];
-    }
     if (len != 0 && len <= avail) return {static_cast<std::int32_t>(len), LengthError::None};
     return detail::MessageLengthSlow(p, avail);
 }
