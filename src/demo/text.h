@@ -61,7 +61,8 @@ public:
         return *this;
     }
     Text& operator=(std::string_view s) {
-        if (s.data() >= buf_ && s.data() < buf_ + sizeof buf_) { // a piece of this text
+        const std::string_view own = view();
+        if (s.data() >= own.data() && s.data() < own.data() + own.size() + 1) { // a piece of this
             Text copy(s);
             return *this = std::move(copy);
         }

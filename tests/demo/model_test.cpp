@@ -22,6 +22,15 @@ TEST(Text, HoldsAnyBytesInlineOrOnTheHeap) {
         EXPECT_EQ(moved, "short");
     }
     EXPECT_EQ(sizeof(demo::Text), 32u);
+
+    // Assigning a piece of a text to itself, inline and on the heap.
+    for (std::size_t n : {10u, 100u}) {
+        std::string s(n, 'y');
+        s[1] = 'z';
+        demo::Text t(s);
+        t = t.view().substr(1);
+        EXPECT_EQ(t.view(), s.substr(1)) << n;
+    }
 }
 
 std::unique_ptr<demo::TMessageBlock> Chain(int messages) {
