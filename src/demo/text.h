@@ -61,14 +61,14 @@ public:
         return *this;
     }
     Text& operator=(std::string_view s) {
-        const std::string_view own = view();
-        if (s.data() >= own.data() && s.data() < own.data() + own.size() + 1) { // a piece of this
-            Text copy(s);
-            return *this = std::move(copy);
+        // A short text over an inline one is copied in place (memmove: s may be a piece of
+        // this text); anything else is copied first and then moved in.
+        if (s.size() < kTag && !onHeap()) {
+            std::memmove(buf_, s.data(), s.size());
+            setInline(s.size());
+            return *this;
         }
-        release();
-        assign(s);
-        return *this;
+        return *this = Text(s);
     }
     Text& operator=(const char* s) { return *this = std::string_view(s); }
     Text& operator=(const std::string& s) { return *this = std::string_view(s); }
