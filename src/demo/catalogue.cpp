@@ -58,6 +58,19 @@ const std::array<std::uint8_t, 256> kClientdataLow =
 const std::array<std::uint8_t, 256> kClientdataHigh =
     MakeTable([](unsigned b) { return std::popcount(b & 0x70u); });
 
+// Sound: 11 bytes, one more for each of the volume and attenuation bytes the flags announce.
+const std::array<std::uint8_t, 256> kSoundLength =
+    MakeTable([](unsigned b) { return 11 + (b & 1u) + ((b >> 1) & 1u); });
+// Tempentity: 16 bytes for the beams (5, 6, 9, and 13 of the mission packs), 10 for the
+// coloured explosion 12, 8 for the others up to 11; later codes have no known length.
+const std::array<std::uint8_t, 256> kTempentityLength = MakeTable([](unsigned b) {
+    switch (b) {
+    case 5: case 6: case 9: case 13: return 16;
+    case 12: return 10;
+    default: return b <= 11 ? 8 : 0;
+    }
+});
+
 } // namespace detail
 
 float ReadF32(const std::uint8_t* p) {

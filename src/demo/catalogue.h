@@ -38,6 +38,8 @@ extern const std::array<std::uint8_t, 256> kEntityLow;
 extern const std::array<std::uint8_t, 256> kEntityHigh;
 extern const std::array<std::uint8_t, 256> kClientdataLow;
 extern const std::array<std::uint8_t, 256> kClientdataHigh;
+extern const std::array<std::uint8_t, 256> kSoundLength;      // by the flag byte
+extern const std::array<std::uint8_t, 256> kTempentityLength; // by the effect code; 0: unknown
 LengthResult MessageLengthSlow(const std::uint8_t* p, std::size_t avail);
 } // namespace detail
 
@@ -49,13 +51,17 @@ inline LengthResult MessageLength(const std::uint8_t* p, std::size_t avail) {
     // mispredicted branch costs more than the table lookups.
     const unsigned kind = p[0];
     const unsigned b0 = kind & 127u;
-    const unsigned second = p[avail > 1]; // the second flag byte, or the kind byte again
+    // The next two bytes, or the last byte there is; a length computed from a stand-in is then
+    // larger than avail and goes to the full rules, which report the message cut short.
+    const unsigned second = p[avail > 1];
+    const unsigned third = p[avail > 2 ? 2 : avail - 1];
     const unsigned more = b0 & 1u;
     const std::size_t entity =
         2u + detail::kEntityLow[b0] + more * (1u + detail::kEntityHigh[second]);
     std::size_t len = kind > 33 ? entity : detail::kFixedLength[kind];
-    if (kind == 15 && avail >= 3) // clientdata: one in every block
-        len = 15u + detail::kClientdataLow[p[1]] + detail::kClientdataHigh[p[2]];
+    len = kind == 6 ? detail::kSoundLength[second] : len;
+    len = kind == 23 ? detail::kTempentityLength[second] : len;
+    len = kind == 15 ? 15u + detail::kClientdataLow[second] + detail::kClientdataHigh[third] : len;
     if (len != 0 && len <= avail) return {static_cast<std::int32_t>(len), LengthError::None};
     return detail::MessageLengthSlow(p, avail);
 }
