@@ -271,7 +271,7 @@ class BatchTest : public QObject {
         const QString a = s.writeDemo("a.dem", d.demo());
         const QString b = s.writeDemo("b.dem", d.demo());
         td::Bytes cut = d.demo();
-        cut.resize(cut.size() - 3);
+        cut.erase(cut.end() - 3, cut.end());
         const QString broken = s.writeDemo("broken.dem", cut);
 
         // Splice into one of its inputs.
