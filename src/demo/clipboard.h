@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "demo/model.h"
+#include "demo/workfile.h"
 
 namespace demo {
 
@@ -31,12 +32,6 @@ class Clipboard {
     // The held message, or null (a store of blocks, or emptied by a Copy or Cut that stopped).
     const TMsg* heldMessage() const;
 };
-
-// Gives each of the records that has no data its bytes, read from workFile at pos, so they no
-// longer depend on that file (terminators need none). The file is only opened when a record
-// needs it. Throws Error when it cannot be opened, when a record's bytes are not all there, or
-// when the byte at pos is not the record's kind; no record is changed then.
-void OwnBytes(const std::vector<TMsg*>& records, const std::string& workFile);
 
 // Every record of a block's chain, terminator included, in chain order.
 std::vector<TMsg*> ChainRecords(TMessageBlock& block);

@@ -10,6 +10,7 @@
 #include "demo/catalogue.h"
 #include "demo/errors.h"
 #include "demo/io.h"
+#include "demo/workfile.h"
 
 namespace demo {
 
@@ -418,23 +419,7 @@ void EncodeMsg(TMessageBlock& block, TMsg& msg, const std::vector<std::string>& 
 void FetchData(TMsg& msg, const std::string& workFile) {
     if (msg.data) return;
     if (msg.len <= 0) throw Error("The message has no bytes to read");
-    const auto len = static_cast<std::size_t>(msg.len);
-    const std::int64_t end = std::int64_t{msg.pos} + msg.len;
-    InFile in(workFile);
-    auto shortFile = [&] {
-        return Error("The work file \"" + workFile + "\" is too short: the message at offset " +
-                     Num(msg.pos) + " needs " + Num(msg.len) + " bytes, the file holds " +
-                     Num(in.size()));
-    };
-    if (msg.pos < 0 || in.size() < end) throw shortFile();
-    auto buffer = std::make_unique<Bytes>(len, 0);
-    in.seek(msg.pos);
-    if (in.read(buffer->data(), len) != len) throw shortFile();
-    if ((*buffer)[0] != msg.kind)
-        throw Error("The work file \"" + workFile + "\" has changed: the message at offset " +
-                    Num(msg.pos) + " starts with " + Num((*buffer)[0]) + " instead of its kind " +
-                    Num(msg.kind));
-    msg.data = std::move(buffer);
+    OwnBytes({&msg}, workFile);
 }
 
 std::optional<FieldRows> DecodeMsg(TMsg& msg, const std::string& workFile, char decimalSeparator) {

@@ -26,14 +26,7 @@ BlockStream::BlockStream(const std::string& path) : in_(path) {}
 
 std::string BlockStream::readHeaderLine() {
     if (in_.size() == 0) throw Error("\"" + path() + "\" is empty: it holds no demo.");
-    std::string line;
-    for (int c = in_.get(); c != 10; c = in_.get()) {
-        if (c < 0)
-            throw Error("\"" + path() +
-                        "\" is not a demo: its first line has no end (no line feed byte).");
-        line.push_back(static_cast<char>(c));
-    }
-    return line;
+    return ReadHeaderLine(in_); // copied, not interpreted: every byte is kept
 }
 
 bool BlockStream::next(RawBlock& block) {

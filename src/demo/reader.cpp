@@ -15,10 +15,12 @@ constexpr std::size_t kMaxHeaderText = 4096; // longer lines are no number anywa
 constexpr int kProgressEvery = 200;
 constexpr int kBarMax = 32000;
 
-std::string Num(std::int64_t v) { return std::to_string(v); }
+std::string Num(std::int64_t v) {
+    return std::to_string(v);
+}
 } // namespace
 
-std::string ReadHeaderLine(InFile& in) {
+std::string ReadHeaderLine(InFile& in, std::size_t keep) {
     std::string text;
     for (;;) {
         int c = in.get();
@@ -26,11 +28,13 @@ std::string ReadHeaderLine(InFile& in) {
             throw Error("\"" + in.path() +
                         "\" is not a demo: its first line has no end (no line feed byte).");
         if (c == 10) return text;
-        if (text.size() < kMaxHeaderText) text.push_back(static_cast<char>(c));
+        if (text.size() < keep) text.push_back(static_cast<char>(c));
     }
 }
 
-std::int32_t ParseCDTrack(const std::string& line) { return StrToInt(line); }
+std::int32_t ParseCDTrack(const std::string& line) {
+    return StrToInt(line);
+}
 
 bool IsReconnect(const std::uint8_t* msg, std::size_t len) {
     static constexpr char kText[] = "reconnect\n"; // with its NUL: 11 bytes
@@ -50,7 +54,7 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
     if (S == 0) return result;
 
     ProgressScope shown(progress, kBarMax);
-    doc.CDTrack = ParseCDTrack(ReadHeaderLine(in));
+    doc.CDTrack = ParseCDTrack(ReadHeaderLine(in, kMaxHeaderText));
 
     int B = 0;
     std::int64_t N = 0;
@@ -109,15 +113,15 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
         while (O < static_cast<std::size_t>(len)) {
             if (O >= avail) {
                 block.len = static_cast<std::int32_t>(O);
-                return bad("block " + Num(B - 1) + ": the file ends inside the block (" +
-                           Num(len) + " bytes announced, " + Num(avail) + " present)");
+                return bad("block " + Num(B - 1) + ": the file ends inside the block (" + Num(len) +
+                           " bytes announced, " + Num(avail) + " present)");
             }
             const std::uint8_t* p = scratch.data() + O;
             LengthResult L = MessageLength(p, avail - O);
             if (!L && L.error == LengthError::PastEnd && avail < static_cast<std::size_t>(len)) {
                 block.len = static_cast<std::int32_t>(O);
-                return bad("block " + Num(B - 1) + ": the file ends inside the block (" +
-                           Num(len) + " bytes announced, " + Num(avail) + " present)");
+                return bad("block " + Num(B - 1) + ": the file ends inside the block (" + Num(len) +
+                           " bytes announced, " + Num(avail) + " present)");
             }
             if (!L) {
                 block.len = static_cast<std::int32_t>(O);
@@ -127,7 +131,8 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
             ++N;
             tail->kind = p[0];
             tail->len = L.len;
-            SetDisplayText(tail->text, p, static_cast<std::size_t>(L.len), options.decimalSeparator);
+            SetDisplayText(tail->text, p, static_cast<std::size_t>(L.len),
+                           options.decimalSeparator);
             tail->pos = static_cast<std::int32_t>(dataStart + static_cast<std::int64_t>(O));
             if (p[0] == kind::Time) tail->data = std::make_unique<Bytes>(p, p + 5);
             if (!askedMultiLevel && IsReconnect(p, static_cast<std::size_t>(L.len))) {

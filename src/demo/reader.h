@@ -27,10 +27,10 @@ enum class LoadEnd {
 
 struct LoadResult {
     LoadEnd end = LoadEnd::Empty;
-    int blocks = 0;           // B: blocks added to the document
-    std::int64_t messages = 0; // N: messages read, terminators not counted
-    std::string status;       // the status bar text, for Normal and TooLarge only
-    std::string problem;      // for BadMessage: where and what, e.g. "block 5, offset 1234: ..."
+    int blocks = 0;              // B: blocks added to the document
+    std::int64_t messages = 0;   // N: messages read, terminators not counted
+    std::string status;          // the status bar text, for Normal and TooLarge only
+    std::string problem;         // for BadMessage: where and what, e.g. "block 5, offset 1234: ..."
     bool splitRequested = false; // the user answered Yes to the multi-level question
 };
 
@@ -47,10 +47,10 @@ struct ReadOptions {
 // one, and its len is cut to their sum, so that the document stays consistent.
 LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOptions& options);
 
-// Reads the header line (up to the first byte 10) through get(); throws Error when the line has
-// no end or does not hold an integer.
+// Reads the header line: the bytes before the first byte 10, which is consumed; at most keep of
+// them are returned. Throws Error when the file has no byte 10.
 class InFile;
-std::string ReadHeaderLine(InFile& in);
+std::string ReadHeaderLine(InFile& in, std::size_t keep = std::string::npos);
 std::int32_t ParseCDTrack(const std::string& line);
 
 // True for a stufftext message whose text is exactly "reconnect\n".

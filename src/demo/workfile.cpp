@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include "demo/errors.h"
+#include "demo/io.h"
+#include "demo/model.h"
 
 namespace demo {
 
@@ -35,11 +37,39 @@ void CheckWorkFile(const std::string& path, const WorkFileStamp& stamp) {
                     "the same work directory?). Nothing was saved; open the demo again.");
 }
 
+void OwnBytes(const std::vector<TMsg*>& records, const std::string& workFile) {
+    std::unique_ptr<InFile> in;
+    // All bytes are read before any record takes them, so a failure leaves every record as it
+    // was.
+    std::vector<std::unique_ptr<Bytes>> fetched(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const TMsg& r = *records[i];
+        if (r.data || r.len <= 0) continue;
+        if (!in) in = std::make_unique<InFile>(workFile);
+        auto bytes = std::make_unique<Bytes>(static_cast<std::size_t>(r.len));
+        bool whole = r.pos >= 0 && r.pos + static_cast<std::int64_t>(r.len) <= in->size();
+        if (whole) {
+            if (in->tell() != r.pos) in->seek(r.pos);
+            whole = in->read(bytes->data(), bytes->size()) == bytes->size();
+        }
+        if (!whole)
+            throw Error("The work file \"" + workFile + "\" is too short: the message at offset " +
+                        std::to_string(r.pos) + " needs " + std::to_string(r.len) +
+                        " bytes, the file holds " + std::to_string(in->size()));
+        if ((*bytes)[0] != static_cast<std::uint8_t>(r.kind))
+            throw Error("The work file \"" + workFile + "\" has changed: the message at offset " +
+                        std::to_string(r.pos) + " starts with " + std::to_string((*bytes)[0]) +
+                        " instead of its kind " + std::to_string(r.kind));
+        fetched[i] = std::move(bytes);
+    }
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (fetched[i]) records[i]->data = std::move(fetched[i]);
+}
+
 std::unique_ptr<WorkFileLock> WorkFileLock::Acquire(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
-        throw Error("Cannot open file \"" + path + "\". " +
-                    std::generic_category().message(errno));
+        throw Error("Cannot open file \"" + path + "\". " + std::generic_category().message(errno));
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int e = errno;
         ::close(fd);
@@ -49,6 +79,8 @@ std::unique_ptr<WorkFileLock> WorkFileLock::Acquire(const std::string& path) {
     return std::unique_ptr<WorkFileLock>(new WorkFileLock(fd));
 }
 
-WorkFileLock::~WorkFileLock() { ::close(fd_); }
+WorkFileLock::~WorkFileLock() {
+    ::close(fd_);
+}
 
 } // namespace demo

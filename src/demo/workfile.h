@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace demo {
+
+struct TMsg;
 
 // Identity and state of a file when it was read.
 struct WorkFileStamp {
@@ -25,13 +28,19 @@ WorkFileStamp StampOf(const std::string& path);
 // Throws Error when path is no longer the file that was stamped.
 void CheckWorkFile(const std::string& path, const WorkFileStamp& stamp);
 
+// Gives each of the records that has no data its bytes, read from workFile at pos, so they no
+// longer depend on that file (terminators need none). The file is only opened when a record
+// needs it. Throws Error when it cannot be opened, when a record's bytes are not all there, or
+// when the byte at pos is not the record's kind; no record is changed then.
+void OwnBytes(const std::vector<TMsg*>& records, const std::string& workFile);
+
 inline constexpr const char* kWorkFileInUseText =
     "The work file is in use by another Reelwick. Choose another work directory in "
     "File/Options, or close the other Reelwick first.";
 
 // An exclusive advisory lock on the work file for as long as the object lives.
 class WorkFileLock {
-public:
+  public:
     // Creates the file when missing. Throws Error(kWorkFileInUseText) when another process
     // holds the lock, and Error with the system's text when the file cannot be opened.
     static std::unique_ptr<WorkFileLock> Acquire(const std::string& path);
@@ -39,7 +48,7 @@ public:
     WorkFileLock(const WorkFileLock&) = delete;
     WorkFileLock& operator=(const WorkFileLock&) = delete;
 
-private:
+  private:
     explicit WorkFileLock(int fd) : fd_(fd) {}
     int fd_;
 };
