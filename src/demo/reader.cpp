@@ -32,10 +32,6 @@ std::string ReadHeaderLine(InFile& in, std::size_t keep) {
     }
 }
 
-std::int32_t ParseCDTrack(const std::string& line) {
-    return StrToInt(line);
-}
-
 bool IsReconnect(const std::uint8_t* msg, std::size_t len) {
     static constexpr char kText[] = "reconnect\n"; // with its NUL: 11 bytes
     return len == 12 && msg[0] == kind::Stufftext && std::memcmp(msg + 1, kText, 11) == 0;
@@ -54,7 +50,7 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
     if (S == 0) return result;
 
     ProgressScope shown(progress, kBarMax);
-    doc.CDTrack = ParseCDTrack(ReadHeaderLine(in, kMaxHeaderText));
+    doc.CDTrack = StrToInt(ReadHeaderLine(in, kMaxHeaderText));
 
     int B = 0;
     std::int64_t N = 0;

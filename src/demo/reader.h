@@ -51,7 +51,6 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
 // them are returned. Throws Error when the file has no byte 10.
 class InFile;
 std::string ReadHeaderLine(InFile& in, std::size_t keep = std::string::npos);
-std::int32_t ParseCDTrack(const std::string& line);
 
 // True for a stufftext message whose text is exactly "reconnect\n".
 bool IsReconnect(const std::uint8_t* msg, std::size_t len);
