@@ -88,7 +88,7 @@ void Walk(benchmark::State& state) {
             scratch.resize(static_cast<std::size_t>(len));
             const std::size_t avail = in.read(scratch.data(), scratch.size());
             for (std::size_t o = 0; o < avail;) {
-                demo::LengthResult r = demo::MessageLength(scratch.data() + o, avail - o);
+                demo::LengthResult r = demo::MessageLength(scratch.data() + o, avail - o, demo::NetQuakeRules());
                 if (!r) break;
                 ++messages;
                 o += static_cast<std::size_t>(r.len);

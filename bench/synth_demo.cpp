@@ -163,7 +163,7 @@ std::string SynthDemo::headerLine() {
 }
 
 void SynthDemo::add(Bytes& body, const Bytes& message) {
-    demo::LengthResult r = demo::MessageLength(message.data(), message.size());
+    demo::LengthResult r = demo::MessageLength(message.data(), message.size(), demo::NetQuakeRules());
     if (!r || static_cast<std::size_t>(r.len) != message.size())
         throw std::logic_error("synthetic message of kind " + std::to_string(message[0]) + " has " +
                                std::to_string(message.size()) + " bytes, the length rules say " +

@@ -6,72 +6,175 @@
 
 namespace demo {
 
-const std::array<std::string_view, kKindCount> kKindNames = {
-    "Bad",           "Nop",           "Disconnect",   "UpdateStat",
-    "Version",       "Setview",       "Sound",        "Time",
-    "Print",         "Stufftext",     "Setangle",     "Serverinfo",
-    "Lightstyle",    "Updatename",    "Updatefrags",  "Clientdata",
-    "Stopsound",     "Updatecolor",   "Particle",     "Damage",
-    "Spawnstatic",   "Spawnbinary (obselete)", "Spawnbaseline", "Tempentity",
-    "Setpause",      "Signon",        "Centerprint",  "Killedmonster",
-    "Foundsecret",   "Spawnstaticsound", "Intermission", "Finale",
-    "CDtrack",       "Sellscreen",    "UpdateEntity",
-};
-
-namespace detail {
-
 namespace {
-template <typename F> constexpr std::array<std::uint8_t, 256> MakeTable(F f) {
-    std::array<std::uint8_t, 256> t{};
-    for (unsigned b = 0; b < 256; ++b) t[b] = static_cast<std::uint8_t>(f(b));
-    return t;
-}
-constexpr std::uint8_t FixedLength(unsigned kind) {
+
+// Editor names by code; entity updates are named apart. Codes without a name are no message.
+constexpr std::array<std::string_view, 57> kNames = {
+    "Bad",          "Nop",          "Disconnect",   "UpdateStat",
+    "Version",      "Setview",      "Sound",        "Time",
+    "Print",        "Stufftext",    "Setangle",     "Serverinfo",
+    "Lightstyle",   "Updatename",   "Updatefrags",  "Clientdata",
+    "Stopsound",    "Updatecolor",  "Particle",     "Damage",
+    "Spawnstatic",  "Spawnbinary (obselete)", "Spawnbaseline", "Tempentity",
+    "Setpause",     "Signon",       "Centerprint",  "Killedmonster",
+    "Foundsecret",  "Spawnstaticsound", "Intermission", "Finale",
+    "CDtrack",      "Sellscreen",   "Cutscene",     "",
+    "",             "Skybox",       "",             "",
+    "Bf",           "Fog",          "Spawnbaseline2", "Spawnstatic2",
+    "Spawnstaticsound2", "",        "",             "",
+    "",             "",             "",             "",
+    "Achievement",  "",             "",             "",
+    "Localsound",
+};
+constexpr std::string_view kEntityName = "UpdateEntity";
+
+// Kinds that only 666 and 999 know.
+constexpr bool ExtendedOnly(unsigned kind) {
     switch (kind) {
-    case 1: case 2: case 21: case 27: case 28: case 30: case 33: return 1;
+    case 37: case 40: case 41: case 42: case 43: case 44: case 52: case 56: return true;
+    default: return false;
+    }
+}
+
+constexpr bool ValidKind(unsigned kind, bool extended) {
+    if (kind == 0) return false;
+    if (kind <= 34) return !(extended && kind == 21); // spawnbinary is gone from the engines
+    if (!extended) return true;                        // 35-255: entity updates under 15
+    return kind >= 128 || ExtendedOnly(kind);
+}
+
+constexpr int Pop(unsigned v) {
+    int n = 0;
+    for (; v; v &= v - 1) ++n;
+    return n;
+}
+
+constexpr std::uint8_t FixedLength(unsigned kind, bool ext, unsigned C, unsigned A) {
+    if (!ValidKind(kind, ext)) return 0;
+    if (kind >= (ext ? 128u : 35u)) return kEntityMark;
+    switch (kind) {
+    case 1: case 2: case 21: case 27: case 28: case 30: case 33: case 40: return 1;
     case 3: return 6;
     case 4: case 7: return 5;
     case 5: case 16: case 17: case 32: return 3;
-    case 10: case 14: return 4;
-    case 18: return 12;
-    case 19: return 9;
-    case 20: return 14;
-    case 22: return 16;
+    case 10: return static_cast<std::uint8_t>(1 + 3 * A);
+    case 14: return 4;
+    case 18: return static_cast<std::uint8_t>(6 + 3 * C);
+    case 19: return static_cast<std::uint8_t>(3 + 3 * C);
+    case 20: return static_cast<std::uint8_t>(5 + 3 * (C + A));
+    case 22: return static_cast<std::uint8_t>(7 + 3 * (C + A));
     case 24: case 25: return 2;
-    case 29: return 10;
-    default: return 0;
+    case 29: return static_cast<std::uint8_t>(4 + 3 * C);
+    case 41: return 7;
+    case 44: return static_cast<std::uint8_t>(5 + 3 * C);
+    default: return 0; // strings, serverinfo, baselines 2, localsound: measured by the full rules
     }
 }
+
+constexpr std::uint8_t kToFullRules = 200; // makes a table length exceed kMaxTableLength
+
+constexpr LengthRules MakeRules(bool ext, unsigned C, unsigned A) {
+    LengthRules r;
+    r.extended = ext;
+    r.coord = static_cast<std::uint8_t>(C);
+    r.angle = static_cast<std::uint8_t>(A);
+    for (unsigned b = 0; b < 256; ++b) {
+        r.fixed[b] = FixedLength(b, ext, C, A);
+        // Entity update, first flag byte: C bytes for each origin (bits 1-3), A for the angle of
+        // bit 4, one for the frame (bit 6).
+        r.entityLow[b] = static_cast<std::uint8_t>(C * Pop(b & 0x0Eu) + A * ((b >> 4) & 1u) +
+                                                   ((b >> 6) & 1u));
+        // Second flag byte: A for the angles of bits 8 and 9, one for each of bits 10-13, a
+        // second entity byte for bit 14; bit 15 announces a third flag byte under 666 and 999.
+        r.entityHigh[b] = (ext && (b & 0x80u))
+                              ? kToFullRules
+                              : static_cast<std::uint8_t>(A * Pop(b & 0x03u) + Pop(b & 0x3Cu) +
+                                                          ((b >> 6) & 1u));
+        // Clientdata: bits 0-7 of the flag word and bits 12-14; bit 15 announces more flag
+        // bytes under 666 and 999.
+        r.clientdataLow[b] = static_cast<std::uint8_t>(Pop(b));
+        r.clientdataHigh[b] = (ext && (b & 0x80u)) ? kToFullRules
+                                                   : static_cast<std::uint8_t>(Pop(b & 0x70u));
+        // Sound: kind, mask, volume and attenuation when announced, entity and channel (a short,
+        // and a byte more for the large entity of 666 and 999), the sound number (a short for
+        // their large sound), three coordinates.
+        const unsigned large = ext ? ((b >> 3) & 1u) + ((b >> 4) & 1u) : 0u;
+        r.sound[b] = static_cast<std::uint8_t>(2 + (b & 1u) + ((b >> 1) & 1u) + 3 + large + 3 * C);
+        // Tempentity: beams (5, 6, 9, and 13 of the mission packs) carry an entity short and two
+        // points, the coloured explosion 12 a point and two colour bytes, the others up to 11 a
+        // point; later codes have no known length.
+        switch (b) {
+        case 5: case 6: case 9: case 13: r.tempentity[b] = static_cast<std::uint8_t>(4 + 6 * C); break;
+        case 12: r.tempentity[b] = static_cast<std::uint8_t>(4 + 3 * C); break;
+        default: r.tempentity[b] = b <= 11 ? static_cast<std::uint8_t>(2 + 3 * C) : 0; break;
+        }
+    }
+    return r;
+}
+
+// 15; 666; then 999 by coordinate size (2, 3, 4) and angle size (1, 2, 4).
+constexpr std::array<LengthRules, 11> kRules = {
+    MakeRules(false, 2, 1), MakeRules(true, 2, 1),
+    MakeRules(true, 2, 1),  MakeRules(true, 2, 2), MakeRules(true, 2, 4),
+    MakeRules(true, 3, 1),  MakeRules(true, 3, 2), MakeRules(true, 3, 4),
+    MakeRules(true, 4, 1),  MakeRules(true, 4, 2), MakeRules(true, 4, 4),
+};
+
 } // namespace
 
-const std::array<std::uint8_t, 256> kFixedLength = MakeTable(FixedLength);
-// Entity update, first flag byte: two bytes for each of bits 1-3, one for bits 4 and 6.
-const std::array<std::uint8_t, 256> kEntityLow =
-    MakeTable([](unsigned b) { return 2 * std::popcount(b & 0x0Eu) + std::popcount(b & 0x50u); });
-// Second flag byte: one byte for each of bits 8-13, and a second entity byte for bit 14.
-const std::array<std::uint8_t, 256> kEntityHigh =
-    MakeTable([](unsigned b) { return std::popcount(b & 0x3Fu) + ((b & 0x40u) ? 1 : 0); });
+const LengthRules& RulesFor(const Protocol& p) {
+    if (p.number == protocol::NetQuake) return kRules[0];
+    if (p.number == protocol::FitzQuake) return kRules[1];
+    const int c = CoordSize(p) == 2 ? 0 : CoordSize(p) == 3 ? 1 : 2;
+    const int a = AngleSize(p) == 1 ? 0 : AngleSize(p) == 2 ? 1 : 2;
+    return kRules[static_cast<std::size_t>(2 + 3 * c + a)];
+}
 
-// Clientdata: bits 0-7 of the flag word, and bits 12-14 (bits 4-6 of its high byte).
-const std::array<std::uint8_t, 256> kClientdataLow =
-    MakeTable([](unsigned b) { return std::popcount(b); });
-const std::array<std::uint8_t, 256> kClientdataHigh =
-    MakeTable([](unsigned b) { return std::popcount(b & 0x70u); });
+std::string_view KindName(int kind, const Protocol& protocol) {
+    if (kind < 0 || kind > 255) return {};
+    if (IsEntityUpdate(kind, protocol)) return kEntityName;
+    if (kind != 0 && !IsValidKind(kind, protocol)) return {};
+    return kNames[static_cast<std::size_t>(kind)];
+}
 
-// Sound: 11 bytes, one more for each of the volume and attenuation bytes the flags announce.
-const std::array<std::uint8_t, 256> kSoundLength =
-    MakeTable([](unsigned b) { return 11 + (b & 1u) + ((b >> 1) & 1u); });
-// Tempentity: 16 bytes for the beams (5, 6, 9, and 13 of the mission packs), 10 for the
-// coloured explosion 12, 8 for the others up to 11; later codes have no known length.
-const std::array<std::uint8_t, 256> kTempentityLength = MakeTable([](unsigned b) {
-    switch (b) {
-    case 5: case 6: case 9: case 13: return 16;
-    case 12: return 10;
-    default: return b <= 11 ? 8 : 0;
+bool IsValidKind(int kind, const Protocol& protocol) {
+    return kind >= 0 && kind <= 255 &&
+           ValidKind(static_cast<unsigned>(kind), IsExtended(protocol));
+}
+
+std::vector<KindEntry> KindList(const Protocol& protocol) {
+    std::vector<KindEntry> list{{0, kNames[0]}};
+    for (int k = 1; k < static_cast<int>(kNames.size()); ++k)
+        if (IsValidKind(k, protocol) && !IsEntityUpdate(k, protocol))
+            list.push_back({k, kNames[static_cast<std::size_t>(k)]});
+    list.push_back({kEntityEntry, kEntityName});
+    return list;
+}
+
+int KindListIndex(const std::vector<KindEntry>& list, int kind, const Protocol& protocol) {
+    const int code = IsEntityUpdate(kind, protocol) ? kEntityEntry : kind;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (list[i].code == code) return static_cast<int>(i);
+    return -1;
+}
+
+std::string DescribeProtocol(const Protocol& p) {
+    switch (p.number) {
+    case protocol::NetQuake: return "15 (NetQuake)";
+    case protocol::FitzQuake: return "666 (FitzQuake)";
+    case protocol::RMQ: return "999 (RMQ, flags " + std::to_string(p.flags) + ")";
+    default: return std::to_string(p.number);
     }
-});
+}
 
-} // namespace detail
+std::optional<Protocol> ServerinfoProtocol(const std::uint8_t* msg, std::size_t len) {
+    if (len < 5 || msg[0] != kind::Serverinfo) return std::nullopt;
+    const std::int32_t number = ReadI32(msg + 1);
+    if (!IsKnownProtocol(number)) return std::nullopt;
+    if (number != protocol::RMQ) return Protocol{number, 0};
+    if (len < 9) return std::nullopt;
+    return Protocol{number, static_cast<std::uint32_t>(ReadI32(msg + 5))};
+}
 
 float ReadF32(const std::uint8_t* p) {
     float f;
@@ -113,7 +216,11 @@ LengthResult StringAt(const std::uint8_t* p, std::size_t avail, std::size_t at) 
 }
 
 LengthResult Serverinfo(const std::uint8_t* p, std::size_t avail) {
-    std::size_t o = 7;
+    // The layout follows the protocol number inside the message, not the one in effect.
+    if (avail < 5) return Fail(LengthError::PastEnd);
+    const std::int32_t number = ReadI32(p + 1);
+    if (!IsKnownProtocol(number)) return Fail(LengthError::UnknownProtocol);
+    std::size_t o = ServerinfoStringsAt(number);
     auto take = [&](std::int64_t& n) {
         n = StrLen(p, avail, o);
         if (n < 0) return false;
@@ -131,45 +238,70 @@ LengthResult Serverinfo(const std::uint8_t* p, std::size_t avail) {
     return Ok(static_cast<std::int64_t>(o));
 }
 
-// Every demo is mostly entity updates and every block has a clientdata, so their optional
-// fields are counted through tables made at compile time rather than bit counts at run time.
-template <typename F> constexpr std::array<std::uint8_t, 256> ByteTable(F f) {
-    std::array<std::uint8_t, 256> t{};
-    for (unsigned b = 0; b < 256; ++b) t[b] = static_cast<std::uint8_t>(f(b));
-    return t;
-}
-using detail::kClientdataHigh;
-using detail::kClientdataLow;
-using detail::kEntityHigh;
-using detail::kEntityLow;
-
-LengthResult Clientdata(const std::uint8_t* p, std::size_t avail) {
-    if (avail < 3) return Fail(LengthError::PastEnd);
-    return Fixed(15 + kClientdataLow[p[1]] + kClientdataHigh[p[2]], avail);
-}
-
-unsigned EntityBits(const std::uint8_t* p) {
-    unsigned b0 = p[0] & 127u;
-    unsigned b1 = (b0 & 1u) ? p[1] : 0u;
-    return b0 + 256u * b1;
+// Flag words with their extension bytes (666 and 999): bit 15 announces a byte of bits 16-23,
+// whose bit 23 announces one of bits 24-31. at is the offset of the first of the two bytes that
+// always come; size is where the flag bytes end. False when they run past avail.
+bool ExtendedBits(const std::uint8_t* p, std::size_t avail, std::size_t at, bool extended,
+                  std::uint32_t& bits, std::size_t& size) {
+    if (avail < at + 2) return false;
+    bits = p[at] | (std::uint32_t{p[at + 1]} << 8);
+    size = at + 2;
+    if (!extended || !(bits & 0x8000u)) return true;
+    if (avail <= size) return false;
+    bits |= std::uint32_t{p[size++]} << 16;
+    if (!(bits & 0x800000u)) return true;
+    if (avail <= size) return false;
+    bits |= std::uint32_t{p[size++]} << 24;
+    return true;
 }
 
-LengthResult EntityUpdate(const std::uint8_t* p, std::size_t avail) {
-    const unsigned b0 = p[0] & 127u;
-    if (!(b0 & 1u)) return Fixed(2u + kEntityLow[b0], avail);
-    if (avail < 2) return Fail(LengthError::PastEnd);
-    return Fixed(3u + kEntityLow[b0] + kEntityHigh[p[1]], avail);
+LengthResult Clientdata(const std::uint8_t* p, std::size_t avail, const LengthRules& r) {
+    std::uint32_t bits;
+    std::size_t at;
+    if (!ExtendedBits(p, avail, 1, r.extended, bits, at)) return Fail(LengthError::PastEnd);
+    // 12 bytes always, one per set bit among 0-7 and 12-14, and under 666 and 999 among 16-22,
+    // 24 and 25.
+    std::size_t len = at + 12 + static_cast<std::size_t>(std::popcount(bits & 0x70FFu));
+    if (r.extended) len += static_cast<std::size_t>(std::popcount(bits & 0x037F0000u));
+    return Fixed(len, avail);
 }
 
-LengthResult Tempentity(const std::uint8_t* p, std::size_t avail) {
-    if (avail < 2) return Fail(LengthError::PastEnd);
-    switch (p[1]) {
-    case 5: case 6: case 9: case 13: return Fixed(16, avail);
-    case 12: return Fixed(10, avail);
-    default:
-        if (p[1] <= 11) return Fixed(8, avail);
-        return Fail(LengthError::UnknownTempEntity);
+LengthResult EntityUpdate(const std::uint8_t* p, std::size_t avail, const LengthRules& r) {
+    std::uint32_t bits = p[0] & 127u;
+    std::size_t at = 1;
+    if (bits & 1u) {
+        // The second flag byte, then under 666 and 999 the extension bytes.
+        std::uint32_t high;
+        std::size_t end;
+        if (!ExtendedBits(p, avail, 0, r.extended, high, end)) return Fail(LengthError::PastEnd);
+        bits = (high & ~0xFFu) | (p[0] & 127u);
+        at = end;
     }
+    std::size_t len = at + ((bits & (1u << 14)) ? 2 : 1);
+    len += r.coord * static_cast<std::size_t>(std::popcount(bits & 0x0Eu));
+    len += r.angle * static_cast<std::size_t>(std::popcount(bits & 0x310u));
+    len += static_cast<std::size_t>(std::popcount(bits & 0x3C40u));
+    // Alpha, frame and model high bytes, lerp finish and scale.
+    if (r.extended) len += static_cast<std::size_t>(std::popcount(bits & 0x1F0000u));
+    return Fixed(len, avail);
+}
+
+LengthResult Tempentity(const std::uint8_t* p, std::size_t avail, const LengthRules& r) {
+    if (avail < 2) return Fail(LengthError::PastEnd);
+    const std::uint8_t len = r.tempentity[p[1]];
+    if (len == 0) return Fail(LengthError::UnknownTempEntity);
+    return Fixed(len, avail);
+}
+
+// spawnbaseline2 (with the entity short) and spawnstatic2: a flags byte, model and frame of one
+// or two bytes, colormap, skin, origin and angles, alpha and scale when announced.
+LengthResult Baseline2(const std::uint8_t* p, std::size_t avail, const LengthRules& r,
+                       std::size_t flagsAt) {
+    if (avail <= flagsAt) return Fail(LengthError::PastEnd);
+    const unsigned f = p[flagsAt];
+    return Fixed(flagsAt + 1 + 1 + (f & 1u) + 1 + ((f >> 1) & 1u) + 2 +
+                     3u * (r.coord + r.angle) + ((f >> 2) & 1u) + ((f >> 3) & 1u),
+                 avail);
 }
 
 // Builds display texts without intermediate strings; entity updates dominate every demo.
@@ -222,36 +354,41 @@ std::string_view CString(const std::uint8_t* p, std::size_t len, std::size_t at)
 
 namespace detail {
 
-LengthResult MessageLengthSlow(const std::uint8_t* p, std::size_t avail) {
-    switch (p[0]) {
-    case 0: return Fail(LengthError::ZeroKind);
-    case 1: case 2: case 21: case 27: case 28: case 30: case 33: return Fixed(1, avail);
-    case 3: return Fixed(6, avail);
-    case 4: case 7: return Fixed(5, avail);
-    case 5: case 16: case 17: case 32: return Fixed(3, avail);
+LengthResult MessageLengthSlow(const std::uint8_t* p, std::size_t avail, const LengthRules& r) {
+    const unsigned kind = p[0];
+    if (kind == 0) return Fail(LengthError::ZeroKind);
+    if (r.fixed[kind] == kEntityMark) return EntityUpdate(p, avail, r);
+    if (r.fixed[kind] != 0) return Fixed(r.fixed[kind], avail);
+    switch (kind) {
     case 6:
         if (avail < 2) return Fail(LengthError::PastEnd);
-        return Fixed(11 + (p[1] & 1u) + ((p[1] >> 1) & 1u), avail);
-    case 8: case 9: case 26: case 31: return StringAt(p, avail, 1);
-    case 10: case 14: return Fixed(4, avail);
+        return Fixed(r.sound[p[1]], avail);
+    case 8: case 9: case 26: case 31: case 34: return StringAt(p, avail, 1);
     case 11: return Serverinfo(p, avail);
     case 12: case 13: return StringAt(p, avail, 2);
-    case 15: return Clientdata(p, avail);
-    case 18: return Fixed(12, avail);
-    case 19: return Fixed(9, avail);
-    case 20: return Fixed(14, avail);
-    case 22: return Fixed(16, avail);
-    case 23: return Tempentity(p, avail);
-    case 24: case 25: return Fixed(2, avail);
-    case 29: return Fixed(10, avail);
-    default: return EntityUpdate(p, avail);
+    case 15: return Clientdata(p, avail, r);
+    case 23: return Tempentity(p, avail, r);
+    default: break;
     }
+    if (r.extended) {
+        switch (kind) {
+        case 37: case 52: return StringAt(p, avail, 1);
+        case 42: return Baseline2(p, avail, r, 3);
+        case 43: return Baseline2(p, avail, r, 1);
+        case 56:
+            if (avail < 2) return Fail(LengthError::PastEnd);
+            return Fixed(3u + ((p[1] >> 4) & 1u), avail);
+        default: break;
+        }
+    }
+    return Fail(LengthError::InvalidKind);
 }
 
 } // namespace detail
 
-std::string DescribeLengthError(const std::uint8_t* p, std::size_t avail, LengthError error) {
-    std::string name(kKindNames[static_cast<std::size_t>(KindListIndex(p[0]))]);
+std::string DescribeLengthError(const std::uint8_t* p, std::size_t avail, LengthError error,
+                                const Protocol& protocol) {
+    const std::string name(KindName(p[0], protocol));
     switch (error) {
     case LengthError::None: return {};
     case LengthError::ZeroKind: return "a 0 byte stands where a message must start";
@@ -261,6 +398,12 @@ std::string DescribeLengthError(const std::uint8_t* p, std::size_t avail, Length
     case LengthError::PastEnd:
         return "a " + name + " message (kind " + std::to_string(p[0]) +
                ") runs past the end of its block";
+    case LengthError::InvalidKind:
+        return "the kind " + std::to_string(p[0]) + " begins no message under protocol " +
+               DescribeProtocol(protocol);
+    case LengthError::UnknownProtocol:
+        return "a Serverinfo message names the unknown protocol " +
+               std::to_string(avail >= 5 ? ReadI32(p + 1) : 0);
     }
     return {};
 }
@@ -296,12 +439,48 @@ void PrefixTwoNumbers(Text& out, const char (&prefix)[N], std::int32_t a, std::i
     });
 }
 
-void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, char decimalSeparator) {
-    if (p[0] > 33) { // entity updates, most messages of every demo, skip the kind switch
-        const unsigned bits = EntityBits(p);
-        const std::size_t at = (bits & 1u) ? 2 : 1;
-        const std::int32_t entity = (bits & (1u << 14)) ? ReadU16(p + at) : p[at];
-        PrefixTwoNumbers(out, "updateentity ", entity, static_cast<std::int16_t>(bits));
+namespace {
+
+// The entity number of an entity update: after the flag bytes, with the extension bytes of 666
+// and 999, 16-bit when bit 14 says so.
+void EntityText(Text& out, const std::uint8_t* p, std::size_t len, bool extended) {
+    unsigned bits = p[0] & 127u;
+    std::size_t at = 1;
+    if ((bits & 1u) && len > 1) {
+        bits |= unsigned{p[1]} << 8;
+        at = 2;
+        if (extended && (bits & 0x8000u) && len > at) at += (p[at] & 0x80u) ? 2 : 1;
+    }
+    std::int32_t entity = 0;
+    if (bits & (1u << 14)) {
+        if (at + 2 <= len) entity = ReadU16(p + at);
+    } else if (at < len) {
+        entity = p[at];
+    }
+    PrefixTwoNumbers(out, "updateentity ", entity, static_cast<std::int16_t>(bits));
+}
+
+// Fog: density and colour as fractions of 255, the fade time in hundredths of a second.
+void FogText(Text& out, const std::uint8_t* p) {
+    std::string t = "fog";
+    auto add = [&t](double v) {
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 3);
+        t += ' ';
+        t.append(buf, r.ptr);
+    };
+    for (int i = 1; i <= 4; ++i) add(p[i] / 255.0);
+    add(static_cast<std::int16_t>(ReadU16(p + 5)) / 100.0);
+    out = t;
+}
+
+} // namespace
+
+void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, const Protocol& protocol,
+                    char decimalSeparator) {
+    const bool extended = IsExtended(protocol);
+    if (IsEntityUpdate(p[0], protocol)) { // most messages of every demo skip the kind switch
+        EntityText(out, p, len, extended);
         return;
     }
     Line t;
@@ -340,13 +519,27 @@ void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, char deci
     case 31: out = "finale"; return;
     case 32: PrefixTwoNumbers(out, "cdtrack ", p[1], p[2]); return;
     case 33: out = "sellscreen"; return;
-    default: return; // entity updates are handled above; 0 is never displayed
+    case 34: t.add("cutscene \"").add(CString(p, len, 1)).add("\"").into(out); return;
+    default: break;
+    }
+    if (!extended) return; // 0 is never displayed
+    switch (p[0]) {
+    case 37: t.add("skybox \"").add(CString(p, len, 1)).add("\"").into(out); return;
+    case 40: out = "bf"; return;
+    case 41: FogText(out, p); return;
+    case 42: PrefixNumber(out, "spawnbaseline2 ", ReadU16(p + 1)); return;
+    case 43: out = "spawnstatic2"; return;
+    case 44: PrefixNumber(out, "spawnstaticsound2 ", ReadU16(p + 1 + 3 * CoordSize(protocol))); return;
+    case 52: t.add("achievement \"").add(CString(p, len, 1)).add("\"").into(out); return;
+    case 56: PrefixNumber(out, "localsound ", (p[1] & 16u) ? ReadU16(p + 2) : p[2]); return;
+    default: return;
     }
 }
 
-Text DisplayText(const std::uint8_t* p, std::size_t len, char decimalSeparator) {
+Text DisplayText(const std::uint8_t* p, std::size_t len, const Protocol& protocol,
+                 char decimalSeparator) {
     Text t;
-    SetDisplayText(t, p, len, decimalSeparator);
+    SetDisplayText(t, p, len, protocol, decimalSeparator);
     return t;
 }
 

@@ -8,22 +8,45 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
+#include "demo/protocol.h"
 #include "demo/text.h"
 
 namespace demo {
 
-constexpr int kKindCount = 35; // editor list: codes 0-33, then 34 for every entity update
+// Editor names of the message kinds: "Print", "Skybox", "UpdateEntity" for every entity update;
+// empty for a code that is no message under the protocol.
+std::string_view KindName(int kind, const Protocol& protocol);
 
-// The message editor's kind list, indexed by min(kind, 34).
-extern const std::array<std::string_view, kKindCount> kKindNames;
+// True for the kind bytes that begin an entity update: 35-255 under 15 (34 is the cutscene in
+// every protocol), 128-255 under 666 and 999.
+constexpr bool IsEntityUpdate(int kind, const Protocol& protocol) {
+    return kind >= (IsExtended(protocol) ? 128 : 35);
+}
 
-inline int KindListIndex(int kind) { return kind < 34 ? kind : 34; }
+// True when kind begins a message under the protocol (0 never does).
+bool IsValidKind(int kind, const Protocol& protocol);
+
+// One entry of the message editor's kind list and of the insert chooser.
+struct KindEntry {
+    int code; // the kind byte; kEntityEntry for the entity updates' entry
+    std::string_view name;
+};
+inline constexpr int kEntityEntry = 128;
+
+// The kind list under a protocol: "Bad", then every valid kind in code order, then
+// "UpdateEntity". Index of the entry that shows kind (its code, or the entity entry).
+std::vector<KindEntry> KindList(const Protocol& protocol);
+int KindListIndex(const std::vector<KindEntry>& list, int kind, const Protocol& protocol);
 
 enum class LengthError {
     None,
     ZeroKind,          // a 0 byte where a message must start
     UnknownTempEntity, // a tempentity effect code with no known length
     PastEnd,           // a string or field runs past the bytes available
+    InvalidKind,       // a kind byte that begins no message under the protocol
+    UnknownProtocol,   // a serverinfo that names a protocol other than 15, 666 and 999
 };
 
 struct LengthResult {
@@ -32,21 +55,40 @@ struct LengthResult {
     explicit operator bool() const { return error == LengthError::None; }
 };
 
+// The length rules of one protocol, as tables by byte value. Protocols that share their field
+// sizes share one set of rules.
+struct LengthRules {
+    bool extended = false; // 666 and 999
+    std::uint8_t coord = 2;
+    std::uint8_t angle = 1;
+    // By kind: the length of a fixed-length kind, kEntityMark for an entity update, 0 for a kind
+    // measured another way or invalid.
+    std::array<std::uint8_t, 256> fixed{};
+    std::array<std::uint8_t, 256> entityLow{};      // by the first flag byte
+    std::array<std::uint8_t, 256> entityHigh{};     // by the second flag byte
+    std::array<std::uint8_t, 256> clientdataLow{};  // by the low byte of the flag word
+    std::array<std::uint8_t, 256> clientdataHigh{}; // by its high byte
+    std::array<std::uint8_t, 256> sound{};          // by the mask byte
+    std::array<std::uint8_t, 256> tempentity{};     // by the effect code; 0: unknown
+};
+inline constexpr std::uint8_t kEntityMark = 255;
+// Table entries this large send a message to the full rules (the extension bytes of 666 and
+// 999); no message measured by the tables alone is as long.
+inline constexpr std::size_t kMaxTableLength = 127;
+
+// The rules of a known protocol.
+const LengthRules& RulesFor(const Protocol& protocol);
+inline const LengthRules& NetQuakeRules() { return RulesFor(kNetQuake); }
+
 namespace detail {
-extern const std::array<std::uint8_t, 256> kFixedLength; // 0: measured another way
-extern const std::array<std::uint8_t, 256> kEntityLow;
-extern const std::array<std::uint8_t, 256> kEntityHigh;
-extern const std::array<std::uint8_t, 256> kClientdataLow;
-extern const std::array<std::uint8_t, 256> kClientdataHigh;
-extern const std::array<std::uint8_t, 256> kSoundLength;      // by the flag byte
-extern const std::array<std::uint8_t, 256> kTempentityLength; // by the effect code; 0: unknown
-LengthResult MessageLengthSlow(const std::uint8_t* p, std::size_t avail);
+LengthResult MessageLengthSlow(const std::uint8_t* p, std::size_t avail, const LengthRules& r);
 } // namespace detail
 
-// Length of the message that starts at p, reading nothing at or beyond p + avail.
-// avail must be at least 1. Fixed-length kinds and entity updates, nearly every message of a
-// demo, are measured inline: every walk over a demo's messages is bound by this.
-inline LengthResult MessageLength(const std::uint8_t* p, std::size_t avail) {
+// Length of the message that starts at p under the given rules, reading nothing at or beyond
+// p + avail. avail must be at least 1. Fixed-length kinds, entity updates, sounds, tempentities
+// and clientdata, nearly every message of a demo, are measured inline: every walk over a demo's
+// messages is bound by this.
+inline LengthResult MessageLength(const std::uint8_t* p, std::size_t avail, const LengthRules& r) {
     // Written without branches on the kind: kinds come in no predictable order, and a
     // mispredicted branch costs more than the table lookups.
     const unsigned kind = p[0];
@@ -56,23 +98,28 @@ inline LengthResult MessageLength(const std::uint8_t* p, std::size_t avail) {
     const unsigned second = p[avail > 1];
     const unsigned third = p[avail > 2 ? 2 : avail - 1];
     const unsigned more = b0 & 1u;
-    const std::size_t entity =
-        2u + detail::kEntityLow[b0] + more * (1u + detail::kEntityHigh[second]);
-    std::size_t len = kind > 33 ? entity : detail::kFixedLength[kind];
-    len = kind == 6 ? detail::kSoundLength[second] : len;
-    len = kind == 23 ? detail::kTempentityLength[second] : len;
-    len = kind == 15 ? 15u + detail::kClientdataLow[second] + detail::kClientdataHigh[third] : len;
-    if (len != 0 && len <= avail) return {static_cast<std::int32_t>(len), LengthError::None};
-    return detail::MessageLengthSlow(p, avail);
+    const std::size_t entity = 2u + r.entityLow[b0] + more * (1u + r.entityHigh[second]);
+    const std::size_t fixed = r.fixed[kind];
+    std::size_t len = fixed == kEntityMark ? entity : fixed;
+    len = kind == 6 ? r.sound[second] : len;
+    len = kind == 23 ? r.tempentity[second] : len;
+    len = kind == 15 ? 15u + r.clientdataLow[second] + r.clientdataHigh[third] : len;
+    const std::size_t limit = avail < kMaxTableLength ? avail : kMaxTableLength;
+    if (len - 1 < limit) return {static_cast<std::int32_t>(len), LengthError::None};
+    return detail::MessageLengthSlow(p, avail, r);
 }
 
 // Why a message could not be measured, for the user ("a tempentity with effect code 14 ...").
-std::string DescribeLengthError(const std::uint8_t* p, std::size_t avail, LengthError error);
+std::string DescribeLengthError(const std::uint8_t* p, std::size_t avail, LengthError error,
+                                const Protocol& protocol);
 
-// Display text of a complete, measured message of len bytes starting at p.
-Text DisplayText(const std::uint8_t* p, std::size_t len, char decimalSeparator = '.');
+// Display text of a complete, measured message of len bytes starting at p, read under the
+// protocol.
+Text DisplayText(const std::uint8_t* p, std::size_t len, const Protocol& protocol,
+                 char decimalSeparator = '.');
 // The same, written into an existing text (the reader's way: no temporary to move).
-void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, char decimalSeparator = '.');
+void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, const Protocol& protocol,
+                    char decimalSeparator = '.');
 
 // A float widened to double in the general format with 15 significant digits ("%.15g").
 std::string FormatFloat(float value, char decimalSeparator = '.');
@@ -96,6 +143,7 @@ void WriteF32(std::uint8_t* p, float v);
 namespace kind {
 constexpr int Disconnect = 2;
 constexpr int Sound = 6;
+constexpr int Setangle = 10;
 constexpr int Time = 7;
 constexpr int Print = 8;
 constexpr int Stufftext = 9;
@@ -104,6 +152,15 @@ constexpr int Clientdata = 15;
 constexpr int Tempentity = 23;
 constexpr int Signon = 25;
 constexpr int Centerprint = 26;
+constexpr int Cutscene = 34;
+constexpr int Skybox = 37;
+constexpr int BonusFlash = 40;
+constexpr int Fog = 41;
+constexpr int Spawnbaseline2 = 42;
+constexpr int Spawnstatic2 = 43;
+constexpr int Spawnstaticsound2 = 44;
+constexpr int Achievement = 52;
+constexpr int Localsound = 56;
 } // namespace kind
 
 } // namespace demo

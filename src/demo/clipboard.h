@@ -24,6 +24,8 @@ class Clipboard {
   public:
     std::vector<ClipEntry> ClipList;
     bool ClipHoldsMsg = false;
+    // The protocol the held message was read under (blocks carry their own).
+    Protocol msgProtocol = kNetQuake;
 
     // Releases every entry; ClipHoldsMsg keeps its value, as the paste rules depend on it.
     void ClearClipboard() { ClipList.clear(); }

@@ -16,8 +16,9 @@ namespace demo {
 
 namespace {
 
-std::string KindName(int kind) {
-    return std::string(kKindNames[static_cast<std::size_t>(KindListIndex(kind))]);
+// The editable kinds have the same names under every protocol.
+std::string Name(int kind) {
+    return std::string(KindName(kind, kNetQuake));
 }
 
 std::string Num(long long v) {
@@ -33,7 +34,7 @@ class Fields {
     int kind() const { return b_[0]; }
     void need(std::size_t n) const {
         if (b_.size() < n)
-            throw Error("The " + KindName(kind()) + " message is cut short: its fields need " +
+            throw Error("The " + Name(kind()) + " message is cut short: its fields need " +
                         Num(static_cast<long long>(n)) + " bytes, it has " +
                         Num(static_cast<long long>(b_.size())));
     }
@@ -63,7 +64,7 @@ class Fields {
         const char* s = reinterpret_cast<const char*>(b_.data() + at);
         const void* nul = std::memchr(s, 0, b_.size() - at);
         if (!nul)
-            throw Error("The " + KindName(kind()) +
+            throw Error("The " + Name(kind()) +
                         " message is cut short: its text has no ending NUL within its " +
                         Num(static_cast<long long>(b_.size())) + " bytes");
         return {s, static_cast<std::size_t>(static_cast<const char*>(nul) - s)};
@@ -76,6 +77,25 @@ class Fields {
 // Bytes of the optional volume and attenuation fields announced by a sound flag byte.
 std::size_t SoundOptionalBytes(std::uint8_t flag) {
     return (flag & 1u) + ((flag >> 1) & 1u);
+}
+
+// The large entity and large sound forms of 666 and 999.
+constexpr unsigned kLargeEntity = 8;
+constexpr unsigned kLargeSound = 16;
+
+struct SoundLayout {
+    bool largeEntity, largeSound;
+    std::size_t entityAt, soundAt, positionAt, end;
+};
+SoundLayout LayoutOfSound(std::uint8_t flag, const Protocol& protocol) {
+    SoundLayout l{};
+    l.largeEntity = IsExtended(protocol) && (flag & kLargeEntity);
+    l.largeSound = IsExtended(protocol) && (flag & kLargeSound);
+    l.entityAt = 2 + SoundOptionalBytes(flag);
+    l.soundAt = l.entityAt + (l.largeEntity ? 3 : 2);
+    l.positionAt = l.soundAt + (l.largeSound ? 2 : 1);
+    l.end = l.positionAt + 3 * static_cast<std::size_t>(CoordSize(protocol));
+    return l;
 }
 
 // How many value texts encoding reads for an editable kind.
@@ -206,7 +226,8 @@ std::string UnescapeString(std::string_view text) {
     return ReplaceEscape(ReplaceEscape(text, 'n', '\n'), 'r', '\r');
 }
 
-std::optional<FieldRows> DecodeFields(std::span<const std::uint8_t> bytes, char decimalSeparator) {
+std::optional<FieldRows> DecodeFields(std::span<const std::uint8_t> bytes, char decimalSeparator,
+                                      const Protocol& protocol) {
     if (bytes.empty()) throw Error("The message has no bytes");
     const Fields f(bytes);
     const int kind = f.kind();
@@ -234,14 +255,23 @@ std::optional<FieldRows> DecodeFields(std::span<const std::uint8_t> bytes, char 
         break;
     case 6: {
         const std::uint8_t flag = f.u8(1);
-        f.need(11 + SoundOptionalBytes(flag));
+        const SoundLayout l = LayoutOfSound(flag, protocol);
+        f.need(l.end);
         std::size_t at = 2;
         row("Volume", "Byte", (flag & 1u) ? Num(f.u8(at++)) : "255");
         row("Attenuation", "Byte", (flag & 2u) ? Num(f.u8(at++)) : "64");
-        const unsigned word = f.u16(at);
-        row("Channel", "Byte", Num(word & 7u));
-        row("Entity", "Byte", Num(word >> 3));
-        row("Sound", "Byte", Num(f.u8(at + 2)));
+        if (l.largeEntity) {
+            row("Channel", "Byte", Num(f.u8(at + 2)));
+            row("Entity", "Short", Num(f.u16(at)));
+        } else {
+            const unsigned word = f.u16(at);
+            row("Channel", "Byte", Num(word & 7u));
+            row("Entity", "Byte", Num(word >> 3));
+        }
+        if (l.largeSound)
+            row("Sound", "Short", Num(f.u16(l.soundAt)));
+        else
+            row("Sound", "Byte", Num(f.u8(l.soundAt)));
         break;
     }
     case 7:
@@ -252,10 +282,14 @@ std::optional<FieldRows> DecodeFields(std::span<const std::uint8_t> bytes, char 
     case 26:
         row("Text", "String", EscapeString(f.str(1)));
         break;
-    case 10:
-        f.need(4); // the two further angle bytes have no row but belong to the message
-        row("Angle", "Byte", Num(f.u8(1)));
+    case 10: {
+        const int a = AngleSize(protocol);
+        f.need(1 + 3 * static_cast<std::size_t>(a)); // the further angles have no row
+        if (a == 1) row("Angle", "Byte", Num(f.u8(1)));
+        else if (a == 2) row("Angle", "Short", Num(f.i16(1)));
+        else row("Angle", "Float", FormatFloat(f.f32(1), decimalSeparator));
         break;
+    }
     case 12:
         row("Style", "Byte", Num(f.u8(1)));
         row("Stylestring", "String", EscapeString(f.str(2)));
@@ -287,7 +321,8 @@ std::optional<FieldRows> DecodeFields(std::span<const std::uint8_t> bytes, char 
 }
 
 Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
-                   const std::vector<std::string>& values, char decimalSeparator) {
+                   const std::vector<std::string>& values, char decimalSeparator,
+                   const Protocol& protocol) {
     if (!IsEditable(kind)) throw std::invalid_argument("EncodeFields: kind is not editable");
     if (values.size() < ValueCount(kind))
         throw std::invalid_argument("EncodeFields: too few values for the kind");
@@ -322,19 +357,31 @@ Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
         const int entity = integer(3);
         const int sound = integer(4);
         const Fields old = OldMessage(kind, oldBytes);
-        const std::uint8_t oldFlag = old.u8(1);
-        const std::size_t positionAt = 2 + SoundOptionalBytes(oldFlag) + 3;
-        old.need(positionAt + 6);
+        const SoundLayout was = LayoutOfSound(old.u8(1), protocol);
+        old.need(was.end);
 
         const bool withVolume = volume != 255;
         const bool withAttenuation = attenuation != 64;
-        out.push_back(static_cast<std::uint8_t>((withVolume ? 1 : 0) | (withAttenuation ? 2 : 0)));
+        const bool extended = IsExtended(protocol);
+        const bool largeEntity = extended && (static_cast<unsigned>(entity) > 8191u ||
+                                              static_cast<unsigned>(channel) > 7u);
+        const bool largeSound = extended && static_cast<unsigned>(sound) > 255u;
+        out.push_back(static_cast<std::uint8_t>((withVolume ? 1 : 0) | (withAttenuation ? 2 : 0) |
+                                                (largeEntity ? kLargeEntity : 0) |
+                                                (largeSound ? kLargeSound : 0)));
         if (withVolume) out.push_back(Low8(volume));
         if (withAttenuation) out.push_back(Low8(attenuation));
-        AppendU16(out, Low16(static_cast<unsigned>(entity) * 8u + static_cast<unsigned>(channel)));
-        out.push_back(Low8(sound));
-        out.insert(out.end(), oldBytes.begin() + static_cast<std::ptrdiff_t>(positionAt),
-                   oldBytes.begin() + static_cast<std::ptrdiff_t>(positionAt + 6));
+        if (largeEntity) {
+            AppendU16(out, Low16(static_cast<unsigned>(entity)));
+            out.push_back(Low8(channel));
+        } else {
+            AppendU16(out,
+                      Low16(static_cast<unsigned>(entity) * 8u + static_cast<unsigned>(channel)));
+        }
+        if (largeSound) AppendU16(out, Low16(static_cast<unsigned>(sound)));
+        else out.push_back(Low8(sound));
+        out.insert(out.end(), oldBytes.begin() + static_cast<std::ptrdiff_t>(was.positionAt),
+                   oldBytes.begin() + static_cast<std::ptrdiff_t>(was.end));
         break;
     }
     case 7: {
@@ -350,12 +397,15 @@ Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
         out.push_back(0);
         break;
     case 10: {
-        const int angle = integer(0);
+        const auto a = static_cast<std::size_t>(AngleSize(protocol));
+        std::uint8_t first[4];
+        if (a == 4) WriteF32(first, ToFloat32(values[0], decimalSeparator));
+        else WriteI32(first, integer(0)); // the low byte or short of it
         const Fields old = OldMessage(kind, oldBytes);
-        old.need(4);
-        out.push_back(Low8(angle));
-        out.push_back(oldBytes[2]);
-        out.push_back(oldBytes[3]);
+        old.need(1 + 3 * a);
+        out.insert(out.end(), first, first + a);
+        out.insert(out.end(), oldBytes.begin() + static_cast<std::ptrdiff_t>(1 + a),
+                   oldBytes.begin() + static_cast<std::ptrdiff_t>(1 + 3 * a));
         break;
     }
     case 12:
@@ -409,11 +459,11 @@ void ApplyEncoded(TMessageBlock& block, TMsg& msg, Bytes newData) {
 }
 
 void EncodeMsg(TMessageBlock& block, TMsg& msg, const std::vector<std::string>& values,
-               char decimalSeparator) {
+               char decimalSeparator, const Protocol& protocol) {
     if (!msg.data || msg.data->empty())
         throw std::invalid_argument("EncodeMsg: the record has no bytes; fetch them first");
     const Bytes& old = *msg.data;
-    ApplyEncoded(block, msg, EncodeFields(old[0], old, values, decimalSeparator));
+    ApplyEncoded(block, msg, EncodeFields(old[0], old, values, decimalSeparator, protocol));
 }
 
 void FetchData(TMsg& msg, const std::string& workFile) {
@@ -422,9 +472,10 @@ void FetchData(TMsg& msg, const std::string& workFile) {
     OwnBytes({&msg}, workFile);
 }
 
-std::optional<FieldRows> DecodeMsg(TMsg& msg, const std::string& workFile, char decimalSeparator) {
+std::optional<FieldRows> DecodeMsg(TMsg& msg, const std::string& workFile, char decimalSeparator,
+                                   const Protocol& protocol) {
     FetchData(msg, workFile);
-    return DecodeFields(*msg.data, decimalSeparator);
+    return DecodeFields(*msg.data, decimalSeparator, protocol);
 }
 
 } // namespace demo

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "demo/model.h"
+#include "demo/protocol.h"
 
 namespace demo {
 
@@ -29,12 +30,18 @@ struct FieldRow {
 };
 using FieldRows = std::vector<FieldRow>;
 
-// The rows of a whole message (kind byte first), or nullopt when its kind is not editable.
-// Codes 0, 1 and 2 give one row of three empty cells. The time stamp is written with the given
-// decimal separator. Reads nothing outside bytes: throws Error when they are empty or end
-// before the fields of the kind do (a string without its NUL included).
+// The rows of a whole message (kind byte first) read under the protocol, or nullopt when its
+// kind is not editable. Codes 0, 1 and 2 give one row of three empty cells. The time stamp is
+// written with the given decimal separator. Reads nothing outside bytes: throws Error when they
+// are empty or end before the fields of the kind do (a string without its NUL included).
+//
+// Under 666 and 999 a sound's entity and channel are a short and a byte when mask bit 3 (large
+// entity) is set, and its sound number a short when mask bit 4 (large sound) is; the setangle's
+// angles and the sound's coordinates take the protocol's sizes. The setangle's first angle is
+// shown raw: a byte ("Byte"), a short ("Short") or a float ("Float").
 std::optional<FieldRows> DecodeFields(std::span<const std::uint8_t> bytes,
-                                      char decimalSeparator = '.');
+                                      char decimalSeparator = '.',
+                                      const Protocol& protocol = kNetQuake);
 
 // A string field as shown: the bytes up to the first NUL (or the end), with line feed shown as
 // the two characters \n and carriage return as \r; every other byte unchanged.
@@ -45,8 +52,11 @@ std::string EscapeString(std::string_view bytes);
 std::string UnescapeString(std::string_view text);
 
 // Builds the bytes of an edited message of an editable kind from its rows' value texts, in row
-// order (codes 0, 1 and 2 use none). oldBytes is the message as it was; only the setangle's two
-// further angle bytes and the sound's 6 position bytes are taken from it, as no row shows them.
+// order (codes 0, 1 and 2 use none), valid under the protocol. oldBytes is the message as it
+// was; only the setangle's two further angles and the sound's position are taken from it, as no
+// row shows them. Under 666 and 999 a sound takes the large entity form for an entity above 8191
+// or a channel above 7, and the large sound form for a sound number above 255; under 15 the
+// fields keep their low bits.
 //
 // Integer texts: optional blanks (space, tab) around an optional + or - and decimal digits
 // ("0255", " -7", "+3"), within -2147483648..2147483647; no hex. The field keeps the low 8, 16
@@ -61,7 +71,8 @@ std::string UnescapeString(std::string_view text);
 // are incomplete. Throws std::invalid_argument for a kind that is not editable or too few
 // values (a caller's mistake).
 Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
-                   const std::vector<std::string>& values, char decimalSeparator = '.');
+                   const std::vector<std::string>& values, char decimalSeparator = '.',
+                   const Protocol& protocol = kNetQuake);
 
 // Makes newData the record's bytes and corrects the block's len by the difference between the
 // new and the old length. kind, text, pos and next stay as they are. Throws Error, changing
@@ -71,7 +82,7 @@ void ApplyEncoded(TMessageBlock& block, TMsg& msg, Bytes newData);
 // EncodeFields on the record's own bytes (kind from their first byte), then ApplyEncoded. When
 // it throws, the record and the block are unchanged. The record must have its data (FetchData).
 void EncodeMsg(TMessageBlock& block, TMsg& msg, const std::vector<std::string>& values,
-               char decimalSeparator = '.');
+               char decimalSeparator = '.', const Protocol& protocol = kNetQuake);
 
 // Gives a record without data its bytes: len bytes at pos in the work file. A record that has
 // data is left alone and the file is not opened. Throws Error, leaving the record unchanged,
@@ -83,6 +94,7 @@ void FetchData(TMsg& msg, const std::string& workFile);
 // FetchData, then DecodeFields of the record's bytes. The fetched bytes stay in the record
 // also when the kind is not editable (nullopt).
 std::optional<FieldRows> DecodeMsg(TMsg& msg, const std::string& workFile,
-                                   char decimalSeparator = '.');
+                                   char decimalSeparator = '.',
+                                   const Protocol& protocol = kNetQuake);
 
 } // namespace demo

@@ -46,9 +46,12 @@ namespace {
 struct Walk {
     const std::uint8_t* data;
     std::size_t len;
+    Protocol protocol; // in effect at the walk's position
+    const LengthRules* rules = &RulesFor(protocol);
     std::size_t at = 0;
     bool done = false;
     bool event = false;
+    bool serverinfo = false; // a serverinfo set the protocol inside the block
 };
 
 inline void Step(Walk& w, const std::array<bool, 256>& events) {
@@ -58,17 +61,27 @@ inline void Step(Walk& w, const std::array<bool, 256>& events) {
     }
     const std::uint8_t k = w.data[w.at];
     if (events[k]) {
-        w.event = w.done = true;
-        return;
+        w.event = true;
+        // The rest of the block matters only for a serverinfo that sets the protocol of the
+        // blocks after it.
+        if (!MayHoldServerinfo(w.data + w.at, w.len - w.at)) {
+            w.done = true;
+            return;
+        }
     }
     if (k == 0) {
         ++w.at;
         return;
     }
-    const LengthResult L = MessageLength(w.data + w.at, w.len - w.at);
+    const LengthResult L = MessageLength(w.data + w.at, w.len - w.at, *w.rules);
     if (!L) {
         w.done = true; // the rest of the block cannot be cut into messages
         return;
+    }
+    if (k == kind::Serverinfo) {
+        w.protocol = *ServerinfoProtocol(w.data + w.at, static_cast<std::size_t>(L.len));
+        w.rules = &RulesFor(w.protocol);
+        w.serverinfo = true;
     }
     w.at += static_cast<std::size_t>(L.len);
 }
@@ -88,10 +101,12 @@ constexpr std::size_t kWalkBatch = 4;
 
 } // namespace
 
-bool IsEventBlock(const std::uint8_t* data, std::size_t len, const std::array<bool, 256>& events) {
-    Walk w{data, len};
+bool IsEventBlock(const std::uint8_t* data, std::size_t len, const std::array<bool, 256>& events,
+                  Protocol& protocol) {
+    Walk w{data, len, protocol};
     while (!w.done)
         Step(w, events);
+    protocol = w.protocol;
     return w.event;
 }
 
@@ -119,6 +134,7 @@ void CompressDemo(const std::string& input, const std::string& output,
 
     const std::int64_t B = BeforeBlocks(options), A = AfterBlocks(options);
     std::int64_t S = -B, E = A + 3, n = 0;
+    Protocol protocol = kNetQuake;
     int position = 0;
     // Every decision waits B blocks, so that an event can still claim the blocks before it.
     std::deque<Pending> queue;
@@ -146,10 +162,18 @@ void CompressDemo(const std::string& input, const std::string& output,
             }
             endOf[got++] = in.tell();
         }
+        // The blocks of a batch are walked under the protocol in effect before the first; after
+        // a block whose serverinfo changed it, the rest are walked again under the new one.
         Walk walks[kWalkBatch];
-        for (std::size_t i = 0; i < got; ++i)
-            walks[i] = Walk{batch[i].data.data(), batch[i].data.size()};
-        WalkSideBySide(walks, got, events);
+        for (std::size_t from = 0; from < got;) {
+            for (std::size_t i = from; i < got; ++i)
+                walks[i] = Walk{batch[i].data.data(), batch[i].data.size(), protocol};
+            WalkSideBySide(walks + from, got - from, events);
+            while (from < got && !walks[from].serverinfo)
+                ++from;
+            if (from == got) break;
+            protocol = walks[from++].protocol;
+        }
 
         for (std::size_t i = 0; i < got; ++i) {
             if (n % kProgressEvery == 0) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "demo/protocol.h"
 #include "demo/ui.h"
 
 namespace demo {
@@ -58,9 +59,12 @@ std::int64_t BeforeBlocks(const CompressOptions& options);
 std::int64_t AfterBlocks(const CompressOptions& options);
 
 // True when one of the messages of a block's bytes has a kind in events (indexed by kind). The
-// walk stays inside the bytes: a 0 byte counts as a one-byte message, and a message that runs
-// past the end, or a tempentity of unknown effect, ends the walk; its own kind still counts.
-bool IsEventBlock(const std::uint8_t* data, std::size_t len, const std::array<bool, 256>& events);
+// walk reads the messages under protocol, the one in effect at the block's start, and leaves in
+// it the one in effect at its end. It stays inside the bytes: a 0 byte counts as a one-byte
+// message, and a message that cannot be measured (one that runs past the end, a tempentity of
+// unknown effect, a kind the protocol does not know) ends the walk; its own kind still counts.
+bool IsEventBlock(const std::uint8_t* data, std::size_t len, const std::array<bool, 256>& events,
+                  Protocol& protocol);
 
 // Writes output: input's header line and the blocks that lie within B blocks before or A blocks
 // after an event block, besides those of the first A + 4 blocks that come before the first event

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
+#include <optional>
+
+#include "demo/catalogue.h"
+#include "demo/errors.h"
 
 namespace demo {
 
@@ -70,7 +75,110 @@ TMessageBlock& CurrentBlock(Document& doc, const Selection& sel) {
     return *doc.blocks[static_cast<std::size_t>(sel.currentBlock)].block;
 }
 
+// The protocol a serverinfo record sets; records of other kinds set none.
+std::optional<Protocol> SetsProtocol(TMsg& r, const std::string& workFile) {
+    if (r.kind != kind::Serverinfo || r.isTerminator()) return std::nullopt;
+    if (!r.data) OwnBytes({&r}, workFile);
+    return ServerinfoProtocol(r.data->data(), r.data->size());
+}
+
+// True when a message of the document comes after row of block blockIndex (that row's own
+// record included): what would be read under a changed protocol.
+bool MessagesFrom(Document& doc, int blockIndex, int row) {
+    TMsg* r = RecordAt(*doc.blocks[static_cast<std::size_t>(blockIndex)].block, row);
+    if (r && !r->isTerminator()) return true;
+    for (std::size_t i = static_cast<std::size_t>(blockIndex) + 1; i < doc.blocks.size(); ++i)
+        if (!doc.blocks[i].block->m->isTerminator()) return true;
+    return false;
+}
+
+// Removing the chosen blocks (in list order) must leave every later block behind the protocol
+// it was read under. Empty when it does, else the refusal.
+std::string CheckBlockRemoval(const Document& doc, const std::vector<int>& chosen) {
+    for (std::size_t i = 0; i < chosen.size();) {
+        std::size_t j = i;
+        while (j + 1 < chosen.size() && chosen[j + 1] == chosen[j] + 1)
+            ++j;
+        const auto first = static_cast<std::size_t>(chosen[i]);
+        const auto after = static_cast<std::size_t>(chosen[j]) + 1;
+        if (after < doc.blocks.size()) {
+            const Protocol& was = doc.blocks[after].block->protocol;
+            const Protocol& wouldBe = doc.blocks[first].block->protocol;
+            if (was != wouldBe) return ProtocolRefusal(was, wouldBe);
+        }
+        i = j + 1;
+    }
+    return {};
+}
+
+// Removing the message at the selected row must not change the protocol of the messages after
+// it: a serverinfo may go only when it sets the protocol already in effect, or nothing follows.
+std::string CheckMessageRemoval(Document& doc, const Selection& sel) {
+    TMessageBlock& block = CurrentBlock(doc, sel);
+    TMsg* target = RecordAt(block, sel.messageRow);
+    std::optional<Protocol> sets = SetsProtocol(*target, doc.WorkFileName);
+    if (!sets) return {};
+    const Protocol before = ProtocolAt(block, sel.messageRow, doc.WorkFileName);
+    if (*sets == before || !MessagesFrom(doc, sel.currentBlock, sel.messageRow + 1)) return {};
+    return ProtocolRefusal(*sets, before);
+}
+
+// Blocks pasted after block `after`: each must be read under the protocol in effect where it
+// lands, and the blocks after them under the one they were read under.
+std::string CheckBlockPaste(Document& doc, const Clipboard& clip, int after) {
+    const auto next = static_cast<std::size_t>(after) + 1;
+    const Protocol here =
+        next < doc.blocks.size() ? doc.blocks[next].block->protocol
+                                 : ProtocolAfter(*doc.blocks[static_cast<std::size_t>(after)].block,
+                                                 doc.WorkFileName);
+    Protocol p = here;
+    for (const ClipEntry& e : clip.ClipList) {
+        if (e.block->protocol != p) return ProtocolRefusal(e.block->protocol, p);
+        p = ProtocolAfter(*e.block, {}); // the store's records all have their bytes
+    }
+    if (p != here && next < doc.blocks.size()) return ProtocolRefusal(here, p);
+    return {};
+}
+
+// The held message pasted as row `at` of block blockIndex.
+std::string CheckMessagePaste(Document& doc, const Clipboard& clip, int blockIndex, int at) {
+    const TMsg& held = *clip.heldMessage();
+    TMessageBlock& block = *doc.blocks[static_cast<std::size_t>(blockIndex)].block;
+    const Protocol here = ProtocolAt(block, at, doc.WorkFileName);
+    if (held.kind == kind::Serverinfo) {
+        const std::optional<Protocol> sets = ServerinfoProtocol(held.data->data(), held.data->size());
+        if (sets && *sets != here && MessagesFrom(doc, blockIndex, at)) return ProtocolRefusal(here, *sets);
+        return {};
+    }
+    if (clip.msgProtocol == here) return {};
+    // Kinds up to 34 mean the same in every protocol; their length must agree too.
+    const LengthResult L = MessageLength(held.data->data(), held.data->size(), RulesFor(here));
+    if (held.kind <= kind::Cutscene && L && L.len == held.len) return {};
+    return "The message in the clipboard was read under protocol " +
+           DescribeProtocol(clip.msgProtocol) + " and reads otherwise under protocol " +
+           DescribeProtocol(here) + ", which is in effect here. Nothing was changed.";
+}
+
 } // namespace
+
+Protocol ProtocolAt(TMessageBlock& block, int row, const std::string& workFile) {
+    Protocol p = block.protocol;
+    int i = 0;
+    for (TMsg* r = block.m.get(); r && i < row; r = r->next.get(), ++i)
+        if (std::optional<Protocol> set = SetsProtocol(*r, workFile)) p = *set;
+    return p;
+}
+
+Protocol ProtocolAfter(TMessageBlock& block, const std::string& workFile) {
+    return ProtocolAt(block, std::numeric_limits<int>::max(), workFile);
+}
+
+std::string ProtocolRefusal(const Protocol& was, const Protocol& wouldBe) {
+    return "This edit would have later messages, read under protocol " + DescribeProtocol(was) +
+           ", read under protocol " + DescribeProtocol(wouldBe) +
+           ", which would make the demo unplayable. A serverinfo sets the protocol of the "
+           "messages after it. Nothing was changed.";
+}
 
 TMsg* RecordAt(TMessageBlock& block, int row) {
     if (row < 0) return nullptr;
@@ -191,6 +299,7 @@ EditResult CopyItems(Document& doc, Clipboard& clip, const Selection& sel) {
         }
         const TMsg& source = *RecordAt(CurrentBlock(doc, sel), row);
         if (source.isTerminator()) return r;
+        clip.msgProtocol = ProtocolAt(CurrentBlock(doc, sel), row, doc.WorkFileName);
         ClipEntry e;
         e.text = source.text.str();
         e.msg = CopyMsg(source);
@@ -208,6 +317,10 @@ EditResult CutItems(Document& doc, Clipboard& clip, const Selection& sel) {
     if (sel.focus == Focus::BlockList) {
         std::vector<int> chosen = ListOrder(doc, sel.selectedBlocks);
         if (!ValidBlock(doc, sel.currentBlock) || chosen.empty()) return r;
+        if (std::string refusal = CheckBlockRemoval(doc, chosen); !refusal.empty()) {
+            r.message = refusal;
+            return r;
+        }
         std::vector<TMsg*> records;
         for (int i : chosen) {
             std::vector<TMsg*> chain = ChainRecords(*doc.blocks[static_cast<std::size_t>(i)].block);
@@ -227,6 +340,12 @@ EditResult CutItems(Document& doc, Clipboard& clip, const Selection& sel) {
     } else if (sel.focus == Focus::MessageView) {
         TMsg* target = RecordOfRow(doc, sel);
         if (!target || target->isTerminator()) return r;
+        if (std::string refusal = CheckMessageRemoval(doc, sel); !refusal.empty()) {
+            r.message = refusal;
+            return r;
+        }
+        clip.msgProtocol =
+            ProtocolAt(CurrentBlock(doc, sel), sel.messageRow, doc.WorkFileName);
         OwnBytes({target}, doc.WorkFileName);
         ClipEntry e;
         e.text = target->text.str();
@@ -250,6 +369,10 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
             return r;
         }
         if (!ValidBlock(doc, sel.currentBlock) || clip.empty()) return r;
+        if (std::string refusal = CheckBlockPaste(doc, clip, sel.currentBlock); !refusal.empty()) {
+            r.message = refusal;
+            return r;
+        }
         std::vector<BlockItem> items;
         for (const ClipEntry& e : clip.ClipList)
             items.push_back({e.text, CopyBlock(*e.block)});
@@ -273,6 +396,11 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
         TMessageBlock& block = CurrentBlock(doc, sel);
         // Nothing goes after the terminator: with its row selected the message becomes the last.
         int at = RecordAt(block, row)->isTerminator() ? row : row + 1;
+        if (std::string refusal = CheckMessagePaste(doc, clip, sel.currentBlock, at);
+            !refusal.empty()) {
+            r.message = refusal;
+            return r;
+        }
         std::unique_ptr<TMsg> copy = CopyMsg(*held);
         r.record = copy.get();
         LinkAt(block, at, std::move(copy));
@@ -286,15 +414,23 @@ EditResult DeleteItems(Document& doc, const Selection& sel) {
     EditResult r;
     if (sel.focus == Focus::BlockList) {
         if (!ValidBlock(doc, sel.currentBlock)) return r;
-        SetModified(doc, r);
         std::vector<int> chosen = ListOrder(doc, sel.selectedBlocks);
         if (chosen.size() == 1) chosen = {sel.currentBlock};
+        if (std::string refusal = CheckBlockRemoval(doc, chosen); !refusal.empty()) {
+            r.message = refusal;
+            return r;
+        }
+        SetModified(doc, r);
         RemoveBlocks(doc.blocks, chosen);
         r.blocks.removed = chosen;
         ShowAfterRemoval(r, sel.currentBlock, doc.blocks.size());
     } else if (sel.focus == Focus::MessageView) {
         TMsg* target = RecordOfRow(doc, sel);
         if (!target || target->isTerminator()) return r;
+        if (std::string refusal = CheckMessageRemoval(doc, sel); !refusal.empty()) {
+            r.message = refusal;
+            return r;
+        }
         SetModified(doc, r);
         UnlinkAt(CurrentBlock(doc, sel), sel.messageRow);
         Rebuild(r, sel.currentBlock, -1);

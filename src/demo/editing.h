@@ -19,6 +19,18 @@ inline constexpr const char* kBlocksIntoMsgsText =
     "Cannot paste blocks into messages. Try clicking on the blocks listbox";
 inline constexpr const char* kCouldNotPasteText = "Could not paste message to block";
 
+// Protocols in effect inside a document. A block's own protocol holds in front of its first
+// message; a serverinfo changes it for the messages after it. The bytes of serverinfo records
+// without data are taken from the work file (and kept in the record).
+Protocol ProtocolAt(TMessageBlock& block, int row, const std::string& workFile);
+// The protocol in effect after the block's last message.
+Protocol ProtocolAfter(TMessageBlock& block, const std::string& workFile);
+
+// An edit after which later messages would be read under another protocol than the one they
+// were read under (a serverinfo of another protocol removed, or blocks or a message pasted
+// where another protocol is in effect) is refused with this text, and nothing changes.
+std::string ProtocolRefusal(const Protocol& was, const Protocol& wouldBe);
+
 // Which of the window's two lists has the keyboard focus.
 enum class Focus { None, BlockList, MessageView };
 
@@ -91,6 +103,11 @@ bool BeginInsert(Document& doc, const Selection& sel);
 // view on it. Does nothing (msg is dropped) when BeginInsert would not act.
 EditResult InsertMessage(Document& doc, const Selection& sel, std::unique_ptr<TMsg> msg);
 
+// Delete, Cut and Paste refuse, changing nothing, an edit that would have later messages read
+// under another protocol (see ProtocolRefusal). A message pasted where another protocol is in
+// effect is accepted when it reads the same under both (a kind up to 34 other than a
+// serverinfo, of the same length).
+//
 // Copy and Cut empty the store first, even when they then find nothing to do. What they put
 // into the store gets its own bytes from doc.WorkFileName (see OwnBytes); they throw Error when
 // that file cannot give them, and the document is then unchanged.

@@ -1,6 +1,8 @@
 // Block framing of streamed demo files; see framing.h.
 #include "demo/framing.h"
 
+#include <cstring>
+
 #include "demo/catalogue.h"
 #include "demo/errors.h"
 #include "demo/reader.h"
@@ -18,8 +20,37 @@ void RawBlock::writeTo(OutFile& out) const {
 
 bool RawBlock::startsWithReconnect() const {
     if (data.empty() || data[0] != kind::Stufftext) return false;
-    LengthResult L = MessageLength(data.data(), data.size());
+    // A stufftext is measured alike under every protocol.
+    LengthResult L = MessageLength(data.data(), data.size(), NetQuakeRules());
     return L && IsReconnect(data.data(), static_cast<std::size_t>(L.len));
+}
+
+bool MayHoldServerinfo(const std::uint8_t* data, std::size_t len) {
+    const std::uint8_t* end = data + len;
+    for (const std::uint8_t* p = data; end - p >= 5; ++p) {
+        p = static_cast<const std::uint8_t*>(std::memchr(p, kind::Serverinfo,
+                                                         static_cast<std::size_t>(end - p - 4)));
+        if (!p) return false;
+        if (IsKnownProtocol(ReadI32(p + 1))) return true;
+    }
+    return false;
+}
+
+bool ProtocolTracker::feed(const Bytes& data) {
+    if (!MayHoldServerinfo(data.data(), data.size())) return false;
+    bool set = false;
+    const LengthRules* rules = &RulesFor(protocol_);
+    for (std::size_t at = 0; at < data.size();) {
+        const LengthResult L = MessageLength(data.data() + at, data.size() - at, *rules);
+        if (!L) break; // the rest cannot be cut into messages; a reader stops here too
+        if (data[at] == kind::Serverinfo) {
+            protocol_ = *ServerinfoProtocol(data.data() + at, static_cast<std::size_t>(L.len));
+            rules = &RulesFor(protocol_);
+            set = true;
+        }
+        at += static_cast<std::size_t>(L.len);
+    }
+    return set;
 }
 
 BlockStream::BlockStream(const std::string& path) : in_(path) {}

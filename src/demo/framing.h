@@ -8,6 +8,7 @@
 
 #include "demo/io.h"
 #include "demo/model.h"
+#include "demo/protocol.h"
 
 namespace demo {
 
@@ -54,6 +55,24 @@ class BlockStream {
     InFile in_;
     std::int64_t blocks_ = 0;
 };
+
+// Follows the protocol in effect through a demo's blocks, for the operations that copy blocks
+// without measuring their messages. Only a block that may hold a serverinfo (a byte 11 followed
+// by the number of a known protocol) is walked message by message, so the cost is about that of
+// a search for one byte.
+class ProtocolTracker {
+  public:
+    const Protocol& protocol() const { return protocol_; }
+    // The next block's message bytes; true when a serverinfo in them set a protocol.
+    bool feed(const Bytes& data);
+
+  private:
+    Protocol protocol_ = kNetQuake;
+};
+
+// True when the bytes hold a byte 11 followed by the 32-bit number of a known protocol: every
+// serverinfo does.
+bool MayHoldServerinfo(const std::uint8_t* data, std::size_t len);
 
 // Writes a header line and its byte 10.
 void WriteHeaderLine(OutFile& out, const std::string& line);

@@ -91,6 +91,7 @@ std::unique_ptr<TMessageBlock> CopyBlock(const TMessageBlock& source) {
     auto copy = std::make_unique<TMessageBlock>();
     copy->len = source.len;
     copy->angles = source.angles;
+    copy->protocol = source.protocol;
     copy->m = CopyMsg(*source.m);
     TMsg* tail = copy->m.get();
     for (const TMsg* r = source.m->next.get(); r; r = r->next.get()) {

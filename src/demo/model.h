@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "demo/protocol.h"
 #include "demo/text.h"
 #include "demo/workfile.h"
 
@@ -42,6 +43,9 @@ struct TMsg {
 struct TMessageBlock {
     std::int32_t len = 0;
     std::array<float, 3> angles{};
+    // The protocol its messages are read under from its first one on: the one the last
+    // serverinfo before the block set. A serverinfo inside the block changes it for the rest.
+    Protocol protocol = kNetQuake;
     std::unique_ptr<TMsg> m = std::make_unique<TMsg>();
     Bytes data; // the block's bytes while it is parsed or streamed; empty in a document
 };

@@ -32,6 +32,20 @@ std::string ReadHeaderLine(InFile& in, std::size_t keep) {
     }
 }
 
+std::string DescribeProtocols(const std::vector<ProtocolChange>& changes) {
+    std::vector<ProtocolChange> runs;
+    for (const ProtocolChange& c : changes)
+        if (runs.empty() || runs.back().protocol != c.protocol) runs.push_back(c);
+    if (runs.empty()) return DescribeProtocol(kNetQuake);
+    if (runs.size() == 1) return DescribeProtocol(runs[0].protocol);
+    std::string text;
+    for (const ProtocolChange& r : runs) {
+        if (!text.empty()) text += ", ";
+        text += DescribeProtocol(r.protocol) + " from block " + Num(r.block);
+    }
+    return text;
+}
+
 bool IsReconnect(const std::uint8_t* msg, std::size_t len) {
     static constexpr char kText[] = "reconnect\n"; // with its NUL: 11 bytes
     return len == 12 && msg[0] == kind::Stufftext && std::memcmp(msg + 1, kText, 11) == 0;
@@ -57,6 +71,8 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
     bool askedMultiLevel = false;
     Bytes scratch;
     std::uint8_t header[16];
+    Protocol protocol = kNetQuake;
+    const LengthRules* rules = &RulesFor(protocol);
 
     auto bad = [&](const std::string& where) {
         prompter.message(kBadMessageText);
@@ -101,6 +117,7 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
         TMessageBlock& block = *item.block;
         block.len = len;
         std::memcpy(block.angles.data(), header + 4, 12);
+        block.protocol = protocol;
         doc.blocks.push_back(std::move(item));
         ++B;
 
@@ -113,7 +130,7 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
                            " bytes announced, " + Num(avail) + " present)");
             }
             const std::uint8_t* p = scratch.data() + O;
-            LengthResult L = MessageLength(p, avail - O);
+            LengthResult L = MessageLength(p, avail - O, *rules);
             if (!L && L.error == LengthError::PastEnd && avail < static_cast<std::size_t>(len)) {
                 block.len = static_cast<std::int32_t>(O);
                 return bad("block " + Num(B - 1) + ": the file ends inside the block (" + Num(len) +
@@ -122,15 +139,21 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
             if (!L) {
                 block.len = static_cast<std::int32_t>(O);
                 return bad("block " + Num(B - 1) + ", file offset " + Num(dataStart + O) + ": " +
-                           DescribeLengthError(p, avail - O, L.error));
+                           DescribeLengthError(p, avail - O, L.error, protocol));
             }
             ++N;
             tail->kind = p[0];
             tail->len = L.len;
-            SetDisplayText(tail->text, p, static_cast<std::size_t>(L.len),
+            SetDisplayText(tail->text, p, static_cast<std::size_t>(L.len), protocol,
                            options.decimalSeparator);
             tail->pos = static_cast<std::int32_t>(dataStart + static_cast<std::int64_t>(O));
             if (p[0] == kind::Time) tail->data = std::make_unique<Bytes>(p, p + 5);
+            if (p[0] == kind::Serverinfo) {
+                // Measured, so its protocol number is a known one.
+                protocol = *ServerinfoProtocol(p, static_cast<std::size_t>(L.len));
+                rules = &RulesFor(protocol);
+                result.protocols.push_back({B - 1, protocol});
+            }
             if (!askedMultiLevel && IsReconnect(p, static_cast<std::size_t>(L.len))) {
                 askedMultiLevel = true;
                 result.splitRequested = prompter.ask(kMultiLevelQuestion);

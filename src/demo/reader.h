@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "demo/model.h"
 #include "demo/ui.h"
@@ -25,6 +26,18 @@ enum class LoadEnd {
     BadMessage, // stopped at a message that cannot be read
 };
 
+// A serverinfo and the protocol it set, by the block that holds it.
+struct ProtocolChange {
+    int block = 0;
+    Protocol protocol;
+    friend bool operator==(const ProtocolChange&, const ProtocolChange&) = default;
+};
+
+// The protocols of a demo for the user: "666 (FitzQuake)" when one protocol holds throughout,
+// else each with the block its serverinfo is in: "15 (NetQuake) from block 0, 666 (FitzQuake)
+// from block 3424". A demo without a serverinfo is read under 15.
+std::string DescribeProtocols(const std::vector<ProtocolChange>& changes);
+
 struct LoadResult {
     LoadEnd end = LoadEnd::Empty;
     int blocks = 0;              // B: blocks added to the document
@@ -32,6 +45,7 @@ struct LoadResult {
     std::string status;          // the status bar text, for Normal and TooLarge only
     std::string problem;         // for BadMessage: where and what, e.g. "block 5, offset 1234: ..."
     bool splitRequested = false; // the user answered Yes to the multi-level question
+    std::vector<ProtocolChange> protocols; // every serverinfo read, in file order
 };
 
 struct ReadOptions {

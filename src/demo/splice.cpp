@@ -34,8 +34,12 @@ void SpliceDemos(const std::vector<std::string>& inputs, const std::string& outp
     std::int64_t blocks = 0;
     int position = 0;
     RawBlock block;
+    // The blocks of a later demo follow the end of the one before: both must be in the same
+    // protocol, or the engine reads them under the wrong one.
+    Protocol ending = kNetQuake;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         BlockStream in(inputs[i]);
+        ProtocolTracker protocol;
         const std::string headerLine = in.readHeaderLine();
         if (i == 0) WriteHeaderLine(out, headerLine);
         for (int b = 0; b < kPreambleBlocks; ++b) {
@@ -45,9 +49,16 @@ void SpliceDemos(const std::vector<std::string>& inputs, const std::string& outp
                             "; a demo to splice starts with at least three connection blocks. "
                             "Nothing was written.");
             if (i == 0) block.writeTo(out);
+            protocol.feed(block.data);
             ++blocks;
         }
+        if (i > 0 && protocol.protocol() != ending)
+            throw Error("\"" + in.path() + "\" is recorded in protocol " +
+                        DescribeProtocol(protocol.protocol()) + ", but \"" + inputs[i - 1] +
+                        "\" ends in protocol " + DescribeProtocol(ending) +
+                        ": spliced, the demo would not play. Nothing was written.");
         while (in.next(block)) {
+            protocol.feed(block.data);
             block.writeTo(out);
             ++blocks;
             if (blocks % kProgressEvery == 0) {
@@ -57,6 +68,7 @@ void SpliceDemos(const std::vector<std::string>& inputs, const std::string& outp
                            position);
             }
         }
+        ending = protocol.protocol();
     }
     out.commit();
 }

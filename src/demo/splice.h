@@ -19,7 +19,8 @@ inline constexpr const char* kSplicedText = "Successfully spliced";
 // Nothing is written, and an existing output stays as it was, when this throws Error: fewer than
 // two inputs (kSpliceTooFewText), an output that is one of the inputs, an input that cannot be
 // opened, is damaged (no byte 10 ending its header line, a negative length, a block cut short)
-// or holds fewer than three blocks, and a failed write.
+// or holds fewer than three blocks, a later input recorded in another protocol (as its first
+// three blocks set it) than the one the input before it ends in, and a failed write.
 void SpliceDemos(const std::vector<std::string>& inputs, const std::string& output,
                  Progress* progress = nullptr);
 

@@ -44,6 +44,15 @@ std::vector<std::string> SplitDemo(const std::string& input, const SplitOptions&
 
     std::vector<Part> parts;
     std::vector<RawBlock> preamble;
+    // A part begun by the size limit starts with the preamble, whose serverinfo sets the
+    // protocol of the blocks after it. Past a level of another protocol, the preamble is that
+    // level's first three blocks instead, so the part's blocks are read as they were recorded.
+    ProtocolTracker protocol;
+    Protocol preambleProtocol = kNetQuake;
+    std::vector<RawBlock> levelPreamble;
+    auto currentPreamble = [&]() -> const std::vector<RawBlock>& {
+        return protocol.protocol() == preambleProtocol ? preamble : levelPreamble;
+    };
     std::string stem = PartStem(input);
     std::int64_t number = 0;
 
@@ -62,7 +71,7 @@ std::vector<std::string> SplitDemo(const std::string& input, const SplitOptions&
         parts.push_back({name, std::make_unique<OutFile>(name)});
         OutFile& out = *parts.back().file;
         WriteHeaderLine(out, headerLine);
-        for (const RawBlock& b : preamble)
+        for (const RawBlock& b : currentPreamble())
             b.writeTo(out);
     };
     beginPart();
@@ -72,6 +81,7 @@ std::vector<std::string> SplitDemo(const std::string& input, const SplitOptions&
     int bar = 0;
     while (in.next(block)) {
         block.writeTo(*parts.back().file);
+        const bool serverinfo = protocol.feed(block.data);
         if (block.startsWithReconnect() && prompter.ask(kLevelChangeQuestion)) {
             std::optional<std::string> chosen;
             if (options.chooseSaveName) chosen = options.chooseSaveName();
@@ -82,7 +92,14 @@ std::vector<std::string> SplitDemo(const std::string& input, const SplitOptions&
             }
         }
         ++fill;
-        if (in.blocksRead() <= kPreambleBlocks) preamble.push_back(block);
+        if (in.blocksRead() <= kPreambleBlocks) {
+            preamble.push_back(block);
+            preambleProtocol = protocol.protocol();
+        } else if (protocol.protocol() != preambleProtocol) {
+            if (serverinfo) levelPreamble.clear();
+            if (levelPreamble.size() < static_cast<std::size_t>(kPreambleBlocks))
+                levelPreamble.push_back(block);
+        }
 
         if (in.blocksRead() % kProgressEvery == 0) {
             const std::int64_t P = in.tell(), S = in.size();
@@ -93,7 +110,7 @@ std::vector<std::string> SplitDemo(const std::string& input, const SplitOptions&
         // A level change accepted inside the preamble waits for the preamble to be complete,
         // since the new part must begin with it.
         if (fill >= kSplitPartLimit &&
-            preamble.size() == static_cast<std::size_t>(kPreambleBlocks)) {
+            currentPreamble().size() == static_cast<std::size_t>(kPreambleBlocks)) {
             ++number;
             fill = 0;
             beginPart();

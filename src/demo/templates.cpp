@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "demo/catalogue.h"
+
 namespace demo {
 
 namespace {
@@ -47,10 +49,14 @@ bool IsInsertable(int kind) {
     return Find(kind) != nullptr;
 }
 
-std::unique_ptr<TMsg> MakeTemplate(int kind) {
+std::unique_ptr<TMsg> MakeTemplate(int kind, const Protocol& protocol) {
     const Template* t = Find(kind);
     if (!t) return nullptr;
-    auto bytes = std::make_unique<Bytes>(1 + static_cast<std::size_t>(t->zeros), 0);
+    std::size_t zeros = static_cast<std::size_t>(t->zeros);
+    // Under 15 these are 9 and 3 bytes; the coordinate and angle sizes of 999 change them.
+    if (kind == kind::Sound) zeros = 4 + 3 * static_cast<std::size_t>(CoordSize(protocol));
+    if (kind == kind::Setangle) zeros = 3 * static_cast<std::size_t>(AngleSize(protocol));
+    auto bytes = std::make_unique<Bytes>(1 + zeros, 0);
     (*bytes)[0] = static_cast<std::uint8_t>(kind);
     if (t->sampleText) {
         bytes->insert(bytes->end(), kSampleText.begin(), kSampleText.end());
@@ -65,10 +71,10 @@ std::unique_ptr<TMsg> MakeTemplate(int kind) {
     return msg;
 }
 
-ChosenKind ChooseInsertKind(int listIndex) {
+ChosenKind ChooseInsertKind(int code, const Protocol& protocol) {
     ChosenKind result;
-    if (listIndex < 0) return result;
-    result.msg = MakeTemplate(listIndex);
+    if (code < 0) return result;
+    result.msg = MakeTemplate(code, protocol);
     if (!result.msg) result.message = kCannotInsertText;
     return result;
 }

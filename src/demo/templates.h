@@ -6,6 +6,7 @@
 #include <string>
 
 #include "demo/model.h"
+#include "demo/protocol.h"
 
 namespace demo {
 
@@ -20,16 +21,17 @@ inline constexpr std::array<int, 16> kInsertableKinds{2,  3,  4,  5,  6,  7,  8,
 
 bool IsInsertable(int kind);
 
-// A fresh record of an insertable kind: its template bytes as data, the bare lower-case kind
-// name as text, pos 0, no next. Null for any other kind.
-std::unique_ptr<TMsg> MakeTemplate(int kind);
+// A fresh record of an insertable kind, valid under the protocol of the place it goes to: its
+// template bytes as data, the bare lower-case kind name as text, pos 0, no next. Null for any
+// other kind. The sound's coordinates and the setangle's angles take the protocol's sizes.
+std::unique_ptr<TMsg> MakeTemplate(int kind, const Protocol& protocol = kNetQuake);
 
-// What the chooser's OK does with its list index (-1 when nothing is selected): a record to
-// insert, or no record and possibly a text for a plain message box.
+// What the chooser's OK does with the kind code of its selected entry (-1 when nothing is
+// selected): a record to insert, or no record and possibly a text for a plain message box.
 struct ChosenKind {
     std::unique_ptr<TMsg> msg;
     std::string message;
 };
-ChosenKind ChooseInsertKind(int listIndex);
+ChosenKind ChooseInsertKind(int code, const Protocol& protocol = kNetQuake);
 
 } // namespace demo

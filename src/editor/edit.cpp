@@ -49,8 +49,8 @@ TfrmEdit::TfrmEdit(TSDIAppForm* owner) : QDialog(owner), owner_(*owner) {
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setEditable(false);
-    for (std::string_view name : demo::kKindNames)
-        ComboBox1->addItem(editor::ToQt(name));
+    for (const demo::KindEntry& e : demo::KindList(demo::kNetQuake))
+        ComboBox1->addItem(editor::ToQt(e.name), e.code);
 
     StringGrid1 = new QTableWidget(0, 3, this);
     StringGrid1->setObjectName("StringGrid1");
@@ -116,7 +116,7 @@ int TfrmEdit::DecodeMsg() {
         owner_.boxes.error(editor::FromLocalPath(e.what()));
         return 1;
     }
-    ComboBox1->setCurrentIndex(demo::KindListIndex((*Msg->data)[0]));
+    ComboBox1->setCurrentIndex(demo::KindListIndex(demo::KindList(demo::kNetQuake), (*Msg->data)[0], demo::kNetQuake));
     ComboBox1->setEnabled(false);
     ComboBox1->repaint();
     if (!rows) {

@@ -57,13 +57,16 @@ TfrmInsert::TfrmInsert(TSDIAppForm* owner) : QDialog(owner), owner_(*owner) {
 void TfrmInsert::FormCreate() {
     const QComboBox& kinds = *owner_.frmEdit->ComboBox1;
     for (int i = 0; i < kinds.count(); ++i)
-        ListBox1->addItem(kinds.itemText(i));
+    {
+        auto* item = new QListWidgetItem(kinds.itemText(i), ListBox1);
+        item->setData(Qt::UserRole, kinds.itemData(i));
+    }
 }
 
 void TfrmInsert::OKBtnClick() {
     const QList<QListWidgetItem*> chosen = ListBox1->selectedItems();
     demo::ChosenKind kind =
-        demo::ChooseInsertKind(chosen.isEmpty() ? -1 : ListBox1->row(chosen[0]));
+        demo::ChooseInsertKind(chosen.isEmpty() ? -1 : chosen[0]->data(Qt::UserRole).toInt());
     if (!kind.msg) {
         if (!kind.message.empty()) owner_.boxes.message(editor::ToQt(kind.message));
         reject();

@@ -13,6 +13,7 @@ struct Case {
     Bytes bytes;         // the message (possibly followed by bytes of the next one)
     std::int32_t length; // by the kind's length rule
     std::string text;    // display text
+    demo::Protocol protocol = demo::kNetQuake;
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
@@ -21,11 +22,20 @@ class CatalogueCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CatalogueCase, LengthAndDisplayText) {
     const Case& c = GetParam();
-    demo::LengthResult r = demo::MessageLength(c.bytes.data(), c.bytes.size());
+    demo::LengthResult r =
+        demo::MessageLength(c.bytes.data(), c.bytes.size(), demo::RulesFor(c.protocol));
     ASSERT_TRUE(r) << c.name;
     EXPECT_EQ(r.len, c.length) << c.name;
-    EXPECT_EQ(demo::DisplayText(c.bytes.data(), static_cast<std::size_t>(r.len)).str(), c.text)
+    EXPECT_EQ(
+        demo::DisplayText(c.bytes.data(), static_cast<std::size_t>(r.len), c.protocol).str(),
+        c.text)
         << c.name;
+    // Cut one byte short, the message is refused, never measured from bytes it does not have.
+    if (r.len > 1) {
+        demo::LengthResult cut = demo::MessageLength(
+            c.bytes.data(), static_cast<std::size_t>(r.len - 1), demo::RulesFor(c.protocol));
+        EXPECT_EQ(cut.error, demo::LengthError::PastEnd) << c.name;
+    }
 }
 
 Bytes Pad(Bytes b, std::size_t n) {
@@ -95,14 +105,32 @@ INSTANTIATE_TEST_SUITE_P(
         return n + "_" + std::to_string(info.index);
     });
 
-TEST(Catalogue, KindNamesKeepTheirExactTexts) {
-    ASSERT_EQ(demo::kKindNames.size(), 35u);
-    EXPECT_EQ(demo::kKindNames[0], "Bad");
-    EXPECT_EQ(demo::kKindNames[17], "Updatecolor");
-    EXPECT_EQ(demo::kKindNames[21], "Spawnbinary (obselete)");
-    EXPECT_EQ(demo::kKindNames[32], "CDtrack");
-    EXPECT_EQ(demo::kKindNames[34], "UpdateEntity");
-    EXPECT_EQ(demo::KindListIndex(200), 34);
+TEST(Catalogue, KindListsFollowTheProtocol) {
+    const std::vector<demo::KindEntry> old = demo::KindList(demo::kNetQuake);
+    ASSERT_EQ(old.size(), 36u); // codes 0-34 and the entity updates
+    EXPECT_EQ(old[0].name, "Bad");
+    EXPECT_EQ(old[17].name, "Updatecolor");
+    EXPECT_EQ(old[21].name, "Spawnbinary (obselete)");
+    EXPECT_EQ(old[32].name, "CDtrack");
+    EXPECT_EQ(old[34].name, "Cutscene");
+    EXPECT_EQ(old[35].name, "UpdateEntity");
+    EXPECT_EQ(demo::KindListIndex(old, 200, demo::kNetQuake), 35);
+    EXPECT_EQ(demo::KindListIndex(old, 40, demo::kNetQuake), 35);
+    EXPECT_EQ(demo::KindListIndex(old, 34, demo::kNetQuake), 34);
+
+    const std::vector<demo::KindEntry> fitz = demo::KindList(demo::kFitzQuake);
+    std::vector<int> codes;
+    for (const demo::KindEntry& e : fitz) codes.push_back(e.code);
+    std::vector<int> expected;
+    for (int k = 0; k <= 34; ++k)
+        if (k != 21) expected.push_back(k);
+    for (int k : {37, 40, 41, 42, 43, 44, 52, 56, demo::kEntityEntry}) expected.push_back(k);
+    EXPECT_EQ(codes, expected);
+    EXPECT_EQ(demo::KindListIndex(fitz, 41, demo::kFitzQuake), 36);
+    EXPECT_EQ(fitz[36].name, "Fog");
+    EXPECT_EQ(demo::KindListIndex(fitz, 60, demo::kFitzQuake), -1);
+    EXPECT_EQ(demo::KindName(60, demo::kFitzQuake), "");
+    EXPECT_EQ(demo::KindName(60, demo::kNetQuake), "UpdateEntity");
 }
 
 TEST(Catalogue, RefusesWhatCannotBeMeasured) {
@@ -122,7 +150,8 @@ TEST(Catalogue, RefusesWhatCannotBeMeasured) {
         {Cat({{11}, I32(15), {16, 1}, Str("start")}), demo::LengthError::PastEnd},
     };
     for (const Bad& c : cases) {
-        demo::LengthResult r = demo::MessageLength(c.bytes.data(), c.bytes.size());
+        demo::LengthResult r =
+            demo::MessageLength(c.bytes.data(), c.bytes.size(), demo::NetQuakeRules());
         EXPECT_FALSE(r);
         EXPECT_EQ(r.error, c.error) << "kind " << int(c.bytes[0]);
     }
@@ -132,7 +161,7 @@ TEST(Catalogue, FloatsUseTheGivenDecimalSeparator) {
     EXPECT_EQ(demo::FormatFloat(0.1f, ','), "0,100000001490116");
     EXPECT_EQ(demo::FormatFloat(-2.0f), "-2");
     Bytes t = Time(1.5f);
-    EXPECT_EQ(demo::DisplayText(t.data(), t.size(), ',').str(), "time 1,5");
+    EXPECT_EQ(demo::DisplayText(t.data(), t.size(), demo::kNetQuake, ',').str(), "time 1,5");
 }
 
 } // namespace

@@ -149,8 +149,12 @@ TEST(CompressWalk, StaysInsideTheBlockAndCountsWhatItReaches) {
         {"unknown tempentity ends the walk", Cat({{23, 200, 0, 0, 0, 0, 0, 0}, Frag()}), false},
         {"empty block", Bytes{}, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(demo::IsEventBlock(c.bytes.data(), c.bytes.size(), frags), c.event) << c.what;
+    for (const Case& c : cases) {
+        demo::Protocol protocol = demo::kNetQuake;
+        EXPECT_EQ(demo::IsEventBlock(c.bytes.data(), c.bytes.size(), frags, protocol), c.event)
+            << c.what;
+        EXPECT_EQ(protocol, demo::kNetQuake) << c.what;
+    }
 }
 
 TEST_F(CompressTest, HeaderOnlyInputGivesHeaderOnlyOutput) {

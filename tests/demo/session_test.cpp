@@ -148,7 +148,7 @@ class Session {
         else if (!(*rows)[row].type.empty())
             values[row] = std::to_string(int(rng() % 600) - 300);
         demo::EncodeMsg(b, *msg, values);
-        return "edit " + std::string(demo::kKindNames[std::size_t(demo::KindListIndex(msg->kind))]);
+        return "edit " + std::string(demo::KindName(msg->kind, demo::kNetQuake));
     }
 
     std::string work() const { return dir.file("workfile.rwk"); }

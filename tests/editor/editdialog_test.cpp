@@ -68,12 +68,14 @@ class EditDialogTest : public QObject {
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QCOMPARE(e.pos(), QPoint(std::min(512, screen.right() + 1 - 379),
                                  std::min(307, screen.bottom() + 1 - 234)));
-        QCOMPARE(e.ComboBox1->count(), 35);
-        for (int i = 0; i < 35; ++i)
+        const std::vector<demo::KindEntry> kinds = demo::KindList(demo::kNetQuake);
+        QCOMPARE(e.ComboBox1->count(), 36);
+        for (int i = 0; i < 36; ++i)
             QCOMPARE(e.ComboBox1->itemText(i),
-                     editor::ToQt(demo::kKindNames[static_cast<std::size_t>(i)]));
+                     editor::ToQt(kinds[static_cast<std::size_t>(i)].name));
         QCOMPARE(e.ComboBox1->itemText(21), QString("Spawnbinary (obselete)"));
-        QCOMPARE(e.ComboBox1->itemText(34), QString("UpdateEntity"));
+        QCOMPARE(e.ComboBox1->itemText(34), QString("Cutscene"));
+        QCOMPARE(e.ComboBox1->itemText(35), QString("UpdateEntity"));
         QVERIFY(!e.ComboBox1->isEditable());
 
         QTableWidget& g = *e.StringGrid1;

@@ -39,7 +39,7 @@ inline demo::Document MakeDocument(const std::vector<BlockMessages>& blocks,
             r->kind = m[0];
             r->len = static_cast<std::int32_t>(m.size());
             r->pos = static_cast<std::int32_t>(offset);
-            r->text = demo::DisplayText(m.data(), m.size());
+            r->text = demo::DisplayText(m.data(), m.size(), demo::kNetQuake);
             if (workFile.empty() || m[0] == demo::kind::Time)
                 r->data = std::make_unique<demo::Bytes>(m);
             offset += m.size();
