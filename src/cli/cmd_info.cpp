@@ -1,4 +1,4 @@
-// reelwick-cli info FILE: the editor's status text after opening FILE, and its CD track.
+// reelwick-cli info FILE: the editor's status text after opening FILE, its CD track and protocol.
 #include <iostream>
 
 #include "cli/commands.h"
@@ -12,7 +12,11 @@ const cli::CommandRegistration reg{{
     "info",
     "info FILE",
     "Loads FILE as the editor's File/Open does and prints the status text\n"
-    "(\"FILE loaded, B blocks, N msgs\") and \"CD track: X\" on standard output.\n"
+    "(\"FILE loaded, B blocks, N msgs\"), \"CD track: X\" and \"Protocol: P\" on standard\n"
+    "output. P is the network protocol the demo was recorded in: \"15 (NetQuake)\",\n"
+    "\"666 (FitzQuake)\" or \"999 (RMQ, flags F)\"; a demo whose levels differ lists each\n"
+    "with the block of its serverinfo (\"15 (NetQuake) from block 0, 666 (FitzQuake)\n"
+    "from block 120\").\n"
     "The program's messages (\"Bad message encountered! Aborting.\", the block limit)\n"
     "go to standard error; the multi-level question is printed there and answered No.\n"
     "\n"
@@ -31,7 +35,8 @@ int RunInfo(const std::vector<std::string>& args) {
     demo::Document doc;
     cli::Loaded loaded = cli::LoadDemo(self, doc, file, file);
     if (!loaded.ok()) return cli::kFailed;
-    std::cout << loaded.result.status << "\nCD track: " << doc.CDTrack << "\n";
+    std::cout << loaded.result.status << "\nCD track: " << doc.CDTrack
+              << "\nProtocol: " << demo::DescribeProtocols(loaded.result.protocols) << "\n";
     return cli::kDone;
 }
 
