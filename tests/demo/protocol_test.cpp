@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "demo/catalogue.h"
+#include <functional>
+
 #include "demo/compress.h"
+#include "demo/editing.h"
 #include "demo/errors.h"
 #include "demo/reader.h"
 #include "demo/splice.h"
 #include "demo/split.h"
+#include "demo/writer.h"
 #include "support/protocol_builder.h"
 #include "support/recorders.h"
 
@@ -341,6 +345,118 @@ TEST_F(ProtocolDemoTest, SplitPartsPastALevelOfAnotherProtocolStartWithThatLevel
     EXPECT_EQ(ReadFile(parts[1]), Demo("-1", second));
     demo::Document doc;
     EXPECT_EQ(load(ReadFile(parts[1]), doc).end, demo::LoadEnd::Normal);
+}
+
+// Edits of a document that changes to 666 at block 1.
+class ProtocolEditTest : public ProtocolDemoTest {
+  protected:
+    void SetUp() override {
+        load(Demo("-1", {Block({Print("one")}), Block({ServerinfoOf(666), Signon(1)}),
+                         Block({Skybox("sky"), Signon(2)}), Block({Nop()}), Block({Time(2.0f)})}),
+             doc);
+        doc.WorkFileName = work();
+        before = ReadFile(work());
+    }
+    static demo::Selection Blocks(std::vector<int> chosen) {
+        demo::Selection s;
+        s.focus = demo::Focus::BlockList;
+        s.currentBlock = chosen.front();
+        s.selectedBlocks = std::move(chosen);
+        return s;
+    }
+    static demo::Selection Row(int block, int row) {
+        demo::Selection s;
+        s.focus = demo::Focus::MessageView;
+        s.currentBlock = block;
+        s.selectedBlocks = {block};
+        s.messageRow = row;
+        return s;
+    }
+    // The document as a saved file: what an edit changed.
+    Bytes saved() {
+        const std::string out = dir.file("saved.dem");
+        demo::WriteDemo(doc, out, work());
+        return ReadFile(out);
+    }
+    demo::Document doc;
+    demo::Clipboard clip;
+    Bytes before;
+};
+
+TEST_F(ProtocolEditTest, ProtocolsInsideBlocks) {
+    demo::TMessageBlock& b1 = *doc.blocks[1].block;
+    EXPECT_EQ(demo::ProtocolAt(b1, 0, work()), k15);
+    EXPECT_EQ(demo::ProtocolAt(b1, 1, work()), k666);
+    EXPECT_EQ(demo::ProtocolAfter(b1, work()), k666);
+    EXPECT_EQ(demo::ProtocolAfter(*doc.blocks[0].block, work()), k15);
+}
+
+TEST_F(ProtocolEditTest, RemovingTheServerinfoIsRefusedAndChangesNothing) {
+    const std::vector<std::function<demo::EditResult()>> edits = {
+        [&] { return demo::DeleteItems(doc, Blocks({1})); },
+        [&] {
+            return demo::DeleteItems(doc, Blocks({0, 1}));
+        },
+        [&] {
+            return demo::CutItems(doc, clip, Blocks({1, 2}));
+        },
+        [&] { return demo::DeleteItems(doc, Row(1, 0)); },
+        [&] { return demo::CutItems(doc, clip, Row(1, 0)); },
+    };
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const demo::EditResult r = edits[i]();
+        EXPECT_NE(r.message.find("read under protocol 666 (FitzQuake), read under protocol 15 "
+                                 "(NetQuake)"),
+                  std::string::npos)
+            << i << ": " << r.message;
+        EXPECT_FALSE(r.modified) << i;
+        EXPECT_FALSE(doc.Modified) << i;
+        EXPECT_EQ(doc.blocks.size(), 5u) << i;
+        EXPECT_EQ(saved(), before) << i;
+    }
+    // Blocks within one protocol go as before.
+    EXPECT_TRUE(demo::DeleteItems(doc, Blocks({2})).message.empty());
+    EXPECT_TRUE(demo::DeleteItems(doc, Blocks({2, 3})).message.empty());
+    EXPECT_EQ(doc.blocks.size(), 2u);
+    // With nothing after it, the serverinfo may go: no message is read under another protocol.
+    EXPECT_TRUE(demo::DeleteItems(doc, Row(1, 1)).message.empty());
+    EXPECT_TRUE(demo::DeleteItems(doc, Row(1, 0)).message.empty());
+}
+
+TEST_F(ProtocolEditTest, PastesMustReadAsTheyWereRead) {
+    // Blocks of 666 after a block of 15: refused; after one of 666: pasted.
+    demo::CopyItems(doc, clip, Blocks({2, 3}));
+    demo::EditResult r = demo::PasteItems(doc, clip, Blocks({0}));
+    EXPECT_NE(r.message.find("Nothing was changed"), std::string::npos);
+    EXPECT_EQ(saved(), before);
+    EXPECT_TRUE(demo::PasteItems(doc, clip, Blocks({3})).message.empty());
+    EXPECT_EQ(doc.blocks.size(), 7u);
+    EXPECT_EQ(doc.blocks[4].block->protocol, k666);
+
+    // A print reads alike in both protocols; a skybox is an entity update under 15.
+    demo::CopyItems(doc, clip, Row(0, 0));
+    EXPECT_TRUE(demo::PasteItems(doc, clip, Row(3, 0)).message.empty());
+    demo::CopyItems(doc, clip, Row(2, 0));
+    r = demo::PasteItems(doc, clip, Row(0, 0));
+    EXPECT_EQ(r.message, "The message in the clipboard was read under protocol 666 (FitzQuake) "
+                         "and reads otherwise under protocol 15 (NetQuake), which is in effect "
+                         "here. Nothing was changed.");
+    EXPECT_EQ(demo::MessageCount(*doc.blocks[0].block), 1u);
+
+    // A serverinfo of 666 pasted where 15 is in effect would change what follows it.
+    demo::CopyItems(doc, clip, Row(1, 0));
+    EXPECT_FALSE(demo::PasteItems(doc, clip, Row(0, 0)).message.empty());
+    EXPECT_TRUE(demo::PasteItems(doc, clip, Row(3, 0)).message.empty());
+    for (const demo::BlockItem& item : doc.blocks)
+        EXPECT_EQ(demo::ChainLength(*item.block), item.block->len);
+
+    // What was pasted reads back with the same boundaries.
+    const std::string out = dir.file("pasted.dem");
+    demo::WriteDemo(doc, out, work());
+    demo::Document back;
+    demo::LoadResult lr = demo::ReadDemo(back, out, {});
+    EXPECT_EQ(lr.end, demo::LoadEnd::Normal) << lr.problem;
+    EXPECT_EQ(back.blocks.size(), doc.blocks.size());
 }
 
 } // namespace
