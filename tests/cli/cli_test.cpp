@@ -63,7 +63,7 @@ TEST_F(Cli, InfoPrintsStatusTextAndCdTrack) {
     std::string demo = Write("small.dem", SmallDemo());
     RunResult r = Run({"info", demo});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, demo + " loaded, 2 blocks, 5 msgs\nCD track: 2\n");
+    EXPECT_EQ(r.out, demo + " loaded, 2 blocks, 5 msgs\nCD track: 2\nProtocol: 15 (NetQuake)\n");
     EXPECT_EQ(r.err, "");
 }
 
@@ -75,11 +75,35 @@ TEST_F(Cli, InfoOnTheRealDemo) {
     EXPECT_TRUE(Contains(r.out, "CD track: -1\n")) << r.out;
 }
 
+TEST_F(Cli, InfoAndDumpOfTheDemosOfCurrentEngines) {
+    const fs::path modern = fs::path(REELWICK_SHARED_DEMOS) / "modern";
+    if (!fs::exists(modern / "libre_demo3_2024a.dem")) GTEST_SKIP() << "no shared demos here";
+    const struct {
+        const char* file;
+        const char* lines;
+    } cases[] = {
+        {"libre_demo3_2024a.dem", " loaded, 4568 blocks, 175581 msgs\nCD track: -1\n"
+                                  "Protocol: 999 (RMQ, flags 0)\n"},
+        {"libre_medsr.dem", " loaded, 4051 blocks, 130955 msgs\nCD track: -1\n"
+                            "Protocol: 666 (FitzQuake)\n"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = Run({"info", (modern / c.file).string()});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(Contains(r.out, c.lines)) << r.out;
+    }
+    RunResult r = Run({"dump", (modern / "libre_demo3_2024a.dem").string(), "--block", "1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Contains(r.out, "1\t8895\t42\t18\tspawnbaseline2 1\n")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "\t43\t16\tspawnstatic2\n")) << r.out;
+}
+
 TEST_F(Cli, InfoAtTheBlockLimitCountsTheLoadedBlocksAndSucceeds) {
     std::string demo = Write("big.dem", ManyBlocks(32502));
     RunResult r = Run({"info", demo});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, demo + " loaded, 32501 blocks, 32501 msgs\nCD track: -1\n");
+    EXPECT_EQ(r.out,
+              demo + " loaded, 32501 blocks, 32501 msgs\nCD track: -1\nProtocol: 15 (NetQuake)\n");
     EXPECT_TRUE(Contains(r.err, "This file is too large to be loaded. Use the File/Split function "
                                 "to split it into loadable chunks.\n"))
         << r.err;
