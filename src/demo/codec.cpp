@@ -285,9 +285,12 @@ std::optional<FieldRows> DecodeFields(std::span<const std::uint8_t> bytes, char 
     case 10: {
         const int a = AngleSize(protocol);
         f.need(1 + 3 * static_cast<std::size_t>(a)); // the further angles have no row
-        if (a == 1) row("Angle", "Byte", Num(f.u8(1)));
-        else if (a == 2) row("Angle", "Short", Num(f.i16(1)));
-        else row("Angle", "Float", FormatFloat(f.f32(1), decimalSeparator));
+        if (a == 1)
+            row("Angle", "Byte", Num(f.u8(1)));
+        else if (a == 2)
+            row("Angle", "Short", Num(f.i16(1)));
+        else
+            row("Angle", "Float", FormatFloat(f.f32(1), decimalSeparator));
         break;
     }
     case 12:
@@ -363,9 +366,11 @@ Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
         const bool withVolume = volume != 255;
         const bool withAttenuation = attenuation != 64;
         const bool extended = IsExtended(protocol);
-        const bool largeEntity = extended && (static_cast<unsigned>(entity) > 8191u ||
-                                              static_cast<unsigned>(channel) > 7u);
-        const bool largeSound = extended && static_cast<unsigned>(sound) > 255u;
+        // A large form stays; a value that does not fit the small one takes the large one.
+        const bool largeEntity =
+            was.largeEntity || (extended && (static_cast<unsigned>(entity) > 8191u ||
+                                             static_cast<unsigned>(channel) > 7u));
+        const bool largeSound = was.largeSound || (extended && static_cast<unsigned>(sound) > 255u);
         out.push_back(static_cast<std::uint8_t>((withVolume ? 1 : 0) | (withAttenuation ? 2 : 0) |
                                                 (largeEntity ? kLargeEntity : 0) |
                                                 (largeSound ? kLargeSound : 0)));
@@ -378,8 +383,10 @@ Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
             AppendU16(out,
                       Low16(static_cast<unsigned>(entity) * 8u + static_cast<unsigned>(channel)));
         }
-        if (largeSound) AppendU16(out, Low16(static_cast<unsigned>(sound)));
-        else out.push_back(Low8(sound));
+        if (largeSound)
+            AppendU16(out, Low16(static_cast<unsigned>(sound)));
+        else
+            out.push_back(Low8(sound));
         out.insert(out.end(), oldBytes.begin() + static_cast<std::ptrdiff_t>(was.positionAt),
                    oldBytes.begin() + static_cast<std::ptrdiff_t>(was.end));
         break;
@@ -399,8 +406,10 @@ Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
     case 10: {
         const auto a = static_cast<std::size_t>(AngleSize(protocol));
         std::uint8_t first[4];
-        if (a == 4) WriteF32(first, ToFloat32(values[0], decimalSeparator));
-        else WriteI32(first, integer(0)); // the low byte or short of it
+        if (a == 4)
+            WriteF32(first, ToFloat32(values[0], decimalSeparator));
+        else
+            WriteI32(first, integer(0)); // the low byte or short of it
         const Fields old = OldMessage(kind, oldBytes);
         old.need(1 + 3 * a);
         out.insert(out.end(), first, first + a);

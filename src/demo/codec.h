@@ -54,9 +54,9 @@ std::string UnescapeString(std::string_view text);
 // Builds the bytes of an edited message of an editable kind from its rows' value texts, in row
 // order (codes 0, 1 and 2 use none), valid under the protocol. oldBytes is the message as it
 // was; only the setangle's two further angles and the sound's position are taken from it, as no
-// row shows them. Under 666 and 999 a sound takes the large entity form for an entity above 8191
-// or a channel above 7, and the large sound form for a sound number above 255; under 15 the
-// fields keep their low bits.
+// row shows them. Under 666 and 999 a sound keeps the large entity and large sound forms it had,
+// and takes them for an entity above 8191 or a channel above 7, and for a sound number above
+// 255; under 15 the fields keep their low bits.
 //
 // Integer texts: optional blanks (space, tab) around an optional + or - and decimal digits
 // ("0255", " -7", "+3"), within -2147483648..2147483647; no hex. The field keeps the low 8, 16
