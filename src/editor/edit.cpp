@@ -17,6 +17,7 @@
 
 #include "demo/catalogue.h"
 #include "demo/codec.h"
+#include "demo/editing.h"
 #include "demo/errors.h"
 #include "editor/editvalu.h"
 #include "editor/qtext.h"
@@ -49,7 +50,7 @@ TfrmEdit::TfrmEdit(TSDIAppForm* owner) : QDialog(owner), owner_(*owner) {
     ComboBox1 = new QComboBox(this);
     ComboBox1->setObjectName("ComboBox1");
     ComboBox1->setEditable(false);
-    for (const demo::KindEntry& e : demo::KindList(demo::kNetQuake))
+    for (const demo::KindEntry& e : demo::KindList(listed_))
         ComboBox1->addItem(editor::ToQt(e.name), e.code);
 
     StringGrid1 = new QTableWidget(0, 3, this);
@@ -108,15 +109,27 @@ void TfrmEdit::FormActivate() {
     Changed = false;
 }
 
+void TfrmEdit::ShowKinds(const demo::Protocol& protocol) {
+    if (protocol == listed_) return;
+    ComboBox1->clear();
+    for (const demo::KindEntry& e : demo::KindList(protocol))
+        ComboBox1->addItem(editor::ToQt(e.name), e.code);
+    listed_ = protocol;
+}
+
 int TfrmEdit::DecodeMsg() {
     std::optional<demo::FieldRows> rows;
     try {
-        rows = demo::DecodeMsg(*Msg, owner_.doc.WorkFileName);
+        // The serverinfos in front of the message may need their bytes from the work file too.
+        MsgProtocol = demo::ProtocolAt(*Block, demo::RowOf(*Block, Msg), owner_.doc.WorkFileName);
+        rows = demo::DecodeMsg(*Msg, owner_.doc.WorkFileName, '.', MsgProtocol);
     } catch (const demo::Error& e) {
         owner_.boxes.error(editor::FromLocalPath(e.what()));
         return 1;
     }
-    ComboBox1->setCurrentIndex(demo::KindListIndex(demo::KindList(demo::kNetQuake), (*Msg->data)[0], demo::kNetQuake));
+    ShowKinds(MsgProtocol);
+    ComboBox1->setCurrentIndex(
+        demo::KindListIndex(demo::KindList(MsgProtocol), (*Msg->data)[0], MsgProtocol));
     ComboBox1->setEnabled(false);
     ComboBox1->repaint();
     if (!rows) {
@@ -157,7 +170,7 @@ std::vector<std::string> TfrmEdit::Values() const {
 }
 
 void TfrmEdit::EncodeMsg() {
-    demo::EncodeMsg(*Block, *Msg, Values());
+    demo::EncodeMsg(*Block, *Msg, Values(), '.', MsgProtocol);
 }
 
 void TfrmEdit::StringGrid1DblClick() {

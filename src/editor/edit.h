@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "demo/protocol.h"
+
 class QComboBox;
 class QPushButton;
 class QTableWidget;
@@ -25,7 +27,9 @@ class TfrmEdit final : public QDialog {
   public:
     explicit TfrmEdit(TSDIAppForm* owner);
 
-    QComboBox* ComboBox1;      // the 35 kind names, index = min(kind, 34)
+    // The kind list of the protocol in effect at the message (KindList), the kind code of each
+    // entry as its item data.
+    QComboBox* ComboBox1;
     QTableWidget* StringGrid1; // Parameter, Type, Value; one row per field
     QPushButton* Button1;      // "&Ok"
     QPushButton* Button2;      // "&Cancel"
@@ -35,13 +39,16 @@ class TfrmEdit final : public QDialog {
     demo::TMessageBlock* Block = nullptr;
     // A value was changed through the value dialog during the current showing.
     bool Changed = false;
+    // The protocol in effect at Msg, found by DecodeMsg; EncodeMsg writes the message for it.
+    demo::Protocol MsgProtocol = demo::kNetQuake;
 
-    // Lays Msg out in the grid, giving it its bytes from the work file first when it has none.
-    // 0 when the dialog can be shown; 1 when the kind is not editable or the bytes could not be
-    // read (the box saying so has been shown).
+    // Lays Msg out in the grid as it reads under the protocol in effect at its row of Block,
+    // giving it its bytes from the work file first when it has none; the kind list becomes that
+    // protocol's, its entry for the message selected. 0 when the dialog can be shown; 1 when the
+    // kind is not editable or the bytes could not be read (the box saying so has been shown).
     int DecodeMsg();
-    // Rebuilds Msg's bytes from the Value cells and corrects Block's len. Throws demo::Error,
-    // changing nothing, for a value that does not convert.
+    // Rebuilds Msg's bytes from the Value cells under MsgProtocol and corrects Block's len.
+    // Throws demo::Error, changing nothing, for a value that does not convert.
     void EncodeMsg();
 
     // The bytes a row's Value cell stands for (each character one byte, Latin-1).
@@ -58,8 +65,11 @@ class TfrmEdit final : public QDialog {
 
   private:
     void FormCreate();
+    // Fills ComboBox1 with the protocol's kind list unless it already shows it.
+    void ShowKinds(const demo::Protocol& protocol);
     void FormActivate();
     void SetValue(int row, const QString& text);
 
     TSDIAppForm& owner_;
+    demo::Protocol listed_ = demo::kNetQuake; // the protocol whose kinds ComboBox1 lists
 };

@@ -1,7 +1,6 @@
 // The insertion chooser.
 #include "editor/insert.h"
 
-#include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -12,9 +11,9 @@
 
 #include <algorithm>
 
+#include "demo/catalogue.h"
 #include "demo/templates.h"
 #include "editor/dialogbuttons.h"
-#include "editor/edit.h"
 #include "editor/listmodels.h"
 #include "editor/qtext.h"
 #include "editor/sdimain.h"
@@ -55,18 +54,35 @@ TfrmInsert::TfrmInsert(TSDIAppForm* owner) : QDialog(owner), owner_(*owner) {
 }
 
 void TfrmInsert::FormCreate() {
-    const QComboBox& kinds = *owner_.frmEdit->ComboBox1;
-    for (int i = 0; i < kinds.count(); ++i)
-    {
-        auto* item = new QListWidgetItem(kinds.itemText(i), ListBox1);
-        item->setData(Qt::UserRole, kinds.itemData(i));
+    FillKinds();
+}
+
+void TfrmInsert::FillKinds() {
+    for (const demo::KindEntry& e : demo::KindList(protocol_)) {
+        auto* item = new QListWidgetItem(editor::ToQt(e.name), ListBox1);
+        item->setData(Qt::UserRole, e.code);
+    }
+}
+
+void TfrmInsert::ShowKinds(const demo::Protocol& protocol) {
+    if (protocol == protocol_) return;
+    const QListWidgetItem* current = ListBox1->currentItem();
+    const int chosen = current && current->isSelected() ? current->data(Qt::UserRole).toInt() : -1;
+    ListBox1->clear();
+    protocol_ = protocol;
+    FillKinds();
+    for (int i = 0; i < ListBox1->count(); ++i) {
+        if (ListBox1->item(i)->data(Qt::UserRole).toInt() != chosen) continue;
+        ListBox1->setCurrentRow(i);
+        ListBox1->scrollToItem(ListBox1->item(i));
+        break;
     }
 }
 
 void TfrmInsert::OKBtnClick() {
     const QList<QListWidgetItem*> chosen = ListBox1->selectedItems();
-    demo::ChosenKind kind =
-        demo::ChooseInsertKind(chosen.isEmpty() ? -1 : chosen[0]->data(Qt::UserRole).toInt());
+    demo::ChosenKind kind = demo::ChooseInsertKind(
+        chosen.isEmpty() ? -1 : chosen[0]->data(Qt::UserRole).toInt(), protocol_);
     if (!kind.msg) {
         if (!kind.message.empty()) owner_.boxes.message(editor::ToQt(kind.message));
         reject();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "demo/model.h"
+#include "demo/protocol.h"
 
 class QListWidget;
 class QPushButton;
@@ -20,12 +21,18 @@ class TfrmInsert final : public QDialog {
   public:
     explicit TfrmInsert(TSDIAppForm* owner);
 
-    QListWidget* ListBox1; // the editor's 35 kind names, item index = kind code
+    // The kind list of the protocol in effect where the message goes (KindList), the kind code
+    // of each entry as its Qt::UserRole data.
+    QListWidget* ListBox1;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
 
     // The record made by the last OK, for the main window to link into a chain.
     std::unique_ptr<demo::TMsg> NewMsg;
+
+    // Lists the kinds of the protocol in effect at the insertion point, whose template OK then
+    // makes. A kind chosen before stays chosen when the new list holds it; otherwise nothing is.
+    void ShowKinds(const demo::Protocol& protocol);
 
     // OK and double-click: closes with OK and the new record in NewMsg for an insertable kind;
     // with Cancel when nothing is chosen, and after a message for any other kind.
@@ -33,5 +40,7 @@ class TfrmInsert final : public QDialog {
 
   private:
     void FormCreate();
+    void FillKinds();
     TSDIAppForm& owner_;
+    demo::Protocol protocol_ = demo::kNetQuake;
 };

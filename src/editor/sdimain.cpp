@@ -340,7 +340,9 @@ void TSDIAppForm::OpenDemo(const QString& fileName) {
     doc.Modified = false;
     BlockModel->reset();
     if (!result.status.empty()) {
-        StatusBar->showMessage(FromLocalPath(result.status));
+        // The protocol says which engines can play the demo.
+        StatusBar->showMessage(FromLocalPath(result.status) + " - Protocol: " +
+                               editor::ToQt(demo::DescribeProtocols(result.protocols)));
     } else if (result.end == demo::LoadEnd::BadMessage) {
         // The box's text is fixed; where the damage is goes to the status bar.
         StatusBar->showMessage(fileName + ": " + editor::ToQt(result.problem));

@@ -147,6 +147,16 @@ void TSDIAppForm::Delete1Click() {
 void TSDIAppForm::InsertMsg1Click() {
     const demo::Selection sel = CurrentSelection(*this);
     if (!demo::BeginInsert(doc, sel)) return;
+    demo::TMessageBlock& block = *doc.blocks[static_cast<std::size_t>(sel.currentBlock)].block;
+    try {
+        // The chooser offers the kinds of the protocol the new message will be read under.
+        frmInsert->ShowKinds(
+            demo::ProtocolAt(block, demo::InsertionRow(block, sel.messageRow), doc.WorkFileName));
+    } catch (const demo::Error& e) {
+        boxes.error(editor::FromLocalPath(e.what()));
+        ListBox2Click();
+        return;
+    }
     frmInsert->NewMsg.reset();
     if (frmInsert->exec() != QDialog::Accepted || !frmInsert->NewMsg) {
         ListBox2Click();
@@ -157,7 +167,7 @@ void TSDIAppForm::InsertMsg1Click() {
     // the editor changes the record's bytes, never the chain.
     ShowResult(*this, r);
     if (!r.record) return;
-    frmEdit->Block = doc.blocks[static_cast<std::size_t>(sel.currentBlock)].block.get();
+    frmEdit->Block = &block;
     frmEdit->Msg = r.record;
     if (frmEdit->DecodeMsg() == 0) frmEdit->exec();
 }

@@ -3,6 +3,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include "demo/catalogue.h"
 #include "demo/templates.h"
 #include "editing_support.h"
 
@@ -57,9 +58,17 @@ class InsertTest : public QObject {
         TfrmInsert& c = *s.form->frmInsert;
         QCOMPARE(c.windowTitle(), QString("Choose message to insert"));
         QCOMPARE(c.size(), QSize(313, 214));
-        QCOMPARE(c.ListBox1->count(), 35);
-        for (int i = 0; i < 35; ++i)
+        // Until an insertion point says otherwise, the kinds of protocol 15, as the editor's.
+        const std::vector<demo::KindEntry> kinds = demo::KindList(demo::kNetQuake);
+        QCOMPARE(c.ListBox1->count(), 36);
+        for (int i = 0; i < 36; ++i) {
+            const demo::KindEntry& e = kinds[static_cast<std::size_t>(i)];
+            QCOMPARE(c.ListBox1->item(i)->text(), editor::ToQt(e.name));
+            QCOMPARE(c.ListBox1->item(i)->data(Qt::UserRole).toInt(), e.code);
             QCOMPARE(c.ListBox1->item(i)->text(), s.form->frmEdit->ComboBox1->itemText(i));
+        }
+        QCOMPARE(c.ListBox1->item(34)->text(), QString("Cutscene"));
+        QCOMPARE(c.ListBox1->item(35)->text(), QString("UpdateEntity"));
         QCOMPARE(c.ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
         QCOMPARE(c.OKBtn->text(), QString("OK"));
         QVERIFY(c.OKBtn->isDefault());

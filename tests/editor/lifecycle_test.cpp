@@ -56,8 +56,9 @@ class LifecycleTest : public QObject {
         QCOMPARE(s.form->doc.CDTrack, 2);
         QCOMPARE(s.blockRows().size(), kSmallBlocks);
         QCOMPARE(s.form->StatusBar->currentMessage(),
-                 path +
-                     QString(" loaded, %1 blocks, %2 msgs").arg(kSmallBlocks).arg(kSmallMessages));
+                 path + QString(" loaded, %1 blocks, %2 msgs - Protocol: 15 (NetQuake)")
+                            .arg(kSmallBlocks)
+                            .arg(kSmallMessages));
         QVERIFY(!s.form->doc.Modified);
         // The load drove the progress window and hid it at the end.
         QVERIFY(!s.form->frmProgress->isVisible());
@@ -262,7 +263,8 @@ class LifecycleTest : public QObject {
                  QStringList({"This file is too large to be loaded. Use the File/Split function "
                               "to split it into loadable chunks."}));
         QCOMPARE(s.form->ListBox2->model()->rowCount(), demo::kMaxLoadedBlocks);
-        QCOMPARE(s.form->StatusBar->currentMessage(), path + " loaded, 32501 blocks, 0 msgs");
+        QCOMPARE(s.form->StatusBar->currentMessage(),
+                 path + " loaded, 32501 blocks, 0 msgs - Protocol: 15 (NetQuake)");
     }
 
     void theFirstArgumentsDemoOpensWithoutAChooser() {
@@ -336,7 +338,8 @@ class LifecycleTest : public QObject {
         if (!QFile::exists(real)) QSKIP("the shared demos are not here");
         Session s;
         s.open(real);
-        QCOMPARE(s.form->StatusBar->currentMessage(), real + " loaded, 4788 blocks, 19192 msgs");
+        QCOMPARE(s.form->StatusBar->currentMessage(),
+                 real + " loaded, 4788 blocks, 19192 msgs - Protocol: 15 (NetQuake)");
         s.script().answerFile(s.file("copy.dem"));
         s.form->SaveItem->trigger();
         QCOMPARE(s.script().messages(), QStringList());

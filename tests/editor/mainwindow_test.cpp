@@ -300,7 +300,8 @@ class MainWindowTest : public QObject {
         s.open(path);
         QCOMPARE(s.form->ListBox2->model()->rowCount(), demo::kMaxLoadedBlocks);
         QCOMPARE(s.script().messages(), QStringList());
-        QCOMPARE(s.form->StatusBar->currentMessage(), path + " loaded, 32501 blocks, 32501 msgs");
+        QCOMPARE(s.form->StatusBar->currentMessage(),
+                 path + " loaded, 32501 blocks, 32501 msgs - Protocol: 15 (NetQuake)");
         s.clickBlock(demo::kMaxLoadedBlocks - 1);
         QCOMPARE(s.form->CurBlock, 32500);
         QCOMPARE(s.form->ListBox2->model()->index(32500, 0).data().toString(),
