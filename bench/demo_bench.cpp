@@ -1,7 +1,10 @@
 // demo_bench: the cost of loading and saving a demo, measured against what the file's size and
 // framing alone cost, and the memory a loaded document takes per message.
-//   demo_bench [--demo=FILE] [--blocks=N] [--seed=S] [Google Benchmark flags]
-// Without --demo it generates a synthetic demo of N blocks (default 32501) in a temporary folder.
+//   demo_bench [--demo=FILE] [--blocks=N] [--seed=S] [--also=LIST] [Google Benchmark flags]
+// Without --demo it generates a synthetic protocol-15 demo of N blocks (default 32501) in a
+// temporary folder, and for every protocol of LIST (default 999:130,666; an empty LIST for none)
+// another of the same frames in that protocol, whose load, walk, copy and compress are measured
+// too ("ReadDemo/999"). With --demo, LIST is empty unless given.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -36,23 +39,38 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Setup {
-    std::string demo; // the file every benchmark works on
-    fs::path dir;     // temporary folder for the outputs (and the generated demo)
+struct Memory {
+    double loadMs = 0;
+    std::int64_t heap = 0, rss = 0, peakRss = 0;
+};
+
+// A demo the benchmarks work on.
+struct Subject {
+    std::string label; // "999:130": the suffix of its benchmarks' names; empty for the main demo
+    std::string demo;
     std::int64_t size = 0;
-    std::unique_ptr<demo::Document> loaded; // the document WriteDemo saves
+    // Read under other rules than protocol 15's: the walk follows its serverinfos, as a load does.
+    bool otherProtocol = false;
     demo::LoadResult load;
+    Memory memory;
+};
+
+struct Setup {
+    Subject main;           // every benchmark works on it
+    std::vector<Subject> also; // the other protocols' demos: copy, walk, load and compress
+    fs::path dir;           // temporary folder for the outputs (and the generated demos)
+    std::unique_ptr<demo::Document> loaded; // the main document, which WriteDemo saves
 };
 Setup setup;
 
 constexpr std::size_t kCopyBuffer = 1 << 20;
 
 // The floor for any save: the file's bytes read and written through 1 MiB buffers.
-void Copy(benchmark::State& state) {
+void Copy(benchmark::State& state, const Subject& subject) {
     std::vector<char> buf(kCopyBuffer);
     const std::string out = (setup.dir / "copy.out").string();
     for (auto _ : state) {
-        int in = ::open(setup.demo.c_str(), O_RDONLY);
+        int in = ::open(subject.demo.c_str(), O_RDONLY);
         int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || to < 0) {
             state.SkipWithError("cannot open the copy's files");
@@ -69,18 +87,21 @@ void Copy(benchmark::State& state) {
         ::close(in);
         ::close(to);
     }
-    state.SetBytesProcessed(state.iterations() * setup.size);
+    state.SetBytesProcessed(state.iterations() * subject.size);
 }
 
 // The floor for any load: the header line, the block headers and every message's length,
-// read through the library's buffered file as the reader reads it.
-void Walk(benchmark::State& state) {
+// read through the library's buffered file as the reader reads it. A demo in another protocol
+// is measured under the rules each serverinfo sets, as the reader measures it.
+template <bool kFollowServerinfo>
+void Walk(benchmark::State& state, const Subject& subject) {
     for (auto _ : state) {
-        demo::InFile in(setup.demo);
+        demo::InFile in(subject.demo);
         demo::ReadHeaderLine(in);
         demo::Bytes scratch;
         std::uint8_t header[16];
         std::int64_t messages = 0;
+        [[maybe_unused]] const demo::LengthRules* rules = &demo::NetQuakeRules();
         while (!in.atEnd()) {
             if (in.read(header, sizeof header) != sizeof header) break;
             const std::int32_t len = demo::ReadI32(header);
@@ -88,58 +109,69 @@ void Walk(benchmark::State& state) {
             scratch.resize(static_cast<std::size_t>(len));
             const std::size_t avail = in.read(scratch.data(), scratch.size());
             for (std::size_t o = 0; o < avail;) {
-                demo::LengthResult r = demo::MessageLength(scratch.data() + o, avail - o, demo::NetQuakeRules());
-                if (!r) break;
-                ++messages;
-                o += static_cast<std::size_t>(r.len);
+                const std::uint8_t* p = scratch.data() + o;
+                if constexpr (kFollowServerinfo) {
+                    demo::LengthResult r = demo::MessageLength(p, avail - o, *rules);
+                    if (!r) break;
+                    if (p[0] == demo::kind::Serverinfo)
+                        rules = &demo::RulesFor(
+                            *demo::ServerinfoProtocol(p, static_cast<std::size_t>(r.len)));
+                    ++messages;
+                    o += static_cast<std::size_t>(r.len);
+                } else {
+                    demo::LengthResult r = demo::MessageLength(p, avail - o, demo::NetQuakeRules());
+                    if (!r) break;
+                    ++messages;
+                    o += static_cast<std::size_t>(r.len);
+                }
             }
         }
         benchmark::DoNotOptimize(messages);
     }
-    state.SetBytesProcessed(state.iterations() * setup.size);
+    state.SetBytesProcessed(state.iterations() * subject.size);
 }
 
-void ReadDemo(benchmark::State& state) {
+void ReadDemo(benchmark::State& state, const Subject& subject) {
     demo::ReadOptions options;
-    options.displayName = setup.demo;
+    options.displayName = subject.demo;
     for (auto _ : state) {
         auto doc = std::make_unique<demo::Document>();
-        demo::LoadResult r = demo::ReadDemo(*doc, setup.demo, options);
+        demo::LoadResult r = demo::ReadDemo(*doc, subject.demo, options);
         benchmark::DoNotOptimize(r.messages);
         // Emptying the document belongs to the next Open, not to this load.
         state.PauseTiming();
         doc.reset();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * setup.size);
+    state.SetBytesProcessed(state.iterations() * subject.size);
 }
 
 void WriteDemo(benchmark::State& state) {
     const std::string out = (setup.dir / "saved.dem").string();
     for (auto _ : state)
-        demo::WriteDemo(*setup.loaded, out, setup.demo);
-    state.SetBytesProcessed(state.iterations() * setup.size);
+        demo::WriteDemo(*setup.loaded, out, setup.main.demo);
+    state.SetBytesProcessed(state.iterations() * setup.main.size);
 }
 
 // The file operations stream their inputs; each is held against a plain copy of its bytes.
 void Split(benchmark::State& state) {
     const std::string in = (setup.dir / "split.dem").string();
-    fs::copy_file(setup.demo, in, fs::copy_options::overwrite_existing);
+    fs::copy_file(setup.main.demo, in, fs::copy_options::overwrite_existing);
     for (auto _ : state) benchmark::DoNotOptimize(demo::SplitDemo(in));
-    state.SetBytesProcessed(state.iterations() * setup.size);
+    state.SetBytesProcessed(state.iterations() * setup.main.size);
 }
 
 // The demo spliced with itself: about twice its bytes are read and written.
 void Splice(benchmark::State& state) {
     const std::string out = (setup.dir / "spliced.dem").string();
-    for (auto _ : state) demo::SpliceDemos({setup.demo, setup.demo}, out);
-    state.SetBytesProcessed(state.iterations() * 2 * setup.size);
+    for (auto _ : state) demo::SpliceDemos({setup.main.demo, setup.main.demo}, out);
+    state.SetBytesProcessed(state.iterations() * 2 * setup.main.size);
 }
 
-void Compress(benchmark::State& state) {
+void Compress(benchmark::State& state, const Subject& subject) {
     const std::string out = (setup.dir / "compressed.dem").string();
-    for (auto _ : state) demo::CompressDemo(setup.demo, out, demo::CompressOptions{});
-    state.SetBytesProcessed(state.iterations() * setup.size);
+    for (auto _ : state) demo::CompressDemo(subject.demo, out, demo::CompressOptions{});
+    state.SetBytesProcessed(state.iterations() * subject.size);
 }
 
 // Collects the fastest time of every benchmark while printing the usual table.
@@ -176,28 +208,66 @@ std::int64_t PeakRssBytes() {
     return static_cast<std::int64_t>(u.ru_maxrss) * 1024;
 }
 
-struct Memory {
-    double loadMs = 0;
-    std::int64_t heap = 0, rss = 0, peakRss = 0;
-};
-
-// Must run before anything else loads a demo: message records come from a pool that keeps
-// freed slots, so only the first load in a process shows what a document really takes.
-Memory MeasureFirstLoad() {
-    Memory m;
+// Loads the subject into doc and measures what that takes. Must run before anything else frees
+// a loaded document: message records come from a pool that keeps freed slots, so only a load
+// that finds none shows what a document really takes.
+void MeasureFirstLoad(Subject& subject, demo::Document& doc) {
+    Memory& m = subject.memory;
     const std::size_t heap0 = HeapInUse();
     const std::int64_t rss0 = RssBytes(), peak0 = PeakRssBytes();
     const auto t0 = std::chrono::steady_clock::now();
-    setup.loaded = std::make_unique<demo::Document>();
     demo::ReadOptions options;
-    options.displayName = setup.demo;
-    setup.load = demo::ReadDemo(*setup.loaded, setup.demo, options);
+    options.displayName = subject.demo;
+    subject.load = demo::ReadDemo(doc, subject.demo, options);
     const auto t1 = std::chrono::steady_clock::now();
     m.loadMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
     m.heap = static_cast<std::int64_t>(HeapInUse()) - static_cast<std::int64_t>(heap0);
     m.rss = RssBytes() - rss0;
     m.peakRss = PeakRssBytes() - peak0;
-    return m;
+    for (const demo::ProtocolChange& c : subject.load.protocols)
+        subject.otherProtocol = subject.otherProtocol || c.protocol != demo::kNetQuake;
+}
+
+// "999:130,666" into protocols; false for anything else.
+bool ParseProtocols(std::string_view list, std::vector<demo::Protocol>& out) {
+    auto number = [](std::string_view t, std::uint64_t max, std::uint64_t& v) {
+        if (t.empty() || t.size() > 10) return false;
+        v = 0;
+        for (char c : t) {
+            if (c < '0' || c > '9') return false;
+            v = v * 10 + static_cast<std::uint64_t>(c - '0');
+        }
+        return v <= max;
+    };
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        std::string_view item = list.substr(0, comma);
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+        const std::size_t colon = item.find(':');
+        std::uint64_t n = 0, flags = 0;
+        if (!number(item.substr(0, colon), 999, n) ||
+            !demo::IsKnownProtocol(static_cast<std::int32_t>(n)))
+            return false;
+        demo::Protocol p{static_cast<std::int32_t>(n), 0};
+        if (colon != std::string_view::npos) {
+            if (n != demo::protocol::RMQ || !number(item.substr(colon + 1), UINT32_MAX, flags))
+                return false;
+            p.flags = static_cast<std::uint32_t>(flags);
+        } else if (n == demo::protocol::RMQ) {
+            p.flags = bench::kRmqFlags;
+        }
+        out.push_back(p);
+    }
+    return true;
+}
+
+std::string Label(const demo::Protocol& p) {
+    std::string label = std::to_string(p.number);
+    if (p.number == demo::protocol::RMQ) {
+        label += ':';
+        label += std::to_string(p.flags);
+    }
+    return label;
 }
 
 bool TakeFlag(std::string_view arg, std::string_view name, std::string& value) {
@@ -207,9 +277,49 @@ bool TakeFlag(std::string_view arg, std::string_view name, std::string& value) {
     return true;
 }
 
-void Verdict(const char* what, double value, double target, const char* unit) {
-    std::printf("  %-26s %8.2f%s  (target <= %g%s)  %s\n", what, value, unit, target, unit,
+void Verdict(const std::string& what, double value, double target, const char* unit) {
+    std::printf("  %-34s %8.2f%s  (target <= %g%s)  %s\n", what.c_str(), value, unit, target, unit,
                 value <= target ? "ok" : "MISSED");
+}
+
+std::string Named(const char* name, const Subject& subject) {
+    return subject.label.empty() ? name : std::string(name) + "/" + subject.label;
+}
+
+bool Loaded(const Subject& subject) {
+    if (subject.load.end == demo::LoadEnd::Normal || subject.load.end == demo::LoadEnd::TooLarge)
+        return true;
+    std::fprintf(stderr, "demo_bench: %s does not load: %s\n", subject.demo.c_str(),
+                 subject.load.problem.c_str());
+    return false;
+}
+
+void Describe(const char* source, const Subject& subject) {
+    const demo::LoadResult& load = subject.load;
+    std::printf("\nDemo: %s, protocol %s\n  %lld bytes, %d blocks, %lld msgs (%.1f per block)\n",
+                source, demo::DescribeProtocols(load.protocols).c_str(),
+                static_cast<long long>(subject.size), load.blocks,
+                static_cast<long long>(load.messages),
+                load.blocks ? static_cast<double>(load.messages) / load.blocks : 0.0);
+    std::printf("  first load in this process: %.1f ms\n", subject.memory.loadMs);
+}
+
+void Throughput(const Subject& subject, const char* name, double ms) {
+    if (ms >= 0)
+        std::printf("  %-10s %8.2f ms  %7.0f MB/s\n", name, ms, subject.size / ms / 1e3);
+}
+
+void HeapVerdict(const Subject& subject, const std::string& suffix) {
+    const Memory& memory = subject.memory;
+    const auto messages = subject.load.messages;
+    if (messages > 0)
+        Verdict("heap per loaded message" + suffix,
+                static_cast<double>(memory.heap) / static_cast<double>(messages), 120, " B");
+    std::printf("  document heap %.1f MiB, RSS growth %.1f MiB, peak RSS growth %.1f MiB",
+                memory.heap / 1048576.0, memory.rss / 1048576.0, memory.peakRss / 1048576.0);
+    if (messages > 0)
+        std::printf(" (RSS %.1f B per message)", static_cast<double>(memory.rss) / messages);
+    std::printf("\n");
 }
 
 } // namespace
@@ -217,7 +327,8 @@ void Verdict(const char* what, double value, double target, const char* unit) {
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     bench::SynthOptions synth;
-    std::string given;
+    std::string given, also;
+    bool alsoGiven = false;
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         std::string v;
@@ -227,11 +338,20 @@ int main(int argc, char** argv) {
             synth.blocks = std::atoi(v.c_str());
         else if (TakeFlag(argv[i], "--seed", v))
             synth.seed = std::strtoull(v.c_str(), nullptr, 10);
-        else
+        else if (std::string_view(argv[i]) == "--also=" || TakeFlag(argv[i], "--also", v)) {
+            also = v;
+            alsoGiven = true;
+        } else
             rest.push_back(argv[i]);
     }
     int restCount = static_cast<int>(rest.size());
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 2;
+    std::vector<demo::Protocol> protocols;
+    if (!ParseProtocols(alsoGiven ? also : given.empty() ? "999:130,666" : "", protocols)) {
+        std::fprintf(stderr, "demo_bench: --also expects protocols like 999:130,666, not '%s'\n",
+                     also.c_str());
+        return 2;
+    }
 
     std::string pattern = (fs::temp_directory_path() / "demo_bench-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) {
@@ -247,52 +367,81 @@ int main(int argc, char** argv) {
     } cleanup;
 
     if (given.empty()) {
-        setup.demo = (setup.dir / "synthetic.dem").string();
-        bench::WriteSynthDemo(setup.demo, synth);
+        setup.main.demo = (setup.dir / "synthetic.dem").string();
+        bench::WriteSynthDemo(setup.main.demo, synth);
     } else {
-        setup.demo = given;
+        setup.main.demo = given;
     }
-    setup.size = static_cast<std::int64_t>(fs::file_size(setup.demo));
-
-    const Memory memory = MeasureFirstLoad();
-    if (setup.load.end != demo::LoadEnd::Normal && setup.load.end != demo::LoadEnd::TooLarge) {
-        std::fprintf(stderr, "demo_bench: %s does not load: %s\n", setup.demo.c_str(),
-                     setup.load.problem.c_str());
-        return 1;
+    setup.main.size = static_cast<std::int64_t>(fs::file_size(setup.main.demo));
+    for (const demo::Protocol& p : protocols) {
+        Subject& subject = setup.also.emplace_back();
+        subject.label = Label(p);
+        subject.demo = (setup.dir / ("synthetic-" + std::to_string(p.number) + "-" +
+                                     std::to_string(p.flags) + ".dem"))
+                           .string();
+        bench::SynthOptions options = synth;
+        options.protocol = p;
+        bench::WriteSynthDemo(subject.demo, options);
+        subject.size = static_cast<std::int64_t>(fs::file_size(subject.demo));
     }
-    const auto messages = setup.load.messages;
 
-    benchmark::RegisterBenchmark("Copy", Copy)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("Walk", Walk)->Unit(benchmark::kMillisecond)->UseRealTime();
-    benchmark::RegisterBenchmark("ReadDemo", ReadDemo)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark("WriteDemo", WriteDemo)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    for (auto [name, fn] : {std::pair{"Split", &Split}, std::pair{"Splice", &Splice},
-                            std::pair{"Compress", &Compress}})
-        benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->UseRealTime();
+    // The main document first, as always; the others while it and each other are still held.
+    setup.loaded = std::make_unique<demo::Document>();
+    MeasureFirstLoad(setup.main, *setup.loaded);
+    if (!Loaded(setup.main)) return 1;
+    {
+        std::vector<std::unique_ptr<demo::Document>> held;
+        for (Subject& subject : setup.also) {
+            MeasureFirstLoad(subject, *held.emplace_back(std::make_unique<demo::Document>()));
+            if (!Loaded(subject)) return 1;
+        }
+    }
+
+    auto add = [](const std::string& name, auto fn) {
+        benchmark::RegisterBenchmark(name.c_str(), fn)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    };
+    const Subject& main = setup.main;
+    add("Copy", [&main](benchmark::State& s) { Copy(s, main); });
+    if (main.otherProtocol)
+        add("Walk", [&main](benchmark::State& s) { Walk<true>(s, main); });
+    else
+        add("Walk", [&main](benchmark::State& s) { Walk<false>(s, main); });
+    add("ReadDemo", [&main](benchmark::State& s) { ReadDemo(s, main); });
+    add("WriteDemo", WriteDemo);
+    add("Split", Split);
+    add("Splice", Splice);
+    add("Compress", [&main](benchmark::State& s) { Compress(s, main); });
+    for (const Subject& subject : setup.also) {
+        const Subject* x = &subject;
+        add(Named("Copy", subject), [x](benchmark::State& s) { Copy(s, *x); });
+        add(Named("Walk", subject), [x](benchmark::State& s) { Walk<true>(s, *x); });
+        add(Named("ReadDemo", subject), [x](benchmark::State& s) { ReadDemo(s, *x); });
+        add(Named("Compress", subject), [x](benchmark::State& s) { Compress(s, *x); });
+    }
     Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 
-    const std::string source =
-        given.empty() ? "synthetic, seed " + std::to_string(synth.seed) : setup.demo;
-    std::printf("\nDemo: %s\n  %lld bytes, %d blocks, %lld msgs (%.1f per block)\n", source.c_str(),
-                static_cast<long long>(setup.size), setup.load.blocks,
-                static_cast<long long>(messages),
-                setup.load.blocks ? static_cast<double>(messages) / setup.load.blocks : 0.0);
-    std::printf("  first load in this process: %.1f ms\n", memory.loadMs);
-    auto get = [&](const char* name) {
+    auto get = [&](const std::string& name) {
         auto it = collector.ms.find(name);
         return it == collector.ms.end() ? -1.0 : it->second;
     };
+    const std::string source =
+        given.empty() ? "synthetic, seed " + std::to_string(synth.seed) : main.demo;
+    Describe(source.c_str(), main);
     const double copy = get("Copy"), walk = get("Walk"), read = get("ReadDemo"),
                  write = get("WriteDemo");
     for (auto [name, t] : {std::pair{"Copy", copy}, std::pair{"Walk", walk},
                            std::pair{"ReadDemo", read}, std::pair{"WriteDemo", write}})
-        if (t >= 0) std::printf("  %-10s %8.2f ms  %7.0f MB/s\n", name, t, setup.size / t / 1e3);
+        Throughput(main, name, t);
+    for (const Subject& subject : setup.also) {
+        Describe(("synthetic, seed " + std::to_string(synth.seed)).c_str(), subject);
+        for (const char* name : {"Copy", "Walk", "ReadDemo", "Compress"})
+            Throughput(subject, name, get(Named(name, subject)));
+    }
+
     std::printf("\nTargets:\n");
     if (read >= 0 && walk > 0) Verdict("ReadDemo / walk", read / walk, 4, "x");
     if (write >= 0 && copy > 0) Verdict("WriteDemo / copy", write / copy, 3, "x");
@@ -301,12 +450,14 @@ int main(int argc, char** argv) {
         if (get("Splice") >= 0) Verdict("splice / copy of its bytes", get("Splice") / (2 * copy), 2, "x");
         if (get("Compress") >= 0) Verdict("compress / copy", get("Compress") / copy, 2, "x");
     }
-    if (messages > 0)
-        Verdict("heap per loaded message", static_cast<double>(memory.heap) / messages, 120, " B");
-    std::printf("  document heap %.1f MiB, RSS growth %.1f MiB, peak RSS growth %.1f MiB",
-                memory.heap / 1048576.0, memory.rss / 1048576.0, memory.peakRss / 1048576.0);
-    if (messages > 0)
-        std::printf(" (RSS %.1f B per message)", static_cast<double>(memory.rss) / messages);
-    std::printf("\n");
+    HeapVerdict(main, "");
+    for (const Subject& subject : setup.also) {
+        const std::string suffix = " (" + subject.label + ")";
+        const double c = get(Named("Copy", subject)), w = get(Named("Walk", subject)),
+                     r = get(Named("ReadDemo", subject)), z = get(Named("Compress", subject));
+        if (r >= 0 && w > 0) Verdict("ReadDemo / walk" + suffix, r / w, 4, "x");
+        if (z >= 0 && c > 0) Verdict("compress / copy" + suffix, z / c, 2, "x");
+        HeapVerdict(subject, suffix);
+    }
     return 0;
 }

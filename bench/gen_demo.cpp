@@ -1,4 +1,5 @@
-// gen-demo OUT [--blocks N] [--seed S]: writes a synthetic demo for benchmarks and trial runs.
+// gen-demo OUT [--blocks N] [--seed S] [--protocol P] [--flags F]: writes a synthetic demo for
+// benchmarks and trial runs.
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -10,15 +11,19 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: gen-demo OUT [--blocks N] [--seed S]\n"
+    "usage: gen-demo OUT [--blocks N] [--seed S] [--protocol P] [--flags F]\n"
     "\n"
     "Writes a synthetic four-player deathmatch demo to OUT: the signon preamble in\n"
     "blocks 0-2, then game frames of about 30 messages (a time, a clientdata, 20-25\n"
     "entity updates, sounds, temporary entities, now and then prints and frags).\n"
-    "The same seed always gives the same file.\n"
+    "The same seed and protocol always give the same file.\n"
     "\n"
-    "  --blocks N   number of blocks (default 32501, the editor's load limit)\n"
-    "  --seed S     seed of the generator (default 1)\n"
+    "  --blocks N     number of blocks (default 32501, the editor's load limit)\n"
+    "  --seed S       seed of the generator (default 1)\n"
+    "  --protocol P   15 (NetQuake, the default), 666 (FitzQuake) or 999 (RMQ)\n"
+    "  --flags F      the flags of protocol 999 (default 130: short angles, 32-bit\n"
+    "                 coordinates); 2, 4 set the angle size, 8, 16, 128 the\n"
+    "                 coordinate size\n"
     "\n"
     "Exit status: 0 written, 1 failed, 2 wrong usage.\n";
 
@@ -45,6 +50,8 @@ int Usage(const std::string& problem) {
 int main(int argc, char** argv) {
     bench::SynthOptions options;
     std::string out;
+    std::uint64_t protocol = 15, flags = bench::kRmqFlags;
+    bool flagsGiven = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -64,11 +71,28 @@ int main(int argc, char** argv) {
                 options.seed = v;
             continue;
         }
+        if (a == "--protocol" || a == "--flags") {
+            if (i + 1 >= argc) return Usage(std::string(a) + " needs a value");
+            const bool isProtocol = a == "--protocol";
+            if (!ParseNumber(argv[++i], isProtocol ? 2147483647u : UINT32_MAX,
+                             isProtocol ? protocol : flags))
+                return Usage(std::string(a) + " expects a non-negative decimal number, not '" +
+                             argv[i] + "'");
+            flagsGiven = flagsGiven || !isProtocol;
+            continue;
+        }
         if (a.size() > 1 && a[0] == '-') return Usage("unknown option '" + std::string(a) + "'");
         if (!out.empty()) return Usage("expects one OUT");
         out = a;
     }
     if (out.empty()) return Usage("expects OUT");
+    if (!demo::IsKnownProtocol(static_cast<std::int32_t>(protocol)))
+        return Usage("--protocol expects 15, 666 or 999, not " + std::to_string(protocol));
+    options.protocol.number = static_cast<std::int32_t>(protocol);
+    if (options.protocol.number == demo::protocol::RMQ)
+        options.protocol.flags = static_cast<std::uint32_t>(flags);
+    else if (flagsGiven)
+        return Usage("--flags belongs to protocol 999");
     try {
         bench::SynthStats s = bench::WriteSynthDemo(out, options);
         std::printf("%s: %lld blocks, %lld msgs, %lld bytes (%.1f msgs per block)\n", out.c_str(),

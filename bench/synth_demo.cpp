@@ -1,5 +1,6 @@
 // The synthetic demo generator; see synth_demo.h. Messages follow the layouts of Quake's network
-// protocol 15, so that the result also plays in a Quake engine.
+// protocols 15, 666 and 999 as the engines write them, so that the result also plays in a Quake
+// engine of its protocol.
 #include "synth_demo.h"
 
 #include <cstdio>
@@ -19,12 +20,28 @@ constexpr unsigned kMoreBits = 1u << 0, kOrigin1 = 1u << 1, kOrigin2 = 1u << 2, 
                    kAngle2 = 1u << 4, kNoLerp = 1u << 5, kFrame = 1u << 6, kSignal = 1u << 7,
                    kAngle1 = 1u << 8, kAngle3 = 1u << 9, kModel = 1u << 10, kColormap = 1u << 11,
                    kSkin = 1u << 12, kEffects = 1u << 13, kLongEntity = 1u << 14;
+// And those of 666 and 999: a third flag byte, and a fourth after it.
+constexpr unsigned kExtend1 = 1u << 15, kAlpha = 1u << 16, kFrame2 = 1u << 17,
+                   kModel2 = 1u << 18, kLerpFinish = 1u << 19, kScale = 1u << 20,
+                   kExtend2 = 1u << 23;
 
 // Clientdata flag bits.
 constexpr unsigned kViewHeight = 1u << 0, kIdealPitch = 1u << 1, kPunch1 = 1u << 2,
                    kVelocity1 = 1u << 5, kItems = 1u << 9, kOnGround = 1u << 10,
                    kInWater = 1u << 11, kWeaponFrame = 1u << 12, kArmor = 1u << 13,
                    kWeapon = 1u << 14;
+// And those of 666 and 999: high bytes of the weapon model, armor, ammunition and weapon frame,
+// the weapon's alpha; kExtend1 and kExtend2 announce the flag bytes as for entity updates.
+constexpr unsigned kWeapon2 = 1u << 16, kArmor2 = 1u << 17, kAmmo2 = 1u << 18,
+                   kShells2 = 1u << 19, kWeaponFrame2 = 1u << 24, kWeaponAlpha = 1u << 25;
+
+// Sound mask bits.
+constexpr unsigned kVolume = 1u << 0, kAttenuation = 1u << 1, kLargeEntity = 1u << 3,
+                   kLargeSound = 1u << 4;
+
+// Baseline flag bits of spawnbaseline2 and spawnstatic2.
+constexpr unsigned kBaseLargeModel = 1u << 0, kBaseLargeFrame = 1u << 1, kBaseAlpha = 1u << 2,
+                   kBaseScale = 1u << 3;
 
 constexpr int kPlayers = 4;
 constexpr int kBaselines = 140; // entities with a baseline; higher numbers are temporary ones
@@ -102,41 +119,12 @@ const char* const kCenterTexts[] = {
     "You are the leader\n",
 };
 
-// Little-endian message bytes.
-class W {
-  public:
-    explicit W(int kind) { b_.push_back(static_cast<std::uint8_t>(kind)); }
-    W& u8(int v) {
-        b_.push_back(static_cast<std::uint8_t>(v));
-        return *this;
-    }
-    W& i16(int v) {
-        auto u = static_cast<std::uint16_t>(v);
-        return u8(u & 0xFF).u8(u >> 8);
-    }
-    W& i32(std::int32_t v) {
-        auto u = static_cast<std::uint32_t>(v);
-        for (int i = 0; i < 4; ++i)
-            u8(static_cast<int>((u >> (8 * i)) & 0xFF));
-        return *this;
-    }
-    W& f32(float v) {
-        std::uint8_t raw[4];
-        std::memcpy(raw, &v, 4);
-        b_.insert(b_.end(), raw, raw + 4);
-        return *this;
-    }
-    W& str(std::string_view s) {
-        b_.insert(b_.end(), s.begin(), s.end());
-        return u8(0);
-    }
-    W& coord(int units) { return i16(units * 8); } // 1/8 unit fixed point
-    W& angle(int degrees) { return u8(degrees * 256 / 360); }
-    Bytes take() { return std::move(b_); }
-
-  private:
-    Bytes b_;
-};
+// Under 666 and 999 the level precaches more models and sounds than a byte can number, as the
+// large maps these engines are made for do: the names above come first, numbered as under 15,
+// then stand-ins up to these counts.
+constexpr int kExtendedModelCount = 300; // index 0 is "no model"
+constexpr int kExtendedSoundCount = 300;
+constexpr int kLargeFirst = 256; // the first number that needs a high byte
 
 std::string Format(const char* pattern, const char* name) {
     char buf[128];
@@ -144,7 +132,64 @@ std::string Format(const char* pattern, const char* name) {
     return buf;
 }
 
+std::string Numbered(const char* pattern, int n) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, pattern, n);
+    return buf;
+}
+
 } // namespace
+
+// Little-endian message bytes, coordinates and angles in the sizes of the demo's protocol.
+class SynthDemo::Writer {
+  public:
+    Writer(int kind, const Sizes& sizes) : sizes_(&sizes) {
+        b_.push_back(static_cast<std::uint8_t>(kind));
+    }
+    Writer& u8(int v) {
+        b_.push_back(static_cast<std::uint8_t>(v));
+        return *this;
+    }
+    Writer& i16(int v) {
+        auto u = static_cast<std::uint16_t>(v);
+        return u8(u & 0xFF).u8(u >> 8);
+    }
+    Writer& i32(std::int32_t v) {
+        auto u = static_cast<std::uint32_t>(v);
+        for (int i = 0; i < 4; ++i)
+            u8(static_cast<int>((u >> (8 * i)) & 0xFF));
+        return *this;
+    }
+    Writer& f32(float v) {
+        std::uint8_t raw[4];
+        std::memcpy(raw, &v, 4);
+        b_.insert(b_.end(), raw, raw + 4);
+        return *this;
+    }
+    Writer& str(std::string_view s) {
+        b_.insert(b_.end(), s.begin(), s.end());
+        return u8(0);
+    }
+    Writer& coord(int units) {
+        switch (sizes_->coord) {
+        case 3: return i16(units).u8(0); // whole units, then 255ths
+        case 4: return sizes_->floatCoord ? f32(static_cast<float>(units)) : i32(units * 16);
+        default: return i16(units * 8); // 1/8 unit fixed point
+        }
+    }
+    Writer& angle(int degrees) {
+        switch (sizes_->angle) {
+        case 2: return i16(degrees * 65536 / 360);
+        case 4: return f32(static_cast<float>(degrees));
+        default: return u8(degrees * 256 / 360);
+        }
+    }
+    Bytes take() { return std::move(b_); }
+
+  private:
+    const Sizes* sizes_;
+    Bytes b_;
+};
 
 std::uint64_t SynthDemo::Rng::next() {
     // splitmix64: the same sequence on every platform and standard library.
@@ -154,7 +199,22 @@ std::uint64_t SynthDemo::Rng::next() {
     return z ^ (z >> 31);
 }
 
-SynthDemo::SynthDemo(const SynthOptions& options) : options_(options), rng_(options.seed) {}
+SynthDemo::SynthDemo(const SynthOptions& options) : options_(options), rng_(options.seed) {
+    const demo::Protocol& p = options_.protocol;
+    if (!demo::IsKnownProtocol(p.number))
+        throw std::invalid_argument("protocol " + std::to_string(p.number) +
+                                    " is none of 15, 666 and 999");
+    if (p.number != demo::protocol::RMQ && p.flags != 0)
+        throw std::invalid_argument("only protocol 999 has flags");
+    extended_ = demo::IsExtended(p);
+    sizes_.coord = demo::CoordSize(p);
+    sizes_.floatCoord = p.number == demo::protocol::RMQ && (p.flags & demo::protocol::FloatCoord);
+    sizes_.angle = demo::AngleSize(p);
+}
+
+SynthDemo::Writer SynthDemo::msg(int kind) const {
+    return Writer(kind, sizes_);
+}
 
 std::string SynthDemo::headerLine() {
     std::string line = "-1\n";
@@ -163,11 +223,15 @@ std::string SynthDemo::headerLine() {
 }
 
 void SynthDemo::add(Bytes& body, const Bytes& message) {
-    demo::LengthResult r = demo::MessageLength(message.data(), message.size(), demo::NetQuakeRules());
+    demo::LengthResult r =
+        demo::MessageLength(message.data(), message.size(), demo::RulesFor(reading_));
     if (!r || static_cast<std::size_t>(r.len) != message.size())
         throw std::logic_error("synthetic message of kind " + std::to_string(message[0]) + " has " +
-                               std::to_string(message.size()) + " bytes, the length rules say " +
+                               std::to_string(message.size()) + " bytes, the length rules of " +
+                               demo::DescribeProtocol(reading_) + " say " +
                                (r ? std::to_string(r.len) : std::string("it is unreadable")));
+    if (message[0] == demo::kind::Serverinfo)
+        reading_ = *demo::ServerinfoProtocol(message.data(), message.size());
     body.insert(body.end(), message.begin(), message.end());
     ++stats_.messages;
     ++stats_.perKind[message[0]];
@@ -200,58 +264,121 @@ bool SynthDemo::next(Bytes& out) {
     return true;
 }
 
+Bytes SynthDemo::serverinfo() {
+    Writer info = msg(demo::kind::Serverinfo);
+    info.i32(options_.protocol.number);
+    if (options_.protocol.number == demo::protocol::RMQ)
+        info.i32(static_cast<std::int32_t>(options_.protocol.flags));
+    info.u8(kPlayers).u8(1).str("The Synthetic Arena");
+    for (const char* m : kModels)
+        info.str(m);
+    if (extended_)
+        for (int i = kModelCount; i < kExtendedModelCount; ++i)
+            info.str(Numbered("progs/synth%03d.mdl", i));
+    info.str("");
+    for (const char* s : kSounds)
+        info.str(s);
+    if (extended_)
+        for (int i = kSoundCount + 1; i < kExtendedSoundCount; ++i)
+            info.str(Numbered("synth/s%03d.wav", i));
+    info.str("");
+    return info.take();
+}
+
+// Under 666 and 999 a baseline whose model or frame needs a high byte, or with an alpha or a
+// scale, is a spawnbaseline2 (kind 42), as the engines send it; all others keep kind 22.
+Bytes SynthDemo::baseline(int e) {
+    const bool player = e <= kPlayers;
+    if (!extended_)
+        return msg(22)
+            .i16(e)
+            .u8(player ? 10 : rng_.range(2, kModelCount - 1))
+            .u8(0)
+            .u8(player ? e : 0)
+            .u8(0)
+            .coord(rng_.range(-2000, 2000))
+            .angle(0)
+            .coord(rng_.range(-2000, 2000))
+            .angle(rng_.range(0, 359))
+            .coord(rng_.range(-300, 300))
+            .angle(0)
+            .take();
+    int model = player ? 10 : rng_.range(2, kModelCount - 1), frame = 0;
+    unsigned flags = 0;
+    if (!player && rng_.chance(0.3)) model = rng_.range(kLargeFirst, kExtendedModelCount - 1);
+    if (model >= kLargeFirst) flags |= kBaseLargeModel;
+    if (!player && rng_.chance(0.02)) {
+        frame = rng_.range(kLargeFirst, 300);
+        flags |= kBaseLargeFrame;
+    }
+    if (!player && rng_.chance(0.05)) flags |= kBaseAlpha;
+    if (!player && rng_.chance(0.01)) flags |= kBaseScale;
+    Writer m = flags ? msg(demo::kind::Spawnbaseline2) : msg(22);
+    m.i16(e);
+    if (flags) m.u8(static_cast<int>(flags));
+    if (flags & kBaseLargeModel) m.i16(model); else m.u8(model);
+    if (flags & kBaseLargeFrame) m.i16(frame); else m.u8(frame);
+    m.u8(player ? e : 0).u8(0);
+    m.coord(rng_.range(-2000, 2000)).angle(0);
+    m.coord(rng_.range(-2000, 2000)).angle(rng_.range(0, 359));
+    m.coord(rng_.range(-300, 300)).angle(0);
+    if (flags & kBaseAlpha) m.u8(rng_.range(1, 254));
+    if (flags & kBaseScale) m.u8(rng_.range(8, 64)); // 16ths
+    return m.take();
+}
+
+// A brush model placed once; under 666 and 999 now and then a spawnstatic2 (kind 43) with a
+// large model or an alpha.
+Bytes SynthDemo::spawnStatic() {
+    if (!extended_)
+        return msg(20)
+            .u8(rng_.range(2, 9))
+            .u8(0)
+            .u8(0)
+            .u8(0)
+            .coord(rng_.range(-2000, 2000))
+            .angle(0)
+            .coord(rng_.range(-2000, 2000))
+            .angle(0)
+            .coord(rng_.range(-300, 300))
+            .angle(0)
+            .take();
+    int model = rng_.range(2, 9);
+    unsigned flags = 0;
+    if (rng_.chance(0.3)) {
+        model = rng_.range(kLargeFirst, kExtendedModelCount - 1);
+        flags |= kBaseLargeModel;
+    }
+    if (rng_.chance(0.2)) flags |= kBaseAlpha;
+    Writer m = flags ? msg(demo::kind::Spawnstatic2).u8(static_cast<int>(flags)) : msg(20);
+    if (flags & kBaseLargeModel) m.i16(model); else m.u8(model);
+    m.u8(0).u8(0).u8(0);
+    m.coord(rng_.range(-2000, 2000)).angle(0);
+    m.coord(rng_.range(-2000, 2000)).angle(0);
+    m.coord(rng_.range(-300, 300)).angle(0);
+    if (flags & kBaseAlpha) m.u8(rng_.range(1, 254));
+    return m.take();
+}
+
 void SynthDemo::preambleBlock(int index, Bytes& body) {
     using namespace demo::kind;
     if (index == 0) {
-        add(body, W(Print).str("\x02\nVERSION 1.09 SERVER (synthetic)\n").take());
+        add(body, msg(Print).str("\x02\nVERSION 1.09 SERVER (synthetic)\n").take());
         add(body,
-            W(Print).str("Welcome to the synthetic arena, four players, fraglimit 50.\n").take());
-        W info(Serverinfo);
-        info.i32(15).u8(kPlayers).u8(1).str("The Synthetic Arena");
-        for (const char* m : kModels)
-            info.str(m);
-        info.str("");
-        for (const char* s : kSounds)
-            info.str(s);
-        info.str("");
-        add(body, info.take());
-        add(body, W(32).u8(2).u8(2).take()); // cdtrack
-        add(body, W(5).i16(1).take());       // setview
-        add(body, W(Signon).u8(1).take());
+            msg(Print).str("Welcome to the synthetic arena, four players, fraglimit 50.\n").take());
+        add(body, serverinfo());
+        add(body, msg(32).u8(2).u8(2).take()); // cdtrack
+        add(body, msg(5).i16(1).take());       // setview
+        add(body, msg(Signon).u8(1).take());
         return;
     }
     if (index == 1) {
-        for (int e = 1; e <= kBaselines; ++e) {
-            const bool player = e <= kPlayers;
-            add(body, W(22)
-                          .i16(e)
-                          .u8(player ? 10 : rng_.range(2, kModelCount - 1))
-                          .u8(0)
-                          .u8(player ? e : 0)
-                          .u8(0)
-                          .coord(rng_.range(-2000, 2000))
-                          .angle(0)
-                          .coord(rng_.range(-2000, 2000))
-                          .angle(rng_.range(0, 359))
-                          .coord(rng_.range(-300, 300))
-                          .angle(0)
-                          .take());
-        }
+        for (int e = 1; e <= kBaselines; ++e)
+            add(body, baseline(e));
         for (int i = 0; i < 10; ++i)
-            add(body, W(20)
-                          .u8(rng_.range(2, 9))
-                          .u8(0)
-                          .u8(0)
-                          .u8(0)
-                          .coord(rng_.range(-2000, 2000))
-                          .angle(0)
-                          .coord(rng_.range(-2000, 2000))
-                          .angle(0)
-                          .coord(rng_.range(-300, 300))
-                          .angle(0)
-                          .take());
+            add(body, spawnStatic());
         for (int i = 0; i < 4; ++i)
-            add(body, W(29)
+            add(body, msg(29)
                           .coord(rng_.range(-2000, 2000))
                           .coord(rng_.range(-2000, 2000))
                           .coord(rng_.range(-300, 300))
@@ -259,63 +386,78 @@ void SynthDemo::preambleBlock(int index, Bytes& body) {
                           .u8(255)
                           .u8(64)
                           .take());
-        add(body, W(Signon).u8(2).take());
+        if (extended_) // ambient sounds numbered past 255
+            for (int i = 0; i < 2; ++i)
+                add(body, msg(Spawnstaticsound2)
+                              .coord(rng_.range(-2000, 2000))
+                              .coord(rng_.range(-2000, 2000))
+                              .coord(rng_.range(-300, 300))
+                              .i16(rng_.range(kLargeFirst, kExtendedSoundCount - 1))
+                              .u8(255)
+                              .u8(64)
+                              .take());
+        add(body, msg(Signon).u8(2).take());
         return;
     }
-    add(body, W(Time).f32(time_).take());
+    add(body, msg(Time).f32(time_).take());
     for (int p = 0; p < kPlayers; ++p) {
-        add(body, W(13).u8(p).str(kNames[p]).take());
-        add(body, W(14).u8(p).i16(0).take());
-        add(body, W(17).u8(p).u8(p * 17).take());
+        add(body, msg(13).u8(p).str(kNames[p]).take());
+        add(body, msg(14).u8(p).i16(0).take());
+        add(body, msg(17).u8(p).u8(p * 17).take());
     }
     static const char* const kStyles[] = {"m", "mmnmmommommnonmmonqnmmo",
                                           "abcdefghijklmnopqrstuvwxyz",
                                           "mmmmmaaaaammmmmaaaaaabcdefgabcdefg", "a"};
     for (int style = 0; style < 64; ++style)
-        add(body, W(12).u8(style).str(kStyles[style < 4 ? style : 4]).take());
+        add(body, msg(12).u8(style).str(kStyles[style < 4 ? style : 4]).take());
     for (int stat : {11, 12, 13, 14})
-        add(body, W(3).u8(stat).i32(0).take());
-    add(body, W(10).angle(0).angle(90).angle(0).take());
+        add(body, msg(3).u8(stat).i32(0).take());
+    add(body, msg(10).angle(0).angle(90).angle(0).take());
     add(body, clientdata());
-    add(body, W(Signon).u8(3).take());
+    if (extended_) {
+        add(body, msg(Skybox).str("synthsky").take());
+        add(body, msg(Fog).u8(20).u8(80).u8(70).u8(60).i16(0).take()); // density, colour, time
+    }
+    add(body, msg(Signon).u8(3).take());
 }
 
 void SynthDemo::gameBlock(Bytes& body) {
     using namespace demo::kind;
     time_ += 0.05f + static_cast<float>(rng_.below(20)) * 0.001f;
-    add(body, W(Time).f32(time_).take());
+    add(body, msg(Time).f32(time_).take());
 
     if (rng_.chance(0.012)) { // a frag: the obituary and the killer's new count
         const int victim = rng_.below(kPlayers);
         const int killer = (victim + 1 + rng_.below(kPlayers - 1)) % kPlayers;
         const char* death = kDeaths[rng_.below(static_cast<int>(std::size(kDeaths)))];
-        add(body, W(Print).str(kNames[victim] + Format(death, kNames[killer])).take());
+        add(body, msg(Print).str(kNames[victim] + Format(death, kNames[killer])).take());
         frags_[static_cast<std::size_t>(killer)]++;
-        add(body, W(14).u8(killer).i16(frags_[static_cast<std::size_t>(killer)]).take());
+        add(body, msg(14).u8(killer).i16(frags_[static_cast<std::size_t>(killer)]).take());
     }
     if (rng_.chance(0.003))
-        add(body, W(Centerprint)
+        add(body, msg(Centerprint)
                       .str(kCenterTexts[rng_.below(static_cast<int>(std::size(kCenterTexts)))])
                       .take());
-    if (rng_.chance(0.01)) add(body, W(Stufftext).str("bf\n").take());
+    if (rng_.chance(0.01)) add(body, msg(Stufftext).str("bf\n").take());
     if (rng_.chance(0.0005)) {
         const int p = rng_.below(kPlayers);
-        add(body, W(13).u8(p).str(std::string(kNames[p]) + "_").take());
+        add(body, msg(13).u8(p).str(std::string(kNames[p]) + "_").take());
     }
     if (rng_.chance(0.002)) { // a teleport
-        add(body, W(10).angle(0).angle(rng_.range(0, 359)).angle(0).take());
-        add(body, W(Tempentity)
+        add(body, msg(10).angle(0).angle(rng_.range(0, 359)).angle(0).take());
+        add(body, msg(Tempentity)
                       .u8(11)
                       .coord(rng_.range(-2000, 2000))
                       .coord(rng_.range(-2000, 2000))
                       .coord(rng_.range(-300, 300))
                       .take());
     }
+    if (extended_) extendedEvents(body);
     const int stats = rng_.chance(0.5) ? rng_.range(1, 2) : 0;
     for (int i = 0; i < stats; ++i)
-        add(body, W(3).u8(rng_.range(0, 14)).i32(rng_.range(0, 200)).take());
+        add(body, msg(3).u8(rng_.range(0, 14)).i32(rng_.range(0, 200)).take());
     if (rng_.chance(0.08))
-        add(body, W(19)
+        add(body, msg(19)
                       .u8(rng_.range(0, 30))
                       .u8(rng_.range(5, 60))
                       .coord(rng_.range(-2000, 2000))
@@ -347,7 +489,7 @@ void SynthDemo::gameBlock(Bytes& body) {
     for (int i = 0; i < temps; ++i)
         add(body, tempEntity());
     if (rng_.chance(0.6))
-        add(body, W(18)
+        add(body, msg(18)
                       .coord(rng_.range(-2000, 2000))
                       .coord(rng_.range(-2000, 2000))
                       .coord(rng_.range(-300, 300))
@@ -357,7 +499,31 @@ void SynthDemo::gameBlock(Bytes& body) {
                       .u8(rng_.range(1, 255))
                       .u8(rng_.range(0, 255))
                       .take());
-    if (rng_.chance(0.005)) add(body, W(1).take()); // nop
+    if (rng_.chance(0.005)) add(body, msg(1).take()); // nop
+}
+
+// The rare messages that only 666 and 999 know, each in about one frame of a few hundred or
+// thousand, and the cutscene text of the mission packs' and remakes' progs.
+void SynthDemo::extendedEvents(Bytes& body) {
+    using namespace demo::kind;
+    if (rng_.chance(0.002)) add(body, msg(BonusFlash).take());
+    if (rng_.chance(0.001)) // a fog change fading over a second (in 100ths)
+        add(body, msg(Fog)
+                      .u8(rng_.range(0, 60))
+                      .u8(rng_.range(0, 255))
+                      .u8(rng_.range(0, 255))
+                      .u8(rng_.range(0, 255))
+                      .i16(100)
+                      .take());
+    if (rng_.chance(0.001)) {
+        const bool large = rng_.chance(0.3);
+        Writer m = msg(Localsound).u8(large ? static_cast<int>(kLargeSound) : 0);
+        if (large) m.i16(rng_.range(kLargeFirst, kExtendedSoundCount - 1));
+        else m.u8(rng_.range(1, kSoundCount));
+        add(body, m.take());
+    }
+    if (rng_.chance(0.0002)) add(body, msg(Achievement).str("ACH_SYNTH_ARENA").take());
+    if (rng_.chance(0.0002)) add(body, msg(Cutscene).str("The arena falls silent.\n").take());
 }
 
 Bytes SynthDemo::entityUpdate(int entity, bool player) {
@@ -389,17 +555,45 @@ Bytes SynthDemo::entityUpdate(int entity, bool player) {
         if (rng_.chance(0.2)) bits |= kFrame;
         if (rng_.chance(0.1)) bits |= kSkin;
     } // else: unchanged since its baseline, sent with its number only
+    int lerp = 0, alpha = 0, scale = 0;
+    if (extended_) {
+        // A monster that thinks at other than 10 Hz, a model or frame past 255, a translucent or
+        // scaled entity; now and then a fourth flag byte with no bit the engines define yet.
+        if (!player && rng_.chance(0.025)) {
+            bits |= kLerpFinish;
+            lerp = rng_.range(1, 25);
+        }
+        if ((bits & kModel) && rng_.chance(0.02)) {
+            bits |= kModel2;
+            model = rng_.range(kLargeFirst, kExtendedModelCount - 1);
+        }
+        if ((bits & kFrame) && rng_.chance(0.02)) bits |= kFrame2;
+        if (rng_.chance(0.005)) {
+            bits |= kAlpha;
+            alpha = rng_.range(1, 254);
+        }
+        if (rng_.chance(0.002)) {
+            bits |= kScale;
+            scale = rng_.range(8, 64);
+        }
+        if (bits & 0x7F0000u) {
+            bits |= kExtend1;
+            if (rng_.chance(0.01)) bits |= kExtend2;
+        }
+    }
     if (entity > 255) bits |= kLongEntity;
     if (bits & 0xFF00u) bits |= kMoreBits;
     bits |= kSignal;
 
-    W m(static_cast<int>(bits & 0xFFu));
-    if (bits & kMoreBits) m.u8(static_cast<int>(bits >> 8));
+    Writer m = msg(static_cast<int>(bits & 0xFFu));
+    if (bits & kMoreBits) m.u8(static_cast<int>((bits >> 8) & 0xFFu));
+    if (bits & kExtend1) m.u8(static_cast<int>((bits >> 16) & 0xFFu));
+    if (bits & kExtend2) m.u8(static_cast<int>(bits >> 24));
     if (bits & kLongEntity)
         m.i16(entity);
     else
         m.u8(entity);
-    if (bits & kModel) m.u8(model);
+    if (bits & kModel) m.u8(model & 0xFF);
     if (bits & kFrame) m.u8(rng_.range(0, 40));
     if (bits & kColormap) m.u8(colormap);
     if (bits & kSkin) m.u8(rng_.range(0, 1));
@@ -410,6 +604,12 @@ Bytes SynthDemo::entityUpdate(int entity, bool player) {
     if (bits & kAngle2) m.angle(rng_.range(0, 359));
     if (bits & kOrigin3) m.coord(rng_.range(-300, 300));
     if (bits & kAngle3) m.angle(rng_.range(0, 359));
+    // The extension fields, in the order the engines read them.
+    if (bits & kAlpha) m.u8(alpha);
+    if (bits & kScale) m.u8(scale);
+    if (bits & kFrame2) m.u8(1);
+    if (bits & kModel2) m.u8(model >> 8);
+    if (bits & kLerpFinish) m.u8(lerp);
     return m.take();
 }
 
@@ -425,9 +625,24 @@ Bytes SynthDemo::clientdata() {
     }
     if (rng_.chance(0.3)) bits |= kWeaponFrame;
     if (rng_.chance(0.6)) bits |= kArmor;
+    if (extended_) {
+        // The view model is one of those numbered past 255 half of the time; armour, ammunition
+        // and weapon frames past 255 and a translucent weapon are rare.
+        if (rng_.chance(0.5)) bits |= kWeapon2;
+        if ((bits & kArmor) && rng_.chance(0.01)) bits |= kArmor2;
+        if (rng_.chance(0.005)) bits |= kAmmo2;
+        for (unsigned i = 0; i < 4; ++i)
+            if (rng_.chance(0.002)) bits |= kShells2 << i;
+        if ((bits & kWeaponFrame) && rng_.chance(0.005)) bits |= kWeaponFrame2;
+        if (rng_.chance(0.01)) bits |= kWeaponAlpha;
+        if (bits & 0xFF000000u) bits |= kExtend2;
+        if (bits & 0xFF0000u) bits |= kExtend1;
+    }
 
-    W m(demo::kind::Clientdata);
-    m.i16(static_cast<int>(bits));
+    Writer m = msg(demo::kind::Clientdata);
+    m.i16(static_cast<int>(bits & 0xFFFFu));
+    if (bits & kExtend1) m.u8(static_cast<int>((bits >> 16) & 0xFFu));
+    if (bits & kExtend2) m.u8(static_cast<int>(bits >> 24));
     if (bits & kViewHeight) m.u8(rng_.range(-10, 30));
     if (bits & kIdealPitch) m.u8(rng_.range(-20, 20));
     for (unsigned i = 0; i < 3; ++i) {
@@ -442,26 +657,43 @@ Bytes SynthDemo::clientdata() {
     for (int i = 0; i < 4; ++i)
         m.u8(rng_.range(0, 100));
     m.u8(1 << rng_.below(8));
+    // The high bytes, in the order the engines read them: each adds 256 to its field.
+    for (unsigned bit = kWeapon2; bit <= kWeaponFrame2; bit <<= 1)
+        if (bit != kExtend2 && (bits & bit)) m.u8(1);
+    if (bits & kWeaponAlpha) m.u8(rng_.range(1, 254));
     return m.take();
 }
 
 Bytes SynthDemo::sound() {
-    const int flags = rng_.chance(0.6) ? 0 : rng_.range(1, 3);
-    W m(demo::kind::Sound);
-    m.u8(flags);
-    if (flags & 1) m.u8(rng_.range(64, 255));
-    if (flags & 2) m.u8(rng_.range(0, 255));
-    m.i16((rng_.range(1, kBaselines) << 3) | rng_.range(0, 7));
-    m.u8(rng_.range(1, kSoundCount));
+    unsigned flags = rng_.chance(0.6) ? 0 : static_cast<unsigned>(rng_.range(1, 3));
+    if (extended_) {
+        // A channel past 7 needs the large entity form; a sound numbered past 255 the large one.
+        if (rng_.chance(0.02)) flags |= kLargeEntity;
+        if (rng_.chance(0.05)) flags |= kLargeSound;
+    }
+    Writer m = msg(demo::kind::Sound);
+    m.u8(static_cast<int>(flags));
+    if (flags & kVolume) m.u8(rng_.range(64, 255));
+    if (flags & kAttenuation) m.u8(rng_.range(0, 255));
+    if (flags & kLargeEntity)
+        m.i16(rng_.range(1, kBaselines)).u8(rng_.range(8, 15));
+    else
+        m.i16((rng_.range(1, kBaselines) << 3) | rng_.range(0, 7));
+    if (flags & kLargeSound)
+        m.i16(rng_.range(kLargeFirst, kExtendedSoundCount - 1));
+    else
+        m.u8(rng_.range(1, kSoundCount));
     m.coord(rng_.range(-2000, 2000)).coord(rng_.range(-2000, 2000)).coord(rng_.range(-300, 300));
     return m.take();
 }
 
 Bytes SynthDemo::tempEntity() {
-    const int effect = rng_.below(12);
-    W m(demo::kind::Tempentity);
+    int effect = rng_.below(12);
+    // The mission packs' coloured explosion (12) and beam (13), which the later engines send.
+    if (extended_ && rng_.chance(0.02)) effect = 12 + rng_.below(2);
+    Writer m = msg(demo::kind::Tempentity);
     m.u8(effect);
-    if (effect == 5 || effect == 6 || effect == 9) {
+    if (effect == 5 || effect == 6 || effect == 9 || effect == 13) {
         m.i16(rng_.range(1, kPlayers));
         for (int i = 0; i < 2; ++i)
             m.coord(rng_.range(-2000, 2000))
@@ -471,6 +703,7 @@ Bytes SynthDemo::tempEntity() {
         m.coord(rng_.range(-2000, 2000))
             .coord(rng_.range(-2000, 2000))
             .coord(rng_.range(-300, 300));
+        if (effect == 12) m.u8(rng_.range(0, 255)).u8(rng_.range(1, 16)); // first colour, count
     }
     return m.take();
 }

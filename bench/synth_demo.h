@@ -1,6 +1,6 @@
 // A generator of large, realistic demos for benchmarks and manual runs: a four-player deathmatch
 // with the usual signon preamble, then game frames of about 30 messages each. Deterministic for a
-// given seed, on every platform.
+// given seed and protocol, on every platform.
 #pragma once
 
 #include <array>
@@ -8,13 +8,23 @@
 #include <string>
 #include <vector>
 
+#include "demo/protocol.h"
+
 namespace bench {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The flags QuakeSpasm records protocol 999 with: short angles and 32-bit coordinates.
+inline constexpr std::uint32_t kRmqFlags = demo::protocol::ShortAngle | demo::protocol::Int32Coord;
+
 struct SynthOptions {
     int blocks = 32501; // the editor's load limit
     std::uint64_t seed = 1;
+    // The protocol the serverinfo announces. Under 15 the messages are those of Quake itself;
+    // under 666 and 999 the frames have the same kinds in the same proportions, written as the
+    // engines of those protocols write them (field sizes, extension bytes, large model, frame
+    // and sound numbers), plus now and then the kinds only they know.
+    demo::Protocol protocol = demo::kNetQuake;
 };
 
 struct SynthStats {
@@ -50,16 +60,32 @@ class SynthDemo {
         std::uint64_t s_;
     };
 
+    // How coordinates and angles are written under the demo's protocol.
+    struct Sizes {
+        int coord = 2; // bytes: 2 and 3 fixed point, 4 a 32-bit fixed point or a float
+        bool floatCoord = false;
+        int angle = 1; // bytes: 1 and 2 fractions of a turn, 4 a float in degrees
+    };
+    class Writer;
+
+    Writer msg(int kind) const;
     void preambleBlock(int index, Bytes& body);
     void gameBlock(Bytes& body);
+    void extendedEvents(Bytes& body);
     void add(Bytes& body, const Bytes& message);
 
+    Bytes serverinfo();
+    Bytes baseline(int entity);
+    Bytes spawnStatic();
     Bytes entityUpdate(int entity, bool player);
     Bytes clientdata();
     Bytes sound();
     Bytes tempEntity();
 
     SynthOptions options_;
+    Sizes sizes_;
+    bool extended_ = false; // 666 or 999
+    demo::Protocol reading_ = demo::kNetQuake; // the protocol its messages so far are read under
     Rng rng_;
     SynthStats stats_;
     int made_ = 0;
