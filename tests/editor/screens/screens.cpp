@@ -16,6 +16,7 @@
 
 #include <cstdio>
 
+#include "demo/editing.h"
 #include "editor/about.h"
 #include "editor/config.h"
 #include "editor/edit.h"
@@ -124,9 +125,18 @@ int main(int argc, char** argv) {
         ok = Save(form->frmEdit, out + "/edit_print.png") && ok;
         form->frmEdit->hide();
     }
+    // The chooser as Insert Msg shows it on the selected row: the kinds of the protocol there,
+    // then scrolled to the end of the list, where the later protocols add theirs.
+    if (form->doc.blocks.size() > 10) {
+        demo::TMessageBlock& shownBlock = *form->doc.blocks[10].block;
+        form->frmInsert->ShowKinds(demo::ProtocolAt(shownBlock, demo::InsertionRow(shownBlock, 1),
+                                                    form->doc.WorkFileName));
+    }
     form->frmInsert->ListBox1->setCurrentRow(8);
     form->frmInsert->show();
     ok = Save(form->frmInsert, out + "/insert.png") && ok;
+    form->frmInsert->ListBox1->scrollToBottom();
+    ok = Save(form->frmInsert, out + "/insert_end.png") && ok;
     form->frmInsert->hide();
     form->FindDialog1->Execute();
     form->FindDialog1->setFindText("welcome");
