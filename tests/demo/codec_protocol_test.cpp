@@ -124,6 +124,7 @@ TEST(CodecProtocol, EveryEditableMessageOfTheRealDemosEncodesBackUnchanged) {
         for (demo::BlockItem& item : doc.blocks) {
             demo::Protocol p = item.block->protocol;
             for (demo::TMsg* r = item.block->m.get(); !r->isTerminator(); r = r->next.get()) {
+                if (!demo::IsEditable(r->kind) && r->kind != demo::kind::Serverinfo) continue;
                 std::optional<FieldRows> rows = demo::DecodeMsg(*r, path, '.', p);
                 if (r->kind == demo::kind::Serverinfo)
                     p = *demo::ServerinfoProtocol(r->data->data(), r->data->size());
