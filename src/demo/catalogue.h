@@ -78,7 +78,9 @@ inline constexpr std::size_t kMaxTableLength = 127;
 
 // The rules of a known protocol.
 const LengthRules& RulesFor(const Protocol& protocol);
-inline const LengthRules& NetQuakeRules() { return RulesFor(kNetQuake); }
+inline const LengthRules& NetQuakeRules() {
+    return RulesFor(kNetQuake);
+}
 
 namespace detail {
 LengthResult MessageLengthSlow(const std::uint8_t* p, std::size_t avail, const LengthRules& r);

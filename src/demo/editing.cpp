@@ -128,9 +128,9 @@ std::string CheckMessageRemoval(Document& doc, const Selection& sel) {
 std::string CheckBlockPaste(Document& doc, const Clipboard& clip, int after) {
     const auto next = static_cast<std::size_t>(after) + 1;
     const Protocol here =
-        next < doc.blocks.size() ? doc.blocks[next].block->protocol
-                                 : ProtocolAfter(*doc.blocks[static_cast<std::size_t>(after)].block,
-                                                 doc.WorkFileName);
+        next < doc.blocks.size()
+            ? doc.blocks[next].block->protocol
+            : ProtocolAfter(*doc.blocks[static_cast<std::size_t>(after)].block, doc.WorkFileName);
     Protocol p = here;
     for (const ClipEntry& e : clip.ClipList) {
         if (e.block->protocol != p) return ProtocolRefusal(e.block->protocol, p);
@@ -146,8 +146,10 @@ std::string CheckMessagePaste(Document& doc, const Clipboard& clip, int blockInd
     TMessageBlock& block = *doc.blocks[static_cast<std::size_t>(blockIndex)].block;
     const Protocol here = ProtocolAt(block, at, doc.WorkFileName);
     if (held.kind == kind::Serverinfo) {
-        const std::optional<Protocol> sets = ServerinfoProtocol(held.data->data(), held.data->size());
-        if (sets && *sets != here && MessagesFrom(doc, blockIndex, at)) return ProtocolRefusal(here, *sets);
+        const std::optional<Protocol> sets =
+            ServerinfoProtocol(held.data->data(), held.data->size());
+        if (sets && *sets != here && MessagesFrom(doc, blockIndex, at))
+            return ProtocolRefusal(here, *sets);
         return {};
     }
     if (clip.msgProtocol == here) return {};
@@ -344,8 +346,7 @@ EditResult CutItems(Document& doc, Clipboard& clip, const Selection& sel) {
             r.message = refusal;
             return r;
         }
-        clip.msgProtocol =
-            ProtocolAt(CurrentBlock(doc, sel), sel.messageRow, doc.WorkFileName);
+        clip.msgProtocol = ProtocolAt(CurrentBlock(doc, sel), sel.messageRow, doc.WorkFileName);
         OwnBytes({target}, doc.WorkFileName);
         ClipEntry e;
         e.text = target->text.str();

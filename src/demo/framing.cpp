@@ -28,8 +28,8 @@ bool RawBlock::startsWithReconnect() const {
 bool MayHoldServerinfo(const std::uint8_t* data, std::size_t len) {
     const std::uint8_t* end = data + len;
     for (const std::uint8_t* p = data; end - p >= 5; ++p) {
-        p = static_cast<const std::uint8_t*>(std::memchr(p, kind::Serverinfo,
-                                                         static_cast<std::size_t>(end - p - 4)));
+        p = static_cast<const std::uint8_t*>(
+            std::memchr(p, kind::Serverinfo, static_cast<std::size_t>(end - p - 4)));
         if (!p) return false;
         if (IsKnownProtocol(ReadI32(p + 1))) return true;
     }

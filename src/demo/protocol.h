@@ -34,12 +34,13 @@ inline constexpr Protocol kNetQuake{protocol::NetQuake, 0};
 inline constexpr Protocol kFitzQuake{protocol::FitzQuake, 0};
 
 constexpr bool IsKnownProtocol(std::int32_t number) {
-    return number == protocol::NetQuake || number == protocol::FitzQuake ||
-           number == protocol::RMQ;
+    return number == protocol::NetQuake || number == protocol::FitzQuake || number == protocol::RMQ;
 }
 
 // 666 and 999 add kinds, extension bytes and the large entity and sound forms.
-constexpr bool IsExtended(const Protocol& p) { return p.number != protocol::NetQuake; }
+constexpr bool IsExtended(const Protocol& p) {
+    return p.number != protocol::NetQuake;
+}
 
 // Bytes of one coordinate and of one angle.
 constexpr int CoordSize(const Protocol& p) {

@@ -25,7 +25,8 @@ float ValueOf(const TMsg& m) {
 
 void SetValue(TMsg& m, float v, char decimalSeparator) {
     WriteF32(m.data->data() + 1, v);
-    SetDisplayText(m.text, m.data->data(), kTimeLen, kNetQuake, decimalSeparator); // alike in every protocol
+    SetDisplayText(m.text, m.data->data(), kTimeLen, kNetQuake,
+                   decimalSeparator); // alike in every protocol
 }
 
 // Every Time record in document order, each with its 5-byte copy. The reader gives every Time

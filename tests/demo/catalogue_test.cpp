@@ -26,9 +26,8 @@ TEST_P(CatalogueCase, LengthAndDisplayText) {
         demo::MessageLength(c.bytes.data(), c.bytes.size(), demo::RulesFor(c.protocol));
     ASSERT_TRUE(r) << c.name;
     EXPECT_EQ(r.len, c.length) << c.name;
-    EXPECT_EQ(
-        demo::DisplayText(c.bytes.data(), static_cast<std::size_t>(r.len), c.protocol).str(),
-        c.text)
+    EXPECT_EQ(demo::DisplayText(c.bytes.data(), static_cast<std::size_t>(r.len), c.protocol).str(),
+              c.text)
         << c.name;
     // Cut one byte short, the message is refused, never measured from bytes it does not have.
     if (r.len > 1) {
@@ -120,11 +119,13 @@ TEST(Catalogue, KindListsFollowTheProtocol) {
 
     const std::vector<demo::KindEntry> fitz = demo::KindList(demo::kFitzQuake);
     std::vector<int> codes;
-    for (const demo::KindEntry& e : fitz) codes.push_back(e.code);
+    for (const demo::KindEntry& e : fitz)
+        codes.push_back(e.code);
     std::vector<int> expected;
     for (int k = 0; k <= 34; ++k)
         if (k != 21) expected.push_back(k);
-    for (int k : {37, 40, 41, 42, 43, 44, 52, 56, demo::kEntityEntry}) expected.push_back(k);
+    for (int k : {37, 40, 41, 42, 43, 44, 52, 56, demo::kEntityEntry})
+        expected.push_back(k);
     EXPECT_EQ(codes, expected);
     EXPECT_EQ(demo::KindListIndex(fitz, 41, demo::kFitzQuake), 36);
     EXPECT_EQ(fitz[36].name, "Fog");

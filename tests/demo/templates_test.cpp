@@ -36,7 +36,8 @@ TEST_P(TemplateTest, RecordHoldsTemplateBytes) {
     EXPECT_EQ(*msg->data, c.bytes);
     EXPECT_EQ(msg->len, static_cast<std::int32_t>(c.bytes.size()));
     // A saved insertion must read back with the same boundaries.
-    demo::LengthResult measured = demo::MessageLength(msg->data->data(), msg->data->size(), demo::NetQuakeRules());
+    demo::LengthResult measured =
+        demo::MessageLength(msg->data->data(), msg->data->size(), demo::NetQuakeRules());
     ASSERT_TRUE(measured);
     EXPECT_EQ(measured.len, msg->len);
 }
