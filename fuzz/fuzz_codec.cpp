@@ -1,22 +1,33 @@
-// The field codec on arbitrary message bytes and value texts. Decoding must never read outside
-// the message; a message that decodes must encode back from its own rows to the same bytes;
-// encoding arbitrary texts either fails with an Error or yields a message whose length rule
-// gives exactly its size.
+// The field codec on arbitrary message bytes and value texts, under the protocol the input's
+// leading bytes select. Decoding must never read outside the message; a message that decodes
+// must encode back from its own rows to the same bytes; encoding arbitrary texts either fails
+// with an Error or yields a message whose length rule, under that protocol, gives exactly its
+// size.
 #include <cstdlib>
 #include <stdexcept>
 
 #include "demo/catalogue.h"
 #include "demo/codec.h"
 #include "demo/errors.h"
+#include "fuzz_support.h"
 
 namespace {
 void Check(bool ok) {
     if (!ok) std::abort();
 }
+
+bool Whole(const demo::Bytes& b, const demo::LengthRules& rules) {
+    if (b.empty()) return false;
+    const demo::LengthResult l = demo::MessageLength(b.data(), b.size(), rules);
+    return l && static_cast<std::size_t>(l.len) == b.size();
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Layout: one length byte n, then n message bytes, then value texts separated by byte 10.
+    // Layout: the protocol's bytes (see TakeProtocol), one length byte n, then n message bytes,
+    // then value texts separated by byte 10.
+    const demo::Protocol protocol = fuzz::TakeProtocol(data, size);
+    const demo::LengthRules& rules = demo::RulesFor(protocol);
     if (size < 2) return 0;
     std::size_t n = std::min<std::size_t>(data[0], size - 1);
     std::span<const std::uint8_t> msg(data + 1, n);
@@ -24,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::optional<demo::FieldRows> rows;
     try {
-        rows = demo::DecodeFields(msg);
+        rows = demo::DecodeFields(msg, '.', protocol);
     } catch (const demo::Error&) {
         return 0; // cut short
     }
@@ -36,26 +47,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::string> values;
     for (const demo::FieldRow& r : *rows) values.push_back(r.value);
-    const demo::LengthResult measured = demo::MessageLength(msg.data(), msg.size());
+    const demo::LengthResult measured = demo::MessageLength(msg.data(), msg.size(), rules);
     if (measured && static_cast<std::size_t>(measured.len) == msg.size()) {
         // A whole, well-formed message comes back unchanged from its own rows, unless its
-        // defaults are spelled out (a sound whose explicit volume is 255) or a float is no
-        // number; then it must still be a well-formed message.
+        // defaults are spelled out (a sound whose explicit volume is 255, or whose large entity
+        // form holds a small entity) or a float is no number; then it must still be a
+        // well-formed message.
+        const bool floatAngles = demo::AngleSize(protocol) == 4;
         demo::Bytes again;
         try {
-            again = demo::EncodeFields(msg[0], msg, values);
+            again = demo::EncodeFields(msg[0], msg, values, '.', protocol);
         } catch (const demo::Error&) {
-            Check(msg[0] == demo::kind::Time); // a stored NaN or infinity cannot be typed back
+            // A stored NaN or infinity cannot be typed back: a time, or a float angle.
+            Check(msg[0] == demo::kind::Time || (msg[0] == demo::kind::Setangle && floatAngles));
             return 0;
         }
-        demo::LengthResult l = demo::MessageLength(again.data(), again.size());
-        Check(l && static_cast<std::size_t>(l.len) == again.size());
+        Check(Whole(again, rules));
         // A backslash before n or r cannot be escaped: it comes back as a line break.
         const std::string_view raw(reinterpret_cast<const char*>(msg.data()), msg.size());
         const bool unescapable =
             raw.find("\\n") != std::string_view::npos || raw.find("\\r") != std::string_view::npos;
         if (msg[0] != demo::kind::Sound && msg[0] != demo::kind::Time && !unescapable)
             Check(std::equal(again.begin(), again.end(), msg.begin(), msg.end()));
+        // A sound made from its rows may differ in its bytes and field types (the large forms
+        // of small numbers become the small ones), not in its values.
+        if (msg[0] == demo::kind::Sound) {
+            const std::optional<demo::FieldRows> back = demo::DecodeFields(again, '.', protocol);
+            Check(back && back->size() == rows->size());
+            for (std::size_t i = 0; i < rows->size(); ++i)
+                Check((*back)[i].value == (*rows)[i].value);
+        }
     }
 
     // Arbitrary texts in place of the values.
@@ -68,13 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         start = end + 1;
     }
     try {
-        demo::Bytes made = demo::EncodeFields(msg[0], msg, typed);
+        demo::Bytes made = demo::EncodeFields(msg[0], msg, typed, '.', protocol);
         Check(!made.empty() && made[0] == msg[0]);
         // Kind 0 is only ever the chain's terminator, which is never edited.
-        if (msg[0] != 0) {
-            demo::LengthResult l = demo::MessageLength(made.data(), made.size());
-            Check(l && static_cast<std::size_t>(l.len) == made.size());
-        }
+        if (msg[0] != 0) Check(Whole(made, rules));
     } catch (const demo::Error&) {
     } catch (const std::invalid_argument&) {
     }

@@ -1,9 +1,13 @@
-// The compress walk on arbitrary block bytes (in memory), and the whole file operation on
-// arbitrary files: it must fail with an Error or write the input's header line followed by
-// some of its blocks, each byte for byte and in input order.
+// The compress walk and the protocol tracker on arbitrary block bytes (in memory), and the whole
+// file operation on arbitrary files. The walk, starting under the protocol the input's leading
+// bytes select, must find an event exactly when a plain walk over the messages meets one and
+// must end under the protocol that walk ends in; so must the tracker, from protocol 15. The
+// file operation must fail with an Error or write the input's header line followed by some of
+// its blocks, each byte for byte and in input order.
 #include <cstdlib>
 #include <cstring>
 
+#include "demo/catalogue.h"
 #include "demo/compress.h"
 #include "demo/errors.h"
 #include "demo/framing.h"
@@ -13,12 +17,64 @@ namespace {
 void Check(bool ok) {
     if (!ok) std::abort();
 }
+
+struct Walked {
+    demo::Protocol protocol;
+    bool event = false;
+    bool serverinfo = false;
+};
+
+// Every message measured under the rules in effect, each serverinfo setting those of the rest,
+// up to the first message that cannot be measured (whose kind still counts as an event). With
+// zeroIsMessage a 0 byte is passed over as a message of one byte, as the compress walk does;
+// else it ends the walk.
+Walked PlainWalk(const std::uint8_t* data, std::size_t size, demo::Protocol protocol,
+                 const std::array<bool, 256>& events, bool zeroIsMessage) {
+    Walked w{protocol};
+    for (std::size_t at = 0; at < size;) {
+        const std::uint8_t k = data[at];
+        w.event = w.event || events[k];
+        if (k == 0 && zeroIsMessage) {
+            ++at;
+            continue;
+        }
+        const demo::LengthResult l =
+            demo::MessageLength(data + at, size - at, demo::RulesFor(w.protocol));
+        if (!l) break;
+        if (k == demo::kind::Serverinfo) {
+            const std::optional<demo::Protocol> set =
+                demo::ServerinfoProtocol(data + at, static_cast<std::size_t>(l.len));
+            Check(set.has_value());
+            w.protocol = *set;
+            w.serverinfo = true;
+        }
+        at += static_cast<std::size_t>(l.len);
+    }
+    return w;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::array<bool, 256> events{};
-    for (std::size_t k = 0; k < 256; k += 3) events[k] = true;
-    (void)demo::IsEventBlock(data, size, events);
+    {
+        const std::uint8_t* blockData = data;
+        std::size_t blockSize = size;
+        const demo::Protocol start = fuzz::TakeProtocol(blockData, blockSize);
+        std::array<bool, 256> none{}, all{}, some{};
+        all.fill(true);
+        for (std::size_t k = 0; k < 256; k += 3) some[k] = true;
+        for (const std::array<bool, 256>* events : {&none, &some, &all}) {
+            demo::Protocol p = start;
+            const bool found = demo::IsEventBlock(blockData, blockSize, *events, p);
+            const Walked plain = PlainWalk(blockData, blockSize, start, *events, true);
+            Check(found == plain.event);
+            Check(p == plain.protocol);
+        }
+        demo::ProtocolTracker tracker;
+        const bool set = tracker.feed(demo::Bytes(blockData, blockData + blockSize));
+        const Walked plain = PlainWalk(blockData, blockSize, demo::kNetQuake, none, false);
+        Check(set == plain.serverinfo);
+        Check(tracker.protocol() == plain.protocol);
+    }
 
     static const std::string in = fuzz::ScratchPath("compress-in.dem");
     static const std::string out = fuzz::ScratchPath("compress-out.dem");

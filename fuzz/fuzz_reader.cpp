@@ -1,6 +1,7 @@
 // The reader on arbitrary bytes, then the writer on what it loaded: whatever the input, the
-// load must not crash, every loaded block must be consistent, and the saved file must read
-// back to the same blocks and messages.
+// load must not crash, every loaded block must be consistent and read under the protocol the
+// serverinfos before it set, and the saved file must read back to the same blocks, messages
+// and protocols.
 #include <cstdlib>
 #include <filesystem>
 
@@ -22,6 +23,7 @@ void SameDocument(const demo::Document& a, const demo::Document& b) {
         const demo::TMessageBlock& x = *a.blocks[i].block;
         const demo::TMessageBlock& y = *b.blocks[i].block;
         Check(x.len == y.len);
+        Check(x.protocol == y.protocol);
         const demo::TMsg* r = x.m.get();
         const demo::TMsg* s = y.m.get();
         for (; r && s; r = r->next.get(), s = s->next.get()) {
@@ -50,12 +52,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(static_cast<std::size_t>(r.blocks) == doc.blocks.size());
     for (const demo::BlockItem& item : doc.blocks)
         Check(demo::ChainLength(*item.block) == item.block->len);
+    // Every serverinfo record is one protocol change, in file order, and a block is read under
+    // the protocol of the last change in a block before it.
+    std::size_t change = 0;
+    demo::Protocol protocol = demo::kNetQuake;
+    for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
+        const demo::TMessageBlock& block = *doc.blocks[i].block;
+        Check(block.protocol == protocol);
+        for (const demo::TMsg* m = block.m.get(); !m->isTerminator(); m = m->next.get()) {
+            if (m->kind != 11) continue;
+            Check(change < r.protocols.size());
+            Check(r.protocols[change].block == static_cast<int>(i));
+            Check(demo::IsKnownProtocol(r.protocols[change].protocol.number));
+            protocol = r.protocols[change++].protocol;
+        }
+    }
+    Check(change == r.protocols.size());
     if (r.end == demo::LoadEnd::Empty) return 0;
 
     demo::WriteDemo(doc, out, work);
     demo::Document back;
     demo::LoadResult again = demo::ReadDemo(back, out, {});
     Check(again.end == demo::LoadEnd::Normal || again.end == demo::LoadEnd::TooLarge);
+    Check(again.protocols == r.protocols);
     SameDocument(doc, back);
     return 0;
 }

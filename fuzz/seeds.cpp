@@ -1,10 +1,11 @@
-// Writes the seed corpora of the fuzz targets: short synthetic demos from the benchmark
-// generator, small hand-built demos with level changes and damage, and one message of every
-// kind for the codec.
+// Writes the seed corpora of the fuzz targets: short synthetic demos of every protocol from the
+// benchmark generator, small hand-built demos with level changes, protocol changes and damage,
+// and one message of every kind for the codec under each protocol.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
+#include "fuzz_support.h"
 #include "support/demo_builder.h"
 #include "synth_demo.h"
 
@@ -18,13 +19,64 @@ void Put(const fs::path& dir, const std::string& name, const Bytes& bytes) {
     WriteFile(dir / name, bytes);
 }
 
-Bytes Synth(int blocks, std::uint64_t seed) {
-    bench::SynthDemo demo({blocks, seed});
+Bytes Synth(int blocks, std::uint64_t seed, demo::Protocol protocol = demo::kNetQuake) {
+    bench::SynthDemo demo({blocks, seed, protocol});
     std::string header = demo.headerLine();
     Bytes out(header.begin(), header.end());
     while (demo.next(out)) {
     }
     return out;
+}
+
+constexpr demo::Protocol kRmq{demo::protocol::RMQ, bench::kRmqFlags};
+// Float angles and coordinates; 24-bit coordinates and short angles; no flags.
+constexpr demo::Protocol kRmqFloat{demo::protocol::RMQ, 4 | 16};
+constexpr demo::Protocol kRmq24{demo::protocol::RMQ, 2 | 8};
+constexpr demo::Protocol kRmqPlain{demo::protocol::RMQ, 0};
+
+// A serverinfo of one map, one model and one sound.
+Bytes Serverinfo(const demo::Protocol& p) {
+    Bytes b = Cat({{11}, I32(p.number)});
+    if (p.number == demo::protocol::RMQ) b = Cat({b, I32(static_cast<std::int32_t>(p.flags))});
+    return Cat({b, {4, 1}, Str("start"), Str("maps/start.bsp"), Str("progs/player.mdl"), Str(""),
+                Str("weapons/r_exp3.wav"), Str("")});
+}
+
+// Messages only 666 and 999 know, and the extension bytes of the others, with coordinates of
+// two bytes and angles of one (protocols 666 and 999 without flags).
+std::vector<Bytes> ExtendedMessages() {
+    // Entity 3 with its lerp finish: flag bytes 0x81 (more bits, signal), 0x80, 0x08.
+    const Bytes lerp{0x81, 0x80, 0x08, 3, 7};
+    // Alpha, scale and the fourth flag byte.
+    const Bytes alpha{0x81, 0x80, 0x91, 0x00, 3, 128, 16};
+    // Clientdata with the weapon high byte (bits 15 and 16).
+    Bytes client = Clientdata(0x8000);
+    client.insert(client.begin() + 3, std::uint8_t{0x01});
+    client.push_back(1);
+    // Baseline 2 of entity 5 with a large model and an alpha; static 2 with a large frame.
+    Bytes base2 = Cat({{42}, I16(5), {0x05}, I16(300), {0, 0, 0}, Bytes(9, 0), {100}});
+    Bytes static2 = Cat({{43}, {0x02}, {2}, I16(260), {0, 0}, Bytes(9, 0)});
+    return {lerp,
+            alpha,
+            client,
+            base2,
+            static2,
+            Cat({{44}, Bytes(6, 0), I16(300), {255, 64}}),
+            Cat({{37}, Str("sky1")}),
+            Bytes{40},
+            Bytes{41, 20, 80, 70, 60, 100, 0},
+            Cat({{52}, Str("ACH_WIN")}),
+            Bytes{56, 0x10, 0x2C, 0x01},
+            Bytes{56, 0, 7},
+            Cat({{34}, Str("The end.\n")}),
+            Cat({{6, 0x18}, I16(300), {9}, I16(280), Bytes(6, 0)})};
+}
+
+// A block of the given messages, with its header.
+Bytes BlockOf(const std::vector<Bytes>& messages) {
+    Bytes body;
+    for (const Bytes& m : messages) body.insert(body.end(), m.begin(), m.end());
+    return Cat({I32(static_cast<std::int32_t>(body.size())), F32(0), F32(0), F32(0), body});
 }
 
 std::vector<Bytes> Messages() {
@@ -48,25 +100,66 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
+    const std::vector<Bytes> extended = ExtendedMessages();
     std::vector<std::pair<std::string, Bytes>> demos = {
         {"synth-8.dem", Synth(8, 1)},
         {"synth-40.dem", Synth(40, 2)},
+        {"synth-666-8.dem", Synth(8, 3, demo::kFitzQuake)},
+        {"synth-999-40.dem", Synth(40, 4, kRmq)},
+        {"synth-999-float-8.dem", Synth(8, 5, kRmqFloat)},
+        {"synth-999-24-8.dem", Synth(8, 6, kRmq24)},
         {"header-only.dem", {'-', '1', 10}},
         {"levels.dem", Demo("-1", {Block({Signon(1)}), Block({Signon(2)}), Block({Signon(3)}),
                                    Block({Time(1), Stufftext("reconnect\n")}),
                                    Block({Time(2), UpdateFrags(0, 1)}), Block({Disconnect()})})},
+        // A level of 15, then one of 999 and one of 666, each after its reconnect.
+        {"protocols.dem",
+         Demo("-1", {Block({Serverinfo(demo::kNetQuake), Signon(1)}), Block({Signon(2)}),
+                     Block({Signon(3)}), Block({Time(1), Entity(3)}),
+                     Block({Stufftext("reconnect\n")}), Block({Serverinfo(kRmq), Signon(1)}),
+                     Block({Time(2), Cat({{10}, Bytes(6, 0)}), Cat({{29}, Bytes(15, 0)})}),
+                     Block({Stufftext("reconnect\n")}),
+                     Block({Serverinfo(demo::kFitzQuake), Signon(1)}),
+                     BlockOf({extended[0], extended[2], extended[6], extended[8]}),
+                     Block({Disconnect()})})},
+        // Every extended message in one block, under 999 without flags.
+        {"extended.dem",
+         Cat({Demo("-1", {Block({Serverinfo(kRmqPlain), Signon(1)})}), BlockOf(extended)})},
+        // A serverinfo of an unknown protocol.
+        {"unknown-protocol.dem",
+         Demo("-1", {Block({Cat({{11}, I32(16), {4, 1}, Str("x"), Str(""), Str("")})}),
+                     Block({Time(1)})})},
         {"damaged.dem", Cat({Demo("3", {Block({Time(1), Nop()}), Block({Print("x")})}),
                              RawBlock(40, {8, 'a'})})},
     };
     for (const auto& [name, bytes] : demos)
         for (const char* target : {"reader", "compress", "framing"}) Put(root / target, name, bytes);
+    // Block bytes for the compress walk, after the bytes of the protocol it starts in.
+    auto walk = [](const demo::Protocol& p, const std::vector<Bytes>& messages) {
+        Bytes seed = fuzz::ProtocolPrefix(p);
+        for (const Bytes& m : messages) seed.insert(seed.end(), m.begin(), m.end());
+        return seed;
+    };
+    Put(root / "compress", "walk-999.bin", walk(kRmqPlain, extended));
+    Put(root / "compress", "walk-15-to-999.bin",
+        walk(demo::kNetQuake, {Time(1), Serverinfo(kRmq), Cat({{10}, Bytes(6, 0)}),
+                               UpdateFrags(1, 2), Cat({{29}, Bytes(15, 0)}), Signon(1)}));
     int i = 0;
-    for (const Bytes& m : Messages()) {
-        Bytes seed{static_cast<std::uint8_t>(m.size())};
-        seed.insert(seed.end(), m.begin(), m.end());
-        for (const char* text : {"7\n200\n", "abc\n-1\n", "1.5\nx\\ny\n"})
-            seed.insert(seed.end(), text, text + std::strlen(text));
-        Put(root / "codec", "msg-" + std::to_string(i++), seed);
+    for (const demo::Protocol& p : {demo::kNetQuake, demo::kFitzQuake, kRmq, kRmqFloat, kRmq24}) {
+        std::vector<Bytes> messages = Messages();
+        const int a = demo::AngleSize(p), c = demo::CoordSize(p);
+        messages.push_back(Cat({{10}, Bytes(static_cast<std::size_t>(3 * a), 1)}));
+        messages.push_back(Cat({{6, 0x1B, 200, 3}, I16(300), {9}, I16(280),
+                                Bytes(static_cast<std::size_t>(3 * c), 0)}));
+        messages.push_back(Cat({{6, 0x08}, I16(12), {2}, {5}, Bytes(static_cast<std::size_t>(3 * c), 0)}));
+        for (const Bytes& m : messages) {
+            Bytes seed = fuzz::ProtocolPrefix(p);
+            seed.push_back(static_cast<std::uint8_t>(m.size()));
+            seed.insert(seed.end(), m.begin(), m.end());
+            for (const char* text : {"7\n200\n", "abc\n-1\n", "1.5\nx\\ny\n"})
+                seed.insert(seed.end(), text, text + std::strlen(text));
+            Put(root / "codec", "msg-" + std::to_string(i++), seed);
+        }
     }
     return 0;
 }
