@@ -101,7 +101,8 @@ void Walk(benchmark::State& state, const Subject& subject) {
         demo::Bytes scratch;
         std::uint8_t header[16];
         std::int64_t messages = 0;
-        [[maybe_unused]] const demo::LengthRules* rules = &demo::NetQuakeRules();
+        // Looked up once, as the reader holds the rules in effect: not once per message.
+        const demo::LengthRules* rules = &demo::NetQuakeRules();
         while (!in.atEnd()) {
             if (in.read(header, sizeof header) != sizeof header) break;
             const std::int32_t len = demo::ReadI32(header);
@@ -110,20 +111,15 @@ void Walk(benchmark::State& state, const Subject& subject) {
             const std::size_t avail = in.read(scratch.data(), scratch.size());
             for (std::size_t o = 0; o < avail;) {
                 const std::uint8_t* p = scratch.data() + o;
+                demo::LengthResult r = demo::MessageLength(p, avail - o, *rules);
+                if (!r) break;
                 if constexpr (kFollowServerinfo) {
-                    demo::LengthResult r = demo::MessageLength(p, avail - o, *rules);
-                    if (!r) break;
                     if (p[0] == demo::kind::Serverinfo)
                         rules = &demo::RulesFor(
                             *demo::ServerinfoProtocol(p, static_cast<std::size_t>(r.len)));
-                    ++messages;
-                    o += static_cast<std::size_t>(r.len);
-                } else {
-                    demo::LengthResult r = demo::MessageLength(p, avail - o, demo::NetQuakeRules());
-                    if (!r) break;
-                    ++messages;
-                    o += static_cast<std::size_t>(r.len);
                 }
+                ++messages;
+                o += static_cast<std::size_t>(r.len);
             }
         }
         benchmark::DoNotOptimize(messages);
@@ -402,17 +398,16 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     };
-    const Subject& main = setup.main;
-    add("Copy", [&main](benchmark::State& s) { Copy(s, main); });
-    if (main.otherProtocol)
-        add("Walk", [&main](benchmark::State& s) { Walk<true>(s, main); });
+    add("Copy", [](benchmark::State& s) { Copy(s, setup.main); });
+    if (setup.main.otherProtocol)
+        add("Walk", [](benchmark::State& s) { Walk<true>(s, setup.main); });
     else
-        add("Walk", [&main](benchmark::State& s) { Walk<false>(s, main); });
-    add("ReadDemo", [&main](benchmark::State& s) { ReadDemo(s, main); });
+        add("Walk", [](benchmark::State& s) { Walk<false>(s, setup.main); });
+    add("ReadDemo", [](benchmark::State& s) { ReadDemo(s, setup.main); });
     add("WriteDemo", WriteDemo);
     add("Split", Split);
     add("Splice", Splice);
-    add("Compress", [&main](benchmark::State& s) { Compress(s, main); });
+    add("Compress", [](benchmark::State& s) { Compress(s, setup.main); });
     for (const Subject& subject : setup.also) {
         const Subject* x = &subject;
         add(Named("Copy", subject), [x](benchmark::State& s) { Copy(s, *x); });
@@ -429,13 +424,13 @@ int main(int argc, char** argv) {
         return it == collector.ms.end() ? -1.0 : it->second;
     };
     const std::string source =
-        given.empty() ? "synthetic, seed " + std::to_string(synth.seed) : main.demo;
-    Describe(source.c_str(), main);
+        given.empty() ? "synthetic, seed " + std::to_string(synth.seed) : setup.main.demo;
+    Describe(source.c_str(), setup.main);
     const double copy = get("Copy"), walk = get("Walk"), read = get("ReadDemo"),
                  write = get("WriteDemo");
     for (auto [name, t] : {std::pair{"Copy", copy}, std::pair{"Walk", walk},
                            std::pair{"ReadDemo", read}, std::pair{"WriteDemo", write}})
-        Throughput(main, name, t);
+        Throughput(setup.main, name, t);
     for (const Subject& subject : setup.also) {
         Describe(("synthetic, seed " + std::to_string(synth.seed)).c_str(), subject);
         for (const char* name : {"Copy", "Walk", "ReadDemo", "Compress"})
@@ -450,7 +445,7 @@ int main(int argc, char** argv) {
         if (get("Splice") >= 0) Verdict("splice / copy of its bytes", get("Splice") / (2 * copy), 2, "x");
         if (get("Compress") >= 0) Verdict("compress / copy", get("Compress") / copy, 2, "x");
     }
-    HeapVerdict(main, "");
+    HeapVerdict(setup.main, "");
     for (const Subject& subject : setup.also) {
         const std::string suffix = " (" + subject.label + ")";
         const double c = get(Named("Copy", subject)), w = get(Named("Walk", subject)),
