@@ -161,6 +161,32 @@ std::string CheckMessagePaste(Document& doc, const Clipboard& clip, int blockInd
            DescribeProtocol(here) + ", which is in effect here. Nothing was changed.";
 }
 
+// Copies of the chosen blocks (in list order) for the store, each with its own bytes.
+std::vector<ClipEntry> BlockCopies(const Document& doc, const std::vector<int>& chosen) {
+    std::vector<ClipEntry> entries;
+    std::vector<TMsg*> records;
+    for (int i : chosen) {
+        const BlockItem& item = doc.blocks[static_cast<std::size_t>(i)];
+        ClipEntry e;
+        e.text = item.text;
+        e.block = CopyBlock(*item.block);
+        std::vector<TMsg*> chain = ChainRecords(*e.block);
+        records.insert(records.end(), chain.begin(), chain.end());
+        entries.push_back(std::move(e));
+    }
+    OwnBytes(records, doc.WorkFileName);
+    return entries;
+}
+
+// A copy of a message for the store, with its own bytes.
+ClipEntry MessageCopy(const TMsg& source, const std::string& workFile) {
+    ClipEntry e;
+    e.text = source.text.str();
+    e.msg = CopyMsg(source);
+    OwnBytes({e.msg.get()}, workFile);
+    return e;
+}
+
 } // namespace
 
 Protocol ProtocolAt(TMessageBlock& block, int row, const std::string& workFile) {
@@ -268,6 +294,7 @@ EditResult InsertMessage(Document& doc, const Selection& sel, std::unique_ptr<TM
     LinkAt(block, row, std::move(msg));
     SetModified(doc, r);
     Rebuild(r, sel.currentBlock, row);
+    r.change = MessageInserted("Insert", sel.currentBlock, row);
     return r;
 }
 
@@ -277,19 +304,7 @@ EditResult CopyItems(Document& doc, Clipboard& clip, const Selection& sel) {
     if (sel.focus == Focus::BlockList) {
         std::vector<int> chosen = ListOrder(doc, sel.selectedBlocks);
         if (!ValidBlock(doc, sel.currentBlock) || chosen.empty()) return r;
-        std::vector<ClipEntry> entries;
-        std::vector<TMsg*> records;
-        for (int i : chosen) {
-            const BlockItem& item = doc.blocks[static_cast<std::size_t>(i)];
-            ClipEntry e;
-            e.text = item.text;
-            e.block = CopyBlock(*item.block);
-            std::vector<TMsg*> chain = ChainRecords(*e.block);
-            records.insert(records.end(), chain.begin(), chain.end());
-            entries.push_back(std::move(e));
-        }
-        OwnBytes(records, doc.WorkFileName);
-        clip.ClipList = std::move(entries);
+        clip.ClipList = BlockCopies(doc, chosen);
         clip.ClipHoldsMsg = false;
         r.enablePaste = true;
     } else if (sel.focus == Focus::MessageView) {
@@ -302,11 +317,7 @@ EditResult CopyItems(Document& doc, Clipboard& clip, const Selection& sel) {
         const TMsg& source = *RecordAt(CurrentBlock(doc, sel), row);
         if (source.isTerminator()) return r;
         clip.msgProtocol = ProtocolAt(CurrentBlock(doc, sel), row, doc.WorkFileName);
-        ClipEntry e;
-        e.text = source.text.str();
-        e.msg = CopyMsg(source);
-        OwnBytes({e.msg.get()}, doc.WorkFileName);
-        clip.ClipList.push_back(std::move(e));
+        clip.ClipList.push_back(MessageCopy(source, doc.WorkFileName));
         clip.ClipHoldsMsg = true;
         r.enablePaste = true;
     }
@@ -323,19 +334,9 @@ EditResult CutItems(Document& doc, Clipboard& clip, const Selection& sel) {
             r.message = refusal;
             return r;
         }
-        std::vector<TMsg*> records;
-        for (int i : chosen) {
-            std::vector<TMsg*> chain = ChainRecords(*doc.blocks[static_cast<std::size_t>(i)].block);
-            records.insert(records.end(), chain.begin(), chain.end());
-        }
-        OwnBytes(records, doc.WorkFileName);
-        std::vector<BlockItem> taken = RemoveBlocks(doc.blocks, chosen);
-        for (BlockItem& item : taken) {
-            ClipEntry e;
-            e.text = std::move(item.text);
-            e.block = std::move(item.block);
-            clip.ClipList.push_back(std::move(e));
-        }
+        std::vector<ClipEntry> copies = BlockCopies(doc, chosen);
+        r.change = BlocksRemoved("Cut", chosen, RemoveBlocks(doc.blocks, chosen));
+        clip.ClipList = std::move(copies);
         clip.ClipHoldsMsg = false;
         r.blocks.removed = chosen;
         ShowAfterRemoval(r, sel.currentBlock, doc.blocks.size());
@@ -346,13 +347,13 @@ EditResult CutItems(Document& doc, Clipboard& clip, const Selection& sel) {
             r.message = refusal;
             return r;
         }
-        clip.msgProtocol = ProtocolAt(CurrentBlock(doc, sel), sel.messageRow, doc.WorkFileName);
-        OwnBytes({target}, doc.WorkFileName);
-        ClipEntry e;
-        e.text = target->text.str();
-        e.msg = UnlinkAt(CurrentBlock(doc, sel), sel.messageRow);
-        clip.ClipList.push_back(std::move(e));
+        const Protocol at = ProtocolAt(CurrentBlock(doc, sel), sel.messageRow, doc.WorkFileName);
+        ClipEntry copy = MessageCopy(*target, doc.WorkFileName);
+        clip.msgProtocol = at;
+        clip.ClipList.push_back(std::move(copy));
         clip.ClipHoldsMsg = true;
+        r.change = MessageRemoved("Cut", sel.currentBlock, sel.messageRow,
+                                  UnlinkAt(CurrentBlock(doc, sel), sel.messageRow));
         Rebuild(r, sel.currentBlock, -1);
     } else {
         return r;
@@ -381,6 +382,7 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
         r.blocks.insertedCount = static_cast<int>(items.size());
         InsertBlocks(doc.blocks, sel.currentBlock, std::move(items));
         SetModified(doc, r);
+        r.change = BlocksInserted(r.blocks.insertedAt, r.blocks.insertedCount);
     } else if (sel.focus == Focus::MessageView) {
         if (sel.messageRow < 0) return r;
         if (!clip.ClipHoldsMsg) {
@@ -407,6 +409,7 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
         LinkAt(block, at, std::move(copy));
         SetModified(doc, r);
         Rebuild(r, sel.currentBlock, at);
+        r.change = MessageInserted("Paste", sel.currentBlock, at);
     }
     return r;
 }
@@ -422,7 +425,7 @@ EditResult DeleteItems(Document& doc, const Selection& sel) {
             return r;
         }
         SetModified(doc, r);
-        RemoveBlocks(doc.blocks, chosen);
+        r.change = BlocksRemoved("Delete", chosen, RemoveBlocks(doc.blocks, chosen));
         r.blocks.removed = chosen;
         ShowAfterRemoval(r, sel.currentBlock, doc.blocks.size());
     } else if (sel.focus == Focus::MessageView) {
@@ -433,7 +436,8 @@ EditResult DeleteItems(Document& doc, const Selection& sel) {
             return r;
         }
         SetModified(doc, r);
-        UnlinkAt(CurrentBlock(doc, sel), sel.messageRow);
+        r.change = MessageRemoved("Delete", sel.currentBlock, sel.messageRow,
+                                  UnlinkAt(CurrentBlock(doc, sel), sel.messageRow));
         Rebuild(r, sel.currentBlock, -1);
     }
     return r;

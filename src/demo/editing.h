@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/change.h"
 #include "demo/clipboard.h"
 #include "demo/model.h"
 
@@ -46,29 +47,6 @@ struct Selection {
     const TMsg* messageRecord = nullptr;
 };
 
-// How the block list changed, so the window can update ListBox2 without rereading it all.
-struct BlockListChange {
-    std::vector<int> removed; // indices before the command, ascending
-    int insertedAt = -1;      // index of the first new item after the command
-    int insertedCount = 0;
-};
-
-// What the window does after a command, in this order: show message in a plain message box;
-// apply blocks to ListBox2; when view is Rebuild, make currentBlock the current item and rebuild
-// ListBox1 from it (ListBox2Click), then select selectRow; when view is Empty, empty ListBox1.
-struct EditResult {
-    enum class View { Keep, Rebuild, Empty };
-
-    std::string message;      // empty: no message box
-    bool modified = false;    // the command set doc.Modified
-    bool enablePaste = false; // Paste1 is to be enabled (nothing ever disables it)
-    BlockListChange blocks;
-    View view = View::Keep;
-    int currentBlock = -1;  // for Rebuild: the block to make current and show
-    int selectRow = -1;     // for Rebuild: the row to select, -1 for none
-    TMsg* record = nullptr; // Insert and message Paste: the new record
-};
-
 // Chain operations. Rows count from 0 at the chain head; the terminator is the last row.
 
 // The record at row, or null past the terminator.
@@ -94,6 +72,9 @@ std::vector<BlockItem> RemoveBlocks(BlockList& list, const std::vector<int>& ind
 void InsertBlocks(BlockList& list, int after, std::vector<BlockItem> items);
 
 // Commands of the Edit menu. Each sets doc.Modified when the command says so and reports it.
+// A command that changes the document returns the change it made (EditResult::change), for
+// the history; Copy changes nothing. Cut puts copies into the store and its change holds the
+// records it took out, so that undo gives the document back its own records.
 
 // Insert Msg, first half: true when the command acts (the message view has the focus and a
 // valid row of the current block is selected); it then sets Modified at once, before the kind

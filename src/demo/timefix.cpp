@@ -23,7 +23,9 @@ float ValueOf(const TMsg& m) {
     return ReadF32(m.data->data() + 1);
 }
 
-void SetValue(TMsg& m, float v, char decimalSeparator) {
+// Sets the value and keeps what the record had in swaps.
+void SetValue(TMsg& m, float v, char decimalSeparator, std::vector<TimeSwap>& swaps) {
+    swaps.push_back({&m, ValueOf(m), m.text});
     WriteF32(m.data->data() + 1, v);
     SetDisplayText(m.text, m.data->data(), kTimeLen, kNetQuake,
                    decimalSeparator); // alike in every protocol
@@ -64,7 +66,7 @@ float ParseTimeStep(const std::string& text, char decimalSeparator) {
     return static_cast<float>(StrToFloat(text, decimalSeparator));
 }
 
-void FixTime(Document& doc, const TimeFixOptions& options) {
+std::unique_ptr<Change> FixTime(Document& doc, const TimeFixOptions& options) {
     NullProgress noProgress;
     Progress& bar = options.progress ? *options.progress : noProgress;
     const TimeFixMethod method = options.method;
@@ -91,6 +93,8 @@ void FixTime(Document& doc, const TimeFixOptions& options) {
     const double first = K ? ValueOf(*refs.front().msg) : 0.0;
     const double last = K ? ValueOf(*refs.back().msg) : 0.0;
 
+    std::vector<TimeSwap> swaps;
+    swaps.reserve(method == TimeFixMethod::Selected ? 0 : K);
     ProgressScope shown(bar, static_cast<int>(C));
     float next = 0.0f, previous = 0.0f;
     std::size_t k = 0;
@@ -104,13 +108,13 @@ void FixTime(Document& doc, const TimeFixOptions& options) {
             if (previous == 0.0f) previous = v;
             switch (method) {
             case TimeFixMethod::Standardize:
-                SetValue(m, next, options.decimalSeparator);
+                SetValue(m, next, options.decimalSeparator, swaps);
                 next = next + step;
                 break;
             case TimeFixMethod::Selected:
                 if (selected[i]) {
                     const float value = previous + step;
-                    SetValue(m, value, options.decimalSeparator);
+                    SetValue(m, value, options.decimalSeparator, swaps);
                     previous = value;
                 } else {
                     previous = v;
@@ -121,12 +125,13 @@ void FixTime(Document& doc, const TimeFixOptions& options) {
                     SetValue(m,
                              static_cast<float>(first + (last - first) * static_cast<double>(k) /
                                                             static_cast<double>(K - 1)),
-                             options.decimalSeparator);
+                             options.decimalSeparator, swaps);
                 break;
             }
         }
     }
     doc.Modified = true;
+    return TimesFixed(std::move(swaps));
 }
 
 } // namespace demo

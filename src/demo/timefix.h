@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/change.h"
 #include "demo/model.h"
 #include "demo/ui.h"
 
@@ -42,7 +43,8 @@ float ParseTimeStep(const std::string& text, char decimalSeparator = '.');
 // and sets doc.Modified (also when nothing changed, as the command always does). Block headers
 // and lengths stay as they are. Throws Error, before anything is changed, for a step that is not
 // a positive finite number (Standardize and Selected), and for a Time record that holds no
-// 5-byte copy of its bytes and whose bytes cannot be read from doc.WorkFileName.
-void FixTime(Document& doc, const TimeFixOptions& options);
+// 5-byte copy of its bytes and whose bytes cannot be read from doc.WorkFileName. Returns the
+// change it made, for the history (a record given its copy from the work file keeps it on undo).
+std::unique_ptr<Change> FixTime(Document& doc, const TimeFixOptions& options);
 
 } // namespace demo

@@ -150,6 +150,15 @@ void TSDIAppForm::CreateMenu() {
 
     EditMenu = MainMenu->addMenu("&Edit");
     EditMenu->setObjectName("EditMenu");
+    Undo1 = AddItem(EditMenu, "Undo1", kUndoText, QKeySequence(Qt::CTRL | Qt::Key_Z),
+                    "Undo the last change", &TSDIAppForm::Undo1Click);
+    Redo1 = AddItem(EditMenu, "Redo1", kRedoText, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                    "Redo the last undone change", &TSDIAppForm::Redo1Click);
+    Redo1->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    UndoHistory1 = AddItem(EditMenu, "UndoHistory1", "Undo &History...", none,
+                           "List the changes made to this demo", &TSDIAppForm::UndoHistory1Click);
+    EditMenu->addSeparator();
     Copy1 = AddItem(EditMenu, "Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), nullptr,
                     &TSDIAppForm::Copy1Click);
     Cut1 = AddItem(EditMenu, "Cut1", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), nullptr,
@@ -172,6 +181,7 @@ void TSDIAppForm::CreateMenu() {
     HelpMenu = MainMenu->addMenu("&Help");
     HelpMenu->setObjectName("HelpMenu");
     About1 = AddItem(HelpMenu, "About1", "&About...", none, nullptr, &TSDIAppForm::About1Click);
+    UpdateUndoItems();
 }
 
 void TSDIAppForm::FormCreate() {
@@ -277,8 +287,11 @@ void TSDIAppForm::ClearListbox() {
     platform::WaitCursor hourglass;
     // The view's rows point into the chains, so it goes first.
     MsgModel->clear();
+    // The steps hold records of this document, read from the work file a next open replaces.
+    history.clear();
     doc.clear();
     BlockModel->reset();
+    UpdateUndoItems();
 }
 
 void TSDIAppForm::OpenItemClick() {
@@ -368,6 +381,8 @@ void TSDIAppForm::SaveItemClick() {
         return;
     }
     doc.Modified = false;
+    history.markClean();
+    UpdateUndoItems();
 }
 
 void TSDIAppForm::ExitItemClick() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "demo/clipboard.h"
+#include "demo/history.h"
 #include "demo/model.h"
 #include "demo/workfile.h"
 #include "editor/filedialog.h"
@@ -31,6 +32,7 @@ class TfrmEdit;
 class TfrmEditValue;
 class TfrmInsert;
 class TFindDialog;
+class TUndoHistory;
 
 namespace editor {
 class BlockListModel;
@@ -44,6 +46,8 @@ class Boxes;
 
 inline constexpr const char* kMainCaption = "Reelwick - Quake Demo Editor";
 inline constexpr const char* kVersionText = "Version 0.92";
+inline constexpr const char* kUndoText = "&Undo";
+inline constexpr const char* kRedoText = "&Redo";
 inline constexpr const char* kSaveQuestion = "This file was modified. Save it?";
 inline constexpr const char* kWorkFile = "workfile.rwk";
 inline constexpr const char* kOpenFilter = "Quake demos (*.dem)|*.dem|All Files (*.*)|*.*";
@@ -76,6 +80,7 @@ class TSDIAppForm final : public QMainWindow {
     TfrmEdit* frmEdit = nullptr;
     TfrmEditValue* frmEditValue = nullptr;
     TfrmInsert* frmInsert = nullptr;
+    TUndoHistory* frmUndoHistory = nullptr; // modeless
 
     // Controls.
     QStatusBar* StatusBar;
@@ -93,6 +98,9 @@ class TSDIAppForm final : public QMainWindow {
     QAction* Compress2;
     QAction* Options1;
     QAction* ExitItem;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
+    QAction* UndoHistory1 = nullptr;
     QAction* Copy1;
     QAction* Cut1;
     QAction* Paste1;
@@ -143,7 +151,20 @@ class TSDIAppForm final : public QMainWindow {
     void Options1Click();
     void About1Click();
 
+    // The steps done to the open demo since it was opened. Open clears it, Save marks its
+    // position as the saved state, and doc.Modified follows it on undo and redo.
+    demo::History history;
+
     // Edit menu and the message view's double click (sdimain_edit.cpp).
+    void Undo1Click();
+    void Redo1Click();
+    void UndoHistory1Click();
+    // Undoes or redoes until the first `position` steps are done.
+    void GoToStep(std::size_t position);
+    // A change the document just went through becomes the newest step.
+    void Record(std::unique_ptr<demo::Change> change);
+    // The Undo and Redo items and the history list as the history now is.
+    void UpdateUndoItems();
     void Copy1Click();
     void Cut1Click();
     void Paste1Click();

@@ -133,7 +133,7 @@ void TSDIAppForm::FixTime1Click() {
         options.selected.push_back(static_cast<std::size_t>(row));
     options.progress = frmProgress;
     try {
-        demo::FixTime(doc, options);
+        Record(demo::FixTime(doc, options));
     } catch (const std::exception& e) {
         boxes.error(ErrorText(e));
         return;

@@ -13,6 +13,7 @@
 #include "editor/insert.h"
 #include "editor/listmodels.h"
 #include "editor/qtext.h"
+#include "editor/undohistory.h"
 #include "platform/boxes.h"
 #include "platform/waitcursor.h"
 
@@ -44,26 +45,38 @@ demo::Selection CurrentSelection(const TSDIAppForm& f) {
     return sel;
 }
 
-// Beyond this many separate runs of removed rows, one reset is cheaper than a removal per run.
-constexpr std::size_t kMaxRemovalRuns = 16;
+// Beyond this many separate runs of removed or restored rows, one reset is cheaper than a
+// removal or insertion per run.
+constexpr std::size_t kMaxRuns = 16;
 
-void ShowBlockChange(TSDIAppForm& f, const demo::BlockListChange& change) {
-    const std::vector<int>& removed = change.removed;
-    std::vector<std::pair<int, int>> runs; // first row, count; from the last run back
-    for (std::size_t end = removed.size(); end > 0;) {
+// Runs of consecutive rows in ascending rows: first row and count, from the last run back.
+std::vector<std::pair<int, int>> Runs(const std::vector<int>& rows) {
+    std::vector<std::pair<int, int>> runs;
+    for (std::size_t end = rows.size(); end > 0;) {
         std::size_t begin = end - 1;
-        while (begin > 0 && removed[begin - 1] == removed[begin] - 1)
+        while (begin > 0 && rows[begin - 1] == rows[begin] - 1)
             --begin;
-        runs.emplace_back(removed[begin], static_cast<int>(end - begin));
+        runs.emplace_back(rows[begin], static_cast<int>(end - begin));
         end = begin;
     }
-    if (runs.size() > kMaxRemovalRuns) {
+    return runs;
+}
+
+void ShowBlockChange(TSDIAppForm& f, const demo::BlockListChange& change) {
+    const auto removed = Runs(change.removed);
+    const auto restored = Runs(change.restored);
+    if (removed.size() > kMaxRuns || restored.size() > kMaxRuns) {
         f.BlockModel->reset();
-    } else {
-        for (const auto& [first, count] : runs) {
-            f.BlockModel->beginRemove(first, count);
-            f.BlockModel->endRemove();
-        }
+        return;
+    }
+    for (const auto& [first, count] : removed) {
+        f.BlockModel->beginRemove(first, count);
+        f.BlockModel->endRemove();
+    }
+    // Restored rows are where they are after the change: the first run first.
+    for (auto run = restored.rbegin(); run != restored.rend(); ++run) {
+        f.BlockModel->beginInsert(run->first, run->second);
+        f.BlockModel->endInsert();
     }
     if (change.insertedCount > 0) {
         f.BlockModel->beginInsert(change.insertedAt, change.insertedCount);
@@ -73,11 +86,11 @@ void ShowBlockChange(TSDIAppForm& f, const demo::BlockListChange& change) {
 
 // Applies a command's result. The lists come first: until the message view is rebuilt it may
 // still point at records the command released, and a message box would let it paint.
-void ShowResult(TSDIAppForm& f, const demo::EditResult& r) {
+void ShowResult(TSDIAppForm& f, demo::EditResult& r) {
     ShowBlockChange(f, r.blocks);
     if (r.view == demo::EditResult::View::Rebuild) {
         const QModelIndex block = f.BlockModel->index(r.currentBlock, 0);
-        if (!r.blocks.removed.empty()) {
+        if (!r.blocks.removed.empty() || !r.blocks.restored.empty() || r.blocks.insertedCount > 0) {
             // The selected blocks are gone; the one shown now is the one a next command takes.
             f.ListBox2->selectionModel()->setCurrentIndex(block,
                                                           QItemSelectionModel::ClearAndSelect);
@@ -95,10 +108,83 @@ void ShowResult(TSDIAppForm& f, const demo::EditResult& r) {
         f.MsgModel->clear();
     }
     if (r.enablePaste) f.Paste1->setEnabled(true);
+    f.Record(std::move(r.change));
     if (!r.message.empty()) f.boxes.message(editor::ToQt(r.message));
 }
 
+// An undo or redo: the lists follow the change and show its place; no box, nothing recorded.
+void ShowStep(TSDIAppForm& f, demo::EditResult r) {
+    ShowBlockChange(f, r.blocks);
+    if (r.view == demo::EditResult::View::Rebuild) {
+        const QModelIndex block = f.BlockModel->index(r.currentBlock, 0);
+        f.ListBox2->selectionModel()->setCurrentIndex(block, QItemSelectionModel::ClearAndSelect);
+        f.ListBox2->scrollTo(block);
+        f.ListBox2Click();
+        if (r.selectRow >= 0) {
+            const QModelIndex row = f.MsgModel->index(r.selectRow, 0);
+            f.ListBox1->setCurrentIndex(row);
+            f.ListBox1->scrollTo(row);
+            f.CurMsg = r.selectRow;
+        }
+    } else if (r.view == demo::EditResult::View::Empty) {
+        f.MsgModel->clear();
+    } else {
+        // The texts of the shown rows may have changed (a time fix).
+        f.ListBox1->viewport()->update();
+    }
+}
+
 } // namespace
+
+void TSDIAppForm::Record(std::unique_ptr<demo::Change> change) {
+    if (!change) return;
+    history.push(std::move(change));
+    UpdateUndoItems();
+}
+
+void TSDIAppForm::UpdateUndoItems() {
+    if (!Undo1) return; // the menu is not made yet
+    const std::string undo = history.undoName(), redo = history.redoName();
+    Undo1->setText(undo.empty() ? QString(kUndoText) : kUndoText + (" " + editor::ToQt(undo)));
+    Redo1->setText(redo.empty() ? QString(kRedoText) : kRedoText + (" " + editor::ToQt(redo)));
+    Undo1->setEnabled(history.canUndo());
+    Redo1->setEnabled(history.canRedo());
+    if (frmUndoHistory) frmUndoHistory->refresh();
+}
+
+void TSDIAppForm::Undo1Click() {
+    if (!history.canUndo()) return;
+    platform::WaitCursor hourglass;
+    ShowStep(*this, history.undo(doc));
+    UpdateUndoItems();
+}
+
+void TSDIAppForm::Redo1Click() {
+    if (!history.canRedo()) return;
+    platform::WaitCursor hourglass;
+    ShowStep(*this, history.redo(doc));
+    UpdateUndoItems();
+}
+
+void TSDIAppForm::GoToStep(std::size_t position) {
+    platform::WaitCursor hourglass;
+    while (history.position() > position && history.canUndo())
+        ShowStep(*this, history.undo(doc));
+    while (history.position() < position && history.canRedo())
+        ShowStep(*this, history.redo(doc));
+    UpdateUndoItems();
+}
+
+void TSDIAppForm::UndoHistory1Click() {
+    if (!frmUndoHistory) {
+        frmUndoHistory = new TUndoHistory(history, this);
+        connect(frmUndoHistory, &TUndoHistory::chosen, this, &TSDIAppForm::GoToStep);
+    }
+    frmUndoHistory->refresh();
+    frmUndoHistory->show();
+    frmUndoHistory->raise();
+    frmUndoHistory->activateWindow();
+}
 
 void TSDIAppForm::ClearClipboard() {
     if (clip.ClipHoldsMsg) {
@@ -137,11 +223,13 @@ void TSDIAppForm::Cut1Click() {
 }
 
 void TSDIAppForm::Paste1Click() {
-    ShowResult(*this, demo::PasteItems(doc, clip, CurrentSelection(*this)));
+    demo::EditResult r = demo::PasteItems(doc, clip, CurrentSelection(*this));
+    ShowResult(*this, r);
 }
 
 void TSDIAppForm::Delete1Click() {
-    ShowResult(*this, demo::DeleteItems(doc, CurrentSelection(*this)));
+    demo::EditResult r = demo::DeleteItems(doc, CurrentSelection(*this));
+    ShowResult(*this, r);
 }
 
 void TSDIAppForm::InsertMsg1Click() {
@@ -162,7 +250,7 @@ void TSDIAppForm::InsertMsg1Click() {
         ListBox2Click();
         return;
     }
-    const demo::EditResult r = demo::InsertMessage(doc, sel, std::move(frmInsert->NewMsg));
+    demo::EditResult r = demo::InsertMessage(doc, sel, std::move(frmInsert->NewMsg));
     // The view is rebuilt before the editor opens, so the window behind it shows the new row;
     // the editor changes the record's bytes, never the chain.
     ShowResult(*this, r);
@@ -185,8 +273,13 @@ void TSDIAppForm::ListBox1DblClick() {
     if (demo::RecordAt(*owner, row) != msg) return;
     frmEdit->Msg = msg;
     frmEdit->Block = owner;
-    if (frmEdit->DecodeMsg() != 0) return;
-    if (frmEdit->exec() == QDialog::Accepted) doc.Modified = true;
+    const bool fetched = !msg->data;
+    if (frmEdit->DecodeMsg() != 0 || !msg->data) return;
+    // Decoding gave the record its bytes: what undo puts back.
+    demo::Bytes before = *msg->data;
+    if (frmEdit->exec() != QDialog::Accepted) return;
+    doc.Modified = true;
+    Record(demo::FieldsEdited(doc, block, row, std::move(before), fetched));
 }
 
 void TSDIAppForm::Find1Click() {

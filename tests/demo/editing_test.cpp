@@ -77,7 +77,9 @@ struct InsertCase {
     int newRow;
 };
 
-void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const InsertCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class InsertAt : public Editing, public ::testing::WithParamInterface<InsertCase> {};
 
@@ -165,7 +167,9 @@ struct BlockDeleteCase {
     int currentAfter; // -1: the view is emptied
 };
 
-void PrintTo(const BlockDeleteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BlockDeleteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DeleteBlocks : public Editing, public ::testing::WithParamInterface<BlockDeleteCase> {};
 
@@ -400,16 +404,19 @@ TEST_F(Editing, ThreeBlocksCopiedArePastedTwiceInOrder) {
     EXPECT_EQ(RecordBytes(*demo::RecordAt(Block(6), 2), work), UpdateName(2, "Ranger"));
 }
 
-TEST_F(Editing, CutBlocksMovesThemIntoTheStore) {
+// The store gets copies; the blocks themselves go into the change, for undo.
+TEST_F(Editing, CutBlocksPutsCopiesIntoTheStoreAndKeepsTheBlocksInItsChange) {
     demo::TMessageBlock* one = &Block(1);
-    demo::TMessageBlock* three = &Block(3);
     EditResult cut = demo::CutItems(doc, clip, Blocks(3, {1, 3}));
     Check();
     EXPECT_EQ(ItemTexts(doc.blocks), (Strings{"block 0", "block 2", "block 4"}));
     ASSERT_EQ(clip.ClipList.size(), 2u);
     EXPECT_EQ(clip.ClipList[0].text, "block 1");
-    EXPECT_EQ(clip.ClipList[0].block.get(), one);
-    EXPECT_EQ(clip.ClipList[1].block.get(), three);
+    EXPECT_NE(clip.ClipList[0].block.get(), one);
+    EXPECT_EQ(Texts(*clip.ClipList[1].block),
+              (Strings{"sound", "time 2.5", "updatename \"Ranger\""}));
+    ASSERT_TRUE(cut.change);
+    EXPECT_EQ(cut.change->name(), "Cut 2 blocks");
     EXPECT_EQ(cut.blocks.removed, (std::vector<int>{1, 3}));
     EXPECT_EQ(cut.view, EditResult::View::Rebuild);
     EXPECT_EQ(cut.currentBlock, 2);
@@ -420,7 +427,6 @@ TEST_F(Editing, CutBlocksMovesThemIntoTheStore) {
     Check();
     EXPECT_EQ(ItemTexts(doc.blocks),
               (Strings{"block 0", "block 2", "block 4", "block 1", "block 3"}));
-    EXPECT_EQ(clip.ClipList[1].block.get(), three);
     EXPECT_EQ(Texts(Block(4)), (Strings{"sound", "time 2.5", "updatename \"Ranger\""}));
 }
 
@@ -456,7 +462,9 @@ struct PasteCase {
     bool pastes;
 };
 
-void PrintTo(const PasteCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PasteCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PasteStates : public Editing, public ::testing::WithParamInterface<PasteCase> {};
 

@@ -1,6 +1,7 @@
 // A long editing session: thousands of seeded random edits on a loaded demo, each followed by
 // a check of every block's length against its chain, then a save that must read back to the
-// same document, byte for byte.
+// same document, byte for byte; then every edit undone, which must save as the opened demo, and
+// redone, which must save as before.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,6 +10,7 @@
 #include "demo/codec.h"
 #include "demo/editing.h"
 #include "demo/errors.h"
+#include "demo/history.h"
 #include "demo/reader.h"
 #include "demo/templates.h"
 #include "demo/timefix.h"
@@ -88,20 +90,21 @@ class Session {
         case 0: {
             demo::Selection s = onMessage(block);
             const int kind = demo::kInsertableKinds[std::size_t(pick(16))];
-            if (demo::BeginInsert(doc, s)) demo::InsertMessage(doc, s, demo::MakeTemplate(kind));
+            if (demo::BeginInsert(doc, s))
+                keep(demo::InsertMessage(doc, s, demo::MakeTemplate(kind)));
             return "insert kind " + std::to_string(kind);
         }
         case 1:
-            demo::DeleteItems(doc, onMessage(block));
+            keep(demo::DeleteItems(doc, onMessage(block)));
             return "delete message";
         case 2:
-            demo::CutItems(doc, clip, onMessage(block));
+            keep(demo::CutItems(doc, clip, onMessage(block)));
             return "cut message";
         case 3:
-            demo::CopyItems(doc, clip, onMessage(block));
+            keep(demo::CopyItems(doc, clip, onMessage(block)));
             return "copy message";
         case 4:
-            demo::PasteItems(doc, clip, rng() % 2 ? onMessage(block) : onBlocks());
+            keep(demo::PasteItems(doc, clip, rng() % 2 ? onMessage(block) : onBlocks()));
             return "paste";
         case 5: {
             demo::Selection s = onBlocks();
@@ -111,10 +114,10 @@ class Session {
                 return "copy blocks";
             }
             if (rng() % 2) {
-                demo::CutItems(doc, clip, s);
+                keep(demo::CutItems(doc, clip, s));
                 return "cut blocks";
             }
-            demo::DeleteItems(doc, s);
+            keep(demo::DeleteItems(doc, s));
             return "delete blocks";
         }
         case 6:
@@ -124,7 +127,7 @@ class Session {
             o.method = demo::TimeFixMethod(rng() % 3);
             for (int k = pick(4); k > 0; --k)
                 o.selected.push_back(std::size_t(pick(int(doc.blocks.size()))));
-            demo::FixTime(doc, o);
+            history.push(demo::FixTime(doc, o));
             return "fix time";
         }
         }
@@ -134,9 +137,12 @@ class Session {
         demo::TMessageBlock& b = *doc.blocks[block].block;
         const int count = int(demo::MessageCount(b));
         if (count == 0) return "nothing";
-        demo::TMsg* msg = demo::RecordAt(b, pick(count));
+        const int at = pick(count);
+        demo::TMsg* msg = demo::RecordAt(b, at);
         if (!demo::IsEditable(msg->kind)) return "nothing";
+        const bool fetched = !msg->data;
         auto rows = demo::DecodeMsg(*msg, work());
+        const Bytes before = *msg->data;
         std::vector<std::string> values;
         for (const demo::FieldRow& r : *rows)
             values.push_back(r.value);
@@ -148,8 +154,11 @@ class Session {
         else if (!(*rows)[row].type.empty())
             values[row] = std::to_string(int(rng() % 600) - 300);
         demo::EncodeMsg(b, *msg, values);
+        history.push(demo::FieldsEdited(doc, block, at, before, fetched));
         return "edit " + std::string(demo::KindName(msg->kind, demo::kNetQuake));
     }
+
+    void keep(demo::EditResult r) { history.push(std::move(r.change)); }
 
     std::string work() const { return dir.file("workfile.rwk"); }
 
@@ -157,6 +166,8 @@ class Session {
     std::mt19937 rng;
     demo::Document doc;
     demo::Clipboard clip;
+    // Roomy enough to hold every step of the session.
+    demo::History history{100000, std::size_t{1} << 34};
 };
 
 TEST(LongSession, ThousandsOfEditsKeepEveryBlockConsistentAndSaveExactly) {
@@ -188,6 +199,26 @@ TEST(LongSession, ThousandsOfEditsKeepEveryBlockConsistentAndSaveExactly) {
             }
             ASSERT_TRUE(x->isTerminator() && y->isTerminator()) << "block " << i;
         }
+
+        // Back to the opened demo, one step at a time, and forward again.
+        const std::size_t steps = s.history.count();
+        ASSERT_GT(steps, 1000u);
+        while (s.history.canUndo()) {
+            s.history.undo(s.doc);
+            ASSERT_EQ(DocumentProblem(s.doc), "") << "undo to step " << s.history.position();
+        }
+        EXPECT_FALSE(s.doc.Modified);
+        const std::string undone = s.dir.file("undone.dem");
+        demo::WriteDemo(s.doc, undone, s.work());
+        EXPECT_EQ(ReadFile(undone), workBytes) << "seed " << seed;
+        while (s.history.canRedo()) {
+            s.history.redo(s.doc);
+            ASSERT_EQ(DocumentProblem(s.doc), "") << "redo to step " << s.history.position();
+        }
+        EXPECT_EQ(s.history.position(), steps);
+        const std::string redone = s.dir.file("redone.dem");
+        demo::WriteDemo(s.doc, redone, s.work());
+        EXPECT_EQ(ReadFile(redone), outBytes) << "seed " << seed;
     }
 }
 

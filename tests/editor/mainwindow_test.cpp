@@ -128,8 +128,9 @@ class MainWindowTest : public QObject {
         QStringList edit;
         for (QAction* a : s.form->EditMenu->actions())
             edit << (a->isSeparator() ? QString("-") : a->objectName());
-        QCOMPARE(edit, QStringList({"Copy1", "Cut1", "Paste1", "InsertMsg1", "Delete1",
-                                    "Properties1", "-", "Find1", "FixTime1"}));
+        QCOMPARE(edit,
+                 QStringList({"Undo1", "Redo1", "UndoHistory1", "-", "Copy1", "Cut1", "Paste1",
+                              "InsertMsg1", "Delete1", "Properties1", "-", "Find1", "FixTime1"}));
     }
 
     // Hovering a menu item puts its hint into the status bar; an item without one empties it.

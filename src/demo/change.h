@@ -1,0 +1,96 @@
+// What an edit did to a document: how the window's lists follow it, and the change that
+// takes the document back to where it was and forward again.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "demo/model.h"
+
+namespace demo {
+
+// How the block list changed, so the window can update ListBox2 without rereading it all.
+struct BlockListChange {
+    std::vector<int> removed; // indices before the command, ascending
+    int insertedAt = -1;      // index of the first new item after the command
+    int insertedCount = 0;
+    std::vector<int> restored; // indices after the command, ascending: items put back by undo
+};
+
+class Change;
+
+// What the window does after a command, in this order: show message in a plain message box;
+// apply blocks to ListBox2; when view is Rebuild, make currentBlock the current item and rebuild
+// ListBox1 from it (ListBox2Click), then select selectRow; when view is Empty, empty ListBox1.
+struct EditResult {
+    enum class View { Keep, Rebuild, Empty };
+
+    std::string message;      // empty: no message box
+    bool modified = false;    // the command set doc.Modified
+    bool enablePaste = false; // Paste1 is to be enabled (nothing ever disables it)
+    BlockListChange blocks;
+    View view = View::Keep;
+    int currentBlock = -1;  // for Rebuild: the block to make current and show
+    int selectRow = -1;     // for Rebuild: the row to select, -1 for none
+    TMsg* record = nullptr; // Insert and message Paste: the new record
+    // What the command changed, for the history; null when it changed nothing.
+    std::unique_ptr<Change> change;
+
+    EditResult();
+    EditResult(EditResult&&) noexcept;
+    EditResult& operator=(EditResult&&) noexcept;
+    ~EditResult();
+};
+
+// One edit of a document that can be taken back and done again. It is made by the command that
+// did it, in the state that command left; undo and redo expect the document in the state of
+// the other side of the change (what the history guarantees) and restore it exactly: the same
+// records, with their bytes, lengths, texts and order. What the document does not hold on one
+// side (removed blocks or messages, bytes before an edit) the change holds.
+class Change {
+  public:
+    virtual ~Change() = default;
+
+    // "Delete 3 blocks", "Fix Time".
+    virtual std::string name() const = 0;
+    // Each returns how the window's lists follow, with the place of the change current.
+    virtual EditResult undo(Document& doc) = 0;
+    virtual EditResult redo(Document& doc) = 0;
+    // Heap bytes the change keeps while it is done, the records it holds included; fixed when
+    // it is made.
+    virtual std::size_t size() const = 0;
+};
+
+// The changes the commands make, each made after its edit was done.
+
+// Blocks taken out of the list at indices (ascending, before the removal); taken holds them in
+// the same order. verb is "Delete" or "Cut".
+std::unique_ptr<Change> BlocksRemoved(const std::string& verb, std::vector<int> indices,
+                                      std::vector<BlockItem> taken);
+// count blocks pasted at index at (their first index after the paste).
+std::unique_ptr<Change> BlocksInserted(int at, int count);
+// A message linked in at row of a block; verb is "Insert" or "Paste".
+std::unique_ptr<Change> MessageInserted(const std::string& verb, int block, int row);
+// The message at row of a block unlinked and held in taken; verb is "Delete" or "Cut".
+std::unique_ptr<Change> MessageRemoved(const std::string& verb, int block, int row,
+                                       std::unique_ptr<TMsg> taken);
+// The record at row of a block was given new bytes (and the block its new len); before are
+// the bytes it had. fetched: they were read from the work file for the edit, and undo leaves
+// the record reading them from there again.
+std::unique_ptr<Change> FieldsEdited(const Document& doc, int block, int row, Bytes before,
+                                     bool fetched);
+
+// A Time record's value and display text on the other side of a time fix.
+struct TimeSwap {
+    TMsg* record;
+    float value;
+    Text text;
+};
+std::unique_ptr<Change> TimesFixed(std::vector<TimeSwap> swaps);
+
+// Heap bytes of a chain's records, terminator included: what holding it costs.
+std::size_t ChainBytes(const TMessageBlock& block);
+
+} // namespace demo

@@ -1,0 +1,74 @@
+#include "editor/undohistory.h"
+
+#include <QFont>
+#include <QListView>
+#include <QPalette>
+#include <QVBoxLayout>
+
+#include "demo/history.h"
+#include "editor/qtext.h"
+
+namespace editor {
+
+HistoryModel::HistoryModel(const demo::History& history, QObject* parent)
+    : QAbstractListModel(parent), history_(history) {}
+
+int HistoryModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(history_.count()) + 1;
+}
+
+QVariant HistoryModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() > static_cast<int>(history_.count())) return {};
+    const auto row = static_cast<std::size_t>(index.row());
+    if (role == Qt::DisplayRole) {
+        QString text = row == 0 ? QString(kOpenedStateText) : ToQt(history_.step(row - 1).name());
+        return text;
+    }
+    // Steps past the current one are undone: shown as such until a new edit drops them.
+    if (role == Qt::ForegroundRole && row > history_.position())
+        return QVariant::fromValue(QPalette().brush(QPalette::Disabled, QPalette::Text));
+    if (role == Qt::FontRole && row == history_.position()) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
+    return {};
+}
+
+void HistoryModel::refresh() {
+    beginResetModel();
+    endResetModel();
+}
+
+} // namespace editor
+
+TUndoHistory::TUndoHistory(const demo::History& history, QWidget* parent)
+    : QDialog(parent), history_(history) {
+    setObjectName("UndoHistory");
+    setWindowTitle(kUndoHistoryCaption);
+    setModal(false);
+    resize(260, 320);
+    Model = new editor::HistoryModel(history, this);
+    ListBox = new QListView(this);
+    ListBox->setObjectName("ListBox");
+    ListBox->setModel(Model);
+    ListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ListBox);
+    connect(ListBox->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (!refreshing_ && current.isValid())
+                    emit chosen(static_cast<std::size_t>(current.row()));
+            });
+    refresh();
+}
+
+void TUndoHistory::refresh() {
+    refreshing_ = true;
+    Model->refresh();
+    const QModelIndex here = Model->index(static_cast<int>(history_.position()), 0);
+    ListBox->setCurrentIndex(here);
+    ListBox->scrollTo(here);
+    refreshing_ = false;
+}

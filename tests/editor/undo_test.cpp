@@ -1,0 +1,213 @@
+// Undo and Redo in the window: the Edit menu's items and their names, the lists after each step,
+// Modified following the saved state, the undo history list, and Open starting a new history.
+#include <QListView>
+#include <QMenu>
+#include <QTest>
+
+#include "demo/editing.h"
+#include "editing_support.h"
+#include "editor/timebase.h"
+#include "editor/undohistory.h"
+
+using namespace editor_test;
+
+namespace {
+QStringList Items(Session& s) {
+    QStringList out;
+    for (const std::string& t : td::ItemTexts(s.form->doc.blocks))
+        out << QString::fromStdString(t);
+    return out;
+}
+
+void SelectBlocks(Session& s, const std::vector<int>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        s.clickBlock(rows[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    s.form->ListBox2->setFocus();
+}
+
+// The lists show the document: the block list its items, the message view the current block.
+void CheckShown(Session& s) {
+    QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
+    QCOMPARE(s.blockRows(), Items(s));
+    const int current = s.form->CurrentBlockRow();
+    QVERIFY(current >= 0);
+    QStringList shown;
+    for (const demo::TMsg* m = BlockOf(s, current).m.get(); m; m = m->next.get())
+        shown << editor::ListText(m->text.view());
+    QCOMPARE(s.messageRows(), shown);
+}
+
+const QStringList kItems = {"block 0", "block 1", "block 2", "block 3", "block 4"};
+} // namespace
+
+class UndoTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { editor::SetApplicationTitle(); }
+
+    void itemsAreOnTopOfTheEditMenuWithTheirKeys() {
+        Session s;
+        QCOMPARE(s.form->EditMenu->actions().at(0), s.form->Undo1);
+        QCOMPARE(s.form->EditMenu->actions().at(1), s.form->Redo1);
+        QCOMPARE(s.form->Undo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(s.form->Redo1->shortcuts(),
+                 QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                      QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+        QCOMPARE(s.form->Undo1->text(), QString("&Undo"));
+        QCOMPARE(s.form->Redo1->text(), QString("&Redo"));
+        QVERIFY(!s.form->Undo1->isEnabled());
+        QVERIFY(!s.form->Redo1->isEnabled());
+    }
+
+    void deletedBlocksComeBackAndGoAgain() {
+        Session s;
+        OpenEditDemo(s);
+        const demo::TMessageBlock* three = &BlockOf(s, 3);
+        SelectBlocks(s, {1, 3});
+        s.form->Delete1->trigger();
+        QCOMPARE(Items(s), QStringList({"block 0", "block 2", "block 4"}));
+        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.form->Undo1->isEnabled());
+        QCOMPARE(s.form->Undo1->text(), QString("&Undo Delete 2 blocks"));
+        QVERIFY(!s.form->Redo1->isEnabled());
+
+        s.form->Undo1->trigger();
+        QCOMPARE(Items(s), kItems);
+        QCOMPARE(&BlockOf(s, 3), three);
+        QVERIFY(!s.form->doc.Modified);
+        QCOMPARE(s.form->CurrentBlockRow(), 1);
+        QCOMPARE(s.form->CurBlock, 1);
+        CheckShown(s);
+        QVERIFY(!s.form->Undo1->isEnabled());
+        QCOMPARE(s.form->Redo1->text(), QString("&Redo Delete 2 blocks"));
+
+        s.form->Redo1->trigger();
+        QCOMPARE(Items(s), QStringList({"block 0", "block 2", "block 4"}));
+        QVERIFY(s.form->doc.Modified);
+        QCOMPARE(s.form->CurrentBlockRow(), 1);
+        CheckShown(s);
+        QCOMPARE(s.script().messages(), QStringList());
+    }
+
+    // A message deleted and pasted elsewhere, then both undone: the selected row is where each
+    // change was.
+    void messageStepsShowTheirPlace() {
+        Session s;
+        OpenEditDemo(s);
+        const demo::TMsg* hi = &RecordOf(s, 0, 2);
+        FocusMessage(s, 0, 2);
+        s.form->Cut1->trigger();
+        FocusMessage(s, 4, 0);
+        const QStringList four = s.messageRows();
+        s.form->Paste1->trigger();
+        QCOMPARE(s.form->Undo1->text(), QString("&Undo Paste message"));
+        FocusBlock(s, 2);
+
+        s.form->Undo1->trigger();
+        QCOMPARE(s.form->CurrentBlockRow(), 4);
+        QCOMPARE(s.messageRows(), four);
+        CheckShown(s);
+        s.form->Undo1->trigger();
+        QCOMPARE(s.form->CurrentBlockRow(), 0);
+        QCOMPARE(s.form->CurrentMsgRow(), 2);
+        QCOMPARE(&RecordOf(s, 0, 2), hi);
+        CheckShown(s);
+        QVERIFY(!s.form->doc.Modified);
+        // The store keeps what was cut.
+        QCOMPARE(s.form->clip.ClipList.size(), std::size_t(1));
+        QVERIFY(s.form->clip.ClipHoldsMsg);
+    }
+
+    // Back at the saved state Modified is clear, and neither Open nor Exit asks to save.
+    void undoToTheSavedStateClearsModified() {
+        Session s;
+        OpenEditDemo(s);
+        FocusMessage(s, 0, 1);
+        s.form->Delete1->trigger();
+        Save(s, s.file("saved.dem"));
+        QVERIFY(!s.form->doc.Modified);
+        FocusMessage(s, 3, 1);
+        s.form->Delete1->trigger();
+        QVERIFY(s.form->doc.Modified);
+
+        s.form->Undo1->trigger();
+        QVERIFY(!s.form->doc.Modified);
+        s.form->Undo1->trigger();
+        QVERIFY2(s.form->doc.Modified, "the opened demo is not the saved one");
+        s.form->Redo1->trigger();
+        QVERIFY(!s.form->doc.Modified);
+
+        s.script().clear();
+        s.open(s.file("saved.dem"));
+        QCOMPARE(s.script().questions(), QStringList());
+        QVERIFY2(!s.form->Undo1->isEnabled(), "Open starts a new history");
+        QVERIFY(!s.form->Redo1->isEnabled());
+        QCOMPARE(s.form->history.count(), std::size_t(0));
+    }
+
+    void fixTimeIsUndone() {
+        Session s;
+        OpenEditDemo(s);
+        s.clickBlock(3);
+        const QStringList before = s.messageRows();
+        RunModal([&] { s.form->FixTime1->trigger(); },
+                 [&](QWidget* w) {
+                     if (auto* t = qobject_cast<TfrmTimeBase*>(w))
+                         QTest::mouseClick(t->OKBtn, Qt::LeftButton);
+                 });
+        QVERIFY(s.messageRows() != before);
+        QCOMPARE(s.form->Undo1->text(), QString("&Undo Fix Time"));
+        s.form->Undo1->trigger();
+        QCOMPARE(s.messageRows(), before);
+        QCOMPARE(s.form->CurrentBlockRow(), 3);
+        QVERIFY(!s.form->doc.Modified);
+    }
+
+    // An edit of a message's fields; an inserted message edited at once is one step.
+    void editsAreUndone() {
+        Session s;
+        OpenEditDemo(s);
+        const td::Bytes before = BytesOf(s, RecordOf(s, 3, 1));
+        FocusMessage(s, 3, 1);
+        std::vector<RowEdit> edits{{0, {"five!"}}};
+        RunEditor([&] { DoubleClickMessage(s, 1); }, edits);
+        QCOMPARE(s.form->Undo1->text(), QString("&Undo Edit message"));
+        QCOMPARE(BytesOf(s, RecordOf(s, 3, 1)), td::Print("five!"));
+        s.form->Undo1->trigger();
+        QCOMPARE(BytesOf(s, RecordOf(s, 3, 1)), before);
+        QCOMPARE(BlockOf(s, 3).len, static_cast<std::int32_t>(5 + before.size()));
+        QVERIFY(!s.form->doc.Modified);
+        s.form->Redo1->trigger();
+        QCOMPARE(BytesOf(s, RecordOf(s, 3, 1)), td::Print("five!"));
+    }
+
+    // The history list: one row per step under the opened demo; choosing a row goes there.
+    void historyListGoesToTheChosenStep() {
+        Session s;
+        OpenEditDemo(s);
+        FocusBlock(s, 2);
+        s.form->Delete1->trigger();
+        FocusMessage(s, 0, 1);
+        s.form->Delete1->trigger();
+        s.form->UndoHistory1->trigger();
+        TUndoHistory* list = s.form->frmUndoHistory;
+        QVERIFY(list && list->isVisible());
+        QCOMPARE(s.rows(list->ListBox),
+                 QStringList({"<opened demo>", "Delete 1 block", "Delete message"}));
+        QCOMPARE(list->ListBox->currentIndex().row(), 2);
+
+        s.click(list->ListBox, 0);
+        QCOMPARE(Items(s), kItems);
+        QVERIFY(!s.form->doc.Modified);
+        QCOMPARE(s.form->Redo1->text(), QString("&Redo Delete 1 block"));
+        QCOMPARE(list->ListBox->currentIndex().row(), 0);
+        s.click(list->ListBox, 2);
+        QCOMPARE(Items(s), QStringList({"block 0", "block 1", "block 3", "block 4"}));
+        QCOMPARE(td::Texts(BlockOf(s, 0)).size(), std::size_t(4));
+        QVERIFY(!s.form->Redo1->isEnabled());
+        CheckShown(s);
+    }
+};
+
+QTEST_MAIN(UndoTest)
+#include "undo_test.moc"
