@@ -10,20 +10,62 @@ namespace {
 
 // Editor names by code; entity updates are named apart. Codes without a name are no message.
 constexpr std::array<std::string_view, 57> kNames = {
-    "Bad",          "Nop",          "Disconnect",   "UpdateStat",
-    "Version",      "Setview",      "Sound",        "Time",
-    "Print",        "Stufftext",    "Setangle",     "Serverinfo",
-    "Lightstyle",   "Updatename",   "Updatefrags",  "Clientdata",
-    "Stopsound",    "Updatecolor",  "Particle",     "Damage",
-    "Spawnstatic",  "Spawnbinary (obselete)", "Spawnbaseline", "Tempentity",
-    "Setpause",     "Signon",       "Centerprint",  "Killedmonster",
-    "Foundsecret",  "Spawnstaticsound", "Intermission", "Finale",
-    "CDtrack",      "Sellscreen",   "Cutscene",     "",
-    "",             "Skybox",       "",             "",
-    "Bf",           "Fog",          "Spawnbaseline2", "Spawnstatic2",
-    "Spawnstaticsound2", "",        "",             "",
-    "",             "",             "",             "",
-    "Achievement",  "",             "",             "",
+    "Bad",
+    "Nop",
+    "Disconnect",
+    "UpdateStat",
+    "Version",
+    "Setview",
+    "Sound",
+    "Time",
+    "Print",
+    "Stufftext",
+    "Setangle",
+    "Serverinfo",
+    "Lightstyle",
+    "Updatename",
+    "Updatefrags",
+    "Clientdata",
+    "Stopsound",
+    "Updatecolor",
+    "Particle",
+    "Damage",
+    "Spawnstatic",
+    "Spawnbinary (obselete)",
+    "Spawnbaseline",
+    "Tempentity",
+    "Setpause",
+    "Signon",
+    "Centerprint",
+    "Killedmonster",
+    "Foundsecret",
+    "Spawnstaticsound",
+    "Intermission",
+    "Finale",
+    "CDtrack",
+    "Sellscreen",
+    "Cutscene",
+    "",
+    "",
+    "Skybox",
+    "",
+    "",
+    "Bf",
+    "Fog",
+    "Spawnbaseline2",
+    "Spawnstatic2",
+    "Spawnstaticsound2",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "",
+    "Achievement",
+    "",
+    "",
+    "",
     "Localsound",
 };
 constexpr std::string_view kEntityName = "UpdateEntity";
@@ -31,21 +73,31 @@ constexpr std::string_view kEntityName = "UpdateEntity";
 // Kinds that only 666 and 999 know.
 constexpr bool ExtendedOnly(unsigned kind) {
     switch (kind) {
-    case 37: case 40: case 41: case 42: case 43: case 44: case 52: case 56: return true;
-    default: return false;
+    case 37:
+    case 40:
+    case 41:
+    case 42:
+    case 43:
+    case 44:
+    case 52:
+    case 56:
+        return true;
+    default:
+        return false;
     }
 }
 
 constexpr bool ValidKind(unsigned kind, bool extended) {
     if (kind == 0) return false;
     if (kind <= 34) return !(extended && kind == 21); // spawnbinary is gone from the engines
-    if (!extended) return true;                        // 35-255: entity updates under 15
+    if (!extended) return true;                       // 35-255: entity updates under 15
     return kind >= 128 || ExtendedOnly(kind);
 }
 
 constexpr int Pop(unsigned v) {
     int n = 0;
-    for (; v; v &= v - 1) ++n;
+    for (; v; v &= v - 1)
+        ++n;
     return n;
 }
 
@@ -53,21 +105,48 @@ constexpr std::uint8_t FixedLength(unsigned kind, bool ext, unsigned C, unsigned
     if (!ValidKind(kind, ext)) return 0;
     if (kind >= (ext ? 128u : 35u)) return kEntityMark;
     switch (kind) {
-    case 1: case 2: case 21: case 27: case 28: case 30: case 33: case 40: return 1;
-    case 3: return 6;
-    case 4: case 7: return 5;
-    case 5: case 16: case 17: case 32: return 3;
-    case 10: return static_cast<std::uint8_t>(1 + 3 * A);
-    case 14: return 4;
-    case 18: return static_cast<std::uint8_t>(6 + 3 * C);
-    case 19: return static_cast<std::uint8_t>(3 + 3 * C);
-    case 20: return static_cast<std::uint8_t>(5 + 3 * (C + A));
-    case 22: return static_cast<std::uint8_t>(7 + 3 * (C + A));
-    case 24: case 25: return 2;
-    case 29: return static_cast<std::uint8_t>(4 + 3 * C);
-    case 41: return 7;
-    case 44: return static_cast<std::uint8_t>(5 + 3 * C);
-    default: return 0; // strings, serverinfo, baselines 2, localsound: measured by the full rules
+    case 1:
+    case 2:
+    case 21:
+    case 27:
+    case 28:
+    case 30:
+    case 33:
+    case 40:
+        return 1;
+    case 3:
+        return 6;
+    case 4:
+    case 7:
+        return 5;
+    case 5:
+    case 16:
+    case 17:
+    case 32:
+        return 3;
+    case 10:
+        return static_cast<std::uint8_t>(1 + 3 * A);
+    case 14:
+        return 4;
+    case 18:
+        return static_cast<std::uint8_t>(6 + 3 * C);
+    case 19:
+        return static_cast<std::uint8_t>(3 + 3 * C);
+    case 20:
+        return static_cast<std::uint8_t>(5 + 3 * (C + A));
+    case 22:
+        return static_cast<std::uint8_t>(7 + 3 * (C + A));
+    case 24:
+    case 25:
+        return 2;
+    case 29:
+        return static_cast<std::uint8_t>(4 + 3 * C);
+    case 41:
+        return 7;
+    case 44:
+        return static_cast<std::uint8_t>(5 + 3 * C);
+    default:
+        return 0; // strings, serverinfo, baselines 2, localsound: measured by the full rules
     }
 }
 
@@ -82,19 +161,19 @@ constexpr LengthRules MakeRules(bool ext, unsigned C, unsigned A) {
         r.fixed[b] = FixedLength(b, ext, C, A);
         // Entity update, first flag byte: C bytes for each origin (bits 1-3), A for the angle of
         // bit 4, one for the frame (bit 6).
-        r.entityLow[b] = static_cast<std::uint8_t>(C * Pop(b & 0x0Eu) + A * ((b >> 4) & 1u) +
-                                                   ((b >> 6) & 1u));
+        r.entityLow[b] =
+            static_cast<std::uint8_t>(C * Pop(b & 0x0Eu) + A * ((b >> 4) & 1u) + ((b >> 6) & 1u));
         // Second flag byte: A for the angles of bits 8 and 9, one for each of bits 10-13, a
         // second entity byte for bit 14; bit 15 announces a third flag byte under 666 and 999.
-        r.entityHigh[b] = (ext && (b & 0x80u))
-                              ? kToFullRules
-                              : static_cast<std::uint8_t>(A * Pop(b & 0x03u) + Pop(b & 0x3Cu) +
-                                                          ((b >> 6) & 1u));
+        r.entityHigh[b] =
+            (ext && (b & 0x80u))
+                ? kToFullRules
+                : static_cast<std::uint8_t>(A * Pop(b & 0x03u) + Pop(b & 0x3Cu) + ((b >> 6) & 1u));
         // Clientdata: bits 0-7 of the flag word and bits 12-14; bit 15 announces more flag
         // bytes under 666 and 999.
         r.clientdataLow[b] = static_cast<std::uint8_t>(Pop(b));
-        r.clientdataHigh[b] = (ext && (b & 0x80u)) ? kToFullRules
-                                                   : static_cast<std::uint8_t>(Pop(b & 0x70u));
+        r.clientdataHigh[b] =
+            (ext && (b & 0x80u)) ? kToFullRules : static_cast<std::uint8_t>(Pop(b & 0x70u));
         // Sound: kind, mask, volume and attenuation when announced, entity and channel (a short,
         // and a byte more for the large entity of 666 and 999), the sound number (a short for
         // their large sound), three coordinates.
@@ -104,9 +183,18 @@ constexpr LengthRules MakeRules(bool ext, unsigned C, unsigned A) {
         // points, the coloured explosion 12 a point and two colour bytes, the others up to 11 a
         // point; later codes have no known length.
         switch (b) {
-        case 5: case 6: case 9: case 13: r.tempentity[b] = static_cast<std::uint8_t>(4 + 6 * C); break;
-        case 12: r.tempentity[b] = static_cast<std::uint8_t>(4 + 3 * C); break;
-        default: r.tempentity[b] = b <= 11 ? static_cast<std::uint8_t>(2 + 3 * C) : 0; break;
+        case 5:
+        case 6:
+        case 9:
+        case 13:
+            r.tempentity[b] = static_cast<std::uint8_t>(4 + 6 * C);
+            break;
+        case 12:
+            r.tempentity[b] = static_cast<std::uint8_t>(4 + 3 * C);
+            break;
+        default:
+            r.tempentity[b] = b <= 11 ? static_cast<std::uint8_t>(2 + 3 * C) : 0;
+            break;
         }
     }
     return r;
@@ -114,9 +202,8 @@ constexpr LengthRules MakeRules(bool ext, unsigned C, unsigned A) {
 
 // 15; 666; then 999 by coordinate size (2, 3, 4) and angle size (1, 2, 4).
 constexpr std::array<LengthRules, 11> kRules = {
-    MakeRules(false, 2, 1), MakeRules(true, 2, 1),
-    MakeRules(true, 2, 1),  MakeRules(true, 2, 2), MakeRules(true, 2, 4),
-    MakeRules(true, 3, 1),  MakeRules(true, 3, 2), MakeRules(true, 3, 4),
+    MakeRules(false, 2, 1), MakeRules(true, 2, 1), MakeRules(true, 2, 1), MakeRules(true, 2, 2),
+    MakeRules(true, 2, 4),  MakeRules(true, 3, 1), MakeRules(true, 3, 2), MakeRules(true, 3, 4),
     MakeRules(true, 4, 1),  MakeRules(true, 4, 2), MakeRules(true, 4, 4),
 };
 
@@ -138,8 +225,7 @@ std::string_view KindName(int kind, const Protocol& protocol) {
 }
 
 bool IsValidKind(int kind, const Protocol& protocol) {
-    return kind >= 0 && kind <= 255 &&
-           ValidKind(static_cast<unsigned>(kind), IsExtended(protocol));
+    return kind >= 0 && kind <= 255 && ValidKind(static_cast<unsigned>(kind), IsExtended(protocol));
 }
 
 std::vector<KindEntry> KindList(const Protocol& protocol) {
@@ -160,10 +246,14 @@ int KindListIndex(const std::vector<KindEntry>& list, int kind, const Protocol& 
 
 std::string DescribeProtocol(const Protocol& p) {
     switch (p.number) {
-    case protocol::NetQuake: return "15 (NetQuake)";
-    case protocol::FitzQuake: return "666 (FitzQuake)";
-    case protocol::RMQ: return "999 (RMQ, flags " + std::to_string(p.flags) + ")";
-    default: return std::to_string(p.number);
+    case protocol::NetQuake:
+        return "15 (NetQuake)";
+    case protocol::FitzQuake:
+        return "666 (FitzQuake)";
+    case protocol::RMQ:
+        return "999 (RMQ, flags " + std::to_string(p.flags) + ")";
+    default:
+        return std::to_string(p.number);
     }
 }
 
@@ -187,14 +277,21 @@ void WriteU16(std::uint8_t* p, std::uint16_t v) {
 }
 void WriteI32(std::uint8_t* p, std::int32_t v) {
     auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<std::uint8_t>(u >> (8 * i));
 }
-void WriteF32(std::uint8_t* p, float v) { std::memcpy(p, &v, 4); }
+void WriteF32(std::uint8_t* p, float v) {
+    std::memcpy(p, &v, 4);
+}
 
 namespace {
 
-constexpr LengthResult Ok(std::int64_t len) { return {static_cast<std::int32_t>(len), LengthError::None}; }
-constexpr LengthResult Fail(LengthError e) { return {0, e}; }
+constexpr LengthResult Ok(std::int64_t len) {
+    return {static_cast<std::int32_t>(len), LengthError::None};
+}
+constexpr LengthResult Fail(LengthError e) {
+    return {0, e};
+}
 
 // Length of the NUL-terminated string at offset `at`, or -1 when no NUL lies before avail.
 std::int64_t StrLen(const std::uint8_t* p, std::size_t avail, std::size_t at) {
@@ -299,14 +396,14 @@ LengthResult Baseline2(const std::uint8_t* p, std::size_t avail, const LengthRul
                        std::size_t flagsAt) {
     if (avail <= flagsAt) return Fail(LengthError::PastEnd);
     const unsigned f = p[flagsAt];
-    return Fixed(flagsAt + 1 + 1 + (f & 1u) + 1 + ((f >> 1) & 1u) + 2 +
-                     3u * (r.coord + r.angle) + ((f >> 2) & 1u) + ((f >> 3) & 1u),
+    return Fixed(flagsAt + 1 + 1 + (f & 1u) + 1 + ((f >> 1) & 1u) + 2 + 3u * (r.coord + r.angle) +
+                     ((f >> 2) & 1u) + ((f >> 3) & 1u),
                  avail);
 }
 
 // Builds display texts without intermediate strings; entity updates dominate every demo.
 class Line {
-public:
+  public:
     // Inlined so that the literal parts of a text are copied with their sizes known: a call
     // to memcpy per part was the largest single cost of loading a demo.
     [[gnu::always_inline]] inline Line& add(std::string_view s) {
@@ -327,11 +424,13 @@ public:
         return add(std::string_view(tmp, static_cast<std::size_t>(r.ptr - tmp)));
     }
     void into(Text& out) const {
-        if (long_.empty()) out.assignPadded(buf_, n_);
-        else out = std::string_view(long_);
+        if (long_.empty())
+            out.assignPadded(buf_, n_);
+        else
+            out = std::string_view(long_);
     }
 
-private:
+  private:
     Line& overflow(std::string_view s) {
         if (long_.empty()) long_.assign(buf_, n_);
         long_.append(s);
@@ -363,22 +462,38 @@ LengthResult MessageLengthSlow(const std::uint8_t* p, std::size_t avail, const L
     case 6:
         if (avail < 2) return Fail(LengthError::PastEnd);
         return Fixed(r.sound[p[1]], avail);
-    case 8: case 9: case 26: case 31: case 34: return StringAt(p, avail, 1);
-    case 11: return Serverinfo(p, avail);
-    case 12: case 13: return StringAt(p, avail, 2);
-    case 15: return Clientdata(p, avail, r);
-    case 23: return Tempentity(p, avail, r);
-    default: break;
+    case 8:
+    case 9:
+    case 26:
+    case 31:
+    case 34:
+        return StringAt(p, avail, 1);
+    case 11:
+        return Serverinfo(p, avail);
+    case 12:
+    case 13:
+        return StringAt(p, avail, 2);
+    case 15:
+        return Clientdata(p, avail, r);
+    case 23:
+        return Tempentity(p, avail, r);
+    default:
+        break;
     }
     if (r.extended) {
         switch (kind) {
-        case 37: case 52: return StringAt(p, avail, 1);
-        case 42: return Baseline2(p, avail, r, 3);
-        case 43: return Baseline2(p, avail, r, 1);
+        case 37:
+        case 52:
+            return StringAt(p, avail, 1);
+        case 42:
+            return Baseline2(p, avail, r, 3);
+        case 43:
+            return Baseline2(p, avail, r, 1);
         case 56:
             if (avail < 2) return Fail(LengthError::PastEnd);
             return Fixed(3u + ((p[1] >> 4) & 1u), avail);
-        default: break;
+        default:
+            break;
         }
     }
     return Fail(LengthError::InvalidKind);
@@ -390,8 +505,10 @@ std::string DescribeLengthError(const std::uint8_t* p, std::size_t avail, Length
                                 const Protocol& protocol) {
     const std::string name(KindName(p[0], protocol));
     switch (error) {
-    case LengthError::None: return {};
-    case LengthError::ZeroKind: return "a 0 byte stands where a message must start";
+    case LengthError::None:
+        return {};
+    case LengthError::ZeroKind:
+        return "a 0 byte stands where a message must start";
     case LengthError::UnknownTempEntity:
         return "a Tempentity message has the unknown effect code " +
                std::to_string(avail > 1 ? p[1] : 0);
@@ -426,7 +543,9 @@ template <std::size_t N> char* Put(char* at, const char (&literal)[N]) {
     return at + N - 1;
 }
 // Every number in a display text fits 32 bits, whose conversion is the faster one.
-char* Put(char* at, std::int32_t v) { return std::to_chars(at, at + 11, v).ptr; }
+char* Put(char* at, std::int32_t v) {
+    return std::to_chars(at, at + 11, v).ptr;
+}
 
 template <std::size_t N> void PrefixNumber(Text& out, const char (&prefix)[N], std::int32_t v) {
     out.assignShort([&](char* b) { return static_cast<std::size_t>(Put(Put(b, prefix), v) - b); });
@@ -469,7 +588,8 @@ void FogText(Text& out, const std::uint8_t* p) {
         t += ' ';
         t.append(buf, r.ptr);
     };
-    for (int i = 1; i <= 4; ++i) add(p[i] / 255.0);
+    for (int i = 1; i <= 4; ++i)
+        add(p[i] / 255.0);
     add(static_cast<std::int16_t>(ReadU16(p + 5)) / 100.0);
     out = t;
 }
@@ -480,59 +600,155 @@ void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, const Pro
                     char decimalSeparator) {
     const bool extended = IsExtended(protocol);
     if (IsEntityUpdate(p[0], protocol)) { // most messages of every demo skip the kind switch
-        EntityText(out, p, len, extended);
+        if (extended) {
+            EntityText(out, p, len, extended);
+            return;
+        }
+        // Protocol 15's form, the most common message there is: the length rules saw to it
+        // that the flag bytes and the entity number are all there.
+        const unsigned b0 = p[0] & 127u;
+        const unsigned bits = b0 + ((b0 & 1u) ? 256u * p[1] : 0u);
+        const std::size_t at = (bits & 1u) ? 2 : 1;
+        const std::int32_t entity = (bits & (1u << 14)) ? ReadU16(p + at) : p[at];
+        PrefixTwoNumbers(out, "updateentity ", entity, static_cast<std::int16_t>(bits));
         return;
     }
     Line t;
     auto i16 = [&](std::size_t at) { return static_cast<std::int16_t>(ReadU16(p + at)); };
     switch (p[0]) {
-    case 1: out = "NOP"; return;
-    case 2: out = "disconnect"; return;
-    case 3: PrefixTwoNumbers(out, "updatestat ", p[1], ReadI32(p + 2)); return;
-    case 4: PrefixNumber(out, "version ", ReadI32(p + 1)); return;
-    case 5: PrefixNumber(out, "setview ", i16(1)); return;
-    case 6: out = "sound"; return;
-    case 7: t.add("time ").add(FormatFloat(ReadF32(p + 1), decimalSeparator)).into(out); return;
-    case 8: t.add("print \"").add(CString(p, len, 1)).add("\"").into(out); return;
-    case 9: t.add("stufftext \"").add(CString(p, len, 1)).add("\"").into(out); return;
-    case 10: out = "setangle"; return;
-    case 11: out = "serverinfo"; return;
-    case 12: out = "lightstyle"; return;
-    case 13: t.add("updatename \"").add(CString(p, len, 2)).add("\"").into(out); return;
-    case 14: out = "updatefrags"; return;
-    case 15: PrefixNumber(out, "clientdata ", i16(1)); return;
-    case 16: out = "stopsound"; return;
-    case 17: out = "updatecolors"; return;
-    case 18: out = "particle"; return;
-    case 19: out = "damage"; return;
-    case 20: out = "spawnstatic"; return;
-    case 21: out = "spawnbinary...obselete"; return;
-    case 22: out = "spawnbaseline "; return;
-    case 23: out = "tempentity"; return;
-    case 24: out = "setpause"; return;
-    case 25: PrefixNumber(out, "signon - ", p[1]); return;
-    case 26: t.add("centerprint \"").add(CString(p, len, 1)).add("\"").into(out); return;
-    case 27: out = "killedmonster"; return;
-    case 28: out = "foundsecret"; return;
-    case 29: out = "spawnstaticsound "; return;
-    case 30: out = "intermission"; return;
-    case 31: out = "finale"; return;
-    case 32: PrefixTwoNumbers(out, "cdtrack ", p[1], p[2]); return;
-    case 33: out = "sellscreen"; return;
-    case 34: t.add("cutscene \"").add(CString(p, len, 1)).add("\"").into(out); return;
-    default: break;
+    case 1:
+        out = "NOP";
+        return;
+    case 2:
+        out = "disconnect";
+        return;
+    case 3:
+        PrefixTwoNumbers(out, "updatestat ", p[1], ReadI32(p + 2));
+        return;
+    case 4:
+        PrefixNumber(out, "version ", ReadI32(p + 1));
+        return;
+    case 5:
+        PrefixNumber(out, "setview ", i16(1));
+        return;
+    case 6:
+        out = "sound";
+        return;
+    case 7:
+        t.add("time ").add(FormatFloat(ReadF32(p + 1), decimalSeparator)).into(out);
+        return;
+    case 8:
+        t.add("print \"").add(CString(p, len, 1)).add("\"").into(out);
+        return;
+    case 9:
+        t.add("stufftext \"").add(CString(p, len, 1)).add("\"").into(out);
+        return;
+    case 10:
+        out = "setangle";
+        return;
+    case 11:
+        out = "serverinfo";
+        return;
+    case 12:
+        out = "lightstyle";
+        return;
+    case 13:
+        t.add("updatename \"").add(CString(p, len, 2)).add("\"").into(out);
+        return;
+    case 14:
+        out = "updatefrags";
+        return;
+    case 15:
+        PrefixNumber(out, "clientdata ", i16(1));
+        return;
+    case 16:
+        out = "stopsound";
+        return;
+    case 17:
+        out = "updatecolors";
+        return;
+    case 18:
+        out = "particle";
+        return;
+    case 19:
+        out = "damage";
+        return;
+    case 20:
+        out = "spawnstatic";
+        return;
+    case 21:
+        out = "spawnbinary...obselete";
+        return;
+    case 22:
+        out = "spawnbaseline ";
+        return;
+    case 23:
+        out = "tempentity";
+        return;
+    case 24:
+        out = "setpause";
+        return;
+    case 25:
+        PrefixNumber(out, "signon - ", p[1]);
+        return;
+    case 26:
+        t.add("centerprint \"").add(CString(p, len, 1)).add("\"").into(out);
+        return;
+    case 27:
+        out = "killedmonster";
+        return;
+    case 28:
+        out = "foundsecret";
+        return;
+    case 29:
+        out = "spawnstaticsound ";
+        return;
+    case 30:
+        out = "intermission";
+        return;
+    case 31:
+        out = "finale";
+        return;
+    case 32:
+        PrefixTwoNumbers(out, "cdtrack ", p[1], p[2]);
+        return;
+    case 33:
+        out = "sellscreen";
+        return;
+    case 34:
+        t.add("cutscene \"").add(CString(p, len, 1)).add("\"").into(out);
+        return;
+    default:
+        break;
     }
     if (!extended) return; // 0 is never displayed
     switch (p[0]) {
-    case 37: t.add("skybox \"").add(CString(p, len, 1)).add("\"").into(out); return;
-    case 40: out = "bf"; return;
-    case 41: FogText(out, p); return;
-    case 42: PrefixNumber(out, "spawnbaseline2 ", ReadU16(p + 1)); return;
-    case 43: out = "spawnstatic2"; return;
-    case 44: PrefixNumber(out, "spawnstaticsound2 ", ReadU16(p + 1 + 3 * CoordSize(protocol))); return;
-    case 52: t.add("achievement \"").add(CString(p, len, 1)).add("\"").into(out); return;
-    case 56: PrefixNumber(out, "localsound ", (p[1] & 16u) ? ReadU16(p + 2) : p[2]); return;
-    default: return;
+    case 37:
+        t.add("skybox \"").add(CString(p, len, 1)).add("\"").into(out);
+        return;
+    case 40:
+        out = "bf";
+        return;
+    case 41:
+        FogText(out, p);
+        return;
+    case 42:
+        PrefixNumber(out, "spawnbaseline2 ", ReadU16(p + 1));
+        return;
+    case 43:
+        out = "spawnstatic2";
+        return;
+    case 44:
+        PrefixNumber(out, "spawnstaticsound2 ", ReadU16(p + 1 + 3 * CoordSize(protocol)));
+        return;
+    case 52:
+        t.add("achievement \"").add(CString(p, len, 1)).add("\"").into(out);
+        return;
+    case 56:
+        PrefixNumber(out, "localsound ", (p[1] & 16u) ? ReadU16(p + 2) : p[2]);
+        return;
+    default:
+        return;
     }
 }
 

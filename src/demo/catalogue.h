@@ -106,8 +106,9 @@ inline LengthResult MessageLength(const std::uint8_t* p, std::size_t avail, cons
     len = kind == 6 ? r.sound[second] : len;
     len = kind == 23 ? r.tempentity[second] : len;
     len = kind == 15 ? 15u + r.clientdataLow[second] + r.clientdataHigh[third] : len;
-    const std::size_t limit = avail < kMaxTableLength ? avail : kMaxTableLength;
-    if (len - 1 < limit) return {static_cast<std::int32_t>(len), LengthError::None};
+    // Both tests at once: no branch for the sentinel, which only 666 and 999 have.
+    if ((len - 1 < avail) & (len <= kMaxTableLength))
+        return {static_cast<std::int32_t>(len), LengthError::None};
     return detail::MessageLengthSlow(p, avail, r);
 }
 
@@ -131,10 +132,9 @@ inline std::uint16_t ReadU16(const std::uint8_t* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
 inline std::int32_t ReadI32(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) |
-                                     (static_cast<std::uint32_t>(p[1]) << 8) |
-                                     (static_cast<std::uint32_t>(p[2]) << 16) |
-                                     (static_cast<std::uint32_t>(p[3]) << 24));
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+        (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24));
 }
 float ReadF32(const std::uint8_t* p);
 void WriteU16(std::uint8_t* p, std::uint16_t v);

@@ -45,68 +45,106 @@ namespace {
 // processor overlap their chains.
 struct Walk {
     const std::uint8_t* data;
-    std::size_t len;
-    Protocol protocol; // in effect at the walk's position
-    const LengthRules* rules = &RulesFor(protocol);
-    std::size_t at = 0;
+    const LengthRules* rules; // of the protocol in effect at the walk's position
+    std::uint32_t len;
+    std::uint32_t at = 0;
+    // Where the last serverinfo starts, when one set the protocol inside the block (serverinfo).
+    std::uint32_t serverinfoAt = 0;
     bool done = false;
     bool event = false;
-    bool serverinfo = false; // a serverinfo set the protocol inside the block
+    bool serverinfo = false;
+
+    // Kept small: the side-by-side loop strides over several of these per message.
+    Walk(const std::uint8_t* d, std::size_t n, const Protocol& p)
+        : data(d), rules(&RulesFor(p)), len(static_cast<std::uint32_t>(n)) {}
+    Walk() : Walk(nullptr, 0, kNetQuake) { done = true; }
+    // The protocol in effect after the walk, when a serverinfo set it.
+    Protocol protocol() const {
+        return *ServerinfoProtocol(data + serverinfoAt, len - serverinfoAt);
+    }
 };
 
-inline void Step(Walk& w, const std::array<bool, 256>& events) {
-    if (w.at >= w.len) {
-        w.done = true;
-        return;
-    }
-    const std::uint8_t k = w.data[w.at];
-    if (events[k]) {
+// What a kind byte asks of the walk beyond measuring its message; one lookup keeps the common
+// case, a message that asks nothing, to a single test.
+enum Mark : std::uint8_t { kPlain = 0, kEvent = 1, kSetsProtocol = 2, kZero = 4 };
+using Marks = std::array<std::uint8_t, 256>;
+
+Marks MarksOf(const std::array<bool, 256>& events) {
+    Marks marks{};
+    for (std::size_t k = 0; k < 256; ++k)
+        marks[k] = events[k] ? kEvent : kPlain;
+    marks[kind::Serverinfo] |= kSetsProtocol;
+    marks[0] |= kZero;
+    return marks;
+}
+
+// The rare messages: an event, a serverinfo, a 0 byte. False when the walk has taken the step.
+bool Marked(Walk& w, std::uint8_t mark) {
+    if (mark & kEvent) {
         w.event = true;
         // The rest of the block matters only for a serverinfo that sets the protocol of the
         // blocks after it.
         if (!MayHoldServerinfo(w.data + w.at, w.len - w.at)) {
             w.done = true;
-            return;
+            return false;
         }
     }
-    if (k == 0) {
+    if (mark & kZero) {
         ++w.at;
+        return false;
+    }
+    if (!(mark & kSetsProtocol)) return true;
+    const LengthResult L = MessageLength(w.data + w.at, w.len - w.at, *w.rules);
+    if (!L) {
+        w.done = true;
+        return false;
+    }
+    w.rules = &RulesFor(*ServerinfoProtocol(w.data + w.at, static_cast<std::size_t>(L.len)));
+    w.serverinfo = true;
+    w.serverinfoAt = w.at;
+    w.at += static_cast<std::uint32_t>(L.len);
+    return false;
+}
+
+inline void Step(Walk& w, const Marks& marks) {
+    if (w.at >= w.len) {
+        w.done = true;
         return;
     }
+    const std::uint8_t mark = marks[w.data[w.at]];
+    if (mark != kPlain && !Marked(w, mark)) return;
     const LengthResult L = MessageLength(w.data + w.at, w.len - w.at, *w.rules);
     if (!L) {
         w.done = true; // the rest of the block cannot be cut into messages
         return;
     }
-    if (k == kind::Serverinfo) {
-        w.protocol = *ServerinfoProtocol(w.data + w.at, static_cast<std::size_t>(L.len));
-        w.rules = &RulesFor(w.protocol);
-        w.serverinfo = true;
-    }
-    w.at += static_cast<std::size_t>(L.len);
-}
-
-void WalkSideBySide(Walk* walks, std::size_t n, const std::array<bool, 256>& events) {
-    for (bool busy = true; busy;) {
-        busy = false;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (walks[i].done) continue;
-            Step(walks[i], events);
-            busy = busy || !walks[i].done;
-        }
-    }
+    w.at += static_cast<std::uint32_t>(L.len);
 }
 
 constexpr std::size_t kWalkBatch = 4;
+
+// Walks every walk of the batch that is not done to its end. The count is fixed, so that the
+// loop over the walks unrolls; unused places hold walks that are done.
+void WalkSideBySide(std::array<Walk, kWalkBatch>& walks, const Marks& marks) {
+    for (bool busy = true; busy;) {
+        busy = false;
+        for (Walk& w : walks) {
+            if (w.done) continue;
+            Step(w, marks);
+            busy = busy || !w.done;
+        }
+    }
+}
 
 } // namespace
 
 bool IsEventBlock(const std::uint8_t* data, std::size_t len, const std::array<bool, 256>& events,
                   Protocol& protocol) {
     Walk w{data, len, protocol};
+    const Marks marks = MarksOf(events);
     while (!w.done)
-        Step(w, events);
-    protocol = w.protocol;
+        Step(w, marks);
+    if (w.serverinfo) protocol = w.protocol();
     return w.event;
 }
 
@@ -127,6 +165,7 @@ void CompressDemo(const std::string& input, const std::string& output,
     for (int k : options.eventKinds)
         if (k >= 0 && k < 256) events[static_cast<std::size_t>(k)] = true;
 
+    const Marks marks = MarksOf(events);
     BlockStream in(input);
     OutFile out(output);
     ProgressScope shown(bar, kBarMax);
@@ -164,15 +203,15 @@ void CompressDemo(const std::string& input, const std::string& output,
         }
         // The blocks of a batch are walked under the protocol in effect before the first; after
         // a block whose serverinfo changed it, the rest are walked again under the new one.
-        Walk walks[kWalkBatch];
+        std::array<Walk, kWalkBatch> walks{};
         for (std::size_t from = 0; from < got;) {
             for (std::size_t i = from; i < got; ++i)
                 walks[i] = Walk{batch[i].data.data(), batch[i].data.size(), protocol};
-            WalkSideBySide(walks + from, got - from, events);
+            WalkSideBySide(walks, marks);
             while (from < got && !walks[from].serverinfo)
                 ++from;
             if (from == got) break;
-            protocol = walks[from++].protocol;
+            protocol = walks[from++].protocol();
         }
 
         for (std::size_t i = 0; i < got; ++i) {
