@@ -28,6 +28,7 @@
 #include "editor/progress.h"
 #include "editor/qtext.h"
 #include "editor/sdimain.h"
+#include "editor/undohistory.h"
 #include "platform/boxes.h"
 #include "platform/inistore.h"
 
@@ -142,5 +143,32 @@ int main(int argc, char** argv) {
     form->FindDialog1->setFindText("welcome");
     ok = Save(form->FindDialog1, out + "/find.png") && ok;
     form->FindDialog1->hide();
+
+    // Two edits, then the Edit menu with its Undo and Redo items, and the undo history.
+    auto clickRow = [](QListView* view, int row, Qt::KeyboardModifiers mods = {}) {
+        const QModelIndex i = view->model()->index(row, 0);
+        view->scrollTo(i);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, view->visualRect(i).center());
+        view->setFocus();
+    };
+    clickRow(form->ListBox2, 12);
+    clickRow(form->ListBox2, 14, Qt::ShiftModifier);
+    form->Delete1->trigger();
+    clickRow(form->ListBox1, 2);
+    form->Delete1->trigger();
+    form->Undo1->trigger();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->actionGeometry(form->EditMenu->menuAction()).center());
+    if (QTest::qWaitForWindowExposed(form->EditMenu)) {
+        QTest::mouseMove(form->EditMenu, form->EditMenu->actionGeometry(form->Undo1).center());
+        QApplication::processEvents();
+        const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+        ok = screen.copy(form->frameGeometry().adjusted(-8, -8, 8, 8)).save(out + "/editmenu.png") &&
+             ok;
+        form->EditMenu->hide();
+    }
+    form->UndoHistory1->trigger();
+    ok = Save(form->frmUndoHistory, out + "/undohistory.png") && ok;
+    form->frmUndoHistory->hide();
     return ok ? 0 : 1;
 }
