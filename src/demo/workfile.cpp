@@ -1,6 +1,7 @@
 #include "demo/workfile.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <system_error>
 
 #include <fcntl.h>
@@ -66,7 +67,33 @@ void OwnBytes(const std::vector<TMsg*>& records, const std::string& workFile) {
         if (fetched[i]) records[i]->data = std::move(fetched[i]);
 }
 
+namespace {
+// A work file left read-only (copied from a read-only demo by an earlier run, or by another
+// program) is made writable again; its inode stays, so a lock held on it stays too.
+void MakeWritable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0)
+        ::chmod(path.c_str(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
+}
+} // namespace
+
+std::error_code CopyToWorkFile(const std::string& source, const std::string& workFile) {
+    std::error_code ec;
+    MakeWritable(workFile);
+    std::filesystem::copy_file(std::filesystem::path(source), std::filesystem::path(workFile),
+                               std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec) return ec;
+    // The copy takes the source's permissions: a read-only demo would give a work file that
+    // the next open could not replace.
+    std::filesystem::permissions(std::filesystem::path(workFile),
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add, ec);
+    return ec;
+}
+
 std::unique_ptr<WorkFileLock> WorkFileLock::Acquire(const std::string& path) {
+    MakeWritable(path);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         throw Error("Cannot open file \"" + path + "\". " + std::generic_category().message(errno));

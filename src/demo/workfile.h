@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace demo {
@@ -38,11 +39,18 @@ inline constexpr const char* kWorkFileInUseText =
     "The work file is in use by another Reelwick. Choose another work directory in "
     "File/Options, or close the other Reelwick first.";
 
+// Copies the demo the user opens to the work file, replacing it. The work file is always left
+// one the program can replace at the next open, whatever the permissions of the demo or of a
+// work file an earlier run left behind. Returns the failure (the work file is then not to be
+// read).
+std::error_code CopyToWorkFile(const std::string& source, const std::string& workFile);
+
 // An exclusive advisory lock on the work file for as long as the object lives.
 class WorkFileLock {
   public:
-    // Creates the file when missing. Throws Error(kWorkFileInUseText) when another process
-    // holds the lock, and Error with the system's text when the file cannot be opened.
+    // Creates the file when missing (and makes a read-only one writable). Throws
+    // Error(kWorkFileInUseText) when another process holds the lock, and Error with the system's
+    // text when the file cannot be opened.
     static std::unique_ptr<WorkFileLock> Acquire(const std::string& path);
     ~WorkFileLock();
     WorkFileLock(const WorkFileLock&) = delete;

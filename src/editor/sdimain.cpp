@@ -329,11 +329,11 @@ void TSDIAppForm::OpenDemo(const QString& fileName) {
         }
     }
     doc.WorkFileName = workFile;
-    std::filesystem::copy_file(std::filesystem::path(LocalPath(fileName)),
-                               std::filesystem::path(workFile),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) {
-        boxes.message(QString::number(ec.value()));
+    if (const std::error_code copy = demo::CopyToWorkFile(LocalPath(fileName), workFile)) {
+        // The number first, as the box always showed it, then what it means.
+        boxes.message(QString::number(copy.value()) + "\n\n" +
+                      QString("Cannot copy \"%1\" to the work file \"%2\": %3.")
+                          .arg(fileName, FromLocalPath(workFile), FromLocalPath(copy.message())));
         return;
     }
 

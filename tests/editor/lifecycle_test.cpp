@@ -1,6 +1,7 @@
 // The document's life in the main window: open through the work file, the save question, save
 // with its ".dem" rule, failures that leave the window usable, exit and the clean-up after it.
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -167,6 +168,29 @@ class LifecycleTest : public QObject {
         QVERIFY(!s.form->doc.Modified);
     }
 
+    // A read-only demo gives a work file the program can still replace, so the next open works;
+    // so does one a crashed run left read-only.
+    void readOnlyDemosLeaveAReplaceableWorkFile() {
+        Session s;
+        const QString a = s.writeDemo("a.dem", SmallDemo());
+        QFile::setPermissions(a, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        s.open(a);
+        QCOMPARE(s.form->doc.blocks.size(), std::size_t(kSmallBlocks));
+        QVERIFY(QFileInfo(s.workFile()).permissions() & QFile::WriteOwner);
+        s.script().clear();
+        s.open(s.writeDemo("b.dem", td::Demo("3", {td::Block({td::Nop()})})));
+        QCOMPARE(s.script().messages(), QStringList());
+        QCOMPARE(s.form->doc.CDTrack, 3);
+
+        s.stop();
+        td::WriteFile(s.workFile().toStdString(), SmallDemo());
+        QFile::setPermissions(s.workFile(), QFile::ReadOwner);
+        s.start();
+        s.open(a);
+        QCOMPARE(s.script().messages(), QStringList());
+        QCOMPARE(s.form->doc.blocks.size(), std::size_t(kSmallBlocks));
+    }
+
     void failedCopyShowsTheErrorNumberAndLeavesAnEmptyDocument() {
         Session s;
         s.open(s.writeDemo("a.dem", SmallDemo()));
@@ -176,7 +200,11 @@ class LifecycleTest : public QObject {
         s.script().clear();
         s.script().answerQuestion(Answer::No);
         s.open(s.file("a.dem"));
-        QCOMPARE(s.script().messages(), QStringList({QString::number(ENOENT)}));
+        // The number first, then the words: what could not be copied where, and why.
+        QCOMPARE(s.script().messages(),
+                 QStringList({QString::number(ENOENT) + "\n\nCannot copy \"" + s.file("a.dem") +
+                              "\" to the work file \"" + s.root.filePath("missing/workfile.rwk") +
+                              "\": No such file or directory."}));
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Question, Kind::OpenFile, Kind::Message}));
         QVERIFY(s.blockRows().isEmpty());
         QVERIFY(s.messageRows().isEmpty());
