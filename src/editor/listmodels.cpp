@@ -85,4 +85,10 @@ QSize FixedRowDelegate::sizeHint(const QStyleOptionViewItem& option,
     return s;
 }
 
+void ListBox::focusInEvent(QFocusEvent* e) {
+    // The scroll area's handling without the item view's choice of a current row.
+    QAbstractScrollArea::focusInEvent(e);
+    viewport()->update();
+}
+
 } // namespace editor

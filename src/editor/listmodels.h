@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QListView>
 #include <QStyledItemDelegate>
 
 #include <vector>
@@ -54,6 +55,18 @@ class MessageListModel final : public QAbstractListModel {
 
   private:
     std::vector<demo::TMsg*> rows_;
+};
+
+// A list that takes no current row from the focus alone: a view that gets the focus while it has
+// no current row would otherwise make its first row current, which the window takes for a
+// click (a block shown that nobody chose).
+class ListBox final : public QListView {
+    Q_OBJECT
+  public:
+    using QListView::QListView;
+
+  protected:
+    void focusInEvent(QFocusEvent* e) override;
 };
 
 // Rows of a fixed height, as the lists were laid out (item height 16).

@@ -71,7 +71,7 @@ void TSDIAppForm::CreateControls() {
     client_->installEventFilter(this);
 
     BlockModel = new editor::BlockListModel(doc.blocks, this);
-    ListBox2 = new QListView(client_);
+    ListBox2 = new editor::ListBox(client_);
     ListBox2->setObjectName("ListBox2");
     ListBox2->setModel(BlockModel);
     ListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -85,7 +85,7 @@ void TSDIAppForm::CreateControls() {
     Panel1->setGeometry(kDividerLeft, 0, kDividerWidth, 100);
 
     MsgModel = new editor::MessageListModel(this);
-    ListBox1 = new QListView(client_);
+    ListBox1 = new editor::ListBox(client_);
     ListBox1->setObjectName("ListBox1");
     ListBox1->setModel(MsgModel);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -230,6 +230,28 @@ class MainWindowTest : public QObject {
         QCOMPARE(s.form->Panel1->x(), 0);
     }
 
+    // Also with the block list holding the focus, as it does when the window starts (a demo
+    // on the command line), and when the focus comes back to it: focus alone shows no block.
+    void messageViewIsEmptyAfterOpenWithTheFocusOnTheBlockList() {
+        Session s;
+        s.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
+        s.form->ListBox2->setFocus(Qt::OtherFocusReason);
+        s.form->OpenDemo(s.writeDemo("a.dem", SmallDemo()));
+        QApplication::processEvents();
+        QVERIFY(s.messageRows().isEmpty());
+        // Sent as well as asked for: the offscreen platform gives no window the focus.
+        s.form->ListBox2->setFocus(Qt::TabFocusReason);
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(s.form->ListBox2, &in);
+        QApplication::processEvents();
+        QVERIFY(s.messageRows().isEmpty());
+        QCOMPARE(s.form->CurrentBlockRow(), -1);
+        // The keys that move the current row are clicks.
+        QTest::keyClick(s.form->ListBox2, Qt::Key_Down);
+        QVERIFY(!s.messageRows().isEmpty());
+    }
+
     void messageViewIsEmptyUntilABlockIsClicked() {
         Session s;
         s.open(s.writeDemo("a.dem", SmallDemo()));
