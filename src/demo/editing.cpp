@@ -293,7 +293,8 @@ EditResult InsertMessage(Document& doc, const Selection& sel, std::unique_ptr<TM
     r.record = msg.get();
     LinkAt(block, row, std::move(msg));
     SetModified(doc, r);
-    Rebuild(r, sel.currentBlock, row);
+    // The view is rebuilt as a click on the block does: no row selected, CurMsg 0.
+    Rebuild(r, sel.currentBlock, -1);
     r.change = MessageInserted("Insert", sel.currentBlock, row);
     return r;
 }
@@ -370,7 +371,13 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
             r.message = kMsgsIntoBlocksText;
             return r;
         }
-        if (!ValidBlock(doc, sel.currentBlock) || clip.empty()) return r;
+        if (!ValidBlock(doc, sel.currentBlock)) return r;
+        if (clip.empty()) {
+            // Pasting no blocks is still a paste into the list: the document counts as
+            // modified, though nothing changed and there is nothing to undo.
+            SetModified(doc, r);
+            return r;
+        }
         if (std::string refusal = CheckBlockPaste(doc, clip, sel.currentBlock); !refusal.empty()) {
             r.message = refusal;
             return r;
@@ -408,7 +415,7 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
         r.record = copy.get();
         LinkAt(block, at, std::move(copy));
         SetModified(doc, r);
-        Rebuild(r, sel.currentBlock, at);
+        Rebuild(r, sel.currentBlock, -1);
         r.change = MessageInserted("Paste", sel.currentBlock, at);
     }
     return r;

@@ -54,7 +54,8 @@ TfrmConfig::TfrmConfig(platform::Boxes& boxes, QWidget* parent) : QDialog(parent
 }
 
 void TfrmConfig::FormCreate() {
-    const platform::IniStore store(kKey);
+    platform::IniStore store(kKey);
+    store.create();
     Edit1->setText(store.readString(kSection, kEntry, QString()));
     if (Edit1->text().isEmpty()) boxes_.message(kBlankWorkDirText);
 }

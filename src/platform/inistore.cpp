@@ -1,6 +1,7 @@
 #include "platform/inistore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -79,6 +80,21 @@ void IniStore::deleteKey(const QString& section, const QString& entry) {
 
 void IniStore::sync() {
     settings_->sync();
+}
+
+void IniStore::create() {
+#ifdef Q_OS_WIN
+    // The registry key appears with its first value; an empty one is made by writing and
+    // removing a value.
+    if (settings_->childKeys().isEmpty() && settings_->childGroups().isEmpty()) {
+        settings_->setValue(".", QString());
+        settings_->remove(".");
+        settings_->sync();
+    }
+#else
+    QFile file(settings_->fileName());
+    if (!file.exists()) file.open(QIODevice::WriteOnly);
+#endif
 }
 
 QString IniStore::location() const {

@@ -39,6 +39,10 @@ class IniStore {
     void writeBool(const QString& section, const QString& entry, bool value);
     void deleteKey(const QString& section, const QString& entry);
 
+    // Makes the key itself when it is missing, empty (an empty INI file elsewhere than on
+    // Windows), as opening a registry key for writing does.
+    void create();
+
     // Writes pending changes to disk (also done when the store is destroyed).
     void sync();
     // Where the values live: the INI file path, or the registry key on Windows.

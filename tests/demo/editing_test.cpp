@@ -97,7 +97,7 @@ TEST_P(InsertAt, PrintGoesWhereTheRulesSay) {
     EXPECT_TRUE(r.modified);
     EXPECT_EQ(r.view, EditResult::View::Rebuild);
     EXPECT_EQ(r.currentBlock, c.block);
-    EXPECT_EQ(r.selectRow, c.newRow);
+    EXPECT_EQ(r.selectRow, -1) << "rebuilt as a click on the block: no row selected";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -292,7 +292,7 @@ TEST_F(Editing, CutAndPasteOfTheFirstMessage) {
     Check();
     EXPECT_EQ(Texts(Block(0)), (Strings{"print \"one\"", "time 1", "NOP", "updatestat 1 10"}));
     EXPECT_EQ(Block(0).len, 17);
-    EXPECT_EQ(paste.selectRow, 3);
+    EXPECT_EQ(paste.selectRow, -1);
     EXPECT_EQ(paste.record, demo::RecordAt(Block(0), 3));
     EXPECT_EQ(BytesAt(0, 3), first);
     EXPECT_NE(paste.record, clip.heldMessage());
@@ -460,6 +460,9 @@ struct PasteCase {
     Focus focus;
     std::string message;
     bool pastes;
+    // The empty store pasted into the block list: nothing pasted, yet the command has run
+    // through and marks the document modified.
+    bool modifiesWithoutPaste = false;
 };
 
 void PrintTo(const PasteCase& c, std::ostream* os) {
@@ -488,8 +491,9 @@ TEST_P(PasteStates, PasteAnswersAsTheStoreStateSays) {
     EditResult r = demo::PasteItems(doc, clip, sel);
     Check();
     EXPECT_EQ(r.message, c.message);
-    EXPECT_EQ(r.modified, c.pastes);
-    EXPECT_EQ(doc.Modified, c.pastes);
+    EXPECT_EQ(r.modified, c.pastes || c.modifiesWithoutPaste);
+    EXPECT_EQ(doc.Modified, c.pastes || c.modifiesWithoutPaste);
+    EXPECT_EQ(r.change != nullptr, c.pastes) << "only a paste that changed something is a step";
     const bool blockPasted = doc.blocks.size() == 6;
     const bool messagePasted = demo::MessageCount(Block(0)) == 5;
     EXPECT_EQ(blockPasted, c.pastes && c.focus == Focus::BlockList);
@@ -510,7 +514,7 @@ const std::string kIntoMessages =
 INSTANTIATE_TEST_SUITE_P(
     Table, PasteStates,
     ::testing::Values(
-        PasteCase{"EmptyFalseIntoBlocks", Store::EmptyFlagFalse, Focus::BlockList, "", false},
+        PasteCase{"EmptyFalseIntoBlocks", Store::EmptyFlagFalse, Focus::BlockList, "", false, true},
         PasteCase{"EmptyFalseIntoMessages", Store::EmptyFlagFalse, Focus::MessageView,
                   kIntoMessages, false},
         PasteCase{"EmptyTrueIntoBlocks", Store::EmptyFlagTrue, Focus::BlockList, kIntoBlocks,

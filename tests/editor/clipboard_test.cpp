@@ -228,7 +228,8 @@ class ClipboardTest : public QObject {
                  std::vector<std::string>({"updatestat 3 100", "print \"hi!\n\"",
                                            "updatename \"Ren\xE9\"", "NOP", "time 0.5"}));
         QCOMPARE(BlockOf(s, 0).len, len);
-        QCOMPARE(s.form->CurrentMsgRow(), 4);
+        QVERIFY(s.form->ListBox1->selectionModel()->selectedRows().isEmpty());
+        QCOMPARE(s.form->CurMsg, 0);
         CheckConsistent(s);
     }
 
@@ -342,7 +343,10 @@ class ClipboardTest : public QObject {
         QCOMPARE(s.script().messages(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(Items(s), kItems);
         QCOMPARE(ChainTexts(s, 3), std::vector<std::string>({"time 1.5", "print \"four\""}));
-        QVERIFY(!s.form->doc.Modified);
+        // Only the emptied block store pasted into the blocks runs through: nothing is pasted,
+        // but the document counts as modified, as after any paste into the list.
+        QCOMPARE(s.form->doc.Modified, !storeMessage && emptied && intoBlocks);
+        QVERIFY(!s.form->Undo1->isEnabled());
         CheckConsistent(s);
     }
 

@@ -1,6 +1,7 @@
 // The configuration dialog against a temporary store (first run, OK, Cancel), the About box
 // and the progress window.
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -11,6 +12,7 @@
 #include "editor/config.h"
 #include "editor/progress.h"
 #include "editor_support.h"
+#include "platform/inistore.h"
 
 using namespace editor_test;
 
@@ -41,8 +43,11 @@ class DialogsTest : public QObject {
   private slots:
     void initTestCase() { editor::SetApplicationTitle(); }
 
-    void firstRunWarnsOnceAboutTheBlankFolder() {
+    void firstRunWarnsOnceAboutTheBlankFolderAndCreatesTheKey() {
         Session s(Session::Store::Nothing);
+        const QFileInfo key(platform::IniStore("Software\\Reelwick").location());
+        QVERIFY2(key.exists(), "the empty key is made at the first run");
+        QCOMPARE(key.size(), 0);
         QCOMPARE(s.script().messages(), QStringList({kBlank}));
         QCOMPARE(s.script().shown()[0].kind, platform::ScriptedBoxes::Kind::Message);
         QVERIFY(s.form->frmConfig->Edit1->text().isEmpty());

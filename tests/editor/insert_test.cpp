@@ -117,10 +117,12 @@ class InsertTest : public QObject {
         QCOMPARE(BlockOf(s, block).len, len + 17);
         QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
         QVERIFY(s.form->doc.Modified);
-        // The view is rebuilt: the new row reads print, and it is the selected one.
+        // The view is rebuilt as a click on the block: the new row reads print, no row is
+        // selected and CurMsg is 0.
         QCOMPARE(s.messageRows().value(at), QString("print"));
         QCOMPARE(s.messageRows().size(), int(expected.size()) + 1);
-        QCOMPARE(s.form->CurrentMsgRow(), at);
+        QVERIFY(s.form->ListBox1->selectionModel()->selectedRows().isEmpty());
+        QCOMPARE(s.form->CurMsg, 0);
         QCOMPARE(s.script().messages(), QStringList());
     }
 
