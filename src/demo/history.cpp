@@ -8,6 +8,7 @@ History::History(std::size_t maxSteps, std::size_t maxBytes)
 
 void History::push(std::unique_ptr<Change> change) {
     if (!change) return;
+    ++version_;
     while (steps_.size() > position_) {
         bytes_ -= steps_.back()->size();
         steps_.pop_back();
@@ -38,6 +39,7 @@ std::string History::redoName() const {
 
 EditResult History::undo(Document& doc) {
     if (!canUndo()) return {};
+    ++version_;
     EditResult r = steps_[position_ - 1]->undo(doc);
     --position_;
     doc.Modified = !isClean();
@@ -47,6 +49,7 @@ EditResult History::undo(Document& doc) {
 
 EditResult History::redo(Document& doc) {
     if (!canRedo()) return {};
+    ++version_;
     EditResult r = steps_[position_]->redo(doc);
     ++position_;
     doc.Modified = !isClean();
@@ -55,6 +58,7 @@ EditResult History::redo(Document& doc) {
 }
 
 void History::clear() {
+    ++version_;
     steps_.clear();
     position_ = 0;
     clean_ = 0;

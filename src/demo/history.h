@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -51,6 +52,9 @@ class History {
     const Change& step(std::size_t i) const { return *steps_[i]; }
     // What the steps hold, in heap bytes.
     std::size_t bytes() const { return bytes_; }
+    // Changes with every push, undo, redo and clear: the document may have changed since a
+    // caller last looked when this differs from what it saw then.
+    std::uint64_t version() const { return version_; }
 
   private:
     void dropOldest();
@@ -59,6 +63,7 @@ class History {
     std::size_t position_ = 0;
     std::ptrdiff_t clean_ = 0; // -1: the clean state is no longer reachable
     std::size_t bytes_ = 0;
+    std::uint64_t version_ = 0;
     std::size_t maxSteps_;
     std::size_t maxBytes_;
 };

@@ -1,6 +1,8 @@
 // The configuration dialog and its stored work directory.
 #include "editor/config.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,8 +37,12 @@ TfrmConfig::TfrmConfig(platform::Boxes& boxes, QWidget* parent) : QDialog(parent
     label->setBuddy(Edit1);
     auto* row = new QHBoxLayout(bevel);
     row->setContentsMargins(12, 12, 12, 12);
+    BrowseBtn = new QPushButton("&Browse...", bevel);
+    BrowseBtn->setObjectName("BrowseBtn");
+    BrowseBtn->setAutoDefault(false);
     row->addWidget(label);
     row->addWidget(Edit1, 1);
+    row->addWidget(BrowseBtn);
 
     const auto buttons = editor::MakeOkCancel(this);
     OKBtn = buttons.accept;
@@ -48,6 +54,7 @@ TfrmConfig::TfrmConfig(platform::Boxes& boxes, QWidget* parent) : QDialog(parent
     layout->addLayout(buttons.row);
 
     connect(OKBtn, &QPushButton::clicked, this, &TfrmConfig::OKBtnClick);
+    connect(BrowseBtn, &QPushButton::clicked, this, &TfrmConfig::BrowseBtnClick);
     // Cancel only closes: Edit1 keeps what was typed, and with it the folder in effect.
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
@@ -60,7 +67,32 @@ void TfrmConfig::FormCreate() {
     if (Edit1->text().isEmpty()) boxes_.message(kBlankWorkDirText);
 }
 
+void TfrmConfig::BrowseBtnClick() {
+    if (const std::optional<QString> folder =
+            boxes_.chooseFolder(kChooseWorkDirCaption, Edit1->text()))
+        Edit1->setText(QDir::toNativeSeparators(*folder));
+}
+
 void TfrmConfig::OKBtnClick() {
+    // The work copy of every demo opened goes here: a folder it cannot go to is refused now
+    // rather than at the next open.
+    const QString folder = Edit1->text();
+    const QFileInfo info(folder);
+    QString problem;
+    if (folder.trimmed().isEmpty())
+        problem = "Choose a work directory: the work copy of the open demo is kept there.";
+    else if (!info.isDir())
+        problem = QString("The folder \"%1\" does not exist. Choose an existing folder as the "
+                          "work directory.")
+                      .arg(folder);
+    else if (!info.isWritable())
+        problem = QString("The folder \"%1\" cannot be written to. Choose a folder where the "
+                          "work copy of a demo can be made.")
+                      .arg(folder);
+    if (!problem.isEmpty()) {
+        boxes_.error(problem);
+        return;
+    }
     platform::IniStore store(kKey);
     store.writeString(kSection, kEntry, Edit1->text());
     store.sync();

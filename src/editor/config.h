@@ -11,6 +11,7 @@ namespace platform {
 class Boxes;
 }
 
+inline constexpr const char* kChooseWorkDirCaption = "Work directory";
 inline constexpr const char* kBlankWorkDirText =
     "Your working directory is blank. You will probably want to go to File/Options and set it to "
     "your quake\\id1 directory";
@@ -22,10 +23,14 @@ class TfrmConfig final : public QDialog {
     TfrmConfig(platform::Boxes& boxes, QWidget* parent = nullptr);
 
     QLineEdit* Edit1;
+    QPushButton* BrowseBtn; // chooses the folder for Edit1
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
 
+    // Keeps the folder, or refuses one that does not exist or cannot take the work copy (the
+    // dialog stays open then, with a message).
     void OKBtnClick();
+    void BrowseBtnClick();
 
   private:
     void FormCreate();

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -86,6 +87,7 @@ TfrmEdit::TfrmEdit(TSDIAppForm* owner) : QDialog(owner), owner_(*owner) {
     layout->addLayout(buttons);
 
     connect(StringGrid1, &QTableWidget::cellDoubleClicked, this, [this] { StringGrid1DblClick(); });
+    StringGrid1->installEventFilter(this);
     connect(Button1, &QPushButton::clicked, this, &TfrmEdit::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TfrmEdit::Button2Click);
     FormCreate();
@@ -103,6 +105,17 @@ void TfrmEdit::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Only a showing counts: coming back from the value dialog is no new showing.
     if (!event->spontaneous()) FormActivate();
+}
+
+bool TfrmEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && StringGrid1->currentRow() >= 0) {
+            StringGrid1DblClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmEdit::FormActivate() {

@@ -62,6 +62,9 @@ class TfrmEdit final : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Enter on a row of the grid opens its value dialog, as a double click does, rather than
+    // pressing the default button.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void FormCreate();

@@ -3,15 +3,21 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -33,6 +39,7 @@
 #include "editor/qtext.h"
 #include "editor/spltsplc.h"
 #include "platform/boxes.h"
+#include "platform/inistore.h"
 #include "platform/waitcursor.h"
 
 using editor::FromLocalPath;
@@ -54,7 +61,10 @@ TSDIAppForm::TSDIAppForm(platform::Boxes& boxes, QWidget* parent)
         move(s->availableGeometry().center() - rect().center());
     CreateControls();
     CreateMenu();
+    RestoreWindow();
+    setAcceptDrops(true);
     FormCreate();
+    Refresh();
 }
 
 TSDIAppForm::~TSDIAppForm() {
@@ -103,7 +113,12 @@ void TSDIAppForm::CreateControls() {
                 if (current.isValid()) ListBox1Click();
             });
     connect(ListBox1, &QListView::clicked, this, [this] { ListBox1Click(); });
-    connect(ListBox1, &QListView::doubleClicked, this, [this] { ListBox1DblClick(); });
+    connect(ListBox1, &QListView::doubleClicked, this, [this] {
+        ListBox1DblClick();
+        Refresh();
+    });
+    // Enter on a message opens it, as a double click does.
+    ListBox1->installEventFilter(this);
     connect(Panel1, &editor::Divider::moved, this, &TSDIAppForm::FormResize);
 
     // Under the client area rather than the window itself: the window's own dialog children are
@@ -120,6 +135,8 @@ QAction* TSDIAppForm::AddItem(QMenu* menu, const char* name, const char* caption
     if (!shortcut.isEmpty()) a->setShortcut(shortcut);
     if (hint) a->setStatusTip(hint);
     connect(a, &QAction::triggered, this, handler);
+    // After the handler, whatever it changed.
+    connect(a, &QAction::triggered, this, &TSDIAppForm::Refresh);
     return a;
 }
 
@@ -130,10 +147,14 @@ void TSDIAppForm::CreateMenu() {
 
     FileMenu = MainMenu->addMenu("&File");
     FileMenu->setObjectName("FileMenu");
-    OpenItem =
-        AddItem(FileMenu, "OpenItem", "&Open...", none, "Open a file", &TSDIAppForm::OpenItemClick);
-    SaveItem = AddItem(FileMenu, "SaveItem", "&Save...", none, "Save current file",
-                       &TSDIAppForm::SaveItemClick);
+    OpenItem = AddItem(FileMenu, "OpenItem", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O),
+                       "Open a file", &TSDIAppForm::OpenItemClick);
+    RecentMenu = FileMenu->addMenu(kRecentMenuText);
+    RecentMenu->setObjectName("RecentMenu");
+    RecentMenu->menuAction()->setObjectName("OpenRecent");
+    connect(RecentMenu, &QMenu::aboutToShow, this, &TSDIAppForm::FillRecentMenu);
+    SaveItem = AddItem(FileMenu, "SaveItem", "&Save...", QKeySequence(Qt::CTRL | Qt::Key_S),
+                       "Save current file", &TSDIAppForm::SaveItemClick);
     FileMenu->addSeparator();
     Split1 = AddItem(FileMenu, "Split1", "S&plit...", none, "Split a demo into smaller chunks",
                      &TSDIAppForm::Split1Click);
@@ -147,6 +168,7 @@ void TSDIAppForm::CreateMenu() {
     FileMenu->addSeparator();
     ExitItem = AddItem(FileMenu, "ExitItem", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X),
                        "Exit application", &TSDIAppForm::ExitItemClick);
+    ExitItem->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_Q)});
 
     EditMenu = MainMenu->addMenu("&Edit");
     EditMenu->setObjectName("EditMenu");
@@ -208,6 +230,7 @@ void TSDIAppForm::FormActivate() {
 }
 
 void TSDIAppForm::FormDestroy() {
+    SaveWindow();
     ClearClipboard();
     ClearListbox();
     if (!doc.WorkFileName.empty()) {
@@ -243,6 +266,14 @@ bool TSDIAppForm::event(QEvent* e) {
 
 bool TSDIAppForm::eventFilter(QObject* watched, QEvent* e) {
     if (watched == client_ && e->type() == QEvent::Resize) FormResize();
+    if (watched == ListBox1 && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            ListBox1DblClick();
+            Refresh();
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, e);
 }
 
@@ -291,6 +322,8 @@ void TSDIAppForm::ClearListbox() {
     history.clear();
     doc.clear();
     BlockModel->reset();
+    documentName_.clear();
+    statusCounts_ = false;
     UpdateUndoItems();
 }
 
@@ -352,10 +385,15 @@ void TSDIAppForm::OpenDemo(const QString& fileName) {
     }
     doc.Modified = false;
     BlockModel->reset();
+    documentName_ = fileName;
+    statusName_ = FromLocalPath(options.displayName);
+    protocolText_ = editor::ToQt(demo::DescribeProtocols(result.protocols));
+    countedVersion_ = history.version();
+    statusCounts_ = false;
+    AddRecent(fileName);
     if (!result.status.empty()) {
         // The protocol says which engines can play the demo.
-        StatusBar->showMessage(FromLocalPath(result.status) + " - Protocol: " +
-                               editor::ToQt(demo::DescribeProtocols(result.protocols)));
+        StatusBar->showMessage(FromLocalPath(result.status) + " - Protocol: " + protocolText_);
     } else if (result.end == demo::LoadEnd::BadMessage) {
         // The box's text is fixed; where the damage is goes to the status bar.
         StatusBar->showMessage(fileName + ": " + editor::ToQt(result.problem));
@@ -382,6 +420,7 @@ void TSDIAppForm::SaveItemClick() {
     }
     doc.Modified = false;
     history.markClean();
+    documentName_ = SaveDialog.FileName;
     UpdateUndoItems();
 }
 
@@ -396,4 +435,165 @@ void TSDIAppForm::Options1Click() {
 
 void TSDIAppForm::About1Click() {
     AboutBox->exec();
+}
+
+// The window's own settings, beside the work directory of the configuration dialog.
+namespace {
+const QString kSettingsKey = "Software\\Reelwick";
+const QString kWindowSection = "Window";
+const QString kRecentSection = "Recent";
+// A first start opens at a size for working, not at the design size.
+constexpr QSize kFirstSize(960, 640);
+} // namespace
+
+void TSDIAppForm::RestoreWindow() {
+    const platform::IniStore store(kSettingsKey);
+    const QByteArray geometry =
+        QByteArray::fromBase64(store.readString(kWindowSection, "Geometry").toLatin1());
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        if (const QScreen* s = QGuiApplication::primaryScreen()) {
+            const QRect free = s->availableGeometry();
+            resize(kFirstSize.boundedTo(free.size() * 9 / 10));
+            move(free.center() - rect().center());
+        }
+    }
+    const int divider = store.readInteger(kWindowSection, "Divider", Panel1->x());
+    // Laid out with the rest when the window gets its size.
+    Panel1->move(std::max(0, divider), 0);
+}
+
+void TSDIAppForm::SaveWindow() {
+    platform::IniStore store(kSettingsKey);
+    store.writeString(kWindowSection, "Geometry", QString::fromLatin1(saveGeometry().toBase64()));
+    store.writeInteger(kWindowSection, "Divider", Panel1->x());
+}
+
+QStringList TSDIAppForm::RecentFiles() const {
+    const platform::IniStore store(kSettingsKey);
+    QStringList files;
+    for (int i = 1; i <= kMaxRecentFiles; ++i) {
+        const QString f = store.readString(kRecentSection, "File" + QString::number(i));
+        if (!f.isEmpty()) files << f;
+    }
+    return files;
+}
+
+void TSDIAppForm::AddRecent(const QString& fileName) {
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    QStringList files = RecentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    platform::IniStore store(kSettingsKey);
+    for (int i = 1; i <= kMaxRecentFiles; ++i) {
+        const QString entry = "File" + QString::number(i);
+        if (i <= files.size())
+            store.writeString(kRecentSection, entry, files[i - 1]);
+        else
+            store.deleteKey(kRecentSection, entry);
+    }
+}
+
+void TSDIAppForm::FillRecentMenu() {
+    RecentMenu->clear();
+    const QStringList files = RecentFiles();
+    for (int i = 0; i < files.size(); ++i) {
+        // The number is the access key; an ampersand in a name is shown, not taken as one.
+        QString name = QFileInfo(files[i]).fileName();
+        name.replace(QLatin1Char('&'), "&&");
+        QAction* a = RecentMenu->addAction(QString("&%1 %2").arg(i + 1).arg(name));
+        a->setStatusTip(files[i]);
+        const QString path = files[i];
+        connect(a, &QAction::triggered, this, [this, path] {
+            OpenRecent(path);
+            Refresh();
+        });
+    }
+    if (files.isEmpty()) RecentMenu->addAction("(none)")->setEnabled(false);
+    RecentMenu->addSeparator();
+    QAction* clear = RecentMenu->addAction(kClearRecentText);
+    clear->setObjectName("ClearRecent");
+    clear->setEnabled(!files.isEmpty());
+    connect(clear, &QAction::triggered, this, [] {
+        platform::IniStore store(kSettingsKey);
+        for (int i = 1; i <= kMaxRecentFiles; ++i)
+            store.deleteKey(kRecentSection, "File" + QString::number(i));
+    });
+}
+
+void TSDIAppForm::OpenRecent(const QString& fileName) {
+    if (!QFileInfo::exists(fileName)) {
+        boxes.error(QString("The demo \"%1\" no longer exists. It is taken off the list of "
+                            "recent demos.")
+                        .arg(fileName));
+        QStringList files = RecentFiles();
+        files.removeAll(fileName);
+        platform::IniStore store(kSettingsKey);
+        for (int i = 1; i <= kMaxRecentFiles; ++i) {
+            const QString entry = "File" + QString::number(i);
+            if (i <= files.size())
+                store.writeString(kRecentSection, entry, files[i - 1]);
+            else
+                store.deleteKey(kRecentSection, entry);
+        }
+        return;
+    }
+    AskAndOpen(fileName);
+}
+
+void TSDIAppForm::AskAndOpen(const QString& fileName) {
+    if (doc.Modified && boxes.question(kSaveQuestion) == platform::Answer::Yes) SaveItemClick();
+    OpenDemo(fileName);
+}
+
+namespace {
+// The one local demo file a drag carries, or an empty text.
+QString DroppedDemo(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return {};
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile()) return {};
+    const QString path = url.toLocalFile();
+    return path.endsWith(".dem", Qt::CaseInsensitive) && QFileInfo(path).isFile() ? path
+                                                                                  : QString();
+}
+} // namespace
+
+void TSDIAppForm::dragEnterEvent(QDragEnterEvent* e) {
+    if (!DroppedDemo(e->mimeData()).isEmpty()) e->acceptProposedAction();
+}
+
+void TSDIAppForm::dropEvent(QDropEvent* e) {
+    const QString path = DroppedDemo(e->mimeData());
+    if (path.isEmpty()) return;
+    e->acceptProposedAction();
+    AskAndOpen(path);
+    Refresh();
+}
+
+void TSDIAppForm::Refresh() {
+    UpdateUndoItems();
+    UpdateCaption();
+    UpdateStatus();
+}
+
+void TSDIAppForm::UpdateCaption() {
+    // The design caption, then the demo and the mark of unsaved changes ("[*]").
+    setWindowTitle(documentName_.isEmpty() ? QString(kMainCaption)
+                                           : QString(kMainCaption) + " - " +
+                                                 QFileInfo(documentName_).fileName() + "[*]");
+    setWindowModified(!documentName_.isEmpty() && doc.Modified);
+}
+
+void TSDIAppForm::UpdateStatus() {
+    // The load text stays until the document changes; then the counts follow every change.
+    if (documentName_.isEmpty() || history.version() == countedVersion_) return;
+    countedVersion_ = history.version();
+    statusCounts_ = true;
+    std::int64_t messages = 0;
+    for (const demo::BlockItem& item : doc.blocks)
+        messages += static_cast<std::int64_t>(demo::MessageCount(*item.block));
+    StatusBar->showMessage(QString("%1: %2 blocks, %3 msgs - Protocol: %4")
+                               .arg(statusName_)
+                               .arg(doc.blocks.size())
+                               .arg(messages)
+                               .arg(protocolText_));
 }

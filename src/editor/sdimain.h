@@ -46,6 +46,9 @@ class Boxes;
 
 inline constexpr const char* kMainCaption = "Reelwick - Quake Demo Editor";
 inline constexpr const char* kVersionText = "Version 0.92";
+inline constexpr const char* kRecentMenuText = "Open &Recent";
+inline constexpr const char* kClearRecentText = "&Clear List";
+inline constexpr int kMaxRecentFiles = 8;
 inline constexpr const char* kUndoText = "&Undo";
 inline constexpr const char* kRedoText = "&Redo";
 inline constexpr const char* kSaveQuestion = "This file was modified. Save it?";
@@ -92,6 +95,7 @@ class TSDIAppForm final : public QMainWindow {
     QMenu* EditMenu;
     QMenu* HelpMenu;
     QAction* OpenItem;
+    QMenu* RecentMenu; // the demos opened last, newest first
     QAction* SaveItem;
     QAction* Split1;
     QAction* Splice1;
@@ -126,6 +130,12 @@ class TSDIAppForm final : public QMainWindow {
     std::vector<int> SelectedBlockRows() const;
     // ListBox1's current row, -1 when it has none.
     int CurrentMsgRow() const;
+
+    // The demos opened last, newest first, as the settings keep them.
+    QStringList RecentFiles() const;
+    // The caption, the status text and the Undo and Redo items as the document now is; run
+    // after every command.
+    void Refresh();
 
     // Empties the document and both lists, with the hourglass while it runs.
     void ClearListbox();
@@ -193,10 +203,22 @@ class TSDIAppForm final : public QMainWindow {
   protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    // A .dem file dropped on the window is opened, after the unsaved-changes question.
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
   private:
     void CreateControls();
     void CreateMenu();
+    void RestoreWindow();
+    void SaveWindow();
+    void AddRecent(const QString& fileName);
+    void FillRecentMenu();
+    void OpenRecent(const QString& fileName);
+    // Open with the unsaved-changes question first, as File/Open asks it.
+    void AskAndOpen(const QString& fileName);
+    void UpdateCaption();
+    void UpdateStatus();
     QAction* AddItem(QMenu* menu, const char* name, const char* caption,
                      const QKeySequence& shortcut, const char* hint,
                      void (TSDIAppForm::*handler)());
@@ -205,4 +227,9 @@ class TSDIAppForm final : public QMainWindow {
     // Held from an open until the work file is given up, so that a second Reelwick with the
     // same work folder cannot overwrite the copy this one still reads from.
     std::unique_ptr<demo::WorkFileLock> workLock_;
+    QString documentName_;             // the demo last opened or saved; empty while none is open
+    QString statusName_;               // how the load text named it
+    QString protocolText_;             // the protocols of the open demo, as the load text gave them
+    std::uint64_t countedVersion_ = 0; // the history's version the status text counts
+    bool statusCounts_ = false;        // the status text shows the counts of the document
 };

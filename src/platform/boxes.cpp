@@ -13,7 +13,14 @@ QString QtFilter(const QString& pipeFilter) {
     QStringList filters;
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString desc = parts[i];
-        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+#ifndef Q_OS_WIN
+        // "*.*" is every file only on Windows; elsewhere it hides the names without a dot.
+        if (patterns == "*.*") {
+            patterns = "*";
+            desc = "All files (*)";
+        }
+#endif
         // Qt reads the patterns from the parentheses; descriptions that already show them
         // ("Quake demos (*.dem)") keep their text.
         if (!desc.contains(QLatin1Char('('))) desc += " (" + patterns + ")";

@@ -1,5 +1,6 @@
 // The configuration dialog against a temporary store (first run, OK, Cancel), the About box
 // and the progress window.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -75,14 +76,16 @@ class DialogsTest : public QObject {
     void okStoresTheFolderForTheNextRun() {
         {
             Session s(Session::Store::Nothing);
-            const QPointer<QWidget> shown = Options(s, "/games/quake/id1", "OKBtn");
+            const QString folder = s.root.filePath("quake/id1");
+            QVERIFY(QDir().mkpath(folder));
+            const QPointer<QWidget> shown = Options(s, folder, "OKBtn");
             QCOMPARE(shown.data(), static_cast<QWidget*>(s.form->frmConfig));
             QCOMPARE(s.form->frmConfig->result(), int(QDialog::Accepted));
-            QCOMPARE(Stored(), QString("/games/quake/id1"));
+            QCOMPARE(Stored(), folder);
             QFile ini(platform::IniStore(kKey).location());
             QVERIFY(ini.open(QIODevice::ReadOnly));
             const QByteArray text = ini.readAll();
-            QVERIFY2(text.contains("[Config]") && text.contains("WorkDir=/games/quake/id1"),
+            QVERIFY2(text.contains("[Config]") && text.contains("WorkDir=" + folder.toUtf8()),
                      text.constData());
 
             // Next run, same store.
@@ -90,8 +93,55 @@ class DialogsTest : public QObject {
             s.script().clear();
             s.start();
             QVERIFY(s.script().shown().empty());
-            QCOMPARE(s.form->WorkDir(), QString("/games/quake/id1"));
+            QCOMPARE(s.form->WorkDir(), folder);
         }
+    }
+
+    // A folder that cannot take the work copy is refused at OK: the dialog stays open with the
+    // typed text, and nothing is stored.
+    void okRefusesAFolderThatCannotHoldTheWorkCopy_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << "missing/id1"
+                                 << "The folder \"%1\" does not exist. Choose an existing folder "
+                                    "as the work directory.";
+        QTest::newRow("blank") << "  "
+                               << "Choose a work directory: the work copy of the open "
+                                  "demo is kept there.";
+        QTest::newRow("a file") << "file.txt"
+                                << "The folder \"%1\" does not exist. Choose an existing folder "
+                                   "as the work directory.";
+    }
+
+    void okRefusesAFolderThatCannotHoldTheWorkCopy() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        Session s;
+        QFile(s.root.filePath("file.txt")).open(QIODevice::WriteOnly);
+        const QString folder = typed.trimmed().isEmpty() ? typed : s.root.filePath(typed);
+        bool stillOpen = false;
+        RunModal([&] { s.form->Options1->trigger(); },
+                 [&](QWidget* w) {
+                     auto* c = qobject_cast<TfrmConfig*>(w);
+                     if (!c) return;
+                     c->Edit1->setText(folder);
+                     QTest::mouseClick(c->OKBtn, Qt::LeftButton);
+                     stillOpen = c->isVisible();
+                 });
+        QVERIFY(stillOpen);
+        QCOMPARE(s.script().messages(), QStringList({message.arg(folder)}));
+        QCOMPARE(Stored(), s.workDir());
+    }
+
+    void browseChoosesTheFolder() {
+        Session s;
+        const QString chosen = s.root.filePath("files");
+        s.script().answerFolder(chosen);
+        QTest::mouseClick(s.form->frmConfig->BrowseBtn, Qt::LeftButton);
+        QCOMPARE(s.form->frmConfig->Edit1->text(), chosen);
+        s.script().answerFolder(std::nullopt);
+        QTest::mouseClick(s.form->frmConfig->BrowseBtn, Qt::LeftButton);
+        QCOMPARE(s.form->frmConfig->Edit1->text(), chosen); // a cancelled chooser changes nothing
     }
 
     void cancelKeepsTheTypedFolderForThisRunOnly() {

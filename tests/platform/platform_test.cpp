@@ -52,8 +52,14 @@ TEST_F(IniStoreTest, BooleansAreAnyNonZeroIntegerAndDeletedValuesAreMissing) {
 }
 
 TEST(QtFilter, TurnsPipeFiltersIntoQtFilters) {
+#ifdef Q_OS_WIN
     EXPECT_EQ(platform::QtFilter("Quake demos (*.dem)|*.dem|All Files (*.*)|*.*"),
               "Quake demos (*.dem);;All Files (*.*)");
+#else
+    // Names without a dot ("demo1") are files too.
+    EXPECT_EQ(platform::QtFilter("Quake demos (*.dem)|*.dem|All Files (*.*)|*.*"),
+              "Quake demos (*.dem);;All files (*)");
+#endif
     EXPECT_EQ(platform::QtFilter("Programs|*.exe;*.bat"), "Programs (*.exe *.bat)");
     EXPECT_EQ(platform::QtFilter(""), "");
 }
