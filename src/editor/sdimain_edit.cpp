@@ -4,6 +4,9 @@
 
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QScreen>
+
+#include <array>
 
 #include "demo/editing.h"
 #include "demo/errors.h"
@@ -282,7 +285,29 @@ void TSDIAppForm::ListBox1DblClick() {
     Record(demo::FieldsEdited(doc, block, row, std::move(before), fetched));
 }
 
+namespace {
+// Where a modeless dialog does not hide the rows it works on: beside the main window when the
+// screen has room there (right, then left, then below), else over the lower right corner of
+// the message view.
+QPoint BesideTheLists(const TSDIAppForm& f, const QSize& size) {
+    const QRect frame = f.frameGeometry();
+    const QScreen* screen = f.screen();
+    const QRect free = screen ? screen->availableGeometry() : QRect();
+    const std::array<QPoint, 3> tries{frame.topRight() + QPoint(1, 0),
+                                      frame.topLeft() - QPoint(size.width() + 1, 0),
+                                      frame.bottomLeft() + QPoint(0, 1)};
+    for (const QPoint& p : tries)
+        if (free.contains(QRect(p, size))) return p;
+    const QRect list(f.ListBox1->mapToGlobal(QPoint(0, 0)), f.ListBox1->size());
+    return list.bottomRight() - QPoint(size.width(), size.height());
+}
+} // namespace
+
 void TSDIAppForm::Find1Click() {
+    if (!FindDialog1->isVisible()) {
+        FindDialog1->adjustSize();
+        FindDialog1->move(BesideTheLists(*this, FindDialog1->frameGeometry().size()));
+    }
     FindDialog1->Execute();
 }
 

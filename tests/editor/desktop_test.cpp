@@ -1,0 +1,194 @@
+// The window's desktop habits: caption and unsaved mark, status counts after edits, the desktop
+// keys, recent demos, dropped demos, the window's size and divider kept, Enter on a message and
+// on an editor row, and the find dialog placed beside the lists.
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QUrl>
+
+#include "editing_support.h"
+#include "editor/divider.h"
+#include "editor/finddlg.h"
+
+using namespace editor_test;
+
+namespace {
+// Drops the file on the window as a file manager would; returns whether the window took it.
+bool Drop(Session& s, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = s.form->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(s.form.get(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(s.form.get(), &drop);
+    return true;
+}
+
+QStringList RecentItems(Session& s) {
+    emit s.form->RecentMenu->aboutToShow();
+    QStringList out;
+    for (QAction* a : s.form->RecentMenu->actions())
+        if (!a->isSeparator()) out << a->text();
+    return out;
+}
+} // namespace
+
+class DesktopTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { editor::SetApplicationTitle(); }
+
+    void captionNamesTheDemoAndMarksUnsavedChanges() {
+        Session s;
+        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor"));
+        QVERIFY(!s.form->isWindowModified());
+        OpenEditDemo(s);
+        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - edit.dem[*]"));
+        QVERIFY(!s.form->isWindowModified());
+        FocusMessage(s, 0, 1);
+        s.form->Delete1->trigger();
+        QVERIFY(s.form->isWindowModified());
+        s.form->Undo1->trigger();
+        QVERIFY(!s.form->isWindowModified());
+        s.form->Redo1->trigger();
+        Save(s, s.file("saved.dem"));
+        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - saved.dem[*]"));
+        QVERIFY(!s.form->isWindowModified());
+    }
+
+    // The load text stays until the document changes; then the counts follow each change.
+    void statusCountsFollowTheEdits() {
+        Session s;
+        OpenEditDemo(s);
+        const QString loaded = s.form->StatusBar->currentMessage();
+        QVERIFY2(loaded.contains("loaded, 5 blocks, 12 msgs"), qPrintable(loaded));
+        s.clickBlock(1);
+        QCOMPARE(s.form->StatusBar->currentMessage(), loaded);
+        FocusBlock(s, 1);
+        s.form->Delete1->trigger();
+        QCOMPARE(s.form->StatusBar->currentMessage(),
+                 s.file("edit.dem") + ": 4 blocks, 9 msgs - Protocol: 15 (NetQuake)");
+        s.form->Undo1->trigger();
+        QCOMPARE(s.form->StatusBar->currentMessage(),
+                 s.file("edit.dem") + ": 5 blocks, 12 msgs - Protocol: 15 (NetQuake)");
+    }
+
+    void exitHasTheDesktopKeyToo() {
+        Session s;
+        QVERIFY(s.form->ExitItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+        QVERIFY(s.form->ExitItem->shortcuts().contains(QKeySequence(Qt::ALT | Qt::Key_X)));
+    }
+
+    // Newest first, kept for the next run, a demo opened again moves to the top, and a demo
+    // that is gone is taken off the list with a message.
+    void recentDemosRoundTripThroughTheSettings() {
+        Session s;
+        QCOMPARE(RecentItems(s), QStringList({"(none)", "&Clear List"}));
+        const QString a = s.writeDemo("a.dem", SmallDemo());
+        const QString b = s.writeDemo("b && c.dem", td::Demo("3", {td::Block({td::Nop()})}));
+        s.open(a);
+        s.open(b);
+        s.open(a);
+        QCOMPARE(s.form->RecentFiles(), QStringList({a, b}));
+        s.stop();
+        s.start();
+        QCOMPARE(RecentItems(s), QStringList({"&1 a.dem", "&2 b &&&& c.dem", "&Clear List"}));
+        s.form->RecentMenu->actions().at(1)->trigger();
+        QCOMPARE(s.form->doc.CDTrack, 3);
+        QCOMPARE(s.form->RecentFiles(), QStringList({b, a}));
+
+        QFile::remove(a);
+        s.script().clear();
+        emit s.form->RecentMenu->aboutToShow();
+        s.form->RecentMenu->actions().at(1)->trigger();
+        QCOMPARE(s.script().messages().size(), 1);
+        QVERIFY(s.script().messages().first().contains("no longer exists"));
+        QCOMPARE(s.form->RecentFiles(), QStringList({b}));
+        QCOMPARE(s.form->doc.CDTrack, 3); // the open demo stays
+    }
+
+    void droppedDemosOpenAfterTheQuestion() {
+        Session s;
+        OpenEditDemo(s);
+        FocusMessage(s, 0, 1);
+        s.form->Delete1->trigger();
+        s.script().clear();
+        s.script().answerQuestion(platform::Answer::No);
+        QVERIFY(Drop(s, s.writeDemo("dropped.dem", SmallDemo())));
+        QCOMPARE(s.script().questions(), QStringList({kSaveQuestion}));
+        QCOMPARE(s.form->doc.blocks.size(), std::size_t(kSmallBlocks));
+        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - dropped.dem[*]"));
+        // Only demo files are taken.
+        QVERIFY(!Drop(s, s.writeDemo("notes.txt", {'x'})));
+        QVERIFY(!Drop(s, s.file("missing.dem")));
+    }
+
+    void sizePositionAndDividerAreKept() {
+        Session s;
+        const QRect free = s.form->screen()->availableGeometry();
+        QVERIFY(s.form->width() > 519 || s.form->width() >= free.width() * 9 / 10 - 1);
+        s.form->resize(640, 420);
+        s.form->Panel1->move(210, 0);
+        s.stop();
+        s.start();
+        QCOMPARE(s.form->size(), QSize(640, 420));
+        QCOMPARE(s.form->Panel1->x(), 210);
+        QCOMPARE(s.form->ListBox2->width(), 210);
+    }
+
+    void enterOnAMessageOpensItsProperties() {
+        Session s;
+        OpenEditDemo(s);
+        FocusMessage(s, 0, 1);
+        std::vector<RowEdit> none;
+        const EditorSeen seen =
+            RunEditor([&] { QTest::keyClick(s.form->ListBox1, Qt::Key_Return); }, none);
+        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.form->frmEdit));
+        QCOMPARE(seen.cells, QStringList({"Key|Byte|3", "Value|Long|100"}));
+    }
+
+    // Enter on a row opens the value dialog and leaves the editor open (not its OK).
+    void enterOnAnEditorRowOpensTheValueDialog() {
+        Session s;
+        OpenEditDemo(s);
+        FocusMessage(s, 0, 1);
+        bool editorOpen = false;
+        QString valueShown;
+        RunModals([&] { s.form->Properties1->trigger(); }, {[&](QWidget* w) {
+                      auto* e = qobject_cast<TfrmEdit*>(w);
+                      if (!e) return;
+                      e->StringGrid1->setFocus();
+                      e->StringGrid1->setCurrentCell(1, 0);
+                      RunModal([&] { QTest::keyClick(e->StringGrid1, Qt::Key_Return); },
+                               [&](QWidget* v) {
+                                   if (auto* edit = v->findChild<QLineEdit*>("Edit1"))
+                                       valueShown = edit->text();
+                               });
+                      editorOpen = e->isVisible();
+                  }});
+        QCOMPARE(valueShown, QString("100"));
+        QVERIFY(editorOpen);
+    }
+
+    void findOpensBesideTheWindow() {
+        Session s;
+        OpenEditDemo(s);
+        const QRect free = s.form->screen()->availableGeometry();
+        s.form->resize(360, 260);
+        s.form->move(free.topLeft());
+        s.form->Find1->trigger();
+        const QRect find = s.form->FindDialog1->frameGeometry();
+        QVERIFY(s.form->FindDialog1->isVisible());
+        QVERIFY2(!find.intersects(s.form->frameGeometry()), "not over the lists");
+        s.form->FindDialog1->hide();
+    }
+};
+
+QTEST_MAIN(DesktopTest)
+#include "desktop_test.moc"
