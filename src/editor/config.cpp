@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include "platform/inistore.h"
 
 #include "editor/dialogbuttons.h"
+#include "editor/play.h"
 
 namespace {
 const QString kKey = "Software\\Reelwick";
@@ -24,7 +26,8 @@ const QString kEntry = "WorkDir";
 TfrmConfig::TfrmConfig(platform::Boxes& boxes, QWidget* parent) : QDialog(parent), boxes_(boxes) {
     setObjectName("TfrmConfig");
     setWindowTitle("Configuration");
-    setFixedSize(313, 214);
+    // Wider than the work directory alone needed, for the engine's path and arguments.
+    setFixedSize(460, 260);
 
     auto* bevel = new QFrame(this);
     bevel->setObjectName("Bevel1");
@@ -44,6 +47,32 @@ TfrmConfig::TfrmConfig(platform::Boxes& boxes, QWidget* parent) : QDialog(parent
     row->addWidget(Edit1, 1);
     row->addWidget(BrowseBtn);
 
+    auto* engine = new QFrame(this);
+    engine->setObjectName("Bevel2");
+    engine->setFrameShape(QFrame::StyledPanel);
+    engine->setFrameShadow(QFrame::Sunken);
+    auto* engineLabel = new QLabel("&Engine", engine);
+    EngineEdit = new QLineEdit(engine);
+    EngineEdit->setObjectName("EngineEdit");
+    engineLabel->setBuddy(EngineEdit);
+    EngineBtn = new QPushButton("B&rowse...", engine);
+    EngineBtn->setObjectName("EngineBtn");
+    EngineBtn->setAutoDefault(false);
+    auto* argsLabel = new QLabel("&Arguments", engine);
+    ArgsEdit = new QLineEdit(engine);
+    ArgsEdit->setObjectName("ArgsEdit");
+    ArgsEdit->setPlaceholderText(editor::kDefaultPlayArguments);
+    ArgsEdit->setToolTip("Empty: the engine's own form. {basedir}, {game}, {demo} and {demofile} "
+                         "stand for the demo's base folder, game folder, name and path.");
+    argsLabel->setBuddy(ArgsEdit);
+    auto* grid = new QGridLayout(engine);
+    grid->setContentsMargins(12, 12, 12, 12);
+    grid->addWidget(engineLabel, 0, 0);
+    grid->addWidget(EngineEdit, 0, 1);
+    grid->addWidget(EngineBtn, 0, 2);
+    grid->addWidget(argsLabel, 1, 0);
+    grid->addWidget(ArgsEdit, 1, 1, 1, 2);
+
     const auto buttons = editor::MakeOkCancel(this);
     OKBtn = buttons.accept;
     CancelBtn = buttons.cancel;
@@ -51,10 +80,12 @@ TfrmConfig::TfrmConfig(platform::Boxes& boxes, QWidget* parent) : QDialog(parent
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 10);
     layout->addWidget(bevel, 1);
+    layout->addWidget(engine, 1);
     layout->addLayout(buttons.row);
 
     connect(OKBtn, &QPushButton::clicked, this, &TfrmConfig::OKBtnClick);
     connect(BrowseBtn, &QPushButton::clicked, this, &TfrmConfig::BrowseBtnClick);
+    connect(EngineBtn, &QPushButton::clicked, this, &TfrmConfig::EngineBtnClick);
     // Cancel only closes: Edit1 keeps what was typed, and with it the folder in effect.
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     FormCreate();
@@ -64,6 +95,9 @@ void TfrmConfig::FormCreate() {
     platform::IniStore store(kKey);
     store.create();
     Edit1->setText(store.readString(kSection, kEntry, QString()));
+    const QString engine = store.readString(kSection, "Engine");
+    EngineEdit->setText(engine.isEmpty() ? QDir::toNativeSeparators(editor::FindEngine()) : engine);
+    ArgsEdit->setText(store.readString(kSection, "EngineArgs"));
     if (Edit1->text().isEmpty()) boxes_.message(kBlankWorkDirText);
 }
 
@@ -71,6 +105,14 @@ void TfrmConfig::BrowseBtnClick() {
     if (const std::optional<QString> folder =
             boxes_.chooseFolder(kChooseWorkDirCaption, Edit1->text()))
         Edit1->setText(QDir::toNativeSeparators(*folder));
+}
+
+void TfrmConfig::EngineBtnClick() {
+    platform::FileChoice choice;
+    choice.caption = "Quake engine";
+    choice.folder = QFileInfo(EngineEdit->text()).absolutePath();
+    if (const std::optional<QString> chosen = boxes_.openFile(choice))
+        EngineEdit->setText(QDir::toNativeSeparators(*chosen));
 }
 
 void TfrmConfig::OKBtnClick() {
@@ -95,6 +137,8 @@ void TfrmConfig::OKBtnClick() {
     }
     platform::IniStore store(kKey);
     store.writeString(kSection, kEntry, Edit1->text());
+    store.writeString(kSection, "Engine", EngineEdit->text());
+    store.writeString(kSection, "EngineArgs", ArgsEdit->text());
     store.sync();
     accept();
 }

@@ -24,6 +24,11 @@ class TfrmConfig final : public QDialog {
 
     QLineEdit* Edit1;
     QPushButton* BrowseBtn; // chooses the folder for Edit1
+    // The engine File/Play in Engine starts (at first the first known one found), and the
+    // arguments that replace the engine's known form when given.
+    QLineEdit* EngineEdit;
+    QPushButton* EngineBtn;
+    QLineEdit* ArgsEdit;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
 
@@ -31,6 +36,7 @@ class TfrmConfig final : public QDialog {
     // dialog stays open then, with a message).
     void OKBtnClick();
     void BrowseBtnClick();
+    void EngineBtnClick();
 
   private:
     void FormCreate();

@@ -2,6 +2,7 @@
 #include "editor/sdimain.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -34,6 +35,7 @@
 #include "editor/finddlg.h"
 #include "editor/icon.h"
 #include "editor/listmodels.h"
+#include "editor/play.h"
 #include "editor/progress.h"
 #include "editor/prompter.h"
 #include "editor/qtext.h"
@@ -123,6 +125,7 @@ void TSDIAppForm::CreateControls() {
 
     // Under the client area rather than the window itself: the window's own dialog children are
     // the program's forms.
+    Engines = new editor::EngineRuns(this);
     FindDialog1 = new TFindDialog(client_);
     connect(FindDialog1, &TFindDialog::find, this, &TSDIAppForm::FindDialog1Find);
 }
@@ -155,6 +158,9 @@ void TSDIAppForm::CreateMenu() {
     connect(RecentMenu, &QMenu::aboutToShow, this, &TSDIAppForm::FillRecentMenu);
     SaveItem = AddItem(FileMenu, "SaveItem", "&Save...", QKeySequence(Qt::CTRL | Qt::Key_S),
                        "Save current file", &TSDIAppForm::SaveItemClick);
+    PlayItem = AddItem(FileMenu, "PlayItem", "Play in &Engine", QKeySequence(Qt::Key_F5),
+                       "Play the demo as it now is in the Quake engine of File/Options",
+                       &TSDIAppForm::PlayItemClick);
     FileMenu->addSeparator();
     Split1 = AddItem(FileMenu, "Split1", "S&plit...", none, "Split a demo into smaller chunks",
                      &TSDIAppForm::Split1Click);
@@ -422,6 +428,33 @@ void TSDIAppForm::SaveItemClick() {
     history.markClean();
     documentName_ = SaveDialog.FileName;
     UpdateUndoItems();
+}
+
+void TSDIAppForm::PlayItemClick() {
+    if (documentName_.isEmpty()) {
+        boxes.message("Open a demo first: Play in Engine plays the open demo.");
+        return;
+    }
+    const QString engine = frmConfig->EngineEdit->text().trimmed();
+    if (engine.isEmpty()) {
+        boxes.error("No Quake engine is set. Choose one (quakespasm, ironwail, vkquake or "
+                    "darkplaces) in File/Options.");
+        return;
+    }
+    // A copy of its own for each run, in the game folder the work directory is, never the
+    // user's file; it goes when the engine ends.
+    static int runs = 0;
+    const QString demoFile = QDir(WorkDir()).filePath(
+        QString("reelwick-play-%1-%2.dem").arg(QCoreApplication::applicationPid()).arg(++runs));
+    try {
+        demo::WriteDemo(doc, LocalPath(demoFile), doc.WorkFileName, frmProgress);
+    } catch (const std::exception& e) {
+        boxes.error(FromLocalPath(e.what()));
+        return;
+    }
+    const QString failed = Engines->start(
+        engine, editor::PlayArguments(frmConfig->ArgsEdit->text(), demoFile), demoFile);
+    if (!failed.isEmpty()) boxes.error(failed);
 }
 
 void TSDIAppForm::ExitItemClick() {

@@ -36,6 +36,7 @@ class TUndoHistory;
 
 namespace editor {
 class BlockListModel;
+class EngineRuns;
 class MessageListModel;
 class Divider;
 } // namespace editor
@@ -97,6 +98,7 @@ class TSDIAppForm final : public QMainWindow {
     QAction* OpenItem;
     QMenu* RecentMenu; // the demos opened last, newest first
     QAction* SaveItem;
+    QAction* PlayItem;
     QAction* Split1;
     QAction* Splice1;
     QAction* Compress2;
@@ -157,6 +159,10 @@ class TSDIAppForm final : public QMainWindow {
     // File and Help menus.
     void OpenItemClick();
     void SaveItemClick();
+    // Plays the open document, as it now is, in the configured engine.
+    void PlayItemClick();
+    // The engines started by PlayItemClick, each with its temporary demo.
+    editor::EngineRuns* Engines = nullptr;
     void ExitItemClick();
     void Options1Click();
     void About1Click();

@@ -70,7 +70,7 @@ class DialogsTest : public QObject {
         QVERIFY(c->OKBtn->isDefault());
         QCOMPARE(c->CancelBtn->text(), QString("Cancel"));
         QCOMPARE(c->findChild<QLabel*>("Label1")->text(), QString("Work directory"));
-        QCOMPARE(c->size(), QSize(313, 214));
+        QCOMPARE(c->size(), QSize(460, 260)); // room for the engine beside the work directory
     }
 
     void okStoresTheFolderForTheNextRun() {

@@ -124,7 +124,7 @@ class MainWindowTest : public QObject {
         QStringList file;
         for (QAction* a : s.form->FileMenu->actions())
             file << (a->isSeparator() ? QString("-") : a->objectName());
-        QCOMPARE(file, QStringList({"OpenItem", "OpenRecent", "SaveItem", "-", "Split1", "Splice1",
+        QCOMPARE(file, QStringList({"OpenItem", "OpenRecent", "SaveItem", "PlayItem", "-", "Split1", "Splice1",
                                     "Compress2", "-", "Options1", "-", "ExitItem"}));
         QStringList edit;
         for (QAction* a : s.form->EditMenu->actions())

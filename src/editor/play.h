@@ -1,0 +1,58 @@
+// Playing the open demo in a Quake engine: which engine, the arguments it plays a demo with,
+// and the runs themselves, each on a temporary copy of the document that goes when the engine
+// ends.
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace editor {
+
+// The engines whose command lines are known, in the order they are looked for.
+inline const QStringList kKnownEngines{"quakespasm", "ironwail", "vkquake", "darkplaces"};
+
+// The first known engine on the search path (then in /usr/games, where Debian puts them), or
+// an empty text.
+QString FindEngine();
+
+// The arguments every known engine plays a demo with: the game's base folder, the game folder
+// when it is not the original game's "id1", and the demo's name in that folder. An override is
+// split as a command line is (quotes group, no shell ever sees it) and may use {basedir},
+// {game}, {demo} (the name without ".dem") and {demofile} (the whole path).
+inline constexpr const char* kDefaultPlayArguments =
+    "-basedir {basedir} [-game {game}] +playdemo {demo}";
+QStringList PlayArguments(const QString& overrideText, const QString& demoFile);
+
+// The engine runs started from the window. Each plays its own copy of the document; the copy is
+// removed when the engine ends, and engines still running when the runs go are ended with them.
+class EngineRuns final : public QObject {
+    Q_OBJECT
+  public:
+    using QObject::QObject;
+    ~EngineRuns() override;
+
+    // Starts engine in the demo's base folder on demoFile, which this object then owns. Returns
+    // an empty text, or what went wrong (the copy is removed then).
+    QString start(const QString& engine, const QStringList& arguments, const QString& demoFile);
+    int running() const;
+
+  signals:
+    // An engine ended (or could not start); output is what it printed, error its failure.
+    void finished(int exitCode, const QString& output, const QString& error);
+
+  private:
+    struct Run {
+        std::unique_ptr<QProcess> process;
+        QString demoFile;
+        QByteArray output;
+    };
+    void end(QProcess* process, const QString& error);
+    std::vector<Run> runs_;
+};
+
+} // namespace editor

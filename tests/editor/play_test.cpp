@@ -1,0 +1,171 @@
+// File/Play in Engine: the engine's arguments, a recording engine in place of a real one
+// (arguments exact, no shell, the temporary demo there while it runs and gone after), the
+// failures, and one real play in Debian's darkplaces when it is installed.
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "editing_support.h"
+#include "editor/config.h"
+#include "editor/play.h"
+
+using namespace editor_test;
+
+namespace {
+// A shell script that writes its folder, its arguments (one per line) and the size of the demo
+// it was given into record.txt beside itself.
+QString RecordingEngine(const QString& folder) {
+    QDir().mkpath(folder);
+    const QString path = folder + "/record-engine";
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("#!/bin/sh\n"
+            "out=\"$(dirname \"$0\")/record.txt\"\n"
+            "pwd > \"$out\"\n"
+            "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
+            "wc -c < \"$2/id1/$4.dem\" >> \"$out\"\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QStringList Lines(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    QStringList lines = QString::fromLocal8Bit(f.readAll()).split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+QStringList PlayDemos(const QString& folder) {
+    return QDir(folder).entryList({"reelwick-play-*"}, QDir::Files);
+}
+} // namespace
+
+class PlayTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { editor::SetApplicationTitle(); }
+
+    void argumentsFollowTheEnginesForm_data() {
+        QTest::addColumn<QString>("overrideText");
+        QTest::addColumn<QString>("demoFile");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("the original game")
+            << ""
+            << "/games/quake/id1/reelwick-play-1.dem"
+            << QStringList({"-basedir", "/games/quake", "+playdemo", "reelwick-play-1"});
+        QTest::newRow("a mod's folder")
+            << ""
+            << "/games/quake/hipnotic/x.dem"
+            << QStringList({"-basedir", "/games/quake", "-game", "hipnotic", "+playdemo", "x"});
+        QTest::newRow("names with blanks and a semicolon stay one argument")
+            << ""
+            << "/my games/q; rm -rf/id1/x.dem"
+            << QStringList({"-basedir", "/my games/q; rm -rf", "+playdemo", "x"});
+        QTest::newRow("an override with quotes and every placeholder")
+            << "-basedir \"{basedir}\" -benchmark {demo} +set msg \"a b\" {demofile} {game}"
+            << "/q/id1/d.dem"
+            << QStringList({"-basedir", "/q", "-benchmark", "d", "+set", "msg", "a b",
+                            "/q/id1/d.dem", "id1"});
+    }
+
+    void argumentsFollowTheEnginesForm() {
+        QFETCH(QString, overrideText);
+        QFETCH(QString, demoFile);
+        QFETCH(QStringList, arguments);
+        QCOMPARE(editor::PlayArguments(overrideText, demoFile), arguments);
+    }
+
+    // The document as it now is goes to the engine, started without a shell in the base folder;
+    // the copy is there while the engine runs and gone when it ends, and the user's files and
+    // the document's state are as they were.
+    void theEngineGetsACopyOfTheDocument() {
+        Session s;
+        const QString base = s.root.filePath("quake; games");
+        const QString game = base + "/id1";
+        QVERIFY(QDir().mkpath(game));
+        s.form->frmConfig->Edit1->setText(game);
+        const QString engine = RecordingEngine(s.root.filePath("engine dir"));
+        s.form->frmConfig->EngineEdit->setText(engine);
+        OpenEditDemo(s);
+        const td::Bytes original = Session::read(s.file("edit.dem"));
+        FocusBlock(s, 2);
+        s.form->Delete1->trigger();
+
+        QSignalSpy ended(s.form->Engines, &editor::EngineRuns::finished);
+        s.form->PlayItem->trigger();
+        QCOMPARE(s.script().messages(), QStringList());
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(ended.first().at(0).toInt(), 0);
+        const QStringList record = Lines(s.root.filePath("engine dir/record.txt"));
+        QCOMPARE(record.size(), 6);
+        QCOMPARE(record.mid(0, 3), QStringList({base, "-basedir", base}));
+        QCOMPARE(record.at(3), QString("+playdemo"));
+        QVERIFY2(record.at(4).startsWith("reelwick-play-"), qPrintable(record.at(4)));
+        // The copy holds the document without the deleted block: 16 bytes of header and one
+        // empty block fewer than the demo.
+        QCOMPARE(record.at(5).trimmed().toLongLong(), qint64(original.size()) - 16);
+        QCOMPARE(PlayDemos(game), QStringList());
+        QVERIFY(s.form->doc.Modified);
+        QCOMPARE(Session::read(s.file("edit.dem")), original);
+    }
+
+    void failuresSayWhatToDo() {
+        Session s;
+        s.form->PlayItem->trigger();
+        QCOMPARE(s.script().messages(),
+                 QStringList({"Open a demo first: Play in Engine plays the open demo."}));
+        OpenEditDemo(s);
+        s.form->frmConfig->EngineEdit->clear();
+        s.form->PlayItem->trigger();
+        QCOMPARE(s.script().messages(),
+                 QStringList({"No Quake engine is set. Choose one (quakespasm, ironwail, vkquake "
+                              "or darkplaces) in File/Options."}));
+        s.script().clear();
+        const QString missing = s.root.filePath("no-such-engine");
+        s.form->frmConfig->EngineEdit->setText(missing);
+        s.form->PlayItem->trigger();
+        QCOMPARE(s.script().messages().size(), 1);
+        QVERIFY2(s.script().messages().first().startsWith("The engine \"" + missing +
+                                                          "\" could not be started: "),
+                 qPrintable(s.script().messages().first()));
+        QCOMPARE(PlayDemos(s.workDir()), QStringList());
+        QCOMPARE(s.form->Engines->running(), 0);
+    }
+
+    // Debian's darkplaces plays a demo to its end without game data; its benchmark mode ends
+    // when the demo does and prints the frames it showed.
+    void theSharedDemoPlaysInDarkplaces() {
+        const QString darkplaces = "/usr/games/darkplaces";
+        const QString shared = QString(REELWICK_SHARED_DEMOS) + "/vektar_demo1.dem";
+        if (!QFile::exists(darkplaces)) QSKIP("darkplaces is not installed");
+        if (!QFile::exists(shared)) QSKIP("the shared demos are not here");
+        Session s;
+        const QString base = s.root.filePath("base");
+        QVERIFY(QDir().mkpath(base + "/id1"));
+        QVERIFY(QDir().mkpath(base + "/home"));
+        qputenv("HOME", (base + "/home").toLocal8Bit());
+        qputenv("SDL_VIDEODRIVER", "offscreen");
+        s.form->frmConfig->Edit1->setText(base + "/id1");
+        s.form->frmConfig->EngineEdit->setText(darkplaces);
+        s.form->frmConfig->ArgsEdit->setText("-basedir {basedir} -nosound -nocdaudio -window "
+                                             "-width 320 -height 240 +scr_refresh 0 "
+                                             "-benchmark {demo}");
+        s.open(shared);
+        QSignalSpy ended(s.form->Engines, &editor::EngineRuns::finished);
+        s.form->PlayItem->trigger();
+        QVERIFY(ended.wait(25000));
+        const QString output = ended.first().at(1).toString();
+        QVERIFY2(!output.contains("Host_Error"), qPrintable(output.right(2000)));
+        QVERIFY2(output.contains(QRegularExpression("\\n\\d+ frames")),
+                 qPrintable(output.right(2000)));
+        QCOMPARE(PlayDemos(base + "/id1"), QStringList());
+    }
+};
+
+QTEST_MAIN(PlayTest)
+#include "play_test.moc"
