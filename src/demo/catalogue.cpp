@@ -604,12 +604,16 @@ void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, const Pro
             EntityText(out, p, len, extended);
             return;
         }
-        // Protocol 15's form, the most common message there is: the length rules saw to it
-        // that the flag bytes and the entity number are all there.
+        // Protocol 15's form, the most common message there is. A measured message holds its
+        // flag bytes and entity number; the tests against len keep a shorter one in bounds.
         const unsigned b0 = p[0] & 127u;
-        const unsigned bits = b0 + ((b0 & 1u) ? 256u * p[1] : 0u);
+        const unsigned bits = b0 + ((b0 & 1u) && len > 1 ? 256u * p[1] : 0u);
         const std::size_t at = (bits & 1u) ? 2 : 1;
-        const std::int32_t entity = (bits & (1u << 14)) ? ReadU16(p + at) : p[at];
+        std::int32_t entity = 0;
+        if (bits & (1u << 14))
+            entity = at + 2 <= len ? ReadU16(p + at) : 0;
+        else
+            entity = at < len ? p[at] : 0;
         PrefixTwoNumbers(out, "updateentity ", entity, static_cast<std::int16_t>(bits));
         return;
     }
