@@ -117,12 +117,13 @@ std::vector<std::string> SplitDemo(const std::string& input, const SplitOptions&
         }
     }
 
-    parts.back().file->close();
+    std::vector<OutFile*> files;
     std::vector<std::string> names;
     for (Part& p : parts) {
-        p.file->commit();
+        files.push_back(p.file.get());
         names.push_back(p.name);
     }
+    OutFile::CommitAll(files);
     return names;
 }
 
