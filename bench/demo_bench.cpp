@@ -90,6 +90,38 @@ void Copy(benchmark::State& state, const Subject& subject) {
     state.SetBytesProcessed(state.iterations() * subject.size);
 }
 
+// The floor for a save that must survive a power cut: the same copy to a file beside the target,
+// its bytes flushed to the disk, moved over the target, and the folder flushed. Shown beside the
+// targets, which stay measured against the plain copy.
+void DurableCopy(benchmark::State& state, const Subject& subject) {
+    std::vector<char> buf(kCopyBuffer);
+    const std::string out = (setup.dir / "durable.out").string();
+    const std::string temp = (setup.dir / ".durable.out.tmp").string();
+    for (auto _ : state) {
+        int in = ::open(subject.demo.c_str(), O_RDONLY);
+        int to = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int dir = ::open(setup.dir.c_str(), O_RDONLY | O_DIRECTORY);
+        if (in < 0 || to < 0 || dir < 0) {
+            state.SkipWithError("cannot open the copy's files");
+            break;
+        }
+        for (;;) {
+            ssize_t n = ::read(in, buf.data(), buf.size());
+            if (n <= 0) break;
+            if (::write(to, buf.data(), static_cast<std::size_t>(n)) != n) {
+                state.SkipWithError("write failed");
+                break;
+            }
+        }
+        if (::fdatasync(to) != 0 || ::rename(temp.c_str(), out.c_str()) != 0 || ::fsync(dir) != 0)
+            state.SkipWithError("flush failed");
+        ::close(in);
+        ::close(to);
+        ::close(dir);
+    }
+    state.SetBytesProcessed(state.iterations() * subject.size);
+}
+
 // The floor for any load: the header line, the block headers and every message's length,
 // read through the library's buffered file as the reader reads it. A demo in another protocol
 // is measured under the rules each serverinfo sets, as the reader measures it.
@@ -399,6 +431,7 @@ int main(int argc, char** argv) {
             ->UseRealTime();
     };
     add("Copy", [](benchmark::State& s) { Copy(s, setup.main); });
+    add("DurableCopy", [](benchmark::State& s) { DurableCopy(s, setup.main); });
     if (setup.main.otherProtocol)
         add("Walk", [](benchmark::State& s) { Walk<true>(s, setup.main); });
     else
@@ -440,6 +473,9 @@ int main(int argc, char** argv) {
     std::printf("\nTargets:\n");
     if (read >= 0 && walk > 0) Verdict("ReadDemo / walk", read / walk, 4, "x");
     if (write >= 0 && copy > 0) Verdict("WriteDemo / copy", write / copy, 3, "x");
+    if (const double durable = get("DurableCopy"); write >= 0 && durable > 0)
+        std::printf("  %-34s %8.2fx  (a copy flushed and moved as a save is: %.2f ms)\n",
+                    "WriteDemo / durable copy", write / durable, durable);
     if (copy > 0) {
         if (get("Split") >= 0) Verdict("split / copy", get("Split") / copy, 2, "x");
         if (get("Splice") >= 0) Verdict("splice / copy of its bytes", get("Splice") / (2 * copy), 2, "x");

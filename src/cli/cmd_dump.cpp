@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "demo/ui.h"
 
 namespace {
 
@@ -118,8 +119,10 @@ int RunDump(const std::vector<std::string>& args) {
             status = cli::kFailed;
         }
     } else {
-        for (std::size_t i = 0; i < doc.blocks.size(); ++i)
+        for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
+            if (cli::StopSignal()) throw demo::Interrupted();
             DumpBlock(out, i, *doc.blocks[i].block);
+        }
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

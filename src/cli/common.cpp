@@ -47,13 +47,25 @@ bool StderrPrompter::ask(const std::string& question) {
     return false;
 }
 
-TerminalProgress::TerminalProgress() : active_(::isatty(STDERR_FILENO) == 1) {}
+TerminalProgress::TerminalProgress()
+    : active_(::isatty(STDERR_FILENO) == 1), lines_(ProgressAsLines()) {}
+
+bool TerminalProgress::ProgressAsLines() {
+    const char* mode = std::getenv("REELWICK_PROGRESS");
+    return mode && std::strcmp(mode, "lines") == 0;
+}
 
 void TerminalProgress::start(int maximum) {
     maximum_ = maximum;
 }
 
 void TerminalProgress::update(const std::string& label, int position) {
+    if (lines_) {
+        std::string line = label + "\n";
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+        return;
+    }
     if (!active_) return;
     constexpr int kWidth = 30;
     const int shown = maximum_ > 0 ? std::clamp(position, 0, maximum_) : 0;
@@ -70,6 +82,10 @@ void TerminalProgress::update(const std::string& label, int position) {
 
 void TerminalProgress::finish() {
     ClearBar();
+}
+
+bool TerminalProgress::stopRequested() const {
+    return StopSignal() != 0;
 }
 
 bool ParsedArgs::flag(std::string_view name) const {
@@ -185,10 +201,15 @@ namespace {
 char liveFolder[4096];
 char liveWorkFile[4096];
 volatile std::sig_atomic_t haveLiveFolder = 0;
-constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction previousActions[3];
+volatile std::sig_atomic_t stopSignal = 0;
 
-extern "C" void RemoveWorkFolderAndDie(int sig) {
+extern "C" void RequestStop(int sig) {
+    if (stopSignal == 0) {
+        stopSignal = sig;
+        return;
+    }
+    // Asked twice: the operation did not get to its next stop point, so the program ends here.
+    // A temporary file beside an output stays, for the next output to that target to remove.
     if (haveLiveFolder) {
         ::unlink(liveWorkFile);
         ::rmdir(liveFolder);
@@ -197,6 +218,19 @@ extern "C" void RemoveWorkFolderAndDie(int sig) {
     std::raise(sig);
 }
 } // namespace
+
+void InstallStopHandlers() {
+    struct sigaction action {};
+    action.sa_handler = RequestStop;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(sig, &action, nullptr);
+}
+
+int StopSignal() {
+    return stopSignal;
+}
 
 WorkFolder::WorkFolder() {
     std::error_code ec;
@@ -215,20 +249,11 @@ WorkFolder::WorkFolder() {
         std::memcpy(liveFolder, path_.c_str(), path_.size() + 1);
         std::memcpy(liveWorkFile, workFile_.c_str(), workFile_.size() + 1);
         haveLiveFolder = 1;
-        struct sigaction action {};
-        action.sa_handler = RemoveWorkFolderAndDie;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i)
-            sigaction(kCleanupSignals[i], &action, &previousActions[i]);
     }
 }
 
 WorkFolder::~WorkFolder() {
-    if (haveLiveFolder) {
-        for (std::size_t i = 0; i < std::size(kCleanupSignals); ++i)
-            sigaction(kCleanupSignals[i], &previousActions[i], nullptr);
-        haveLiveFolder = 0;
-    }
+    haveLiveFolder = 0;
     std::error_code ec;
     fs::remove_all(path_, ec);
 }

@@ -27,18 +27,32 @@ class StderrPrompter final : public demo::Prompter {
 };
 
 // A one-line bar on standard error, drawn only when standard error is a terminal, so that
-// redirected output stays free of it.
+// redirected output stays free of it. With REELWICK_PROGRESS=lines in the environment each
+// update is one line of its label instead, terminal or not, for programs that follow a run.
+// It passes a stop request of the signals (see InstallStopHandlers) to the operation.
 class TerminalProgress final : public demo::Progress {
   public:
     TerminalProgress();
     void start(int maximum) override;
     void update(const std::string& label, int position) override;
     void finish() override;
+    bool stopRequested() const override;
 
   private:
+    static bool ProgressAsLines();
+
     bool active_;
+    bool lines_;
     int maximum_ = 0;
 };
+
+// SIGINT (Ctrl-C), SIGTERM and SIGHUP ask the running operation to stop: it ends at its next
+// progress update by demo::Interrupted, its temporary files removed and its targets as they
+// were, and the program exits with 128 + the signal's number. A second signal ends the program
+// at once (the work folder is still removed).
+void InstallStopHandlers();
+// The signal that asked for a stop, or 0.
+int StopSignal();
 
 enum class OptionKind {
     Flag,     // "--lan": no value
@@ -88,8 +102,8 @@ Loaded LoadDemo(const Command& c, demo::Document& doc, const std::string& path,
                 const std::string& displayName);
 
 // A fresh private folder under the system's temporary folder that holds the work copy
-// "workfile.rwk". It is removed with its contents when the object goes, and also when the
-// program is stopped by SIGINT, SIGTERM or SIGHUP meanwhile.
+// "workfile.rwk". It is removed with its contents when the object goes, also when a signal
+// ends the program at once (see InstallStopHandlers).
 class WorkFolder {
   public:
     WorkFolder(); // throws demo::Error when no folder can be made

@@ -3,6 +3,8 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/common.h"
+#include "demo/ui.h"
 
 namespace cli {
 
@@ -42,7 +44,8 @@ void Overview(std::ostream& out) {
     for (const cli::Command& c : commands)
         out << "  reelwick-cli " << c.synopsis << "\n";
     out << "\n'reelwick-cli COMMAND --help' describes one command.\n"
-           "Exit status: 0 done, 1 failed, 2 wrong usage.\n";
+           "Exit status: 0 done, 1 failed, 2 wrong usage, 128 + the signal's number when\n"
+           "stopped by a signal (130 for Ctrl-C, 143 for SIGTERM): nothing is written then.\n";
 }
 } // namespace
 
@@ -67,8 +70,12 @@ int main(int argc, char** argv) {
         std::cout << "usage: reelwick-cli " << c.synopsis << "\n\n" << c.help;
         return cli::kDone;
     }
+    cli::InstallStopHandlers();
     try {
         return c.run(rest);
+    } catch (const demo::Interrupted&) {
+        std::cerr << "reelwick-cli " << c.name << ": interrupted; no file was written or changed\n";
+        return 128 + cli::StopSignal();
     } catch (const std::exception& e) {
         std::cerr << "reelwick-cli " << c.name << ": " << e.what() << "\n";
         return cli::kFailed;

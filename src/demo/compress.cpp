@@ -218,8 +218,8 @@ void CompressDemo(const std::string& input, const std::string& output,
             if (n % kProgressEvery == 0) {
                 const std::int64_t P = endOf[i], size = in.size();
                 if (P > kBarMax) position = static_cast<int>(P / (size / kBarMax));
-                bar.update("Compressing " + std::to_string(P) + " of " + std::to_string(size),
-                           position);
+                Report(bar, "Compressing " + std::to_string(P) + " of " + std::to_string(size),
+                       position);
             }
             queue.push_back({n, std::move(batch[i])});
             if (walks[i].event) {
@@ -232,6 +232,10 @@ void CompressDemo(const std::string& input, const std::string& output,
     }
     while (!queue.empty())
         decideOldest();
+    // The last chance to stop comes once the bytes are on the disk: the move that follows is
+    // quick and leaves the target old or new, never a mix.
+    out.close();
+    StopPoint(bar);
     out.commit();
 }
 

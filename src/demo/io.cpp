@@ -6,9 +6,11 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <string_view>
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +23,9 @@ namespace demo {
 namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 
-std::string SystemText(int error) { return std::generic_category().message(error); }
+std::string SystemText(int error) {
+    return std::generic_category().message(error);
+}
 } // namespace
 
 namespace {
@@ -34,7 +38,9 @@ int InjectedFault(const std::string& target, std::int64_t offset) {
 }
 } // namespace
 
-void SetWriteFaultHook(WriteFaultHook hook) { FaultHook() = std::move(hook); }
+void SetWriteFaultHook(WriteFaultHook hook) {
+    FaultHook() = std::move(hook);
+}
 
 std::string OpenErrorText(const std::string& path, int error) {
     return "Cannot open file \"" + path + "\". " + SystemText(error);
@@ -43,6 +49,9 @@ std::string OpenErrorText(const std::string& path, int error) {
 InFile::InFile(const std::string& path) : path_(path) {
     std::error_code ec;
     if (fs::is_directory(path, ec)) throw Error(OpenErrorText(path, EISDIR));
+    if (IsTemporaryName(path))
+        throw Error("\"" + path +
+                    "\" is the temporary file of a save that did not finish, not a demo.");
     f_ = std::fopen(path.c_str(), "rb");
     if (!f_) throw Error(OpenErrorText(path, errno));
     std::setvbuf(f_, nullptr, _IONBF, 0);
@@ -64,7 +73,9 @@ InFile::InFile(const std::string& path) : path_(path) {
     }
 }
 
-void FreeBuffer::operator()(unsigned char* p) const noexcept { std::free(p); }
+void FreeBuffer::operator()(unsigned char* p) const noexcept {
+    std::free(p);
+}
 
 InFile::~InFile() {
     if (f_) std::fclose(f_);
@@ -124,17 +135,87 @@ int InFile::get() {
     return buf_[bufPos_++];
 }
 
+namespace {
+constexpr std::string_view kTempMark = ".reelwick-tmp-";
+constexpr std::size_t kMaxNameBytes = 255;
+
+// ".NAME.reelwick-tmp-": what every temporary file of target NAME starts with. A long NAME is
+// cut so that the whole name still fits the file system's limit.
+std::string TempPrefix(const std::string& name) {
+    constexpr std::size_t kTail = 1 + kTempMark.size() + 20 + 1 + 6;
+    std::string prefix = ".";
+    prefix += name.substr(0, kMaxNameBytes > kTail ? kMaxNameBytes - kTail : 0);
+    prefix += kTempMark;
+    return prefix;
+}
+
+// The process id in a temporary file's name ("PID-XXXXXX" after the mark), or 0.
+pid_t TempOwner(std::string_view name) {
+    const std::size_t mark = name.rfind(kTempMark);
+    if (name.empty() || name[0] != '.' || mark == std::string_view::npos) return 0;
+    std::string_view rest = name.substr(mark + kTempMark.size());
+    if (rest.size() < 8 || rest[rest.size() - 7] != '-') return 0;
+    rest.remove_suffix(7);
+    long long pid = 0;
+    for (char c : rest) {
+        if (c < '0' || c > '9' || pid > 1'000'000'000) return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return static_cast<pid_t>(pid);
+}
+
+// Removes the temporary files of earlier outputs to the same target whose process has ended
+// (killed in the middle, or the machine went down). One of a live process is left alone, also
+// when only the reuse of its number keeps it alive.
+void RemoveStaleTemporaries(const fs::path& dir, const std::string& prefix) {
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const pid_t owner = TempOwner(name);
+        if (owner <= 0 || owner == getpid()) continue;
+        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        std::error_code typeError;
+        if (it->symlink_status(typeError).type() == fs::file_type::regular)
+            ::unlink(it->path().c_str());
+    }
+}
+
+// A file system that cannot flush a folder (or a file of this kind) says so with these.
+bool FlushUnsupported(int error) {
+    return error == EINVAL || error == ENOTSUP || error == EBADF;
+}
+
+// The folder's entries to the disk, so that a move into it survives a power cut. 0 or the error.
+int FlushFolder(const fs::path& dir, const std::string& target) {
+    if (int e = InjectedFault(target, kFaultAtFolderFlush)) return e;
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder that may be written but not read cannot be flushed by its users at all.
+    if (fd < 0) return 0;
+    int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return FlushUnsupported(error) ? 0 : error;
+}
+
+fs::path FolderOf(const std::string& path) {
+    fs::path dir = fs::path(path).parent_path();
+    return dir.empty() ? fs::path(".") : dir;
+}
+} // namespace
+
+bool IsTemporaryName(const std::string& path) {
+    return TempOwner(fs::path(path).filename().string()) > 0;
+}
+
 OutFile::OutFile(const std::string& target) : target_(target) {
-    fs::path t(target);
-    fs::path dir = t.parent_path();
-    if (dir.empty()) dir = ".";
-    std::string hidden = ".";
-    hidden += t.filename().string();
-    hidden += ".XXXXXX";
-    std::string pattern = (dir / hidden).string();
+    const fs::path dir = FolderOf(target);
+    const std::string prefix = TempPrefix(fs::path(target).filename().string());
+    RemoveStaleTemporaries(dir, prefix);
+    std::string pattern = (dir / (prefix + std::to_string(getpid()) + "-XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    int fd = mkstemp(name.data());
+    int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) throw Error("Cannot create file \"" + target + "\". " + SystemText(errno));
     temp_ = name.data();
     // A new file gets the usual permissions; a replaced one keeps its own.
@@ -172,6 +253,18 @@ void OutFile::flush() {
     if (int e = InjectedFault(target_, written_ - static_cast<std::int64_t>(bufLen_))) fail(e);
     if (std::fwrite(buf_.get(), 1, bufLen_, f_) != bufLen_) fail(errno ? errno : EIO);
     bufLen_ = 0;
+    startWriteback();
+}
+
+void OutFile::startWriteback() {
+#ifdef SYNC_FILE_RANGE_WRITE
+    // The disk starts on what was written while the rest is still being made, so that the flush
+    // before the move only waits for the tail. Advice only: the flush checks for errors.
+    const std::int64_t onDisk = written_ - static_cast<std::int64_t>(bufLen_);
+    if (onDisk - writebackFrom_ < static_cast<std::int64_t>(kBufferSize)) return;
+    ::sync_file_range(fileno(f_), writebackFrom_, onDisk - writebackFrom_, SYNC_FILE_RANGE_WRITE);
+    writebackFrom_ = onDisk;
+#endif
 }
 
 void OutFile::write(const void* src, std::size_t n) {
@@ -181,7 +274,8 @@ void OutFile::write(const void* src, std::size_t n) {
         // The buffer grows up to its full size only for outputs that need it.
         if (bufCap_ < kBufferSize && bufLen_ + n <= kBufferSize) {
             std::size_t cap = std::max<std::size_t>(bufCap_ * 4, 4096);
-            while (cap < bufLen_ + n) cap *= 2;
+            while (cap < bufLen_ + n)
+                cap *= 2;
             cap = std::min(cap, kBufferSize);
             auto grown = std::make_unique_for_overwrite<unsigned char[]>(cap);
             if (bufLen_) std::memcpy(grown.get(), buf_.get(), bufLen_);
@@ -193,6 +287,7 @@ void OutFile::write(const void* src, std::size_t n) {
                 if (int e = InjectedFault(target_, written_ - static_cast<std::int64_t>(n)))
                     fail(e);
                 if (std::fwrite(src, 1, n, f_) != n) fail(errno ? errno : EIO);
+                startWriteback();
                 return;
             }
         }
@@ -204,6 +299,11 @@ void OutFile::write(const void* src, std::size_t n) {
 void OutFile::close() {
     if (!f_) return;
     flush();
+    // The bytes reach the disk before the move over the target: a crash after the move must not
+    // leave an empty or partial file in the target's place.
+    int error = InjectedFault(target_, kFaultAtFileFlush);
+    if (!error && ::fdatasync(fileno(f_)) != 0 && !FlushUnsupported(errno)) error = errno;
+    if (error) fail(error);
     std::FILE* f = f_;
     f_ = nullptr;
     buf_.reset();
@@ -211,13 +311,34 @@ void OutFile::close() {
     if (std::fclose(f) != 0) fail(errno ? errno : EIO);
 }
 
-void OutFile::commit() {
+void OutFile::rename() {
     close();
     std::error_code ec;
-    if (int e = InjectedFault(target_, -1)) fail(e);
+    if (int e = InjectedFault(target_, kFaultAtMove)) fail(e);
     fs::rename(temp_, target_, ec);
     if (ec) fail(ec.value());
     committed_ = true;
+}
+
+void OutFile::commit() {
+    CommitAll({this});
+}
+
+void OutFile::CommitAll(const std::vector<OutFile*>& files) {
+    for (OutFile* f : files)
+        f->close();
+    for (OutFile* f : files)
+        f->rename();
+    std::vector<fs::path> flushed;
+    for (OutFile* f : files) {
+        fs::path dir = FolderOf(f->target_);
+        if (std::find(flushed.begin(), flushed.end(), dir) != flushed.end()) continue;
+        flushed.push_back(dir);
+        if (int e = FlushFolder(dir, f->target_))
+            throw Error("\"" + f->target_ +
+                        "\" was written, but its folder could not be flushed to the disk. " +
+                        SystemText(e) + ". A power cut may still undo the change.");
+    }
 }
 
 bool SameFile(const std::string& a, const std::string& b) {

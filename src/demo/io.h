@@ -23,7 +23,7 @@ using AlignedBuffer = std::unique_ptr<unsigned char[], FreeBuffer>;
 
 // Reads a file front to back through a large buffer; seeks inside the buffer cost nothing.
 class InFile {
-public:
+  public:
     explicit InFile(const std::string& path); // throws Error when the file cannot be opened
     ~InFile();
     InFile(const InFile&) = delete;
@@ -39,7 +39,7 @@ public:
     int get();
     const std::string& path() const { return path_; }
 
-private:
+  private:
     bool fill();
 
     std::string path_;
@@ -55,9 +55,15 @@ private:
 
 // Writes to a temporary file beside the target and moves it over the target in commit().
 // Without commit() (an error on the way) the temporary file is removed and the target is
-// untouched.
+// untouched. The new file's bytes reach the disk before the move, and the folder's entry after
+// it, so that after a crash or a power cut the target is either the old file or the complete new
+// one.
+//
+// The temporary file is ".NAME.reelwick-tmp-PID-XXXXXX" beside NAME: hidden, named after its
+// target and the process that writes it. One left behind by a process that was killed is
+// removed by the next output to the same target.
 class OutFile {
-public:
+  public:
     explicit OutFile(const std::string& target); // throws Error when the folder is not writable
     ~OutFile();
     OutFile(const OutFile&) = delete;
@@ -68,12 +74,21 @@ public:
     // then only moves it over the target. For runs that finish many outputs before committing
     // any of them.
     void close();
+    // Moves the file over the target and flushes the target's folder. A failure before the move
+    // leaves the target as it was; a failed flush of the folder after it is reported too (the
+    // new file is in place, but a power cut may still take it).
     void commit();
     const std::string& target() const { return target_; }
     std::int64_t written() const { return written_; }
 
-private:
+    // Moves every file over its target, then flushes each of their folders once: the outputs
+    // of one run are replaced together, as far as a file system allows.
+    static void CommitAll(const std::vector<OutFile*>& files);
+
+  private:
     void flush();
+    void startWriteback();
+    void rename();
     [[noreturn]] void fail(int error);
 
     std::string target_;
@@ -83,15 +98,22 @@ private:
     std::size_t bufCap_ = 0;
     std::size_t bufLen_ = 0;
     std::int64_t written_ = 0;
+    std::int64_t writebackFrom_ = 0; // the disk was told to start on everything before
     bool committed_ = false;
 };
 
 // Faults of the file system, for tests: when a hook is set, every write of an OutFile to disk
 // asks it first, with the target's path and the output's size so far; a non-zero answer fails
-// that write with the answer as its error number (ENOSPC for a full disk, EIO, ...). The final
-// move over the target asks with the offset -1.
+// that write with the answer as its error number (ENOSPC for a full disk, EIO, ...). The steps
+// after the last write ask with the negative offsets below.
+inline constexpr std::int64_t kFaultAtMove = -1;        // the move over the target
+inline constexpr std::int64_t kFaultAtFileFlush = -2;   // the new file's bytes to the disk
+inline constexpr std::int64_t kFaultAtFolderFlush = -3; // the folder's entries, after the move
 using WriteFaultHook = std::function<int(const std::string& target, std::int64_t offset)>;
 void SetWriteFaultHook(WriteFaultHook hook);
+
+// True when path's file name is that of an OutFile's temporary file: never a demo of the user's.
+bool IsTemporaryName(const std::string& path);
 
 // True when a and b name the same file (or, for files that do not exist, the same path).
 bool SameFile(const std::string& a, const std::string& b);

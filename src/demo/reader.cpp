@@ -97,8 +97,8 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
         const std::int64_t P = in.tell();
 
         if (B % kProgressEvery == 0)
-            progress.update("Parsing " + Num(P) + " of " + Num(S),
-                            S > kBarMax ? static_cast<int>(P / (S / kBarMax)) : 0);
+            Report(progress, "Parsing " + Num(P) + " of " + Num(S),
+                   S > kBarMax ? static_cast<int>(P / (S / kBarMax)) : 0);
 
         // Offsets are 32-bit in the records, so nothing past 2 GiB can be loaded either.
         if (B >= kMaxLoadedBlocks || dataStart + avail > std::numeric_limits<std::int32_t>::max()) {

@@ -64,12 +64,16 @@ void SpliceDemos(const std::vector<std::string>& inputs, const std::string& outp
             if (blocks % kProgressEvery == 0) {
                 const std::int64_t P = in.tell();
                 if (P > kBarMax) position = static_cast<int>(P / (total / kBarMax));
-                bar.update("Splicing " + std::to_string(P) + " of " + std::to_string(total),
-                           position);
+                Report(bar, "Splicing " + std::to_string(P) + " of " + std::to_string(total),
+                       position);
             }
         }
         ending = protocol.protocol();
     }
+    // The last chance to stop comes once the bytes are on the disk: the move that follows is
+    // quick and leaves the target old or new, never a mix.
+    out.close();
+    StopPoint(bar);
     out.commit();
 }
 

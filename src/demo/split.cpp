@@ -104,7 +104,7 @@ std::vector<std::string> SplitDemo(const std::string& input, const SplitOptions&
         if (in.blocksRead() % kProgressEvery == 0) {
             const std::int64_t P = in.tell(), S = in.size();
             if (P > kBarMax) bar = static_cast<int>(P / (S / kBarMax));
-            progress.update("Splitting " + std::to_string(P) + " of " + std::to_string(S), bar);
+            Report(progress, "Splitting " + std::to_string(P) + " of " + std::to_string(S), bar);
         }
 
         // A level change accepted inside the preamble waits for the preamble to be complete,
@@ -117,12 +117,15 @@ std::vector<std::string> SplitDemo(const std::string& input, const SplitOptions&
         }
     }
 
-    parts.back().file->close();
+    std::vector<OutFile*> files;
     std::vector<std::string> names;
+    parts.back().file->close();
+    StopPoint(progress);
     for (Part& p : parts) {
-        p.file->commit();
+        files.push_back(p.file.get());
         names.push_back(p.name);
     }
+    OutFile::CommitAll(files);
     return names;
 }
 

@@ -3,12 +3,13 @@
 // terminal bar and its options; the library never knows which.
 #pragma once
 
+#include <exception>
 #include <string>
 
 namespace demo {
 
 class Progress {
-public:
+  public:
     virtual ~Progress() = default;
     // Range 0..maximum, position 0, then shown (not modal).
     virtual void start(int maximum) = 0;
@@ -16,10 +17,31 @@ public:
     virtual void update(const std::string& label, int position) = 0;
     // Hidden; called on every way out of an operation.
     virtual void finish() = 0;
+    // True once whoever runs the operation wants it to stop (Ctrl-C, the program being ended).
+    // Operations ask after each update and before they replace any file.
+    virtual bool stopRequested() const { return false; }
 };
 
+// How a long operation ends when it was asked to stop: its temporary files are removed and
+// every file it would have replaced is as it was. Not an Error: nothing went wrong.
+class Interrupted final : public std::exception {
+  public:
+    const char* what() const noexcept override { return "interrupted"; }
+};
+
+// Throws Interrupted when the operation was asked to stop.
+inline void StopPoint(const Progress& p) {
+    if (p.stopRequested()) throw Interrupted();
+}
+
+// An update, followed by the operation's chance to stop.
+inline void Report(Progress& p, const std::string& label, int position) {
+    p.update(label, position);
+    StopPoint(p);
+}
+
 class NullProgress final : public Progress {
-public:
+  public:
     void start(int) override {}
     void update(const std::string&, int) override {}
     void finish() override {}
@@ -27,7 +49,7 @@ public:
 
 // Plain message boxes and Yes/No questions.
 class Prompter {
-public:
+  public:
     virtual ~Prompter() = default;
     virtual void message(const std::string& text) = 0;
     virtual bool ask(const std::string& question) = 0;
@@ -35,20 +57,20 @@ public:
 
 // Shows nothing and answers No: for callers that run without a user.
 class SilentPrompter final : public Prompter {
-public:
+  public:
     void message(const std::string&) override {}
     bool ask(const std::string&) override { return false; }
 };
 
 // Calls finish() on the way out of a scope, however it is left.
 class ProgressScope {
-public:
+  public:
     ProgressScope(Progress& p, int maximum) : p_(p) { p_.start(maximum); }
     ~ProgressScope() { p_.finish(); }
     ProgressScope(const ProgressScope&) = delete;
     ProgressScope& operator=(const ProgressScope&) = delete;
 
-private:
+  private:
     Progress& p_;
 };
 

@@ -46,7 +46,7 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
         out.write(header, sizeof header);
 
         if (I % kProgressEvery == 0)
-            bar.update("Writing " + std::to_string(I) + " of " + std::to_string(C), I);
+            Report(bar, "Writing " + std::to_string(I) + " of " + std::to_string(C), I);
 
         for (TMsg* r = block.m.get(); r->next;) {
             // Unedited messages lie back to back in the work file: a run of them is copied
@@ -104,6 +104,10 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
             r = r->next.get();
         }
     }
+    // The last chance to stop comes once the bytes are on the disk: the move that follows is
+    // quick and leaves the target old or new, never a mix.
+    out.close();
+    StopPoint(bar);
     out.commit();
 }
 

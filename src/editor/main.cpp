@@ -8,6 +8,7 @@
 
 #include "editor/forms.h"
 #include "editor/sdimain.h"
+#include "editor/stopsignal.h"
 #include "platform/boxes.h"
 
 namespace {
@@ -43,6 +44,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<TSDIAppForm> form = editor::CreateForms(boxes);
     boxes.setParent(form.get());
     form->show();
+    // Ended by a signal: as if the window were closed without questions, exiting with
+    // 128 + the signal's number.
+    editor::InstallStopHandlers(&app, [](int sig) { QApplication::exit(128 + sig); });
 
     const QStringList args = QApplication::arguments();
     if (args.size() > 1) {

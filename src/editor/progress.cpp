@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "editor/qtext.h"
+#include "editor/stopsignal.h"
 
 TfrmProgress::TfrmProgress(QWidget* parent) : QDialog(parent) {
     setObjectName("TfrmProgress");
@@ -54,4 +55,8 @@ void TfrmProgress::update(const std::string& label, int position) {
 
 void TfrmProgress::finish() {
     hide();
+}
+
+bool TfrmProgress::stopRequested() const {
+    return editor::StopSignal() != 0;
 }

@@ -18,6 +18,8 @@ class TfrmProgress final : public QDialog, public demo::Progress {
     void start(int maximum) override;
     void update(const std::string& label, int position) override;
     void finish() override;
+    // A stop signal (see stopsignal.h) ends the operation under way.
+    bool stopRequested() const override;
 
     QLabel* Label1;
     QProgressBar* ProgressBar1;

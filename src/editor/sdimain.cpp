@@ -384,6 +384,9 @@ void TSDIAppForm::OpenDemo(const QString& fileName) {
     demo::LoadResult result;
     try {
         result = demo::ReadDemo(doc, workFile, options);
+    } catch (const demo::Interrupted&) {
+        BlockModel->reset();
+        return;
     } catch (const std::exception& e) {
         BlockModel->reset();
         boxes.error(FromLocalPath(e.what()));
@@ -420,6 +423,8 @@ void TSDIAppForm::SaveItemClick() {
     if (!SaveDialog.FileName.contains(QLatin1Char('.'))) SaveDialog.FileName += ".dem";
     try {
         demo::WriteDemo(doc, LocalPath(SaveDialog.FileName), doc.WorkFileName, frmProgress);
+    } catch (const demo::Interrupted&) {
+        return; // the program is being ended: nothing to tell
     } catch (const std::exception& e) {
         boxes.error(FromLocalPath(e.what()));
         return;

@@ -47,6 +47,8 @@ void RunSplit(TSDIAppForm& form, const QString& demoPath) {
     std::vector<std::string> parts;
     try {
         parts = demo::SplitDemo(LocalPath(demoPath), options);
+    } catch (const demo::Interrupted&) {
+        return; // the program is being ended: nothing to tell
     } catch (const std::exception& e) {
         form.boxes.error(ErrorText(e));
         return;
@@ -90,6 +92,8 @@ void TSDIAppForm::Splice1Click() {
         inputs.push_back(LocalPath(f));
     try {
         demo::SpliceDemos(inputs, LocalPath(SaveDialog.FileName), frmProgress);
+    } catch (const demo::Interrupted&) {
+        return; // the program is being ended: nothing to tell
     } catch (const std::exception& e) {
         boxes.error(ErrorText(e));
         return;
@@ -112,6 +116,8 @@ void TSDIAppForm::Compress2Click() {
     try {
         demo::CompressDemo(LocalPath(OpenDialog1.FileName), LocalPath(SaveDialog.FileName), options,
                            frmProgress);
+    } catch (const demo::Interrupted&) {
+        return; // the program is being ended: nothing to tell
     } catch (const std::exception& e) {
         boxes.error(ErrorText(e));
         return;

@@ -4,6 +4,9 @@
 
 #include <cerrno>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "demo/compress.h"
 #include "demo/errors.h"
 #include "demo/io.h"
@@ -18,12 +21,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Fails the n-th write to disk (0 based) of any output with error; -1 fails the final move.
+// Fails the n-th write to disk (0 based) of any output with error; a negative n fails the step
+// after the writes that asks with it (demo::kFaultAtMove, ...).
 class FaultAt {
   public:
-    FaultAt(int nth, int error) {
+    FaultAt(std::int64_t nth, int error) {
         demo::SetWriteFaultHook([this, nth, error](const std::string&, std::int64_t offset) {
-            if (nth < 0) return offset < 0 ? error : 0;
+            if (nth < 0) return offset == nth ? error : 0;
             if (offset < 0) return 0;
             return seen_++ == nth ? error : 0;
         });
@@ -53,7 +57,7 @@ std::vector<std::string> Listing(const fs::path& dir) {
 
 struct Fault {
     const char* what;
-    int nth;
+    std::int64_t nth;
     int error;
     const char* text;
 };
@@ -61,7 +65,9 @@ const Fault kFaults[] = {
     {"disk full at the first write", 0, ENOSPC, "No space left on device"},
     {"disk full in the middle", 1, ENOSPC, "No space left on device"},
     {"device error in the middle", 1, EIO, "Input/output error"},
-    {"folder made read-only before the move", -1, EACCES, "Permission denied"},
+    {"device error while the new file is flushed to the disk", demo::kFaultAtFileFlush, EIO,
+     "Input/output error"},
+    {"folder made read-only before the move", demo::kFaultAtMove, EACCES, "Permission denied"},
 };
 
 TEST(Faults, FailedSaveKeepsTargetAndDocument) {
@@ -124,6 +130,110 @@ TEST(Faults, FailedFileOperationsLeaveNoOutputAndTheirInputs) {
         EXPECT_EQ(ReadFile(dir.file("in.dem")), input) << f.what;
         EXPECT_EQ(ReadFile(dir.file("old.dem")), (Bytes{'o', 'l', 'd'})) << f.what;
         EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"in.dem", "old.dem"})) << f.what;
+    }
+}
+
+// After the move the target is the new file: a folder that cannot be flushed is reported, and
+// the document stays modified so that the user saves again, but nothing is undone or left over.
+TEST(Faults, FailedFlushOfTheFolderIsReportedAfterTheMove) {
+    TempDir dir;
+    const Bytes original = LargeDemo();
+    WriteFile(dir.file("workfile.rwk"), original);
+    WriteFile(dir.file("in.dem"), original);
+    demo::Document doc;
+    demo::ReadDemo(doc, dir.file("workfile.rwk"), {});
+    const auto expectReported = [&](const char* op, const std::function<void()>& run) {
+        FaultAt fault(demo::kFaultAtFolderFlush, EIO);
+        try {
+            run();
+            ADD_FAILURE() << op << ": no error";
+        } catch (const demo::Error& e) {
+            EXPECT_NE(std::string(e.what()).find("could not be flushed to the disk. "
+                                                 "Input/output error"),
+                      std::string::npos)
+                << op << ": " << e.what();
+        }
+    };
+    WriteFile(dir.file("target.dem"), {'o', 'l', 'd'});
+    expectReported("save",
+                   [&] { demo::WriteDemo(doc, dir.file("target.dem"), dir.file("workfile.rwk")); });
+    EXPECT_EQ(ReadFile(dir.file("target.dem")), original);
+    expectReported("split", [&] { demo::SplitDemo(dir.file("in.dem")); });
+    EXPECT_EQ(ReadFile(dir.file("in.0")), original);
+    EXPECT_EQ(Listing(dir.path()),
+              (std::vector<std::string>{"in.0", "in.dem", "target.dem", "workfile.rwk"}));
+}
+
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// A process killed in the middle of writing an output leaves its temporary file: the next output
+// to that target removes it once its process is gone, and nobody reads it as a demo.
+TEST(Faults, TemporaryFilesOfEndedProcessesAreRemovedByTheNextOutput) {
+    TempDir dir;
+    const Bytes demoBytes = LargeDemo();
+    WriteFile(dir.file("in.dem"), demoBytes);
+    const std::string dead = std::to_string(EndedProcess());
+    const std::vector<std::string> stale = {
+        ".out.dem.reelwick-tmp-" + dead + "-a1B2c3",
+        ".out.dem.reelwick-tmp-" + dead + "-zzzzzz",
+    };
+    const std::vector<std::string> kept = {
+        ".out.dem.reelwick-tmp-1-a1B2c3",              // a live process (init)
+        ".other.dem.reelwick-tmp-" + dead + "-a1B2c3", // another target's
+        ".out.dem.a1B2c3",                             // not made by this program
+        ".out.dem.reelwick-tmp-" + dead,               // no random tail: not one of ours
+        "out.dem.reelwick-tmp-" + dead + "-a1B2c3",    // not hidden: not one of ours
+    };
+    for (const std::string& name : stale)
+        WriteFile(dir.file(name), {'p', 'a', 'r', 't'});
+    for (const std::string& name : kept)
+        WriteFile(dir.file(name), {'k', 'e', 'e', 'p'});
+
+    // While the output is written, its own temporary file names the target and this process.
+    std::vector<std::string> during;
+    demo::SetWriteFaultHook([&](const std::string&, std::int64_t offset) {
+        if (offset == demo::kFaultAtMove) during = Listing(dir.path());
+        return 0;
+    });
+    demo::CompressOptions everything;
+    everything.eventKinds = {14};
+    demo::CompressDemo(dir.file("in.dem"), dir.file("out.dem"), everything);
+    demo::SetWriteFaultHook(nullptr);
+
+    EXPECT_EQ(ReadFile(dir.file("out.dem")), demoBytes);
+    std::vector<std::string> expected = kept;
+    expected.push_back("in.dem");
+    expected.push_back("out.dem");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Listing(dir.path()), expected);
+
+    std::vector<std::string> own;
+    for (const std::string& name : during)
+        if (std::find(kept.begin(), kept.end(), name) == kept.end() && name != "in.dem")
+            own.push_back(name);
+    ASSERT_EQ(own.size(), 1u) << ::testing::PrintToString(during);
+    const std::string prefix = ".out.dem.reelwick-tmp-" + std::to_string(::getpid()) + "-";
+    EXPECT_EQ(own[0].substr(0, prefix.size()), prefix);
+    EXPECT_EQ(own[0].size(), prefix.size() + 6);
+    EXPECT_TRUE(demo::IsTemporaryName(dir.file(own[0])));
+
+    for (const std::string& name : {stale[0], own[0]})
+        EXPECT_FALSE(demo::IsTemporaryName(name.substr(1))) << name;
+    WriteFile(dir.file(kept[0]), demoBytes);
+    try {
+        demo::SplitDemo(dir.file(kept[0]));
+        ADD_FAILURE() << "a temporary file was split as a demo";
+    } catch (const demo::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("is the temporary file of a save that did not "
+                                             "finish, not a demo"),
+                  std::string::npos)
+            << e.what();
     }
 }
 

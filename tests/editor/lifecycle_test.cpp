@@ -1,5 +1,6 @@
 // The document's life in the main window: open through the work file, the save question, save
 // with its ".dem" rule, failures that leave the window usable, exit and the clean-up after it.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -9,6 +10,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 
 #include "demo/errors.h"
 #include "demo/io.h"
@@ -16,6 +18,7 @@
 #include "demo/workfile.h"
 #include "editor/config.h"
 #include "editor/progress.h"
+#include "editor/stopsignal.h"
 #include "editor_support.h"
 
 using namespace editor_test;
@@ -427,6 +430,41 @@ class LifecycleTest : public QObject {
         QVERIFY(!s.form->frmProgress->isVisible());
         QCOMPARE(Session::read(s.file("old.dem")), old);
         if (fault.isEmpty()) QVERIFY(!QFile::exists(s.file(target)));
+    }
+
+    // SIGTERM in the middle of a save: the save stops before it replaces anything, shows no
+    // error, and the program is then told to end.
+    void stopSignalDuringASaveKeepsTheTargetAndEndsTheProgram() {
+        Session s;
+        const td::Bytes old = td::Demo("9", {});
+        s.writeDemo("old.dem", old);
+        s.open(s.writeDemo("a.dem", SmallDemo()));
+        s.form->doc.Modified = true;
+        int ended = 0;
+        editor::InstallStopHandlers(s.form.get(), [&ended](int sig) { ended = sig; });
+        QStringList during;
+        demo::SetWriteFaultHook([&](const std::string&, std::int64_t offset) {
+            if (offset >= 0 && during.isEmpty()) {
+                during = QDir(s.root.filePath("files")).entryList(QDir::Files | QDir::Hidden);
+                std::raise(SIGTERM);
+            }
+            return 0;
+        });
+        s.script().clear();
+        s.script().answerFile(s.file("old.dem"));
+        s.form->SaveItem->trigger();
+        demo::SetWriteFaultHook(nullptr);
+
+        QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::SaveFile}));
+        QCOMPARE(during.size(), 3); // a.dem, old.dem and the new file beside old.dem
+        QCOMPARE(Session::read(s.file("old.dem")), old);
+        QCOMPARE(QDir(s.root.filePath("files")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"a.dem", "old.dem"}));
+        QVERIFY(s.form->doc.Modified);
+        QVERIFY(!s.form->frmProgress->isVisible());
+        QTRY_COMPARE(ended, SIGTERM);
+        std::signal(SIGTERM, SIG_DFL);
+        editor::ClearStopRequest();
     }
 
     void exitWithChangesAndNoWritesNothingAndRemovesTheWorkFile() {

@@ -1,0 +1,245 @@
+// reelwick-cli stopped in the middle of a long save or file operation: by SIGINT or SIGTERM it
+// ends with 128 + the signal, its temporary files removed and the target as it was; killed by
+// SIGKILL, the target is the old file or the complete new one, and the next run of the same
+// command removes what the killed one left.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "run_cli.h"
+#include "support/demo_builder.h"
+#include "synth_demo.h"
+
+using namespace testing_demo;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Listing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A reelwick-cli run whose progress lines (REELWICK_PROGRESS=lines) come through a socket with
+// the smallest send buffer: the program can run only a few lines ahead of what the test has
+// read, so a signal sent after a line reaches it at that point of its work, however loaded the
+// machine is.
+class LiveRun {
+  public:
+    LiveRun(const std::vector<std::string>& args, const fs::path& tmpDir) {
+        int pair[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+            ADD_FAILURE() << "no socket pair";
+            return;
+        }
+        int small = 1;
+        ::setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+        ::setsockopt(pair[0], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, pair[1], 2);
+
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            const std::string_view v(*e);
+            if (v.substr(0, 7) != "TMPDIR=" && v.substr(0, 18) != "REELWICK_PROGRESS=")
+                env.emplace_back(*e);
+        }
+        env.push_back("TMPDIR=" + tmpDir.string());
+        env.push_back("REELWICK_PROGRESS=lines");
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<std::string> argvStrings{REELWICK_CLI};
+        argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argvStrings)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, REELWICK_CLI, &actions, nullptr, argv.data(), envp.data()) != 0)
+            ADD_FAILURE() << "cannot start " << REELWICK_CLI;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pair[1]);
+        fd_ = pair[0];
+    }
+    ~LiveRun() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            wait();
+        }
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // Reads up to and including the first line that starts with prefix and whose number after
+    // it is at least from ("Writing 4000 of 32501"); false at the end of the output.
+    bool waitFor(const std::string& prefix, long from = 0) {
+        for (;;) {
+            std::size_t end;
+            while ((end = pending_.find('\n')) == std::string::npos) {
+                char buf[256];
+                const ssize_t n = ::read(fd_, buf, sizeof buf);
+                if (n <= 0) return false;
+                pending_.append(buf, static_cast<std::size_t>(n));
+            }
+            const std::string line = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            seen_ += line + "\n";
+            if (line.compare(0, prefix.size(), prefix) == 0 &&
+                std::atol(line.c_str() + prefix.size()) >= from)
+                return true;
+        }
+    }
+    void signal(int sig) { ::kill(pid_, sig); }
+    // Reads the rest of the output and waits for the end; the exit status, or -signal.
+    int finish() {
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;)
+            rest_.append(buf, static_cast<std::size_t>(n));
+        return wait();
+    }
+    const std::string& seen() const { return seen_; }
+    const std::string& rest() const { return rest_; }
+
+  private:
+    int wait() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+
+    pid_t pid_ = -1;
+    int fd_ = -1;
+    std::string pending_, seen_, rest_;
+};
+
+struct Operation {
+    const char* name;
+    std::vector<std::string> args; // IN and OUT are replaced by the files of the test
+    const char* verb;              // the progress lines of its writing ("Compressing ")
+    long middle, last;             // the numbers after the verb in the middle and at the end
+};
+
+class InterruptCli : public ::testing::TestWithParam<Operation> {
+  protected:
+    static void SetUpTestSuite() {
+        big_ = std::make_unique<TempDir>();
+        bench::WriteSynthDemo(big_->file("in.dem"), {});
+    }
+    static void TearDownTestSuite() { big_.reset(); }
+
+    void SetUp() override {
+        fs::copy_file(big_->file("in.dem"), file("in.dem"));
+        WriteFile(file("out.dem"), kOld);
+    }
+    std::vector<std::string> args() const {
+        std::vector<std::string> a = GetParam().args;
+        for (std::string& s : a) {
+            if (s == "IN") s = file("in.dem");
+            if (s == "OUT") s = file("out.dem");
+        }
+        return a;
+    }
+    std::string file(const std::string& name) const { return files.file(name); }
+    // What the operation writes when nothing stops it.
+    Bytes expected() {
+        WriteFile(file("out.dem"), kOld);
+        const RunResult r = RunCli(args(), tmp.path());
+        EXPECT_EQ(r.status, 0) << r.err;
+        Bytes made = ReadFile(file("out.dem"));
+        WriteFile(file("out.dem"), kOld);
+        return made;
+    }
+
+    const Bytes kOld = Demo("-1", {Block({Time(1), Print("the old demo\n")})});
+    static std::unique_ptr<TempDir> big_;
+    TempDir files, tmp;
+};
+std::unique_ptr<TempDir> InterruptCli::big_;
+
+TEST_P(InterruptCli, SignalsStopItAndLeaveEverythingAsItWas) {
+    const Bytes input = ReadFile(file("in.dem"));
+    for (int sig : {SIGINT, SIGTERM}) {
+        LiveRun run(args(), tmp.path());
+        ASSERT_TRUE(run.waitFor(GetParam().verb, GetParam().middle)) << run.seen();
+        run.signal(sig);
+        const int status = run.finish();
+        EXPECT_EQ(status, 128 + sig) << run.seen() << run.rest();
+        EXPECT_NE(run.rest().find("reelwick-cli " + std::string(GetParam().name) +
+                                  ": interrupted; no file was written or changed"),
+                  std::string::npos)
+            << run.rest();
+        // It stopped where it was told, not after finishing the work.
+        EXPECT_EQ(
+            run.rest().find(std::string(GetParam().verb) + std::to_string(GetParam().last) + " "),
+            std::string::npos)
+            << run.rest();
+        EXPECT_EQ(ReadFile(file("out.dem")), kOld) << sig;
+        EXPECT_EQ(ReadFile(file("in.dem")), input) << sig;
+        EXPECT_EQ(Listing(files.path()), (std::vector<std::string>{"in.dem", "out.dem"})) << sig;
+        EXPECT_TRUE(fs::is_empty(tmp.path())) << "the work folder was left behind";
+    }
+}
+
+TEST_P(InterruptCli, KilledItLeavesTheOldOrTheNewFileAndTheNextRunCleansUp) {
+    const Bytes made = expected();
+    ASSERT_NE(made, kOld);
+    // At its first progress line, in the middle, at its last line (the flush and the move
+    // follow), and some time after that.
+    for (long at : {0L, GetParam().middle, GetParam().last, -1L}) {
+        WriteFile(file("out.dem"), kOld);
+        {
+            LiveRun run(args(), tmp.path());
+            ASSERT_TRUE(run.waitFor(GetParam().verb, at < 0 ? GetParam().last : at)) << run.seen();
+            if (at < 0) ::usleep(20000);
+            run.signal(SIGKILL);
+            run.finish();
+        }
+        const Bytes now = ReadFile(file("out.dem"));
+        EXPECT_TRUE(now == kOld || now == made)
+            << "killed at " << at << ": a target of " << now.size() << " bytes";
+        for (const auto& e : fs::directory_iterator(files.path())) {
+            const std::string name = e.path().filename().string();
+            if (name == "in.dem" || name == "out.dem") continue;
+            EXPECT_EQ(name.rfind(".out.dem.reelwick-tmp-", 0), 0u) << name;
+        }
+        fs::remove_all(tmp.path());
+        fs::create_directory(tmp.path());
+
+        // The same command again: it finishes, and nothing of the killed run is left.
+        const RunResult again = RunCli(args(), tmp.path());
+        EXPECT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(ReadFile(file("out.dem")), made);
+        EXPECT_EQ(Listing(files.path()), (std::vector<std::string>{"in.dem", "out.dem"}))
+            << "killed at " << at;
+    }
+}
+
+// The synthetic demo has 32501 blocks, 9629744 bytes.
+INSTANTIATE_TEST_SUITE_P(
+    Operations, InterruptCli,
+    ::testing::Values(Operation{"compress",
+                                {"compress", "IN", "OUT", "--events", "frag,print"},
+                                "Compressing ",
+                                4000000,
+                                9600238},
+                      Operation{"resave", {"resave", "IN", "OUT"}, "Writing ", 16000, 32400}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
