@@ -38,7 +38,7 @@ const cli::CommandRegistration reg{{
     "The JSON document is written as it is made, a line per message:\n"
     "\n"
     "  {\"file\":\"FILE\",\"cdtrack\":-1,\"end\":\"normal\",\"blocks\":[\n"
-    "  {\"block\":0,\"len\":1234,\"angles\":[0,90,0],\"protocol\":15,\"protocol_flags\":0,\n"
+    "  {\"block\":0,\"len\":11,\"angles\":[0,90,0],\"protocol\":15,\"protocol_flags\":0,\n"
     "   \"messages\":[\n"
     "  {\"pos\":19,\"kind\":8,\"name\":\"Print\",\"len\":4,\"text\":\"print \\\"hi\\\"\",\n"
     "   \"fields\":{\"Text\":\"hi\"}},\n"

@@ -42,7 +42,14 @@ void Overview(std::ostream& out) {
     for (const cli::Command& c : commands)
         out << "  reelwick-cli " << c.synopsis << "\n";
     out << "\n'reelwick-cli COMMAND --help' describes one command.\n"
-           "Exit status: 0 done, 1 failed, 2 wrong usage.\n";
+           "Exit status: 0 done, 1 failed, 2 wrong usage.\n"
+           "\n"
+           "Every command works on the files it is given, so a shell loop runs it over many:\n"
+           "\n"
+           "  for f in demos/*.dem; do\n"
+           "    reelwick-cli edit \"$f\" \"$f\" --delete-messages 'print:exact time was' ||\n"
+           "      echo \"$f: not edited\" >&2\n"
+           "  done\n";
 }
 } // namespace
 
