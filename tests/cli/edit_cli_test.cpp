@@ -344,6 +344,31 @@ TEST_F(EditCli, ARefusedOptionWritesNothing) {
     EXPECT_TRUE(ReadFile(in) == original);
 }
 
+TEST_F(EditCli, KindNamesFollowTheProtocolOfEachMessage) {
+    // Under 666 the kind byte 37 is a skybox; under 15 it would begin an entity update.
+    Blocks F = FitzQuakeFixture();
+    F[4].push_back(Skybox("sky1"));
+    const std::string in = file("in.dem");
+    WriteFile(in, File(F));
+    const Blocks withoutSkybox = Drop(F, [](const Bytes& m) { return m[0] == 37; });
+    const struct {
+        const char* kind;
+        Blocks expected;
+        const char* summary;
+    } cases[] = {
+        {"skybox", withoutSkybox, "deleted 0 blocks, 1 message;"},
+        {"37", withoutSkybox, "deleted 0 blocks, 1 message;"},
+        {"updateentity", Drop(F, [](const Bytes& m) { return m[0] >= 128; }),
+         "deleted 0 blocks, 4 messages;"},
+    };
+    for (const auto& c : cases) {
+        RunResult r = run({"edit", in, file("out.dem"), "--delete-messages", c.kind});
+        ASSERT_EQ(r.status, 0) << c.kind << "\n" << r.err;
+        EXPECT_TRUE(Has(r.out, c.summary)) << c.kind << "\n" << r.out;
+        EXPECT_TRUE(ReadFile(file("out.dem")) == File(c.expected)) << c.kind;
+    }
+}
+
 TEST_F(EditCli, DemosThatDoNotLoadAreNotSaved) {
     const std::string bad = file("bad.dem");
     WriteFile(bad, Demo("0", {Block({Nop()}), RawBlock(3, {1, 0, 1})}));
