@@ -1,4 +1,5 @@
-// reelwick-cli dump FILE [--block N]: every message of a demo as one tab-separated line.
+// reelwick-cli dump FILE [--block N] [--json]: every message of a demo as one tab-separated line,
+// or the demo as one JSON document.
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -6,6 +7,8 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "cli/dumptext.h"
+#include "cli/jsondump.h"
 #include "demo/ui.h"
 
 namespace {
@@ -14,7 +17,7 @@ int RunDump(const std::vector<std::string>& args);
 
 const cli::CommandRegistration reg{{
     "dump",
-    "dump FILE [--block N]",
+    "dump FILE [--block N] [--json]",
     "Loads FILE as the editor's File/Open does and prints one line per message\n"
     "(chain terminators are not printed), its fields separated by one tab:\n"
     "\n"
@@ -26,46 +29,44 @@ const cli::CommandRegistration reg{{
     "byte below 32 or above 126 \\x and two lower-case hex digits.\n"
     "\n"
     "  --block N   print only block N (decimal digits).\n"
+    "  --json      print one JSON document instead (below).\n"
     "\n"
     "When the load stops at a bad message, the blocks loaded up to then (the last\n"
     "one with the messages before the bad one) are still printed; the program's\n"
     "message and where the problem lies go to standard error, and the exit status\n"
     "is 1.\n"
     "\n"
+    "The JSON document is written as it is made, a line per message:\n"
+    "\n"
+    "  {\"file\":\"FILE\",\"cdtrack\":-1,\"end\":\"normal\",\"blocks\":[\n"
+    "  {\"block\":0,\"len\":11,\"angles\":[0,90,0],\"protocol\":15,\"protocol_flags\":0,\n"
+    "   \"messages\":[\n"
+    "  {\"pos\":19,\"kind\":8,\"name\":\"Print\",\"len\":4,\"text\":\"print \\\"hi\\\"\",\n"
+    "   \"fields\":{\"Text\":\"hi\"}},\n"
+    "  ...]}, ...]}\n"
+    "\n"
+    "end is normal, too-large (the first 32501 blocks follow), or bad-message with\n"
+    "the problem in \"problem\". Per block: its number, len and angles from its header\n"
+    "and the protocol its first message is read under. Per message: pos, kind and len\n"
+    "as in the text form, name the editor's name of the kind, text the display text,\n"
+    "and for the kinds the message editor edits \"fields\", its rows by name (\"Time\n"
+    "stamp\", \"Volume\" ...): numbers as JSON numbers, texts as JSON strings. Strings\n"
+    "keep every byte: byte N is the character N, so bytes 128-255 are \\u0080-\\u00ff.\n"
+    "Angles that are no finite number are the strings \"nan\", \"inf\" and \"-inf\".\n"
+    "\n"
+    "  # the number of print messages in every demo of a folder, read with Python\n"
+    "  for f in demos/*.dem; do\n"
+    "    printf '%s: ' \"$f\"\n"
+    "    reelwick-cli dump \"$f\" --json | python3 -c 'import json, sys; \\\n"
+    "      d = json.load(sys.stdin); \\\n"
+    "      print(sum(m[\"kind\"] == 8 for b in d[\"blocks\"] for m in b[\"messages\"]))'\n"
+    "  done\n"
+    "\n"
     "Exit status: 0 when the load ended normally or at the block limit (the first\n"
     "32501 blocks are printed then), 1 when it failed or block N does not exist,\n"
     "2 wrong usage (also for an N that is not a number).\n",
     &RunDump,
 }};
-
-void AppendEscaped(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (char ch : text) {
-        const auto b = static_cast<unsigned char>(ch);
-        switch (b) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case 10:
-            out += "\\n";
-            break;
-        case 13:
-            out += "\\r";
-            break;
-        case 9:
-            out += "\\t";
-            break;
-        default:
-            if (b < 32 || b > 126) {
-                out += "\\x";
-                out += kHex[b >> 4];
-                out += kHex[b & 15];
-            } else {
-                out += ch;
-            }
-        }
-    }
-}
 
 void DumpBlock(std::string& out, std::size_t index, const demo::TMessageBlock& block) {
     const std::string prefix = std::to_string(index) + "\t";
@@ -77,7 +78,7 @@ void DumpBlock(std::string& out, std::size_t index, const demo::TMessageBlock& b
         out += '\t';
         out += std::to_string(r->len);
         out += '\t';
-        AppendEscaped(out, r->text.view());
+        cli::AppendEscaped(out, r->text.view());
         out += '\n';
         if (out.size() >= (1u << 16)) {
             std::fwrite(out.data(), 1, out.size(), stdout);
@@ -88,7 +89,8 @@ void DumpBlock(std::string& out, std::size_t index, const demo::TMessageBlock& b
 
 int RunDump(const std::vector<std::string>& args) {
     const cli::Command& self = cli::Find("dump");
-    auto parsed = cli::ParseArgs(self, args, 1, 1, {{"--block", cli::OptionKind::Value}});
+    auto parsed = cli::ParseArgs(
+        self, args, 1, 1, {{"--block", cli::OptionKind::Value}, {"--json", cli::OptionKind::Flag}});
     if (!parsed) return cli::kUsage;
     const std::string& file = parsed->positional[0];
     std::optional<int> only;
@@ -104,10 +106,23 @@ int RunDump(const std::vector<std::string>& args) {
 
     std::string out;
     int status = loaded.ok() ? cli::kDone : cli::kFailed;
+    const bool json = parsed->flag("--json");
+    std::optional<cli::JsonDump> document;
+    if (json && loaded.result.end != demo::LoadEnd::Empty &&
+        (!only || static_cast<std::size_t>(*only) < doc.blocks.size())) {
+        document.emplace(stdout, file);
+        document->begin(doc, loaded.result);
+    }
+    const auto print = [&](std::size_t n) {
+        if (document)
+            document->block(n, *doc.blocks[n].block);
+        else if (!json)
+            DumpBlock(out, n, *doc.blocks[n].block);
+    };
     if (only) {
         const auto n = static_cast<std::size_t>(*only);
         if (n < doc.blocks.size()) {
-            DumpBlock(out, n, *doc.blocks[n].block);
+            print(n);
         } else if (loaded.result.end != demo::LoadEnd::Empty) {
             std::cerr << "reelwick-cli dump: " << file << ": there is no block " << n << ", "
                       << (loaded.ok() ? "the demo has " : "the load stopped with ")
@@ -121,9 +136,10 @@ int RunDump(const std::vector<std::string>& args) {
     } else {
         for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
             if (cli::StopSignal()) throw demo::Interrupted();
-            DumpBlock(out, i, *doc.blocks[i].block);
+            print(i);
         }
     }
+    if (document) document->end();
     std::fwrite(out.data(), 1, out.size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::cerr << "reelwick-cli dump: cannot write to standard output\n";

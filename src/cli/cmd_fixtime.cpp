@@ -44,32 +44,6 @@ const cli::CommandRegistration reg{{
     &RunFixtime,
 }};
 
-struct Range {
-    std::size_t first, last;
-};
-
-std::optional<std::vector<Range>> Ranges(const cli::Command& self, const std::string& text) {
-    std::vector<Range> ranges;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t comma = text.find(',', start);
-        if (comma == std::string::npos) comma = text.size();
-        const std::string part = text.substr(start, comma - start);
-        const std::size_t dash = part.find('-');
-        auto first = cli::ParseCount(part.substr(0, dash));
-        auto last = dash == std::string::npos ? first : cli::ParseCount(part.substr(dash + 1));
-        if (!first || !last || *first > *last) {
-            cli::UsageError(self, "'" + part +
-                                      "' in --select is no range FIRST-LAST of block "
-                                      "indices");
-            return std::nullopt;
-        }
-        ranges.push_back({static_cast<std::size_t>(*first), static_cast<std::size_t>(*last)});
-        if (comma == text.size()) return ranges;
-        start = comma + 1;
-    }
-}
-
 int RunFixtime(const std::vector<std::string>& args) {
     const cli::Command& self = cli::Find("fixtime");
     auto parsed = cli::ParseArgs(self, args, 2, 2,
@@ -105,9 +79,9 @@ int RunFixtime(const std::vector<std::string>& args) {
         }
     }
 
-    std::vector<Range> ranges;
+    std::vector<cli::BlockRange> ranges;
     if (auto text = parsed->value("--select")) {
-        auto r = Ranges(self, *text);
+        auto r = cli::ParseRanges(self, "--select", *text);
         if (!r) return cli::kUsage;
         ranges = *r;
     }
@@ -125,7 +99,7 @@ int RunFixtime(const std::vector<std::string>& args) {
         std::cerr << "reelwick-cli fixtime: nothing was written\n";
         return cli::kFailed;
     }
-    for (const Range& r : ranges) {
+    for (const cli::BlockRange& r : ranges) {
         if (r.last >= doc.blocks.size()) {
             std::cerr << "reelwick-cli fixtime: block " << r.last << " does not exist: \"" << in
                       << "\" has " << doc.blocks.size() << " blocks. Nothing was written.\n";

@@ -148,6 +148,7 @@ std::optional<ParsedArgs> ParseArgs(const Command& c, const std::vector<std::str
             return std::nullopt;
         }
         parsed.values[name].push_back(value);
+        parsed.ordered.emplace_back(name, std::move(value));
     }
     const std::size_t n = parsed.positional.size();
     if (n < minPositional || n > maxPositional) {
@@ -175,6 +176,28 @@ std::optional<int> ParseCount(std::string_view text) {
     }
     if (v > 2147483647LL) return std::nullopt;
     return static_cast<int>(v);
+}
+
+std::optional<std::vector<BlockRange>> ParseRanges(const Command& c, std::string_view option,
+                                                   const std::string& text) {
+    std::vector<BlockRange> ranges;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t comma = text.find(',', start);
+        if (comma == std::string::npos) comma = text.size();
+        const std::string part = text.substr(start, comma - start);
+        const std::size_t dash = part.find('-');
+        auto first = ParseCount(part.substr(0, dash));
+        auto last = dash == std::string::npos ? first : ParseCount(part.substr(dash + 1));
+        if (!first || !last || *first > *last) {
+            UsageError(c, "'" + part + "' in " + std::string(option) +
+                              " is no range FIRST-LAST of block indices");
+            return std::nullopt;
+        }
+        ranges.push_back({static_cast<std::size_t>(*first), static_cast<std::size_t>(*last)});
+        if (comma == text.size()) return ranges;
+        start = comma + 1;
+    }
 }
 
 Loaded LoadDemo(const Command& c, demo::Document& doc, const std::string& path,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/commands.h"
@@ -69,6 +70,8 @@ struct ParsedArgs {
     std::vector<std::string> positional;
     std::map<std::string, std::vector<std::string>, std::less<>> values;
     std::vector<std::string> flags;
+    // Every Value and Repeated option with its value, in the order given on the command line.
+    std::vector<std::pair<std::string, std::string>> ordered;
 
     bool flag(std::string_view name) const;
     // The value of a Value option, or nullopt when it was not given.
@@ -87,6 +90,14 @@ std::optional<ParsedArgs> ParseArgs(const Command& c, const std::vector<std::str
 
 // A count or index: decimal digits only, no sign, at most 2^31-1.
 std::optional<int> ParseCount(std::string_view text);
+
+// Block ranges as "3-10,200,250-260": comma-separated FIRST-LAST ranges (both ends included) or
+// single indices. A part that is no such range is a usage error naming option, printed here.
+struct BlockRange {
+    std::size_t first, last;
+};
+std::optional<std::vector<BlockRange>> ParseRanges(const Command& c, std::string_view option,
+                                                   const std::string& text);
 
 struct Loaded {
     demo::LoadResult result;

@@ -45,7 +45,14 @@ void Overview(std::ostream& out) {
         out << "  reelwick-cli " << c.synopsis << "\n";
     out << "\n'reelwick-cli COMMAND --help' describes one command.\n"
            "Exit status: 0 done, 1 failed, 2 wrong usage, 128 + the signal's number when\n"
-           "stopped by a signal (130 for Ctrl-C, 143 for SIGTERM): nothing is written then.\n";
+           "stopped by a signal (130 for Ctrl-C, 143 for SIGTERM): nothing is written then.\n"
+           "\n"
+           "Every command works on the files it is given, so a shell loop runs it over many:\n"
+           "\n"
+           "  for f in demos/*.dem; do\n"
+           "    reelwick-cli edit \"$f\" \"$f\" --delete-messages 'print:exact time was' ||\n"
+           "      echo \"$f: not edited\" >&2\n"
+           "  done\n";
 }
 } // namespace
 

@@ -231,7 +231,8 @@ TEST_P(CliHelp, DescribesTheCommandOnStandardOutput) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCommand, CliHelp, ::testing::Values("info", "dump", "resave"));
+INSTANTIATE_TEST_SUITE_P(EveryCommand, CliHelp,
+                         ::testing::Values("info", "dump", "resave", "edit"));
 
 TEST_F(Cli, OverviewListsEveryCommand) {
     RunResult r = Run({"--help"});

@@ -1,0 +1,492 @@
+// reelwick-cli edit IN OUT [OPTION]...: the Edit menu's deletions, message edits and Fix Time,
+// given as options, between File/Open and File/Save.
+#include <algorithm>
+#include <cctype>
+#include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/common.h"
+#include "cli/dumptext.h"
+#include "demo/catalogue.h"
+#include "demo/codec.h"
+#include "demo/editing.h"
+#include "demo/errors.h"
+#include "demo/timefix.h"
+#include "demo/writer.h"
+
+namespace {
+
+int RunEdit(const std::vector<std::string>& args);
+
+const cli::CommandRegistration reg{{
+    "edit",
+    "edit IN OUT [--delete-blocks LIST] [--keep-blocks LIST] [--force] "
+    "[--delete-messages KIND[:TEXT]] [--set-text KIND:OLD:NEW] "
+    "[--fix-time standardize|linearize [--step STEP]]",
+    "Opens IN as the editor's File/Open does (through a copy \"workfile.rwk\" in a\n"
+    "fresh temporary folder, removed afterwards), applies the options in the order\n"
+    "given with the editor's own Delete, message editor and Fix Time, and saves the\n"
+    "demo to OUT as File/Save does (\".dem\" is appended when OUT contains no \".\").\n"
+    "OUT may be IN. Every option may be given any number of times. Prints what was\n"
+    "changed on standard output, as\n"
+    "\n"
+    "  deleted 200 blocks, 14 messages; 3 texts changed\n"
+    "\n"
+    "with \"; time fixed\" added when --fix-time was given.\n"
+    "\n"
+    "  --delete-blocks LIST   deletes the blocks LIST names.\n"
+    "  --keep-blocks LIST     deletes every block LIST does not name.\n"
+    "      LIST holds block numbers as IN was loaded (as dump prints them; deleting\n"
+    "      blocks renumbers nothing): FIRST-LAST ranges, both ends included, or single\n"
+    "      numbers, comma separated, e.g. 3-10,200-250. Every block it names must\n"
+    "      exist: within the demo and not deleted by an earlier option.\n"
+    "  --force                lets the options above delete blocks 0, 1 and 2, which\n"
+    "      hold the connection and signon; without it that is refused.\n"
+    "  --delete-messages KIND[:TEXT]\n"
+    "                         deletes every message of KIND, with TEXT only those\n"
+    "      whose display text (as dump prints it) contains TEXT. KIND is the first\n"
+    "      word of dump's texts (print, stufftext, centerprint, sound, updateentity,\n"
+    "      spawnbaseline2 ...) or a kind byte 1-255.\n"
+    "  --set-text KIND:OLD:NEW\n"
+    "                         gives every message of KIND whose text is exactly OLD\n"
+    "      the text NEW. KIND is print, centerprint, stufftext or updatename (the\n"
+    "      player's name), or its kind byte 8, 26, 9 or 13. OLD holds no \":\" (write\n"
+    "      \\x3a); NEW is the rest of the value. A print text usually ends in \\n.\n"
+    "  --fix-time standardize|linearize\n"
+    "                         Edit/Fix Time over the whole demo, as fixtime does.\n"
+    "  --step STEP            the step of --fix-time standardize: internet (0.1, the\n"
+    "                         default), lan (0.05) or a decimal number above 0.\n"
+    "\n"
+    "TEXT, OLD and NEW are written as dump writes texts: \\\\ for a backslash, \\n, \\r,\n"
+    "\\t, and \\x with two hex digits for any byte, so every byte but 0 can be named.\n"
+    "\n"
+    "When any option is refused (a block that does not exist, blocks 0-2 without\n"
+    "--force, an edit that would have later messages read under another protocol,\n"
+    "such as deleting the serverinfo of a 666 demo) the reason goes to standard\n"
+    "error and nothing is written: an existing OUT stays as it was. A demo whose\n"
+    "load fails or stops at the block limit is not saved either: split it first.\n"
+    "\n"
+    "Examples:\n"
+    "\n"
+    "  reelwick-cli edit a.dem cut.dem --keep-blocks 0-2,1200-1900\n"
+    "  reelwick-cli edit a.dem a.dem --delete-messages 'print:exact time was' \\\n"
+    "      --set-text 'updatename:Ranger:Vek'\n"
+    "\n"
+    "  # every demo of a folder, each saved beside it as NAME-clean.dem\n"
+    "  for f in demos/*.dem; do\n"
+    "    printf '%s: ' \"$f\"\n"
+    "    reelwick-cli edit \"$f\" \"${f%.dem}-clean.dem\" --delete-messages print \\\n"
+    "      --fix-time standardize || echo \"not edited\"\n"
+    "  done\n"
+    "\n"
+    "Exit status: 0 saved, 1 failed (an option was refused, the load failed or\n"
+    "stopped at the block limit, OUT cannot be written; nothing was written),\n"
+    "2 wrong usage (an unknown KIND, a LIST or STEP that is no number, a bad escape).\n",
+    &RunEdit,
+}};
+
+// The first words of the display texts, one per kind (every entity update is "updateentity").
+constexpr std::string_view kKindWords[] = {
+    "nop",         "disconnect",    "updatestat",     "version",          "setview",
+    "sound",       "time",          "print",          "stufftext",        "setangle",
+    "serverinfo",  "lightstyle",    "updatename",     "updatefrags",      "clientdata",
+    "stopsound",   "updatecolors",  "particle",       "damage",           "spawnstatic",
+    "spawnbinary", "spawnbaseline", "tempentity",     "setpause",         "signon",
+    "centerprint", "killedmonster", "foundsecret",    "spawnstaticsound", "intermission",
+    "finale",      "cdtrack",       "sellscreen",     "cutscene",         "skybox",
+    "bf",          "fog",           "spawnbaseline2", "spawnstatic2",     "spawnstaticsound2",
+    "achievement", "localsound",    "updateentity",
+};
+
+// The word a display text starts with, in lower case: "print", "signon", "spawnbinary".
+std::string FirstWord(std::string_view text) {
+    std::string word;
+    for (char ch : text) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) break;
+        word += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    }
+    return word;
+}
+
+// A KIND of --delete-messages: a kind byte, or a word that the display texts start with. The
+// word follows the protocol of each message, since its display text was made under it.
+struct KindMatch {
+    int code = -1;
+    std::string word;
+    bool matches(const demo::TMsg& r) const {
+        return code >= 0 ? r.kind == code : FirstWord(r.text.view()) == word;
+    }
+};
+
+std::optional<KindMatch> ParseKind(std::string_view text) {
+    if (auto code = cli::ParseCount(text)) {
+        if (*code < 1 || *code > 255) return std::nullopt;
+        return KindMatch{*code, {}};
+    }
+    std::string word(text);
+    for (char& ch : word)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (std::find(std::begin(kKindWords), std::end(kKindWords), word) == std::end(kKindWords))
+        return std::nullopt;
+    return KindMatch{-1, word};
+}
+
+// The kinds --set-text changes: the text of their one string field and how a display text
+// starts in front of it.
+struct TextKind {
+    std::string_view name;
+    int code;
+    std::size_t stringAt; // offset of the string in the message
+    std::string_view shownAs;
+};
+constexpr TextKind kTextKinds[] = {
+    {"print", demo::kind::Print, 1, "print \""},
+    {"stufftext", demo::kind::Stufftext, 1, "stufftext \""},
+    {"centerprint", demo::kind::Centerprint, 1, "centerprint \""},
+    {"updatename", 13, 2, "updatename \""},
+};
+
+enum class StepKind { DeleteBlocks, KeepBlocks, DeleteMessages, SetText, FixTime };
+
+// One option, checked and converted before the demo is opened.
+struct Step {
+    StepKind kind;
+    std::string option; // "--keep-blocks 0-2,100-200", for messages
+    std::vector<cli::BlockRange> ranges;
+    KindMatch match;
+    std::optional<std::string> contains;
+    const TextKind* textKind = nullptr;
+    std::string oldText, newText;
+    demo::TimeFixMethod method = demo::TimeFixMethod::Standardize;
+};
+
+// An option the document refuses; nothing is written then.
+class Refused : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// A text value of an option in dump's escapes, as bytes; a usage error (printed) when it is not.
+std::optional<std::string> TextValue(const cli::Command& self, const std::string& option,
+                                     std::string_view text, std::string_view what) {
+    std::optional<std::string> bytes = cli::Unescape(text);
+    if (!bytes) {
+        cli::UsageError(self, std::string(what) + " of " + option +
+                                  " has a backslash that begins no escape (\\\\, \\n, \\r, "
+                                  "\\t, \\xhh)");
+        return std::nullopt;
+    }
+    if (bytes->find('\0') != std::string::npos) {
+        cli::UsageError(self, std::string(what) + " of " + option +
+                                  " holds byte 0, which ends a text and cannot be in one");
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::optional<Step> ParseStep(const cli::Command& self, const std::string& name,
+                              const std::string& value) {
+    Step step;
+    step.option = name + " " + value;
+    if (name == "--delete-blocks" || name == "--keep-blocks") {
+        step.kind = name == "--delete-blocks" ? StepKind::DeleteBlocks : StepKind::KeepBlocks;
+        auto ranges = cli::ParseRanges(self, name, value);
+        if (!ranges) return std::nullopt;
+        step.ranges = std::move(*ranges);
+    } else if (name == "--delete-messages") {
+        step.kind = StepKind::DeleteMessages;
+        const std::size_t colon = value.find(':');
+        const std::string kind = value.substr(0, colon);
+        auto match = ParseKind(kind);
+        if (!match) {
+            cli::UsageError(self, "'" + kind +
+                                      "' in --delete-messages is no kind: the first word of "
+                                      "dump's texts (print, sound, updateentity ...) or a kind "
+                                      "byte 1-255");
+            return std::nullopt;
+        }
+        step.match = std::move(*match);
+        if (colon != std::string::npos) {
+            step.contains =
+                TextValue(self, name, std::string_view(value).substr(colon + 1), "the TEXT");
+            if (!step.contains) return std::nullopt;
+        }
+    } else if (name == "--set-text") {
+        step.kind = StepKind::SetText;
+        const std::size_t first = value.find(':');
+        const std::size_t second =
+            first == std::string::npos ? std::string::npos : value.find(':', first + 1);
+        if (second == std::string::npos) {
+            cli::UsageError(self, "--set-text expects KIND:OLD:NEW, not '" + value + "'");
+            return std::nullopt;
+        }
+        const std::string kind = value.substr(0, first);
+        for (const TextKind& k : kTextKinds)
+            if (kind == k.name || cli::ParseCount(kind) == k.code) step.textKind = &k;
+        if (!step.textKind) {
+            cli::UsageError(self, "'" + kind +
+                                      "' in --set-text is none of print, centerprint, "
+                                      "stufftext and updatename (8, 26, 9, 13)");
+            return std::nullopt;
+        }
+        auto oldText =
+            TextValue(self, name, std::string_view(value).substr(first + 1, second - first - 1),
+                      "the OLD text");
+        if (!oldText) return std::nullopt;
+        auto newText =
+            TextValue(self, name, std::string_view(value).substr(second + 1), "the NEW text");
+        if (!newText) return std::nullopt;
+        step.oldText = std::move(*oldText);
+        step.newText = std::move(*newText);
+    } else {
+        step.kind = StepKind::FixTime;
+        if (value == "standardize") {
+            step.method = demo::TimeFixMethod::Standardize;
+        } else if (value == "linearize") {
+            step.method = demo::TimeFixMethod::Linearize;
+        } else {
+            cli::UsageError(self,
+                            "--fix-time expects standardize or linearize, not '" + value + "'");
+            return std::nullopt;
+        }
+    }
+    return step;
+}
+
+std::string Counted(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// The open demo while the options are applied, with the number every block had when it was
+// loaded, which the LISTs name.
+class Session {
+  public:
+    Session(demo::Document& doc, const std::string& in, bool force)
+        : doc_(doc), in_(in), force_(force), loadedCount_(doc.blocks.size()) {
+        for (std::size_t i = 0; i < doc.blocks.size(); ++i)
+            loaded_.push_back(i);
+    }
+
+    void apply(const Step& step, float timeStep) {
+        switch (step.kind) {
+        case StepKind::DeleteBlocks:
+        case StepKind::KeepBlocks:
+            removeBlocks(step);
+            break;
+        case StepKind::DeleteMessages:
+            deleteMessages(step);
+            break;
+        case StepKind::SetText:
+            setTexts(step);
+            break;
+        case StepKind::FixTime: {
+            demo::TimeFixOptions options;
+            options.method = step.method;
+            options.step = timeStep;
+            demo::FixTime(doc_, options);
+            timeFixed_ = true;
+            break;
+        }
+        }
+    }
+
+    std::string summary() const {
+        std::string s = "deleted " + Counted(blocks_, "block", "blocks") + ", " +
+                        Counted(messages_, "message", "messages") + "; " +
+                        Counted(texts_, "text changed", "texts changed");
+        if (timeFixed_) s += "; time fixed";
+        return s;
+    }
+
+  private:
+    void removeBlocks(const Step& step) {
+        // Where each block as loaded is now, -1 once deleted.
+        std::vector<int> at(loadedCount_, -1);
+        for (std::size_t i = 0; i < loaded_.size(); ++i)
+            at[loaded_[i]] = static_cast<int>(i);
+        std::vector<bool> named(loadedCount_, false);
+        for (const cli::BlockRange& r : step.ranges) {
+            if (r.last >= loadedCount_)
+                throw Refused(step.option + ": block " + std::to_string(r.last) +
+                              " does not exist: \"" + in_ + "\" has " +
+                              Counted(loadedCount_, "block", "blocks") +
+                              (loadedCount_ ? " (0 to " + std::to_string(loadedCount_ - 1) + ")"
+                                            : std::string()) +
+                              ".");
+            for (std::size_t n = r.first; n <= r.last; ++n) {
+                if (at[n] < 0)
+                    throw Refused(step.option + ": block " + std::to_string(n) +
+                                  " was deleted by an earlier option.");
+                named[n] = true;
+            }
+        }
+        std::vector<int> chosen;
+        for (std::size_t i = 0; i < loaded_.size(); ++i)
+            if (named[loaded_[i]] == (step.kind == StepKind::DeleteBlocks))
+                chosen.push_back(static_cast<int>(i));
+        if (chosen.empty()) return;
+        if (!force_ && loaded_[static_cast<std::size_t>(chosen.front())] < 3)
+            throw Refused(step.option + ": this would delete block " +
+                          std::to_string(loaded_[static_cast<std::size_t>(chosen.front())]) +
+                          ", and blocks 0 to 2 hold the connection and signon, without which "
+                          "the demo does not play. Give --force to delete them anyway.");
+
+        demo::Selection sel;
+        sel.focus = demo::Focus::BlockList;
+        sel.currentBlock = chosen.front();
+        sel.selectedBlocks = chosen;
+        demo::EditResult r = demo::DeleteItems(doc_, sel);
+        if (!r.message.empty()) throw Refused(step.option + ": " + r.message);
+        std::vector<bool> gone(loaded_.size(), false);
+        for (int i : r.blocks.removed)
+            gone[static_cast<std::size_t>(i)] = true;
+        std::vector<std::size_t> kept;
+        for (std::size_t i = 0; i < loaded_.size(); ++i)
+            if (!gone[i]) kept.push_back(loaded_[i]);
+        loaded_ = std::move(kept);
+        blocks_ += r.blocks.removed.size();
+    }
+
+    void deleteMessages(const Step& step) {
+        std::vector<int> rows;
+        for (std::size_t b = 0; b < doc_.blocks.size(); ++b) {
+            rows.clear();
+            int row = 0;
+            for (const demo::TMsg* r = doc_.blocks[b].block->m.get(); !r->isTerminator();
+                 r = r->next.get(), ++row)
+                if (step.match.matches(*r) &&
+                    (!step.contains || r->text.view().find(*step.contains) != std::string::npos))
+                    rows.push_back(row);
+            // From the last row up, so that the rows still to go keep their numbers.
+            for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+                demo::Selection sel;
+                sel.focus = demo::Focus::MessageView;
+                sel.currentBlock = static_cast<int>(b);
+                sel.messageRow = *it;
+                demo::EditResult r = demo::DeleteItems(doc_, sel);
+                if (!r.message.empty())
+                    throw Refused(step.option + ": block " + std::to_string(loaded_[b]) + ": " +
+                                  r.message);
+                ++messages_;
+            }
+        }
+    }
+
+    void setTexts(const Step& step) {
+        const TextKind& k = *step.textKind;
+        // The display text shows the whole string: records of other texts need no bytes.
+        std::string shown(k.shownAs);
+        shown += step.oldText;
+        shown += '"';
+        for (std::size_t b = 0; b < doc_.blocks.size(); ++b) {
+            demo::TMessageBlock& block = *doc_.blocks[b].block;
+            int row = 0;
+            for (demo::TMsg* r = block.m.get(); !r->isTerminator(); r = r->next.get(), ++row) {
+                if (r->kind != k.code || r->text.view() != shown) continue;
+                setText(block, row, *r, k, step.newText);
+                ++texts_;
+            }
+        }
+    }
+
+    void setText(demo::TMessageBlock& block, int row, demo::TMsg& r, const TextKind& k,
+                 const std::string& text) {
+        const demo::Protocol protocol = demo::ProtocolAt(block, row, doc_.WorkFileName);
+        std::optional<demo::FieldRows> rows = demo::DecodeMsg(r, doc_.WorkFileName, '.', protocol);
+        std::vector<std::string> values;
+        for (const demo::FieldRow& field : *rows)
+            values.push_back(field.type == "String" ? demo::EscapeString(text) : field.value);
+        if (demo::UnescapeString(demo::EscapeString(text)) == text) {
+            demo::EncodeMsg(block, r, values, '.', protocol);
+        } else {
+            // The editor's escapes have none for a backslash: a text that holds one before an
+            // n or r cannot pass through its fields and gets its bytes in the kind's layout.
+            demo::Bytes bytes(r.data->begin(), r.data->begin() + static_cast<long>(k.stringAt));
+            bytes.insert(bytes.end(), text.begin(), text.end());
+            bytes.push_back(0);
+            demo::ApplyEncoded(block, r, std::move(bytes));
+        }
+        // The editor leaves the old text until the demo is opened again; later options here
+        // match the new one.
+        r.text = demo::DisplayText(r.data->data(), r.data->size(), protocol);
+    }
+
+    demo::Document& doc_;
+    const std::string& in_;
+    bool force_;
+    std::size_t loadedCount_;
+    std::vector<std::size_t> loaded_;
+    std::size_t blocks_ = 0, messages_ = 0, texts_ = 0;
+    bool timeFixed_ = false;
+};
+
+int RunEdit(const std::vector<std::string>& args) {
+    const cli::Command& self = cli::Find("edit");
+    auto parsed = cli::ParseArgs(self, args, 2, 2,
+                                 {{"--delete-blocks", cli::OptionKind::Repeated},
+                                  {"--keep-blocks", cli::OptionKind::Repeated},
+                                  {"--force", cli::OptionKind::Flag},
+                                  {"--delete-messages", cli::OptionKind::Repeated},
+                                  {"--set-text", cli::OptionKind::Repeated},
+                                  {"--fix-time", cli::OptionKind::Repeated},
+                                  {"--step", cli::OptionKind::Value}});
+    if (!parsed) return cli::kUsage;
+    const std::string& in = parsed->positional[0];
+    const std::string out = cli::SaveName(parsed->positional[1]);
+
+    std::vector<Step> steps;
+    for (const auto& [name, value] : parsed->ordered) {
+        if (name == "--step") continue;
+        auto step = ParseStep(self, name, value);
+        if (!step) return cli::kUsage;
+        steps.push_back(std::move(*step));
+    }
+    float timeStep = demo::kInternetStep;
+    if (const auto step = parsed->value("--step")) {
+        if (parsed->all("--fix-time").empty())
+            return cli::UsageError(self, "--step is the step of --fix-time, which is not given");
+        if (*step == "lan") {
+            timeStep = demo::kLanStep;
+        } else if (*step != "internet") {
+            try {
+                timeStep = demo::ParseTimeStep(*step);
+            } catch (const demo::Error& e) {
+                return cli::UsageError(self, e.what());
+            }
+        }
+    }
+
+    cli::WorkFolder folder;
+    demo::Document doc;
+    cli::Loaded loaded = cli::OpenThroughWorkCopy(self, doc, in, folder);
+    if (loaded.result.end == demo::LoadEnd::TooLarge) {
+        std::cerr << "reelwick-cli edit: \"" << in << "\" has more blocks than the editor "
+                  << "loads; saving it would drop the rest. Split it first. Nothing was "
+                  << "written.\n";
+        return cli::kFailed;
+    }
+    if (!loaded.ok()) {
+        std::cerr << "reelwick-cli edit: nothing was written\n";
+        return cli::kFailed;
+    }
+
+    Session session(doc, in, parsed->flag("--force"));
+    try {
+        for (const Step& step : steps)
+            session.apply(step, timeStep);
+    } catch (const std::exception& e) {
+        std::cerr << "reelwick-cli edit: " << e.what() << " Nothing was written.\n";
+        return cli::kFailed;
+    }
+    cli::TerminalProgress progress;
+    demo::WriteDemo(doc, out, doc.WorkFileName, &progress);
+    std::cout << session.summary() << "\n";
+    return cli::kDone;
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+// dump --json: a loaded demo as one JSON document, written out block by block as it is made.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "demo/io.h"
+#include "demo/model.h"
+#include "demo/reader.h"
+
+namespace cli {
+
+// Appends bytes as a JSON string: each byte is the character of the same code, so 128-255 are
+// written \u0080-\u00ff; control bytes and 127 are escaped too, and the document stays ASCII.
+void AppendJsonString(std::string& out, std::string_view bytes);
+
+// Writes the document to out in pieces. The bytes of the messages whose fields it shows come
+// from file, the demo the document was read from (records that hold their bytes use those).
+class JsonDump {
+  public:
+    JsonDump(std::FILE* out, const std::string& file);
+    ~JsonDump();
+    JsonDump(const JsonDump&) = delete;
+    JsonDump& operator=(const JsonDump&) = delete;
+
+    void begin(const demo::Document& doc, const demo::LoadResult& loaded);
+    // index: the block's number in the demo. Throws demo::Error when file no longer holds the
+    // bytes of a message it reads.
+    void block(std::size_t index, const demo::TMessageBlock& block);
+    void end();
+
+  private:
+    void message(const demo::TMsg& r, demo::Protocol& protocol);
+    const demo::Bytes& bytesOf(const demo::TMsg& r);
+    void flushIfFull();
+
+    std::FILE* out_;
+    std::string file_;
+    std::unique_ptr<demo::InFile> in_;
+    std::string buf_;
+    demo::Bytes scratch_;
+    bool firstBlock_ = true;
+};
+
+} // namespace cli
