@@ -9,6 +9,7 @@
 #include "cli/common.h"
 #include "cli/dumptext.h"
 #include "cli/jsondump.h"
+#include "demo/charset.h"
 #include "demo/ui.h"
 
 namespace {
@@ -17,7 +18,7 @@ int RunDump(const std::vector<std::string>& args);
 
 const cli::CommandRegistration reg{{
     "dump",
-    "dump FILE [--block N] [--json]",
+    "dump FILE [--block N] [--json | --readable]",
     "Loads FILE as the editor's File/Open does and prints one line per message\n"
     "(chain terminators are not printed), its fields separated by one tab:\n"
     "\n"
@@ -30,6 +31,10 @@ const cli::CommandRegistration reg{{
     "\n"
     "  --block N   print only block N (decimal digits).\n"
     "  --json      print one JSON document instead (below).\n"
+    "  --readable  TEXT as the game draws it, in UTF-8: bytes 128-255 as the\n"
+    "              characters of 0-127 (the game's gold), the game's symbols below 32\n"
+    "              as the nearest characters (byte 10 as \u21b5, 0x10-0x1b as [ ] and\n"
+    "              the digits, 0x1d-0x1f as the pieces of a bar); for reading and grep.\n"
     "\n"
     "When the load stops at a bad message, the blocks loaded up to then (the last\n"
     "one with the messages before the bad one) are still printed; the program's\n"
@@ -68,7 +73,8 @@ const cli::CommandRegistration reg{{
     &RunDump,
 }};
 
-void DumpBlock(std::string& out, std::size_t index, const demo::TMessageBlock& block) {
+void DumpBlock(std::string& out, std::size_t index, const demo::TMessageBlock& block,
+               bool readable) {
     const std::string prefix = std::to_string(index) + "\t";
     for (const demo::TMsg* r = block.m.get(); !r->isTerminator(); r = r->next.get()) {
         out += prefix;
@@ -78,7 +84,10 @@ void DumpBlock(std::string& out, std::size_t index, const demo::TMessageBlock& b
         out += '\t';
         out += std::to_string(r->len);
         out += '\t';
-        cli::AppendEscaped(out, r->text.view());
+        if (readable)
+            out += demo::QuakeToUtf8(r->text.view());
+        else
+            cli::AppendEscaped(out, r->text.view());
         out += '\n';
         if (out.size() >= (1u << 16)) {
             std::fwrite(out.data(), 1, out.size(), stdout);
@@ -89,8 +98,10 @@ void DumpBlock(std::string& out, std::size_t index, const demo::TMessageBlock& b
 
 int RunDump(const std::vector<std::string>& args) {
     const cli::Command& self = cli::Find("dump");
-    auto parsed = cli::ParseArgs(
-        self, args, 1, 1, {{"--block", cli::OptionKind::Value}, {"--json", cli::OptionKind::Flag}});
+    auto parsed = cli::ParseArgs(self, args, 1, 1,
+                                 {{"--block", cli::OptionKind::Value},
+                                  {"--json", cli::OptionKind::Flag},
+                                  {"--readable", cli::OptionKind::Flag}});
     if (!parsed) return cli::kUsage;
     const std::string& file = parsed->positional[0];
     std::optional<int> only;
@@ -100,6 +111,10 @@ int RunDump(const std::vector<std::string>& args) {
             return cli::UsageError(self, "--block expects a block number (decimal digits), not '" +
                                              *block + "'");
     }
+
+    const bool readable = parsed->flag("--readable");
+    if (parsed->flag("--json") && readable)
+        return cli::UsageError(self, "--json and --readable exclude each other");
 
     demo::Document doc;
     cli::Loaded loaded = cli::LoadDemo(self, doc, file, file);
@@ -117,7 +132,7 @@ int RunDump(const std::vector<std::string>& args) {
         if (document)
             document->block(n, *doc.blocks[n].block);
         else if (!json)
-            DumpBlock(out, n, *doc.blocks[n].block);
+            DumpBlock(out, n, *doc.blocks[n].block, readable);
     };
     if (only) {
         const auto n = static_cast<std::size_t>(*only);

@@ -3,11 +3,17 @@
 
 #include <algorithm>
 
+#include "demo/charset.h"
+
 namespace demo {
 
 namespace {
 char LowerByte(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+// The same for a text whose colours do not count: the high bit goes first.
+char LowerPlainByte(char c) {
+    return LowerByte(static_cast<char>(static_cast<unsigned char>(c) & 0x7Fu));
 }
 } // namespace
 
@@ -25,10 +31,16 @@ bool ContainsLowered(std::string_view text, std::string_view lowered) {
 }
 
 FindResult FindStep(const Document& doc, std::string_view text, int CurBlock, int CurMsg,
-                    std::size_t selectedBlocks) {
+                    std::size_t selectedBlocks, bool ignoreColours) {
     FindResult result;
     result.deselectAll = selectedBlocks > 1;
-    const std::string needle = LowerAZ(text);
+    const std::string needle = LowerAZ(ignoreColours ? WithoutColour(text) : std::string(text));
+    const auto contains = [&](std::string_view hay) {
+        if (!ignoreColours) return ContainsLowered(hay, needle);
+        return needle.size() <= hay.size() &&
+               std::search(hay.begin(), hay.end(), needle.begin(), needle.end(),
+                           [](char a, char b) { return LowerPlainByte(a) == b; }) != hay.end();
+    };
     if (!needle.empty()) {
         const std::size_t first = static_cast<std::size_t>(std::max(CurBlock, 0));
         for (std::size_t k = first; k < doc.blocks.size(); ++k) {
@@ -36,7 +48,7 @@ FindResult FindStep(const Document& doc, std::string_view text, int CurBlock, in
             int row = 0;
             for (const TMsg* r = doc.blocks[k].block->m.get(); r && !r->isTerminator();
                  r = r->next.get(), ++row) {
-                if (row < start || !ContainsLowered(r->text.view(), needle)) continue;
+                if (row < start || !contains(r->text.view())) continue;
                 result.found = true;
                 result.block = static_cast<int>(k);
                 result.row = row;

@@ -29,8 +29,10 @@ struct FindResult {
 // list has selected. Letters A-Z are matched without case, every other byte exactly; an empty
 // text matches nothing; terminators are never looked at. When nothing is found from the
 // position to the end, the position goes back to the start of the demo.
+// With ignoreColours the high bit of every byte (the game's second colour) is left out of the
+// comparison, so "welcome" finds a gold "Welcome".
 FindResult FindStep(const Document& doc, std::string_view text, int CurBlock, int CurMsg,
-                    std::size_t selectedBlocks);
+                    std::size_t selectedBlocks, bool ignoreColours = false);
 
 // text with A-Z turned into a-z and every other byte unchanged.
 std::string LowerAZ(std::string_view text);

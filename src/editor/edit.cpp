@@ -22,13 +22,15 @@
 #include "demo/errors.h"
 #include "editor/editvalu.h"
 #include "editor/qtext.h"
+#include "editor/quaketext.h"
 #include "editor/sdimain.h"
 #include "platform/boxes.h"
 
 namespace {
 constexpr int kValueColumn = 2;
 // The cell shows control bytes as pictures; the bytes themselves are kept under this role.
-constexpr int kBytesRole = Qt::UserRole;
+// The cell's bytes, as the Quake text delegate reads them.
+constexpr int kBytesRole = editor::kRawTextRole;
 
 // Where the dialog was laid out, moved in as far as needed to keep it whole on a smaller screen.
 QPoint DesignPosition(const QSize& size) {
@@ -68,6 +70,8 @@ TfrmEdit::TfrmEdit(TSDIAppForm* owner) : QDialog(owner), owner_(*owner) {
     StringGrid1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     StringGrid1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     StringGrid1->setWordWrap(false);
+    StringGrid1->setItemDelegateForColumn(kValueColumn,
+                                          new editor::QuakeTextDelegate(0, StringGrid1));
 
     Button1 = new QPushButton("&Ok", this);
     Button1->setObjectName("Button1");

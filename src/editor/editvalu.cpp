@@ -2,6 +2,7 @@
 #include "editor/editvalu.h"
 
 #include <QFrame>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "editor/dialogbuttons.h"
+#include "editor/quaketext.h"
 #include "editor/sdimain.h"
 #include "platform/boxes.h"
 
@@ -23,7 +25,8 @@ QString NotEightBitText(char32_t c) {
 TfrmEditValue::TfrmEditValue(TSDIAppForm* owner) : QDialog(owner), owner_(*owner) {
     setObjectName("TfrmEditValue");
     setWindowTitle(kEditValueCaption);
-    setFixedSize(313, 101);
+    // Taller than the value alone needed, for the preview in the game's characters.
+    setFixedSize(380, 150);
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 
@@ -33,9 +36,19 @@ TfrmEditValue::TfrmEditValue(TSDIAppForm* owner) : QDialog(owner), owner_(*owner
     Bevel1->setFrameShadow(QFrame::Sunken);
     Edit1 = new QLineEdit(Bevel1);
     Edit1->setObjectName("Edit1");
-    auto* inside = new QHBoxLayout(Bevel1);
+    Preview = new editor::QuakeTextView(Bevel1);
+    Preview->setObjectName("Preview");
+    HighBitBtn = new QPushButton("&Gold", Bevel1);
+    HighBitBtn->setObjectName("HighBitBtn");
+    HighBitBtn->setAutoDefault(false);
+    HighBitBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    HighBitBtn->setToolTip("Switch the selected characters between the game's white and gold "
+                           "(Ctrl+G)");
+    auto* inside = new QGridLayout(Bevel1);
     inside->setContentsMargins(10, 8, 10, 8);
-    inside->addWidget(Edit1);
+    inside->addWidget(Edit1, 0, 0);
+    inside->addWidget(HighBitBtn, 0, 1);
+    inside->addWidget(Preview, 1, 0, 1, 2);
 
     const auto buttons = editor::MakeOkCancel(this);
     OKBtn = buttons.accept;
@@ -48,6 +61,8 @@ TfrmEditValue::TfrmEditValue(TSDIAppForm* owner) : QDialog(owner), owner_(*owner
 
     connect(OKBtn, &QPushButton::clicked, this, &TfrmEditValue::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    connect(HighBitBtn, &QPushButton::clicked, this, &TfrmEditValue::HighBitBtnClick);
+    connect(Edit1, &QLineEdit::textChanged, Preview, &editor::QuakeTextView::setText);
 }
 
 void TfrmEditValue::showEvent(QShowEvent* event) {
@@ -58,6 +73,20 @@ void TfrmEditValue::showEvent(QShowEvent* event) {
 void TfrmEditValue::FormActivate() {
     Edit1->setFocus();
     Edit1->selectAll();
+}
+
+void TfrmEditValue::HighBitBtnClick() {
+    if (!Edit1->hasSelectedText()) return;
+    const int start = Edit1->selectionStart();
+    const int length = static_cast<int>(Edit1->selectedText().size());
+    QString text = Edit1->text();
+    for (int i = start; i < start + length; ++i)
+        if (text[i].unicode() <= 0xFF) text[i] = QChar(text[i].unicode() ^ 0x80u);
+    // Through the edit's own undo, so Ctrl+Z takes the flip back.
+    Edit1->setSelection(start, length);
+    Edit1->insert(text.mid(start, length));
+    Edit1->setSelection(start, length);
+    Edit1->setFocus();
 }
 
 void TfrmEditValue::OKBtnClick() {

@@ -7,6 +7,10 @@ class QFrame;
 class QLineEdit;
 class QPushButton;
 
+namespace editor {
+class QuakeTextView;
+}
+
 class TSDIAppForm;
 
 inline constexpr const char* kEditValueCaption = "Edit ";
@@ -21,12 +25,17 @@ class TfrmEditValue final : public QDialog {
 
     QFrame* Bevel1;
     QLineEdit* Edit1;
+    // The text as the game will draw it, following every change of Edit1.
+    editor::QuakeTextView* Preview;
+    // Flips the high bit (the game's second colour) of the selected characters (Ctrl+G).
+    QPushButton* HighBitBtn;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
 
     // Closes with OK unless Edit1 holds a character with no 8-bit code, which is refused with a
     // message; the dialog then stays open with that character selected.
     void OKBtnClick();
+    void HighBitBtnClick();
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -45,9 +45,14 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
     CloseBtn->setObjectName("CloseBtn");
     CloseBtn->setAutoDefault(false);
 
+    IgnoreColours = new QCheckBox("Ignore &Quake colours", this);
+    IgnoreColours->setObjectName("IgnoreColours");
+    IgnoreColours->setToolTip("Find a text also where the game draws it in gold");
+
     auto* checks = new QVBoxLayout;
     checks->addWidget(WholeWord);
     checks->addWidget(MatchCase);
+    checks->addWidget(IgnoreColours);
     auto* grid = new QGridLayout;
     grid->addWidget(label, 0, 0);
     grid->addWidget(Edit1, 0, 1, 1, 2);

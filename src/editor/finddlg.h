@@ -40,6 +40,7 @@ class TFindDialog final : public QDialog {
     QLineEdit* Edit1;
     QCheckBox* MatchCase;
     QCheckBox* WholeWord;
+    QCheckBox* IgnoreColours; // off at first: the search compares every byte as it is
     QRadioButton* Up;
     QRadioButton* Down;
     QWidget* Direction;

@@ -2,6 +2,7 @@
 #include "editor/listmodels.h"
 
 #include "editor/qtext.h"
+#include "editor/quaketext.h"
 
 namespace editor {
 
@@ -56,6 +57,7 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     demo::TMsg* m = index.isValid() ? msg(index.row()) : nullptr;
     if (!m) return {};
     if (role == Qt::DisplayRole) return ListText(m->text.view());
+    if (role == kRawTextRole) return ToQt(m->text.view());
     return {};
 }
 

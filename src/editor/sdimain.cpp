@@ -39,6 +39,7 @@
 #include "editor/progress.h"
 #include "editor/prompter.h"
 #include "editor/qtext.h"
+#include "editor/quaketext.h"
 #include "editor/spltsplc.h"
 #include "platform/boxes.h"
 #include "platform/inistore.h"
@@ -102,7 +103,8 @@ void TSDIAppForm::CreateControls() {
     ListBox1->setModel(MsgModel);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListBox1->setItemDelegate(new editor::FixedRowDelegate(kRowHeight, ListBox1));
+    // Message texts in the game's characters (View/Quake characters).
+    ListBox1->setItemDelegate(new editor::QuakeTextDelegate(kRowHeight, ListBox1));
 
     // A list's click happens for the mouse and for the keys that move its current row.
     connect(ListBox2->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -205,6 +207,13 @@ void TSDIAppForm::CreateMenu() {
                     &TSDIAppForm::Find1Click);
     FixTime1 = AddItem(EditMenu, "FixTime1", "F&ix Time", QKeySequence(Qt::CTRL | Qt::Key_T),
                        nullptr, &TSDIAppForm::FixTime1Click);
+
+    ViewMenu = MainMenu->addMenu("&View");
+    ViewMenu->setObjectName("ViewMenu");
+    QuakeChars1 = AddItem(ViewMenu, "QuakeChars1", kQuakeCharsText, none,
+                          "Show message texts in the game's characters and colours",
+                          &TSDIAppForm::QuakeChars1Click);
+    QuakeChars1->setCheckable(true);
 
     HelpMenu = MainMenu->addMenu("&Help");
     HelpMenu->setObjectName("HelpMenu");
@@ -480,6 +489,7 @@ namespace {
 const QString kSettingsKey = "Software\\Reelwick";
 const QString kWindowSection = "Window";
 const QString kRecentSection = "Recent";
+const QString kViewSection = "View";
 // A first start opens at a size for working, not at the design size.
 constexpr QSize kFirstSize(960, 640);
 } // namespace
@@ -495,9 +505,19 @@ void TSDIAppForm::RestoreWindow() {
             move(free.center() - rect().center());
         }
     }
+    const bool quake = store.readBool(kViewSection, "QuakeCharacters", true);
+    editor::ShowQuakeCharacters(quake);
+    QuakeChars1->setChecked(quake);
     const int divider = store.readInteger(kWindowSection, "Divider", Panel1->x());
     // Laid out with the rest when the window gets its size.
     Panel1->move(std::max(0, divider), 0);
+}
+
+void TSDIAppForm::QuakeChars1Click() {
+    const bool on = QuakeChars1->isChecked();
+    editor::ShowQuakeCharacters(on);
+    platform::IniStore(kSettingsKey).writeBool(kViewSection, "QuakeCharacters", on);
+    ListBox1->viewport()->update();
 }
 
 void TSDIAppForm::SaveWindow() {

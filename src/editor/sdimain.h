@@ -50,6 +50,7 @@ inline constexpr const char* kVersionText = "Version 0.92";
 inline constexpr const char* kRecentMenuText = "Open &Recent";
 inline constexpr const char* kClearRecentText = "&Clear List";
 inline constexpr int kMaxRecentFiles = 8;
+inline constexpr const char* kQuakeCharsText = "&Quake characters";
 inline constexpr const char* kUndoText = "&Undo";
 inline constexpr const char* kRedoText = "&Redo";
 inline constexpr const char* kSaveQuestion = "This file was modified. Save it?";
@@ -94,6 +95,7 @@ class TSDIAppForm final : public QMainWindow {
     QMenuBar* MainMenu;
     QMenu* FileMenu;
     QMenu* EditMenu;
+    QMenu* ViewMenu;
     QMenu* HelpMenu;
     QAction* OpenItem;
     QMenu* RecentMenu; // the demos opened last, newest first
@@ -115,6 +117,7 @@ class TSDIAppForm final : public QMainWindow {
     QAction* Properties1;
     QAction* Find1;
     QAction* FixTime1;
+    QAction* QuakeChars1; // View/Quake characters, kept in the settings
     QAction* About1;
     editor::FileDialog OpenDialog1;
     editor::FileDialog SaveDialog;
@@ -165,6 +168,7 @@ class TSDIAppForm final : public QMainWindow {
     editor::EngineRuns* Engines = nullptr;
     void ExitItemClick();
     void Options1Click();
+    void QuakeChars1Click();
     void About1Click();
 
     // The steps done to the open demo since it was opened. Open clears it, Save marks its

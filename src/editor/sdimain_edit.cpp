@@ -2,6 +2,7 @@
 // find, each a thin layer over one document command that takes the lists' selection.
 #include "editor/sdimain.h"
 
+#include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QScreen>
@@ -317,8 +318,9 @@ void TSDIAppForm::FindDialog1Find() {
     bool eightBit = true;
     for (QChar c : typed)
         eightBit = eightBit && c.unicode() <= 0xFF;
-    const demo::FindResult f = demo::FindStep(doc, eightBit ? editor::FromQt(typed) : std::string(),
-                                              CurBlock, CurMsg, SelectedBlockRows().size());
+    const demo::FindResult f =
+        demo::FindStep(doc, eightBit ? editor::FromQt(typed) : std::string(), CurBlock, CurMsg,
+                       SelectedBlockRows().size(), FindDialog1->IgnoreColours->isChecked());
     if (f.deselectAll) ListBox2->clearSelection();
     if (!f.found) {
         CurBlock = f.CurBlock;

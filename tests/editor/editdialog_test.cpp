@@ -100,7 +100,7 @@ class EditDialogTest : public QObject {
 
         TfrmEditValue& v = *s.form->frmEditValue;
         QCOMPARE(v.windowTitle(), QString("Edit "));
-        QCOMPARE(v.size(), QSize(313, 101));
+        QCOMPARE(v.size(), QSize(380, 150));
         QCOMPARE(v.findChild<QFrame*>("Bevel1"), v.Bevel1);
         QCOMPARE(v.Edit1->parentWidget(), static_cast<QWidget*>(v.Bevel1));
         QCOMPARE(v.OKBtn->text(), QString("OK"));

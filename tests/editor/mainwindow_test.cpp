@@ -120,7 +120,7 @@ class MainWindowTest : public QObject {
         QStringList tops;
         for (QAction* top : s.form->menuBar()->actions())
             tops << top->text();
-        QCOMPARE(tops, QStringList({"&File", "&Edit", "&Help"}));
+        QCOMPARE(tops, QStringList({"&File", "&Edit", "&View", "&Help"}));
         QStringList file;
         for (QAction* a : s.form->FileMenu->actions())
             file << (a->isSeparator() ? QString("-") : a->objectName());
