@@ -41,6 +41,8 @@ TfrmEditValue::TfrmEditValue(TSDIAppForm* owner) : QDialog(owner), owner_(*owner
     HighBitBtn = new QPushButton("&Gold", Bevel1);
     HighBitBtn->setObjectName("HighBitBtn");
     HighBitBtn->setAutoDefault(false);
+    // A click must not take the focus: the edit would drop its selection first.
+    HighBitBtn->setFocusPolicy(Qt::NoFocus);
     HighBitBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     HighBitBtn->setToolTip("Switch the selected characters between the game's white and gold "
                            "(Ctrl+G)");
