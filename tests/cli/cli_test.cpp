@@ -271,6 +271,20 @@ TEST_F(Cli, DumpEscapesEveryByteThatIsNotPlainPrintable) {
                          "\tprint \"a\\\\b\\nc\\rd\\te\\x01\\x1f\\x7f\\x80\\xff ~\"\"\n");
 }
 
+// --readable: the texts as the game draws them, in UTF-8; the other columns as they are.
+TEST_F(Cli, DumpReadableShowsTheGamesCharacters) {
+    std::string demo = Write(
+        "gold.dem",
+        Demo("0", {Block({Print("\xd7\xe5lcome \x10\x13\x14\x11\n"), Print("\x1d\x1e\x1f\t")})}));
+    RunResult r = Run({"dump", demo, "--readable"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "0\t18\t8\t15\tprint \"Welcome [12]\u21b5\"\n"
+                     "0\t33\t8\t6\tprint \"\u257a\u2501\u2578\u2518\"\n");
+    RunResult both = Run({"dump", demo, "--readable", "--json"});
+    EXPECT_EQ(both.status, 2);
+    EXPECT_EQ(both.out, "");
+}
+
 TEST_F(Cli, DumpBlockPrintsOnlyThatBlock) {
     std::string demo = Write("small.dem", SmallDemo());
     for (const char* form : {"separate", "joined"}) {
