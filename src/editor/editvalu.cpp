@@ -11,7 +11,9 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "demo/codec.h"
 #include "editor/dialogbuttons.h"
+#include "editor/qtext.h"
 #include "editor/quaketext.h"
 #include "editor/sdimain.h"
 #include "platform/boxes.h"
@@ -64,7 +66,10 @@ TfrmEditValue::TfrmEditValue(TSDIAppForm* owner) : QDialog(owner), owner_(*owner
     connect(OKBtn, &QPushButton::clicked, this, &TfrmEditValue::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(HighBitBtn, &QPushButton::clicked, this, &TfrmEditValue::HighBitBtnClick);
-    connect(Edit1, &QLineEdit::textChanged, Preview, &editor::QuakeTextView::setText);
+    // The preview shows the bytes the text becomes: \n and \r as the line feed and return.
+    connect(Edit1, &QLineEdit::textChanged, Preview, [this](const QString& text) {
+        Preview->setText(editor::ToQt(demo::UnescapeString(editor::FromQt(text))));
+    });
 }
 
 void TfrmEditValue::showEvent(QShowEvent* event) {

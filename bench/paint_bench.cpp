@@ -1,0 +1,73 @@
+// paint_bench: what drawing the message list costs, with the game's characters and without,
+// scrolling through a block of 3000 messages a page at a time.
+//   paint_bench [FRAMES]
+// Runs on Qt's offscreen platform; prints the milliseconds per repainted page of each mode.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QScrollBar>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "demo/catalogue.h"
+#include "demo/model.h"
+#include "editor/listmodels.h"
+#include "editor/quaketext.h"
+
+namespace {
+
+// A chain of n messages: prints with gold words, frames and digits, and entity updates.
+std::unique_ptr<demo::TMsg> Chain(int n) {
+    auto head = std::make_unique<demo::TMsg>();
+    demo::TMsg* tail = head.get();
+    for (int i = 0; i < n; ++i) {
+        tail->kind = i % 3 ? 128 : 8;
+        tail->text = i % 3 ? "updateentity " + std::to_string(i) + " 16385"
+                           : "print \"\x04\xd7\xe5lcome \x10\x13\x14\x11 player " +
+                                 std::to_string(i) + " \x1d\x1e\x1e\x1e\x1f\x06\n\"";
+        tail->next = std::make_unique<demo::TMsg>();
+        tail = tail->next.get();
+    }
+    return head;
+}
+
+double MsPerFrame(QListView& view, int frames) {
+    QScrollBar* bar = view.verticalScrollBar();
+    QElapsedTimer t;
+    t.start();
+    for (int f = 0; f < frames; ++f) {
+        bar->setValue((f * view.viewport()->height() / 16) % (bar->maximum() + 1));
+        // Rendered into a picture: the offscreen platform paints no window on its own.
+        const QPixmap page = view.viewport()->grab();
+        (void)page;
+    }
+    return static_cast<double>(t.nsecsElapsed()) / 1e6 / frames;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int frames = argc > 1 ? std::atoi(argv[1]) : 400;
+    std::unique_ptr<demo::TMsg> chain = Chain(3000);
+    editor::MessageListModel model;
+    model.setChain(chain.get());
+    QListView view;
+    view.setModel(&model);
+    view.setUniformItemSizes(true);
+    view.setItemDelegate(new editor::QuakeTextDelegate(16, &view));
+    view.resize(760, 600);
+    view.show();
+    MsPerFrame(view, 20); // warm
+    for (bool quake : {false, true, false, true}) {
+        editor::ShowQuakeCharacters(quake);
+        std::printf("%-22s %6.3f ms per page (%d rows visible)\n",
+                    quake ? "game's characters" : "raw texts", MsPerFrame(view, frames),
+                    view.viewport()->height() / 16);
+    }
+    return 0;
+}
