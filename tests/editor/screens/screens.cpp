@@ -71,6 +71,16 @@ int main(int argc, char** argv) {
     form->ListBox1->setCurrentIndex(form->MsgModel->index(1, 0));
     bool ok = Save(form.get(), out + "/main.png");
 
+    // The first block: the welcome of the demo's mod, framed and gold as in the game.
+    {
+        const QModelIndex first = form->BlockModel->index(0, 0);
+        QTest::mouseClick(form->ListBox2->viewport(), Qt::LeftButton, {},
+                          form->ListBox2->visualRect(first).center());
+        ok = Save(form.get(), out + "/main_block0.png") && ok;
+        QTest::mouseClick(form->ListBox2->viewport(), Qt::LeftButton, {},
+                          form->ListBox2->visualRect(block).center());
+    }
+
     form->frmConfig->show();
     ok = Save(form->frmConfig, out + "/config.png") && ok;
     form->frmConfig->hide();
@@ -124,6 +134,12 @@ int main(int argc, char** argv) {
     if (form->frmEdit->Msg->kind == 8 && form->frmEdit->DecodeMsg() == 0) {
         form->frmEdit->show();
         ok = Save(form->frmEdit, out + "/edit_print.png") && ok;
+        // Its value in the value dialog, with the preview in the game's characters.
+        form->frmEdit->StringGrid1->selectRow(0);
+        form->frmEditValue->Edit1->setText(editor::ToQt(form->frmEdit->ValueText(0)));
+        form->frmEditValue->show();
+        ok = Save(form->frmEditValue, out + "/editvalue_print.png") && ok;
+        form->frmEditValue->hide();
         form->frmEdit->hide();
     }
     // The chooser as Insert Msg shows it on the selected row: the kinds of the protocol there,

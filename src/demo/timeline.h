@@ -1,0 +1,99 @@
+// The timeline of a document: for every block its clock (the last Time message in it) and the
+// events its messages make, and where the clock misbehaves. Built once after a load and kept
+// current through the edits, undos and redos block by block.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "demo/change.h"
+#include "demo/model.h"
+
+namespace demo {
+
+enum class EventKind : std::uint8_t {
+    Frag, // updatefrags
+    Name, // updatename: a player connects, leaves or is renamed
+    Print,
+    Centerprint,
+    Stufftext,
+    Pause, // setpause
+    Damage,
+    KilledMonster,
+    FoundSecret,
+    Signon,
+    LevelChange, // a serverinfo, or a "reconnect" stufftext
+    Intermission,
+    Finale,
+    Cutscene,
+    Disconnect,
+};
+inline constexpr std::size_t kEventKinds = 15;
+
+// "frag", "name", "print" ... as the command line and the legend name them.
+std::string_view EventName(EventKind kind);
+// The kind of a name, or false.
+bool EventByName(std::string_view name, EventKind& kind);
+
+inline constexpr std::uint32_t EventBit(EventKind k) {
+    return 1u << static_cast<unsigned>(k);
+}
+inline constexpr std::uint32_t kAllEvents = (1u << kEventKinds) - 1;
+
+// What is wrong with a block's clock.
+enum Anomaly : std::uint8_t {
+    kNoTime = 1,    // the block has no Time message
+    kBackwards = 2, // its time is below the last time before it
+    kGap = 4,       // the step from the last time is larger than gapFactor usual steps
+};
+
+struct TimelineEvent {
+    EventKind kind;
+    std::string text; // the message's display text
+};
+
+struct TimelineBlock {
+    bool hasTime = false;
+    float time = 0;           // the last Time message's value, when hasTime
+    std::uint32_t events = 0; // EventBit of each kind present
+    std::uint8_t anomalies = 0;
+    std::vector<TimelineEvent> list; // in message order
+};
+
+class Timeline {
+  public:
+    // Steps larger than this many usual steps (the median step) are gaps.
+    static constexpr double kDefaultGapFactor = 5.0;
+
+    explicit Timeline(double gapFactor = kDefaultGapFactor) : gapFactor_(gapFactor) {}
+
+    void build(const Document& doc);
+    void clear();
+    // Follows a change the document went through (a command's or an undo's or redo's result):
+    // removed, inserted or restored blocks, or the block whose messages changed; a change that
+    // touches every block (a time fix) rebuilds.
+    void follow(const Document& doc, const EditResult& r);
+    // The block at index got other messages (an edit of one message's fields).
+    void refresh(const Document& doc, std::size_t index);
+
+    const std::vector<TimelineBlock>& blocks() const { return blocks_; }
+    // The median of the positive steps between the clocks of consecutive timed blocks; 0 when
+    // there is none.
+    double usualStep() const { return usualStep_; }
+    // The first Time value of the demo, when there is one.
+    bool firstTime(float& t) const;
+
+  private:
+    void recheck(); // anomalies and the usual step, from the clocks
+    double gapFactor_;
+    double usualStep_ = 0;
+    std::vector<TimelineBlock> blocks_;
+};
+
+// The timeline entry of one block, as build() makes it.
+TimelineBlock BlockTimeline(const TMessageBlock& block);
+
+} // namespace demo

@@ -1,0 +1,134 @@
+// The timeline: clocks, events and clock faults of a built demo, and a timeline that follows
+// edits, undos and redos equal to one built afresh.
+#include "demo/timeline.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "demo/editing.h"
+#include "demo/history.h"
+#include "demo/timefix.h"
+#include "support/doc_builder.h"
+
+using namespace testing_demo;
+using demo::EventBit;
+using demo::EventKind;
+
+namespace {
+
+std::vector<BlockMessages> Blocks() {
+    return {
+        {Signon(1)},
+        {Time(1.0f), Print("hi"), Stufftext("reconnect\n")},
+        {Time(1.1f), UpdateFrags(1, 3), UpdateName(2, "Ranger")},
+        {Time(1.2f), Centerprint("Go"), Cat({{24, 1}})},
+        {Time(0.5f)}, // backwards
+        {Time(0.6f)},
+        {Time(5.0f)}, // a gap of many steps
+        {Time(5.1f), Disconnect()},
+    };
+}
+
+// Everything of a timeline, for comparing two of them.
+std::string Describe(const demo::Timeline& t) {
+    std::string s;
+    for (const demo::TimelineBlock& b : t.blocks()) {
+        s += (b.hasTime ? std::to_string(b.time) : "-") + " " + std::to_string(b.events) + " " +
+             std::to_string(b.anomalies);
+        for (const demo::TimelineEvent& e : b.list)
+            s += " " + std::string(demo::EventName(e.kind)) + "=" + e.text;
+        s += "\n";
+    }
+    return s + "step " + std::to_string(t.usualStep());
+}
+
+TEST(Timeline, EventsClocksAndFaultsOfABuiltDemo) {
+    const demo::Document doc = MakeDocument(Blocks());
+    demo::Timeline t;
+    t.build(doc);
+    const auto& b = t.blocks();
+    ASSERT_EQ(b.size(), 8u);
+    EXPECT_EQ(b[0].events, EventBit(EventKind::Signon));
+    EXPECT_EQ(b[0].anomalies, demo::kNoTime);
+    EXPECT_EQ(b[1].events, EventBit(EventKind::Print) | EventBit(EventKind::Stufftext) |
+                               EventBit(EventKind::LevelChange));
+    ASSERT_EQ(b[1].list.size(), 3u);
+    EXPECT_EQ(b[1].list[0].text, "print \"hi\"");
+    EXPECT_EQ(b[1].list[2].kind, EventKind::LevelChange);
+    EXPECT_EQ(b[2].events, EventBit(EventKind::Frag) | EventBit(EventKind::Name));
+    EXPECT_EQ(b[3].events, EventBit(EventKind::Centerprint) | EventBit(EventKind::Pause));
+    EXPECT_EQ(b[7].events, EventBit(EventKind::Disconnect));
+    EXPECT_NEAR(t.usualStep(), 0.1, 1e-6);
+    const std::uint8_t anomalies[] = {demo::kNoTime, 0, 0, 0, demo::kBackwards, 0, demo::kGap, 0};
+    for (std::size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(b[i].anomalies, anomalies[i]) << "block " << i;
+    EXPECT_TRUE(b[4].hasTime);
+    EXPECT_FLOAT_EQ(b[4].time, 0.5f);
+    float first = 0;
+    ASSERT_TRUE(t.firstTime(first));
+    EXPECT_FLOAT_EQ(first, 1.0f);
+}
+
+// Every step followed block by block gives the timeline a fresh build gives.
+TEST(Timeline, FollowingEditsUndosAndRedosEqualsAFreshBuild) {
+    TempDir dir;
+    demo::Document doc = MakeDocument(Blocks(), dir.file("work.rwk"));
+    demo::Clipboard clip;
+    demo::History history;
+    demo::Timeline t;
+    t.build(doc);
+    std::mt19937 rng(7);
+    auto pick = [&](std::size_t n) { return static_cast<int>(rng() % n); };
+    for (int step = 0; step < 400; ++step) {
+        demo::EditResult r;
+        bool undone = false; // an undo or redo took a step
+        const int block = pick(doc.blocks.size());
+        demo::Selection sel;
+        sel.currentBlock = block;
+        sel.selectedBlocks = {block, pick(doc.blocks.size())};
+        switch (rng() % 7) {
+        case 0:
+            sel.focus = demo::Focus::BlockList;
+            if (doc.blocks.size() > 3) r = demo::DeleteItems(doc, sel);
+            break;
+        case 1:
+            sel.focus = demo::Focus::BlockList;
+            demo::CopyItems(doc, clip, sel);
+            r = demo::PasteItems(doc, clip, sel);
+            break;
+        case 2:
+            sel.focus = demo::Focus::MessageView;
+            sel.messageRow = pick(demo::MessageCount(*doc.blocks[block].block) + 1);
+            r = demo::DeleteItems(doc, sel);
+            break;
+        case 3:
+            undone = history.canUndo();
+            r = history.undo(doc);
+            break;
+        case 4:
+            undone = history.canRedo();
+            r = history.redo(doc);
+            break;
+        case 5: {
+            demo::TimeFixOptions o;
+            r.change = demo::FixTime(doc, o);
+            break;
+        }
+        default:
+            sel.focus = demo::Focus::MessageView;
+            sel.messageRow = 0;
+            demo::CopyItems(doc, clip, sel);
+            r = demo::PasteItems(doc, clip, sel);
+            break;
+        }
+        // As the window does: after every command that changed the document, and every step.
+        if (r.change || undone) t.follow(doc, r);
+        if (r.change) history.push(std::move(r.change));
+        demo::Timeline fresh;
+        fresh.build(doc);
+        ASSERT_EQ(Describe(t), Describe(fresh)) << "step " << step;
+    }
+}
+
+} // namespace
