@@ -27,11 +27,12 @@
 
 #include "demo/catalogue.h"
 #include "demo/compress.h"
-#include "demo/splice.h"
-#include "demo/split.h"
 #include "demo/io.h"
 #include "demo/model.h"
 #include "demo/reader.h"
+#include "demo/splice.h"
+#include "demo/split.h"
+#include "demo/timeline.h"
 #include "demo/writer.h"
 #include "synth_demo.h"
 
@@ -56,9 +57,9 @@ struct Subject {
 };
 
 struct Setup {
-    Subject main;           // every benchmark works on it
+    Subject main;              // every benchmark works on it
     std::vector<Subject> also; // the other protocols' demos: copy, walk, load and compress
-    fs::path dir;           // temporary folder for the outputs (and the generated demos)
+    fs::path dir;              // temporary folder for the outputs (and the generated demos)
     std::unique_ptr<demo::Document> loaded; // the main document, which WriteDemo saves
 };
 Setup setup;
@@ -125,8 +126,7 @@ void DurableCopy(benchmark::State& state, const Subject& subject) {
 // The floor for any load: the header line, the block headers and every message's length,
 // read through the library's buffered file as the reader reads it. A demo in another protocol
 // is measured under the rules each serverinfo sets, as the reader measures it.
-template <bool kFollowServerinfo>
-void Walk(benchmark::State& state, const Subject& subject) {
+template <bool kFollowServerinfo> void Walk(benchmark::State& state, const Subject& subject) {
     for (auto _ : state) {
         demo::InFile in(subject.demo);
         demo::ReadHeaderLine(in);
@@ -174,6 +174,32 @@ void ReadDemo(benchmark::State& state, const Subject& subject) {
     state.SetBytesProcessed(state.iterations() * subject.size);
 }
 
+// A load that builds the timeline as it reads, as the window's does.
+void ReadDemoWithTimeline(benchmark::State& state) {
+    demo::ReadOptions options;
+    options.displayName = setup.main.demo;
+    for (auto _ : state) {
+        auto doc = std::make_unique<demo::Document>();
+        demo::Timeline timeline;
+        options.timeline = &timeline;
+        demo::LoadResult r = demo::ReadDemo(*doc, setup.main.demo, options);
+        timeline.finish(*doc);
+        benchmark::DoNotOptimize(r.messages);
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The timeline built from the loaded document afterwards, as edits that touch every block do.
+void BuildTimeline(benchmark::State& state) {
+    for (auto _ : state) {
+        demo::Timeline t;
+        t.build(*setup.loaded);
+        benchmark::DoNotOptimize(t.blocks().data());
+    }
+}
+
 void WriteDemo(benchmark::State& state) {
     const std::string out = (setup.dir / "saved.dem").string();
     for (auto _ : state)
@@ -185,20 +211,23 @@ void WriteDemo(benchmark::State& state) {
 void Split(benchmark::State& state) {
     const std::string in = (setup.dir / "split.dem").string();
     fs::copy_file(setup.main.demo, in, fs::copy_options::overwrite_existing);
-    for (auto _ : state) benchmark::DoNotOptimize(demo::SplitDemo(in));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(demo::SplitDemo(in));
     state.SetBytesProcessed(state.iterations() * setup.main.size);
 }
 
 // The demo spliced with itself: about twice its bytes are read and written.
 void Splice(benchmark::State& state) {
     const std::string out = (setup.dir / "spliced.dem").string();
-    for (auto _ : state) demo::SpliceDemos({setup.main.demo, setup.main.demo}, out);
+    for (auto _ : state)
+        demo::SpliceDemos({setup.main.demo, setup.main.demo}, out);
     state.SetBytesProcessed(state.iterations() * 2 * setup.main.size);
 }
 
 void Compress(benchmark::State& state, const Subject& subject) {
     const std::string out = (setup.dir / "compressed.dem").string();
-    for (auto _ : state) demo::CompressDemo(subject.demo, out, demo::CompressOptions{});
+    for (auto _ : state)
+        demo::CompressDemo(subject.demo, out, demo::CompressOptions{});
     state.SetBytesProcessed(state.iterations() * subject.size);
 }
 
@@ -333,8 +362,7 @@ void Describe(const char* source, const Subject& subject) {
 }
 
 void Throughput(const Subject& subject, const char* name, double ms) {
-    if (ms >= 0)
-        std::printf("  %-10s %8.2f ms  %7.0f MB/s\n", name, ms, subject.size / ms / 1e3);
+    if (ms >= 0) std::printf("  %-10s %8.2f ms  %7.0f MB/s\n", name, ms, subject.size / ms / 1e3);
 }
 
 void HeapVerdict(const Subject& subject, const std::string& suffix) {
@@ -438,6 +466,8 @@ int main(int argc, char** argv) {
         add("Walk", [](benchmark::State& s) { Walk<false>(s, setup.main); });
     add("ReadDemo", [](benchmark::State& s) { ReadDemo(s, setup.main); });
     add("WriteDemo", WriteDemo);
+    add("ReadDemoWithTimeline", ReadDemoWithTimeline);
+    add("Timeline", BuildTimeline);
     add("Split", Split);
     add("Splice", Splice);
     add("Compress", [](benchmark::State& s) { Compress(s, setup.main); });
@@ -473,12 +503,16 @@ int main(int argc, char** argv) {
     std::printf("\nTargets:\n");
     if (read >= 0 && walk > 0) Verdict("ReadDemo / walk", read / walk, 4, "x");
     if (write >= 0 && copy > 0) Verdict("WriteDemo / copy", write / copy, 3, "x");
+    if (read > 0 && get("ReadDemoWithTimeline") >= 0)
+        Verdict("timeline while loading / ReadDemo", get("ReadDemoWithTimeline") / read - 1, 0.1,
+                "x");
     if (const double durable = get("DurableCopy"); write >= 0 && durable > 0)
         std::printf("  %-34s %8.2fx  (a copy flushed and moved as a save is: %.2f ms)\n",
                     "WriteDemo / durable copy", write / durable, durable);
     if (copy > 0) {
         if (get("Split") >= 0) Verdict("split / copy", get("Split") / copy, 2, "x");
-        if (get("Splice") >= 0) Verdict("splice / copy of its bytes", get("Splice") / (2 * copy), 2, "x");
+        if (get("Splice") >= 0)
+            Verdict("splice / copy of its bytes", get("Splice") / (2 * copy), 2, "x");
         if (get("Compress") >= 0) Verdict("compress / copy", get("Compress") / copy, 2, "x");
     }
     HeapVerdict(setup.main, "");

@@ -6,6 +6,7 @@
 #include "demo/catalogue.h"
 #include "demo/errors.h"
 #include "demo/io.h"
+#include "demo/timeline.h"
 #include "demo/workfile.h"
 
 namespace demo {
@@ -123,6 +124,7 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
 
         TMsg* tail = block.m.get();
         std::size_t O = 0;
+        if (options.timeline) options.timeline->beginBlock();
         while (O < static_cast<std::size_t>(len)) {
             if (O >= avail) {
                 block.len = static_cast<std::int32_t>(O);
@@ -154,6 +156,7 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
                 rules = &RulesFor(protocol);
                 result.protocols.push_back({B - 1, protocol});
             }
+            if (options.timeline) options.timeline->note(p, *tail);
             if (!askedMultiLevel && IsReconnect(p, static_cast<std::size_t>(L.len))) {
                 askedMultiLevel = true;
                 result.splitRequested = prompter.ask(kMultiLevelQuestion);
@@ -162,6 +165,7 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
             tail = tail->next.get();
             O += static_cast<std::size_t>(L.len);
         }
+        if (options.timeline) options.timeline->endBlock();
     }
 
     if (result.end != LoadEnd::TooLarge) result.end = LoadEnd::Normal;

@@ -48,11 +48,16 @@ struct LoadResult {
     std::vector<ProtocolChange> protocols; // every serverinfo read, in file order
 };
 
+class Timeline;
+
 struct ReadOptions {
     std::string displayName;     // the opened file's name, for the status text
     char decimalSeparator = '.'; // for the time display texts
     Progress* progress = nullptr;
     Prompter* prompter = nullptr; // messages and the multi-level question (asked once per load)
+    // When given, each block read is added to it while its records are fresh in the cache;
+    // the caller finishes it (Timeline::finish) after the load.
+    Timeline* timeline = nullptr;
 };
 
 // Reads the work file into doc (whose block list the caller has emptied): sets CDTrack and

@@ -13,10 +13,8 @@ constexpr std::array<std::string_view, kEventKinds> kNames{
     "pause",       "damage",       "killedmonster", "foundsecret", "signon",
     "levelchange", "intermission", "finale",        "cutscene",    "disconnect"};
 
-constexpr std::uint8_t kNone = 0xFF;
+constexpr std::uint8_t kNone = Timeline::kNoEvent;
 
-// The event a message kind makes; kNone for the kinds that make none. Kinds up to 34 mean the
-// same in every protocol.
 constexpr std::array<std::uint8_t, 256> MakeEventOf() {
     std::array<std::uint8_t, 256> t{};
     for (auto& e : t)
@@ -39,15 +37,39 @@ constexpr std::array<std::uint8_t, 256> MakeEventOf() {
     set(31, EventKind::Finale);
     set(34, EventKind::Cutscene);
     set(2, EventKind::Disconnect);
+    t[kind::Time] = Timeline::kTimeMark;
     return t;
 }
-constexpr std::array<std::uint8_t, 256> kEventOf = MakeEventOf();
 
 bool IsReconnectText(std::string_view text) {
     return text == "stufftext \"reconnect\n\"";
 }
 
+// A message's part in its block's entry.
+void Add(TimelineBlock& b, std::uint8_t mark, const std::uint8_t* bytes, const TMsg& r) {
+    if (mark == Timeline::kTimeMark) {
+        if (r.len != 5) return;
+        b.time = ReadF32(bytes + 1);
+        b.hasTime = true;
+        return;
+    }
+    const auto event = static_cast<EventKind>(mark);
+    const std::string_view text = r.text.view();
+    b.events |= EventBit(event);
+    b.list.push_back({event, std::string(text)});
+    if (event == EventKind::Stufftext && IsReconnectText(text)) {
+        b.events |= EventBit(EventKind::LevelChange);
+        b.list.push_back({EventKind::LevelChange, std::string(text)});
+    }
+}
+
 } // namespace
+
+const std::array<std::uint8_t, 256> Timeline::kEventOf = MakeEventOf();
+
+void Timeline::noteEvent(const std::uint8_t* bytes, const TMsg& record) {
+    Add(current_, kEventOf[bytes[0]], bytes, record);
+}
 
 std::string_view EventName(EventKind kind) {
     return kNames[static_cast<std::size_t>(kind)];
@@ -65,23 +87,11 @@ bool EventByName(std::string_view name, EventKind& kind) {
 TimelineBlock BlockTimeline(const TMessageBlock& block) {
     TimelineBlock b;
     for (const TMsg* r = block.m.get(); r->next; r = r->next.get()) {
-        const auto kind = static_cast<unsigned>(r->kind) & 0xFFu;
-        if (kind == kind::Time && r->data && r->data->size() == 5) {
-            b.time = ReadF32(r->data->data() + 1);
-            b.hasTime = true;
-            continue;
-        }
-        const std::uint8_t e = kEventOf[kind];
-        if (e == kNone) continue;
-        // Entity updates of protocol 15 start at 35: no event kind is that high.
-        const auto event = static_cast<EventKind>(e);
-        const std::string_view text = r->text.view();
-        b.events |= EventBit(event);
-        b.list.push_back({event, std::string(text)});
-        if (event == EventKind::Stufftext && IsReconnectText(text)) {
-            b.events |= EventBit(EventKind::LevelChange);
-            b.list.push_back({EventKind::LevelChange, std::string(text)});
-        }
+        const std::uint8_t mark = Timeline::kEventOf[static_cast<unsigned>(r->kind) & 0xFFu];
+        if (mark == kNone) continue;
+        // Only a Time message needs its bytes, and the reader gives every one of them its own.
+        if (mark == Timeline::kTimeMark && !(r->data && r->data->size() == 5)) continue;
+        Add(b, mark, r->data ? r->data->data() : nullptr, *r);
     }
     return b;
 }
@@ -91,6 +101,13 @@ void Timeline::build(const Document& doc) {
     blocks_.reserve(doc.blocks.size());
     for (const BlockItem& item : doc.blocks)
         blocks_.push_back(BlockTimeline(*item.block));
+    recheck();
+}
+
+void Timeline::finish(const Document& doc) {
+    if (blocks_.size() > doc.blocks.size()) return build(doc);
+    for (std::size_t i = blocks_.size(); i < doc.blocks.size(); ++i)
+        blocks_.push_back(BlockTimeline(*doc.blocks[i].block));
     recheck();
 }
 

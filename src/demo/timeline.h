@@ -63,6 +63,9 @@ struct TimelineBlock {
     std::vector<TimelineEvent> list; // in message order
 };
 
+// The timeline entry of one block, as build() makes it.
+TimelineBlock BlockTimeline(const TMessageBlock& block);
+
 class Timeline {
   public:
     // Steps larger than this many usual steps (the median step) are gaps.
@@ -71,6 +74,17 @@ class Timeline {
     explicit Timeline(double gapFactor = kDefaultGapFactor) : gapFactor_(gapFactor) {}
 
     void build(const Document& doc);
+    // The same in steps, as a load reads the messages: for each block in document order
+    // beginBlock, note of each message (its bytes and its record, text made), endBlock; then
+    // finish, which adds what the steps missed (a load that stopped inside a block) and checks
+    // the clocks.
+    void beginBlock() { current_ = {}; }
+    void note(const std::uint8_t* bytes, const TMsg& record) {
+        // Most messages make no event: one lookup sends them away.
+        if (kEventOf[bytes[0]] != kNoEvent) noteEvent(bytes, record);
+    }
+    void endBlock() { blocks_.push_back(std::move(current_)); }
+    void finish(const Document& doc);
     void clear();
     // Follows a change the document went through (a command's or an undo's or redo's result):
     // removed, inserted or restored blocks, or the block whose messages changed; a change that
@@ -86,14 +100,19 @@ class Timeline {
     // The first Time value of the demo, when there is one.
     bool firstTime(float& t) const;
 
+    // The event a message kind makes (a Time message counts as one here), else kNoEvent. Kinds
+    // up to 34 mean the same in every protocol.
+    static constexpr std::uint8_t kNoEvent = 0xFF;
+    static constexpr std::uint8_t kTimeMark = 0xFE;
+    static const std::array<std::uint8_t, 256> kEventOf;
+
   private:
+    void noteEvent(const std::uint8_t* bytes, const TMsg& record);
     void recheck(); // anomalies and the usual step, from the clocks
+    TimelineBlock current_;
     double gapFactor_;
     double usualStep_ = 0;
     std::vector<TimelineBlock> blocks_;
 };
-
-// The timeline entry of one block, as build() makes it.
-TimelineBlock BlockTimeline(const TMessageBlock& block);
 
 } // namespace demo

@@ -8,6 +8,7 @@
 
 #include "demo/editing.h"
 #include "demo/history.h"
+#include "demo/reader.h"
 #include "demo/timefix.h"
 #include "support/doc_builder.h"
 
@@ -131,4 +132,34 @@ TEST(Timeline, FollowingEditsUndosAndRedosEqualsAFreshBuild) {
     }
 }
 
+} // namespace
+
+namespace {
+// The timeline a load builds as it reads is the one a build of the loaded document gives, also
+// when the load stops at a bad message inside a block.
+TEST(Timeline, BuiltWhileLoadingEqualsBuiltAfter) {
+    TempDir dir;
+    std::vector<Bytes> blocks{Block({Signon(1)}), Block({Time(0.5f), Print("one")}),
+                              Block({Time(0.6f), Stufftext("reconnect\n"), UpdateFrags(0, 1)})};
+    const std::string whole = dir.file("whole.dem"), bad = dir.file("bad.dem");
+    WriteFile(whole, Demo("1", blocks));
+    blocks.push_back(Block({Time(0.7f), Print("two"), {0}})); // stops at the 0 byte
+    WriteFile(bad, Demo("1", blocks));
+    std::vector<std::string> files{whole, bad};
+    const std::filesystem::path shared =
+        std::filesystem::path(REELWICK_SHARED_DEMOS) / "vektar_demo1.dem";
+    if (std::filesystem::exists(shared)) files.push_back(shared.string());
+    for (const std::string& file : files) {
+        demo::Document doc;
+        demo::Timeline loaded;
+        demo::ReadOptions options;
+        options.timeline = &loaded;
+        demo::ReadDemo(doc, file, options);
+        loaded.finish(doc);
+        demo::Timeline after;
+        after.build(doc);
+        EXPECT_EQ(Describe(loaded), Describe(after)) << file;
+        EXPECT_EQ(loaded.blocks().size(), doc.blocks.size()) << file;
+    }
+}
 } // namespace
