@@ -451,3 +451,42 @@ TEST_F(Cli, ResaveAtTheBlockLimitSavesTheLoadedBlocks) {
 }
 
 } // namespace
+
+// --- timeline ---------------------------------------------------------------------------------
+
+namespace {
+Bytes TimelineDemo() {
+    return Demo("1",
+                {Block({Signon(1)}), Block({Time(1.0f), Print("a,\"b\"")}), Block({Time(2.0f)}),
+                 Block({Time(1.5f), UpdateFrags(1, 2)}), Block({Disconnect()})});
+}
+} // namespace
+
+TEST_F(Cli, TimelineListsClocksEventsAndClockFaults) {
+    std::string demo = Write("timeline.dem", TimelineDemo());
+    RunResult r = Run({"timeline", demo});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "0\t\tsignon\tsignon - 1\n"
+                     "1\t1\tprint\tprint \"a,\"b\"\"\n"
+                     "2\t2\t\n"
+                     "3\t1.5\tfrag,clock-backwards\tupdatefrags\n"
+                     "4\t\tdisconnect\tdisconnect\n");
+    RunResult csv = Run({"timeline", demo, "--csv", "--events", "print,frag"});
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out, "block,time,events,texts\r\n"
+                       "1,1,print,\"print \"\"a,\"\"b\"\"\"\"\"\r\n"
+                       "3,1.5,frag,updatefrags\r\n");
+    RunResult bad = Run({"timeline", demo, "--events", "frag,fragz"});
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_TRUE(Contains(bad.err, "'fragz' is no event kind")) << bad.err;
+}
+
+TEST_F(Cli, TimelineOfTheRealDemoShowsItsLevelPrintsAndEnd) {
+    SKIP_WITHOUT_REAL_DEMO();
+    RunResult r = Run({"timeline", RealDemo().string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("0\t\tprint,stufftext,signon,levelchange\t", 0), 0u)
+        << r.out.substr(0, 200);
+    EXPECT_TRUE(Contains(r.out, "Welcome to eukos' QUAKE mod!"));
+    EXPECT_TRUE(Contains(r.out, "\n4787\t\tdisconnect\tdisconnect\n"));
+}
