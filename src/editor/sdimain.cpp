@@ -10,7 +10,9 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
@@ -41,6 +43,7 @@
 #include "editor/qtext.h"
 #include "editor/quaketext.h"
 #include "editor/spltsplc.h"
+#include "editor/timelinepanel.h"
 #include "platform/boxes.h"
 #include "platform/inistore.h"
 #include "platform/waitcursor.h"
@@ -127,6 +130,26 @@ void TSDIAppForm::CreateControls() {
 
     // Under the client area rather than the window itself: the window's own dialog children are
     // the program's forms.
+    TimelinePanel = new TTimelinePanel(
+        timeline,
+        [this](int block) {
+            return ListBox2->selectionModel()->isRowSelected(block, QModelIndex());
+        },
+        client_);
+    connect(TimelinePanel, &TTimelinePanel::blockClicked, this, [this](int b) { GoToBlock(b); });
+    connect(TimelinePanel, &TTimelinePanel::rangeSelected, this,
+            [this](int from, int to) { GoToBlock(to, from); });
+    connect(TimelinePanel, &TTimelinePanel::moveCurrent, this, [this](int delta) {
+        if (doc.blocks.empty()) return;
+        const int from = CurrentBlockRow() < 0 ? 0 : CurrentBlockRow();
+        GoToBlock(std::clamp(from + delta, 0, static_cast<int>(doc.blocks.size()) - 1));
+    });
+    connect(ListBox2->selectionModel(), &QItemSelectionModel::selectionChanged, TimelinePanel,
+            [this] { TimelinePanel->update(); });
+    BlockInfo = new QLabel(this);
+    BlockInfo->setObjectName("BlockInfo");
+    StatusBar->addPermanentWidget(BlockInfo);
+
     Engines = new editor::EngineRuns(this);
     FindDialog1 = new TFindDialog(client_);
     connect(FindDialog1, &TFindDialog::find, this, &TSDIAppForm::FindDialog1Find);
@@ -214,6 +237,10 @@ void TSDIAppForm::CreateMenu() {
                           "Show message texts in the game's characters and colours",
                           &TSDIAppForm::QuakeChars1Click);
     QuakeChars1->setCheckable(true);
+    Timeline1 =
+        AddItem(ViewMenu, "Timeline1", "&Timeline", none,
+                "Show the demo's clock and events under the lists", &TSDIAppForm::Timeline1Click);
+    Timeline1->setCheckable(true);
 
     HelpMenu = MainMenu->addMenu("&Help");
     HelpMenu->setObjectName("HelpMenu");
@@ -260,10 +287,16 @@ void TSDIAppForm::FormResize() {
     const int h = client_->height();
     // A divider left outside a narrowed window could not be taken hold of again.
     if (Panel1->x() > w - Panel1->width()) Panel1->move(std::max(0, w - Panel1->width()), 0);
-    ListBox2->setGeometry(0, 0, Panel1->x(), h);
-    Panel1->setGeometry(Panel1->x(), 0, Panel1->width(), h);
+    // The timeline, when shown, takes the bottom of the area; the lists sit above it.
+    const int panel = TimelinePanel && TimelinePanel->isVisibleTo(this)
+                          ? std::min(TTimelinePanel::kHeight, h / 2)
+                          : 0;
+    const int lists = h - panel;
+    ListBox2->setGeometry(0, 0, Panel1->x(), lists);
+    Panel1->setGeometry(Panel1->x(), 0, Panel1->width(), lists);
     ListBox1->setGeometry(Panel1->x() + Panel1->width(), 0,
-                          std::max(0, w - Panel1->width() - ListBox2->width()), h);
+                          std::max(0, w - Panel1->width() - ListBox2->width()), lists);
+    if (panel > 0) TimelinePanel->setGeometry(0, lists, w, panel);
 }
 
 void TSDIAppForm::ShowHint(const QString& hint) {
@@ -323,6 +356,8 @@ void TSDIAppForm::ListBox2Click() {
     MsgModel->setChain(doc.blocks[static_cast<std::size_t>(row)].block->m.get());
     CurBlock = row;
     CurMsg = 0;
+    TimelinePanel->setCurrent(row);
+    UpdateBlockInfo();
 }
 
 void TSDIAppForm::ListBox1Click() {
@@ -335,8 +370,11 @@ void TSDIAppForm::ClearListbox() {
     MsgModel->clear();
     // The steps hold records of this document, read from the work file a next open replaces.
     history.clear();
+    timeline.clear();
     doc.clear();
     BlockModel->reset();
+    TimelinePanel->showAll();
+    TimelinePanel->setCurrent(-1);
     documentName_.clear();
     statusCounts_ = false;
     UpdateUndoItems();
@@ -390,17 +428,22 @@ void TSDIAppForm::OpenDemo(const QString& fileName) {
     options.displayName = LocalPath(fileName);
     options.progress = frmProgress;
     options.prompter = &prompter;
+    options.timeline = &timeline;
     demo::LoadResult result;
     try {
         result = demo::ReadDemo(doc, workFile, options);
     } catch (const demo::Interrupted&) {
+        timeline.finish(doc);
         BlockModel->reset();
         return;
     } catch (const std::exception& e) {
+        timeline.finish(doc);
         BlockModel->reset();
         boxes.error(FromLocalPath(e.what()));
         return;
     }
+    timeline.finish(doc);
+    TimelinePanel->showAll();
     doc.Modified = false;
     BlockModel->reset();
     documentName_ = fileName;
@@ -508,6 +551,9 @@ void TSDIAppForm::RestoreWindow() {
     const bool quake = store.readBool(kViewSection, "QuakeCharacters", true);
     editor::ShowQuakeCharacters(quake);
     QuakeChars1->setChecked(quake);
+    const bool timelineShown = store.readBool(kViewSection, "Timeline", true);
+    Timeline1->setChecked(timelineShown);
+    TimelinePanel->setVisible(timelineShown);
     const int divider = store.readInteger(kWindowSection, "Divider", Panel1->x());
     // Laid out with the rest when the window gets its size.
     Panel1->move(std::max(0, divider), 0);
@@ -518,6 +564,43 @@ void TSDIAppForm::QuakeChars1Click() {
     editor::ShowQuakeCharacters(on);
     platform::IniStore(kSettingsKey).writeBool(kViewSection, "QuakeCharacters", on);
     ListBox1->viewport()->update();
+}
+
+void TSDIAppForm::Timeline1Click() {
+    const bool on = Timeline1->isChecked();
+    TimelinePanel->setVisible(on);
+    platform::IniStore(kSettingsKey).writeBool(kViewSection, "Timeline", on);
+    FormResize();
+}
+
+void TSDIAppForm::GoToBlock(int block, int anchor) {
+    if (block < 0 || static_cast<std::size_t>(block) >= doc.blocks.size()) return;
+    QItemSelectionModel* s = ListBox2->selectionModel();
+    const QModelIndex to = BlockModel->index(block, 0);
+    const QModelIndex from = BlockModel->index(anchor < 0 ? block : anchor, 0);
+    s->select(QItemSelection(from, to), QItemSelectionModel::ClearAndSelect);
+    s->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
+    ListBox2->scrollTo(to);
+    ListBox2Click();
+}
+
+void TSDIAppForm::UpdateBlockInfo() {
+    const int b = CurrentBlockRow();
+    const auto& blocks = timeline.blocks();
+    if (b < 0 || static_cast<std::size_t>(b) >= blocks.size()) {
+        BlockInfo->clear();
+        return;
+    }
+    const demo::TimelineBlock& t = blocks[static_cast<std::size_t>(b)];
+    float first = 0;
+    if (!t.hasTime || !timeline.firstTime(first)) {
+        BlockInfo->setText(QString("Block %1, no clock").arg(b));
+        return;
+    }
+    BlockInfo->setText(QString("Block %1, time %2, %3 s from the start")
+                           .arg(b)
+                           .arg(t.time, 0, 'f', 2)
+                           .arg(static_cast<double>(t.time) - first, 0, 'f', 2));
 }
 
 void TSDIAppForm::SaveWindow() {
@@ -628,6 +711,8 @@ void TSDIAppForm::dropEvent(QDropEvent* e) {
 }
 
 void TSDIAppForm::Refresh() {
+    TimelinePanel->fit();
+    UpdateBlockInfo();
     UpdateUndoItems();
     UpdateCaption();
     UpdateStatus();

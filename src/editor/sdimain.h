@@ -13,6 +13,7 @@
 #include "demo/clipboard.h"
 #include "demo/history.h"
 #include "demo/model.h"
+#include "demo/timeline.h"
 #include "demo/workfile.h"
 #include "editor/filedialog.h"
 
@@ -33,6 +34,8 @@ class TfrmEditValue;
 class TfrmInsert;
 class TFindDialog;
 class TUndoHistory;
+class TTimelinePanel;
+class QLabel;
 
 namespace editor {
 class BlockListModel;
@@ -92,6 +95,8 @@ class TSDIAppForm final : public QMainWindow {
     QListView* ListBox2; // the blocks; several may be selected, the current row is the focused
     editor::Divider* Panel1;
     QListView* ListBox1; // the messages of the block at CurBlock, terminator as an empty last row
+    TTimelinePanel* TimelinePanel; // under the lists, shown from View/Timeline
+    QLabel* BlockInfo;             // in the status bar: the current block, its time
     QMenuBar* MainMenu;
     QMenu* FileMenu;
     QMenu* EditMenu;
@@ -118,6 +123,7 @@ class TSDIAppForm final : public QMainWindow {
     QAction* Find1;
     QAction* FixTime1;
     QAction* QuakeChars1; // View/Quake characters, kept in the settings
+    QAction* Timeline1;   // View/Timeline, kept in the settings
     QAction* About1;
     editor::FileDialog OpenDialog1;
     editor::FileDialog SaveDialog;
@@ -169,11 +175,17 @@ class TSDIAppForm final : public QMainWindow {
     void ExitItemClick();
     void Options1Click();
     void QuakeChars1Click();
+    void Timeline1Click();
+    // Makes block the current one of the block list (selecting only it, or the blocks from
+    // anchor to it), shows its messages, as a click in the list does.
+    void GoToBlock(int block, int anchor = -1);
     void About1Click();
 
     // The steps done to the open demo since it was opened. Open clears it, Save marks its
     // position as the saved state, and doc.Modified follows it on undo and redo.
     demo::History history;
+    // Each block's clock and events, kept current through every change.
+    demo::Timeline timeline;
 
     // Edit menu and the message view's double click (sdimain_edit.cpp).
     void Undo1Click();
@@ -229,6 +241,7 @@ class TSDIAppForm final : public QMainWindow {
     void AskAndOpen(const QString& fileName);
     void UpdateCaption();
     void UpdateStatus();
+    void UpdateBlockInfo();
     QAction* AddItem(QMenu* menu, const char* name, const char* caption,
                      const QKeySequence& shortcut, const char* hint,
                      void (TSDIAppForm::*handler)());

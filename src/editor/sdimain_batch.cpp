@@ -140,6 +140,7 @@ void TSDIAppForm::FixTime1Click() {
     options.progress = frmProgress;
     try {
         Record(demo::FixTime(doc, options));
+        timeline.build(doc); // every clock may have moved
     } catch (const std::exception& e) {
         boxes.error(ErrorText(e));
         return;

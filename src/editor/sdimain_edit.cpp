@@ -91,6 +91,7 @@ void ShowBlockChange(TSDIAppForm& f, const demo::BlockListChange& change) {
 // Applies a command's result. The lists come first: until the message view is rebuilt it may
 // still point at records the command released, and a message box would let it paint.
 void ShowResult(TSDIAppForm& f, demo::EditResult& r) {
+    if (r.change) f.timeline.follow(f.doc, r);
     ShowBlockChange(f, r.blocks);
     if (r.view == demo::EditResult::View::Rebuild) {
         const QModelIndex block = f.BlockModel->index(r.currentBlock, 0);
@@ -118,6 +119,7 @@ void ShowResult(TSDIAppForm& f, demo::EditResult& r) {
 
 // An undo or redo: the lists follow the change and show its place; no box, nothing recorded.
 void ShowStep(TSDIAppForm& f, demo::EditResult r) {
+    f.timeline.follow(f.doc, r);
     ShowBlockChange(f, r.blocks);
     if (r.view == demo::EditResult::View::Rebuild) {
         const QModelIndex block = f.BlockModel->index(r.currentBlock, 0);
@@ -262,6 +264,8 @@ void TSDIAppForm::InsertMsg1Click() {
     frmEdit->Block = &block;
     frmEdit->Msg = r.record;
     if (frmEdit->DecodeMsg() == 0) frmEdit->exec();
+    // The new message may have got its values: the block's entry is made again.
+    timeline.refresh(doc, static_cast<std::size_t>(sel.currentBlock));
 }
 
 void TSDIAppForm::ListBox1DblClick() {
@@ -284,6 +288,7 @@ void TSDIAppForm::ListBox1DblClick() {
     if (frmEdit->exec() != QDialog::Accepted) return;
     doc.Modified = true;
     Record(demo::FieldsEdited(doc, block, row, std::move(before), fetched));
+    timeline.refresh(doc, static_cast<std::size_t>(block));
 }
 
 namespace {

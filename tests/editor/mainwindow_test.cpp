@@ -14,6 +14,7 @@
 #include "editor/divider.h"
 #include "editor/progress.h"
 #include "editor/qtext.h"
+#include "editor/timelinepanel.h"
 #include "editor_support.h"
 
 using namespace editor_test;
@@ -124,8 +125,8 @@ class MainWindowTest : public QObject {
         QStringList file;
         for (QAction* a : s.form->FileMenu->actions())
             file << (a->isSeparator() ? QString("-") : a->objectName());
-        QCOMPARE(file, QStringList({"OpenItem", "OpenRecent", "SaveItem", "PlayItem", "-", "Split1", "Splice1",
-                                    "Compress2", "-", "Options1", "-", "ExitItem"}));
+        QCOMPARE(file, QStringList({"OpenItem", "OpenRecent", "SaveItem", "PlayItem", "-", "Split1",
+                                    "Splice1", "Compress2", "-", "Options1", "-", "ExitItem"}));
         QStringList edit;
         for (QAction* a : s.form->EditMenu->actions())
             edit << (a->isSeparator() ? QString("-") : a->objectName());
@@ -202,9 +203,18 @@ class MainWindowTest : public QObject {
         const int w = client->width();
         const int h = client->height();
         QVERIFY(client->geometry().bottom() < s.form->StatusBar->geometry().top());
+        // The timeline below the lists, the width of the area.
+        const int lists = h - TTimelinePanel::kHeight;
+        QCOMPARE(s.form->ListBox2->geometry(), QRect(0, 0, 136, lists));
+        QCOMPARE(s.form->Panel1->geometry(), QRect(136, 0, 4, lists));
+        QCOMPARE(s.form->ListBox1->geometry(), QRect(140, 0, w - 140, lists));
+        QCOMPARE(s.form->TimelinePanel->geometry(), QRect(0, lists, w, TTimelinePanel::kHeight));
+        // Without it the lists fill the area, as they were laid out.
+        s.form->Timeline1->trigger();
         QCOMPARE(s.form->ListBox2->geometry(), QRect(0, 0, 136, h));
         QCOMPARE(s.form->Panel1->geometry(), QRect(136, 0, 4, h));
         QCOMPARE(s.form->ListBox1->geometry(), QRect(140, 0, w - 140, h));
+        QVERIFY(!s.form->TimelinePanel->isVisible());
     }
 
     void draggingTheDividerResizesBothLists() {

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cstdio>
 
@@ -28,6 +29,7 @@
 #include "editor/progress.h"
 #include "editor/qtext.h"
 #include "editor/sdimain.h"
+#include "editor/timelinepanel.h"
 #include "editor/undohistory.h"
 #include "platform/boxes.h"
 #include "platform/inistore.h"
@@ -79,6 +81,20 @@ int main(int argc, char** argv) {
         ok = Save(form.get(), out + "/main_block0.png") && ok;
         QTest::mouseClick(form->ListBox2->viewport(), Qt::LeftButton, {},
                           form->ListBox2->visualRect(block).center());
+    }
+
+    // The timeline of the whole demo, then zoomed in around its middle by the wheel.
+    {
+        TTimelinePanel* t = form->TimelinePanel;
+        ok = Save(t, out + "/timeline_full.png") && ok;
+        const QPoint middle = t->plotRect().center();
+        for (int i = 0; i < 6; ++i) {
+            QWheelEvent wheel(middle, t->mapToGlobal(middle), QPoint(), QPoint(0, 120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(t, &wheel);
+        }
+        ok = Save(t, out + "/timeline_zoomed.png") && ok;
+        t->showAll();
     }
 
     form->frmConfig->show();
@@ -179,8 +195,9 @@ int main(int argc, char** argv) {
         QTest::mouseMove(form->EditMenu, form->EditMenu->actionGeometry(form->Undo1).center());
         QApplication::processEvents();
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-        ok = screen.copy(form->frameGeometry().adjusted(-8, -8, 8, 8)).save(out + "/editmenu.png") &&
-             ok;
+        ok =
+            screen.copy(form->frameGeometry().adjusted(-8, -8, 8, 8)).save(out + "/editmenu.png") &&
+            ok;
         form->EditMenu->hide();
     }
     form->UndoHistory1->trigger();

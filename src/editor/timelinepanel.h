@@ -1,0 +1,66 @@
+// TTimelinePanel: the whole demo at a glance under the two lists: the clock as a line over the
+// blocks, the events as marks in their colours, the clock's faults in red, the selected and the
+// current blocks highlighted. A click chooses a block, a drag selects a stretch, the wheel
+// zooms around the pointer, the arrows move the current block.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace demo {
+class Timeline;
+}
+
+class TTimelinePanel final : public QWidget {
+    Q_OBJECT
+  public:
+    // selected tells whether a block is selected in the block list.
+    TTimelinePanel(const demo::Timeline& timeline, std::function<bool(int)> selected,
+                   QWidget* parent = nullptr);
+
+    void setCurrent(int block);
+    int current() const { return current_; }
+    // The blocks shown, first and count; all of them after a load.
+    int firstShown() const { return first_; }
+    int countShown() const;
+    // Shows every block again (after a load), or keeps the zoom within the blocks there are.
+    void showAll();
+    void fit();
+
+    // The block under x, and the x of a block's column.
+    int blockAt(int x) const;
+    int xOf(int block) const;
+    // The area the blocks are drawn in.
+    QRect plotRect() const;
+
+    QSize sizeHint() const override { return {600, kHeight}; }
+    static constexpr int kHeight = 136;
+
+  signals:
+    void blockClicked(int block);
+    void rangeSelected(int from, int to); // inclusive, from <= to
+    void moveCurrent(int delta);
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool event(QEvent* e) override;
+
+  private:
+    int total() const;
+    QString tooltipFor(int block) const;
+
+    const demo::Timeline& timeline_;
+    std::function<bool(int)> selected_;
+    int current_ = -1;
+    int first_ = 0;
+    int count_ = 0;    // 0: every block
+    int pressed_ = -1; // the block a drag started at
+    bool dragged_ = false;
+};
