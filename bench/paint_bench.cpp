@@ -1,7 +1,8 @@
-// paint_bench: what drawing the message list costs, with the game's characters and without,
-// scrolling through a block of 3000 messages a page at a time.
+// paint_bench: what drawing costs in the window. The message list, with the game's characters
+// and without, scrolling through a block of 3000 messages a page at a time; and the timeline
+// of the 32501-block synthetic demo, whole and zoomed.
 //   paint_bench [FRAMES]
-// Runs on Qt's offscreen platform; prints the milliseconds per repainted page of each mode.
+// Runs on Qt's offscreen platform; prints the milliseconds per repaint.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListView>
@@ -12,10 +13,17 @@
 #include <memory>
 #include <vector>
 
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
 #include "demo/catalogue.h"
 #include "demo/model.h"
+#include "demo/reader.h"
+#include "demo/timeline.h"
 #include "editor/listmodels.h"
 #include "editor/quaketext.h"
+#include "editor/timelinepanel.h"
+#include "synth_demo.h"
 
 namespace {
 
@@ -68,6 +76,35 @@ int main(int argc, char** argv) {
         std::printf("%-22s %6.3f ms per page (%d rows visible)\n",
                     quake ? "game's characters" : "raw texts", MsPerFrame(view, frames),
                     view.viewport()->height() / 16);
+    }
+
+    // The timeline of the largest demo the editor opens.
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("synthetic.dem").toStdString();
+    bench::WriteSynthDemo(path, bench::SynthOptions{});
+    demo::Document doc;
+    demo::Timeline timeline;
+    demo::ReadOptions options;
+    options.timeline = &timeline;
+    demo::ReadDemo(doc, path, options);
+    timeline.finish(doc);
+    TTimelinePanel panel(timeline, [](int b) { return b % 1000 < 50; });
+    panel.resize(1600, TTimelinePanel::kHeight);
+    panel.setCurrent(16000);
+    for (const char* what : {"timeline, all blocks", "timeline, zoomed"}) {
+        QElapsedTimer t;
+        t.start();
+        for (int f = 0; f < frames / 4; ++f) {
+            const QPixmap picture = panel.grab();
+            (void)picture;
+        }
+        std::printf("%-22s %6.3f ms per repaint (%d blocks over %d pixels)\n", what,
+                    static_cast<double>(t.nsecsElapsed()) / 1e6 / (frames / 4), panel.countShown(),
+                    panel.plotRect().width());
+        const QPoint middle = panel.plotRect().center();
+        QWheelEvent wheel(middle, middle, QPoint(), QPoint(0, 1200), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&panel, &wheel);
     }
     return 0;
 }
