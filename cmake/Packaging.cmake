@@ -6,7 +6,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Reelwick developers")
 set(CPACK_PACKAGE_CONTACT "The Reelwick developers <reelwick@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Quake demo editor and Quake palette front-end")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "Reelwick edits Quake demo recordings (.dem) of the protocols 15, 666 and 999: blocks and "
     "messages, undo, find, split, splice, compress and time fixing; reelwick-cli does the same "
     "from the command line. Lumatone95 keeps brightness settings, presets and mod folders for "
