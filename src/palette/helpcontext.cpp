@@ -2,6 +2,8 @@
 #include "palette/helpcontext.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QShortcut>
 #include <QWidget>
@@ -10,6 +12,16 @@ namespace palette {
 
 namespace {
 constexpr const char* kProperty = "helpContext";
+}
+
+const char* const kHelpFolderFromProgram = LUMATONE_HELP_FROM_PROGRAM;
+
+QString FindHelpFile(const QString& programFolder) {
+    const QDir folder(programFolder);
+    const QString beside = folder.filePath(QString::fromLatin1(kHelpFileName));
+    if (QFileInfo(beside).isFile()) return beside;
+    return QDir::cleanPath(folder.filePath(QString::fromLatin1(kHelpFolderFromProgram) +
+                                           QLatin1Char('/') + QString::fromLatin1(kHelpFileName)));
 }
 
 void SetHelpContext(QWidget* widget, int context) {

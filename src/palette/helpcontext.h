@@ -29,6 +29,14 @@ inline constexpr int kShowResults = 360;
 inline constexpr int kRefGl = 370;
 } // namespace help
 
+// Where an installation puts the help, relative to the program's folder ("../share/lumatone95").
+extern const char* const kHelpFolderFromProgram;
+inline constexpr const char* kHelpFileName = "lmtwin.html";
+// The help document of the program in programFolder: beside it (the build tree) when it is
+// there, else where the installation puts it (also when it is missing there, so that a failure
+// to open it names the place it was expected).
+QString FindHelpFile(const QString& programFolder);
+
 void SetHelpContext(QWidget* widget, int context);
 // The context of the widget or of its nearest parent that has one; 0 for none.
 int HelpContextOf(const QWidget* widget);

@@ -2,6 +2,7 @@
 // starts the DOS tool Lumatone and the games with them.
 #include "palette/aboutform.h"
 #include "palette/displayboxes.h"
+#include "palette/helpcontext.h"
 #include "palette/mainform.h"
 #include "palette/modform.h"
 #include "palette/setupform.h"
@@ -18,9 +19,8 @@ int main(int argc, char* argv[]) {
     platform::QtBoxes dialogs;
     palette::DisplayBoxes boxes(dialogs);
     platform::QtLauncher launcher;
-    palette::Services services{
-        boxes, launcher, QDir::currentPath(),
-        QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("lmtwin.html"))};
+    palette::Services services{boxes, launcher, QDir::currentPath(),
+                               palette::FindHelpFile(QApplication::applicationDirPath())};
 
     // The main window first: its creation reads the store and decides about a first run
     // before the other forms exist.

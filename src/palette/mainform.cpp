@@ -97,6 +97,16 @@ QString GameNotAvailableMessage(const QString& section) {
            QStringLiteral("path in the setup form.");
 }
 
+QString StartFailedMessage(const QString& what, const QString& file, const QString& reason) {
+    return what + QStringLiteral(" could not be started.\rFile: ") +
+           (file.isEmpty() ? QStringLiteral("(none is set in the setup form)") : file) +
+           QStringLiteral("\rReason: ") + reason;
+}
+
+QString StartFailedLogLine(const QString& reason) {
+    return QStringLiteral("Start failed: ") + reason;
+}
+
 TForm1::TForm1(Services& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
@@ -673,12 +683,23 @@ bool TForm1::RunTool() {
         services_.boxes.error(LogFile + QStringLiteral(": ") + error);
         return false;
     }
-    // A start that fails is not reported; the log holds the attempt.
-    services_.launcher.start(ToolPath, ToolArguments(parameters), toolFolder, &error);
-    return true;
+    return start(QStringLiteral("Lumatone for DOS"), ToolPath, ToolArguments(parameters),
+                 toolFolder);
 }
 
-void TForm1::RunGame() {
+bool TForm1::start(const QString& what, const QString& program, const QStringList& arguments,
+                   const QString& folder) {
+    QString reason;
+    if (services_.launcher.start(program, arguments, folder, &reason)) return true;
+    // The entry of the attempt is already in the log; it says how the attempt ended.
+    QString logError;
+    if (!AppendLog(LogFile, {StartFailedLogLine(reason)}, &logError))
+        services_.boxes.error(LogFile + QStringLiteral(": ") + logError);
+    services_.boxes.message(StartFailedMessage(what, program, reason));
+    return false;
+}
+
+bool TForm1::RunGame() {
     const int game = selectedGame();
     GameSection = palette::GameSection(game);
     platform::IniStore reg = openStore();
@@ -693,9 +714,9 @@ void TForm1::RunGame() {
                                 withMod, ModDir, gameFolder),
                    &error)) {
         services_.boxes.error(LogFile + QStringLiteral(": ") + error);
-        return;
+        return false;
     }
-    services_.launcher.start(gamePath, GameArguments(withMod, ModDir), gameFolder, &error);
+    return start(GameSection, gamePath, GameArguments(withMod, ModDir), gameFolder);
 }
 
 } // namespace palette

@@ -43,6 +43,11 @@ inline constexpr const char* kNoDeleteSlotMessage =
 inline constexpr const char* kNoGameMessage = "No game selected.\rPlease select a game first.";
 inline constexpr const char* kDoneMessage = "Done!";
 QString GameNotAvailableMessage(const QString& section);
+// A program that could not be started: what it is ("Lumatone for DOS", a game's section), its
+// file and the system's reason.
+QString StartFailedMessage(const QString& what, const QString& file, const QString& reason);
+// The line a failed start adds to its entry in the log.
+QString StartFailedLogLine(const QString& reason);
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -145,8 +150,12 @@ class TForm1 : public QWidget {
     void ParseSetting();
     void ShowSetting();
     void UpdateModulateState();
+    // Both false when nothing was started (the reason has been shown).
     bool RunTool();
-    void RunGame();
+    bool RunGame();
+    // Starts program; a failure is logged and shown.
+    bool start(const QString& what, const QString& program, const QStringList& arguments,
+               const QString& folder);
     void loadPresetList();
     std::optional<QString> selectedMod() const;
     void openHelp(int context);

@@ -2,14 +2,16 @@
 // documents are started, where the log and the help live, and how a modal form is run.
 #pragma once
 
+#include "platform/launcher.h"
+
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 namespace platform {
 class Boxes;
-class Launcher;
 } // namespace platform
 
 namespace palette {
@@ -24,6 +26,8 @@ struct Services {
     QString helpFile;
     // Runs a form modally; tests answer it without a nested event loop.
     std::function<int(QDialog&)> runModal = [](QDialog& d) { return d.exec(); };
+    // Where the setup dialog looks for the games and the tool it proposes.
+    QStringList programFolders = platform::ProgramFolders();
 };
 
 } // namespace palette

@@ -29,11 +29,36 @@ template <typename W> W* named(W* w, const char* name) {
 platform::FileChoice fileDialog(const char* title) {
     platform::FileChoice c;
     c.caption = QString::fromLatin1(title);
-    c.filter = QStringLiteral("Executables|*.exe|All Files|*.*");
+    c.filter = ProgramFilter();
+#ifdef Q_OS_WIN
     c.defaultSuffix = QStringLiteral("exe");
+#endif
     return c;
 }
 } // namespace
+
+QStringList DefaultPaths(const QStringList& folders) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(folders);
+    return {QStringLiteral("C:\\Quake\\Quake.exe"), QStringLiteral("C:\\Quake2\\Quake2.exe"),
+            QStringLiteral("C:\\Hexen2\\Hexen2.exe"), QStringLiteral("C:\\lumatone\\lumatone.exe")};
+#else
+    QStringList paths;
+    for (const QStringList* names :
+         {&kQuakeEngines, &kQuake2Engines, &kHexen2Engines, &kToolPrograms})
+        paths << platform::FindProgram(*names, folders);
+    return paths;
+#endif
+}
+
+QString ProgramFilter() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("Executables|*.exe|All Files|*.*");
+#else
+    // A program here has no suffix to filter by.
+    return QStringLiteral("All files|*|Executables|*.exe");
+#endif
+}
 
 QString MissingFileMessage(int edit) {
     switch (edit) {
@@ -72,27 +97,28 @@ TForm2::TForm2(Services& services, QWidget* parent)
         const char* labelName;
         const char* caption;
         const char* editName;
-        const char* design;
+        QString design;
         const char* buttonName;
         const char* browse;
         int editX;
         int editWidth;
     };
+    const QStringList design = DefaultPaths(services_.programFolders);
     const Row rows[] = {
-        {&Label1, &Edit1, &Button1, "Label1", "Quake:", "Edit1", "C:\\Quake\\Quake.exe", "Button1",
+        {&Label1, &Edit1, &Button1, "Label1", "Quake:", "Edit1", design.value(0), "Button1",
          "&Browse...", 112, 273},
-        {&Label2, &Edit2, &Button2, "Label2", "Quake 2:", "Edit2", "C:\\Quake2\\Quake2.exe",
-         "Button2", "B&rowse...", 112, 273},
-        {&Label3, &Edit3, &Button3, "Label3", "Hexen 2:", "Edit3", "C:\\Hexen2\\Hexen2.exe",
-         "Button3", "Bro&wse...", 112, 273},
-        {&Label4, &Edit4, &Button6, "Label4", "Lumatone for DOS:", "Edit4",
-         "C:\\lumatone\\lumatone.exe", "Button6", "Brow&se...", 160, 225},
+        {&Label2, &Edit2, &Button2, "Label2", "Quake 2:", "Edit2", design.value(1), "Button2",
+         "B&rowse...", 112, 273},
+        {&Label3, &Edit3, &Button3, "Label3", "Hexen 2:", "Edit3", design.value(2), "Button3",
+         "Bro&wse...", 112, 273},
+        {&Label4, &Edit4, &Button6, "Label4", "Lumatone for DOS:", "Edit4", design.value(3),
+         "Button6", "Brow&se...", 160, 225},
     };
     int y = 22;
     for (const Row& r : rows) {
         *r.label = named(new QLabel(QString::fromLatin1(r.caption), GroupBox1), r.labelName);
         (*r.label)->setGeometry(10, y + 3, r.editX - 14, 17);
-        *r.edit = named(new QLineEdit(QString::fromLatin1(r.design), GroupBox1), r.editName);
+        *r.edit = named(new QLineEdit(r.design, GroupBox1), r.editName);
         (*r.edit)->setGeometry(r.editX, y, r.editWidth, 23);
         (*r.edit)->installEventFilter(this);
         *r.button = named(new QPushButton(QString::fromLatin1(r.browse), GroupBox1), r.buttonName);

@@ -17,6 +17,21 @@ namespace palette {
 
 QString MissingFileMessage(int edit); // the existence warning of Edit1..Edit4
 
+// The programs the setup dialog proposes for Quake, Quake II, Hexen II and the tool, in the
+// order they are looked for.
+inline const QStringList kQuakeEngines{"quakespasm", "ironwail", "vkquake", "darkplaces"};
+inline const QStringList kQuake2Engines{"yquake2", "quake2"};
+inline const QStringList kHexen2Engines{"glhexen2", "uhexen2"};
+inline const QStringList kToolPrograms{"lumatone"};
+
+// What Edit1 to Edit4 show before anything is stored: the original's Windows paths on
+// Windows; elsewhere the first engine of each game (and the tool) found in folders, or an
+// empty text.
+QStringList DefaultPaths(const QStringList& folders);
+
+// The file choosers' filter: all files first where programs carry no ".exe".
+QString ProgramFilter();
+
 class TForm2 : public QDialog {
     Q_OBJECT
 

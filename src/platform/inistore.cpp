@@ -15,8 +15,8 @@ QString& folderOverride() {
 
 QString configFolder() {
     if (!folderOverride().isEmpty()) return folderOverride();
-    const QString env = qEnvironmentVariable("REELWICK_CONFIG_DIR");
-    if (!env.isEmpty()) return env;
+    for (const char* variable : {kSettingsFolderVariable, kOldSettingsFolderVariable})
+        if (QString env = qEnvironmentVariable(variable); !env.isEmpty()) return env;
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 } // namespace

@@ -12,11 +12,17 @@ class QSettings;
 
 namespace platform {
 
+// The environment variable that moves the settings of both programs into another folder, and
+// the name it had before, still honoured when the new one is not set.
+inline constexpr const char* kSettingsFolderVariable = "REELWICK_SETTINGS_DIR";
+inline constexpr const char* kOldSettingsFolderVariable = "REELWICK_CONFIG_DIR";
+
 class IniStore {
   public:
     // key: a registry-style path such as "Software\\Lumatone". Elsewhere than on Windows the
     // file is "<folder>/<last part of key>.ini", where the folder is the one given to
-    // setFolder(), else $REELWICK_CONFIG_DIR, else the user's configuration folder.
+    // setFolder(), else $REELWICK_SETTINGS_DIR (or the older
+    // $REELWICK_CONFIG_DIR), else the user's configuration folder.
     explicit IniStore(const QString& key);
     ~IniStore();
     IniStore(const IniStore&) = delete;

@@ -10,12 +10,21 @@
 
 namespace platform {
 
+// The folders a program is looked for in: those of PATH, then /usr/games, where Debian puts
+// the games and which is not on the PATH of every user.
+QStringList ProgramFolders();
+// The first of names (in their order) that is an executable file in one of folders; an empty
+// text when none is.
+QString FindProgram(const QStringList& names, const QStringList& folders = ProgramFolders());
+
 class Launcher {
   public:
     virtual ~Launcher() = default;
     // Starts program with the given arguments in folder and returns at once. On Windows the
     // arguments are joined with spaces into the command tail exactly as given (no quoting is
-    // added), so a caller that composes a command tail passes it as one argument.
+    // added), so a caller that composes a command tail passes it as one argument. When the
+    // program cannot be started, error receives the system's reason ("No such file or
+    // directory", "Permission denied").
     virtual bool start(const QString& program, const QStringList& arguments, const QString& folder,
                        QString* error) = 0;
     virtual bool open(const QUrl& url) = 0;

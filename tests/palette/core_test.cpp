@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "palette/displayboxes.h"
+#include "palette/helpcontext.h"
 #include "palette/launch.h"
 #include "palette/mods.h"
 #include "palette/presets.h"
 #include "palette/settingtext.h"
 #include "platform/inistore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -591,3 +593,21 @@ TEST(Log, TheStampIsTheSystemsShortDateAndLongTime) {
 
 } // namespace
 } // namespace palette
+
+// The program finds its help beside itself in the build tree and in the data folder of an
+// installation, wherever that was put.
+TEST(HelpFile, BesideTheProgramFirstThenWhereTheInstallationPutsIt) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString bin = root.filePath("usr/bin");
+    const QString installed =
+        QDir::cleanPath(bin + "/" + palette::kHelpFolderFromProgram) + "/lmtwin.html";
+    EXPECT_EQ(installed, root.filePath("usr/share/lumatone95/lmtwin.html"));
+    // Missing everywhere: the installed place, so that a failure names it.
+    EXPECT_EQ(palette::FindHelpFile(bin), installed);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(installed).path()) && QDir().mkpath(bin));
+    QFile(installed).open(QIODevice::WriteOnly);
+    EXPECT_EQ(palette::FindHelpFile(bin), installed);
+    QFile(bin + "/lmtwin.html").open(QIODevice::WriteOnly);
+    EXPECT_EQ(palette::FindHelpFile(bin), bin + "/lmtwin.html");
+}

@@ -219,7 +219,15 @@ void FormsTest::captionsHintsAndAccessKeys() {
     QCOMPARE(s.CheckBox3->text(), QString("Modify Quake2 'ref_gl.dll' (highly recommended)"));
     QCOMPARE(s.CheckBox2->text(), QString("Show Lumatone for DOS results"));
     QCOMPARE(s.OpenDialog4.caption, QString("Select Lumatone for DOS path"));
+#ifdef Q_OS_WIN
     QCOMPARE(s.OpenDialog2.filter, QString("Executables|*.exe|All Files|*.*"));
+    QCOMPARE(s.OpenDialog2.defaultSuffix, QString("exe"));
+#else
+    // Programs here have no ".exe": every file is offered first, and no suffix is added.
+    QCOMPARE(platform::QtFilter(s.OpenDialog2.filter),
+             QString("All files (*);;Executables (*.exe)"));
+    QCOMPARE(s.OpenDialog2.defaultSuffix, QString());
+#endif
     QCOMPARE(palette::HelpContextOf(s.Edit2), 240);
     QCOMPARE(palette::HelpContextOf(s.CheckBox2), 360);
     QCOMPARE(palette::HelpContextOf(s.CheckBox3), 370);
@@ -237,6 +245,14 @@ void FormsTest::captionsHintsAndAccessKeys() {
 
 void FormsTest::firstRunShowsTheBoxTheCompactViewAndThenTheSetupDialog() {
     Program p;
+#ifndef Q_OS_WIN
+    // What the setup dialog proposes: the first engine of each game that can run.
+    p.program("quakespasm", false);
+    const QString vkquake = p.program("vkquake", true);
+    p.program("darkplaces", true);
+    const QString uhexen2 = p.program("uhexen2", true);
+    p.program("lumatone.exe", true);
+#endif
     p.start();
     QCOMPARE(p.boxes.messages(), QStringList({palette::kConfigNotFoundMessage}));
     palette::TForm1& f = *p.form1;
@@ -257,11 +273,19 @@ void FormsTest::firstRunShowsTheBoxTheCompactViewAndThenTheSetupDialog() {
     QVERIFY(!f.fullb->isChecked());
     QVERIFY(QFile::exists(p.logPath()));
     QCOMPARE(p.log(), QByteArray());
+#ifdef Q_OS_WIN
     // The setup dialog shows its design values.
     QCOMPARE(p.form2->Edit1->text(), QString("C:\\Quake\\Quake.exe"));
     QCOMPARE(p.form2->Edit2->text(), QString("C:\\Quake2\\Quake2.exe"));
     QCOMPARE(p.form2->Edit3->text(), QString("C:\\Hexen2\\Hexen2.exe"));
     QCOMPARE(p.form2->Edit4->text(), QString("C:\\lumatone\\lumatone.exe"));
+#else
+    // A file that cannot run is passed over; a game without an engine stays empty.
+    QCOMPARE(p.form2->Edit1->text(), vkquake);
+    QCOMPARE(p.form2->Edit2->text(), QString());
+    QCOMPARE(p.form2->Edit3->text(), uhexen2);
+    QCOMPARE(p.form2->Edit4->text(), QString());
+#endif
     QVERIFY(p.form2->CheckBox3->isChecked());
     QVERIFY(!p.form2->CheckBox2->isChecked());
 
@@ -293,7 +317,12 @@ void FormsTest::firstRunSetupOpensForRealAtTheFirstActivation() {
     QTRY_COMPARE(p.modal.size(), 1);
     QCOMPARE(shown, QString("Lumatone95 Configuration"));
     QCOMPARE(Program::read("", "Setup"), QString("1"));
+#ifdef Q_OS_WIN
     QCOMPARE(Program::read("Quake", "Path"), QString("C:\\Quake\\Quake.exe"));
+#else
+    // Nothing found, nothing proposed: the path is stored empty.
+    QCOMPARE(Program::read("Quake", "Path"), QString());
+#endif
 }
 
 void FormsTest::firstRunStaysUntilTheSetupIsConfirmed() {
@@ -1100,7 +1129,7 @@ void FormsTest::setupBrowseTakesTheChosenFile() {
     const auto& shown = p.boxes.shown();
     QCOMPARE(shown.size(), std::size_t(1));
     QCOMPARE(shown[0].choice.caption, QString("Select Hexen II path"));
-    QCOMPARE(shown[0].choice.filter, QString("Executables|*.exe|All Files|*.*"));
+    QCOMPARE(shown[0].choice.filter, palette::ProgramFilter());
     QCOMPARE(shown[0].choice.folder, QString()); // the edit was empty
     p.boxes.answerFile(kCancelled);
     s.Button1->click();

@@ -39,6 +39,7 @@ class LaunchTest : public QObject {
 
   private slots:
     void bothButtonsStartTheRealPrograms();
+    void aProgramThatCannotStartIsShownAndLoggedNeverDone();
 };
 
 void LaunchTest::bothButtonsStartTheRealPrograms() {
@@ -90,6 +91,61 @@ void LaunchTest::bothButtonsStartTheRealPrograms() {
     QCOMPARE(log[9], QString("Lumatone95 will now launch Quake2."));
     QCOMPARE(log[10], "Command: " + game + " +set game " + nasty);
     QCOMPARE(log[11], "Working dir: " + folder);
+}
+
+// A tool that is missing or a game that may not run: the box names the file and the system's
+// reason, the log's entry ends with it, and nothing goes on as if the start had worked.
+void LaunchTest::aProgramThatCannotStartIsShownAndLoggedNeverDone() {
+#ifdef Q_OS_WIN
+    QSKIP("the reasons are those of a POSIX system");
+#endif
+    platform::QtLauncher launcher;
+    Program p(&launcher);
+    p.configure();
+    const QString tool = p.tool();
+    const QString game = p.game("Quake2", "quake2");
+    platform::IniStore s = Program::store();
+    s.writeString("", "Last game", "1");
+    s.sync();
+    p.start();
+
+    const QString missingTool = "Lumatone for DOS could not be started.\rFile: " + tool +
+                                "\rReason: No such file or directory";
+    p.form1->Button3->click();
+    QCOMPARE(p.boxes.messages(), QStringList({missingTool}));
+    p.boxes.clear();
+    // The launch button stops at the tool as well: the game is not announced.
+    p.form1->Button4->click();
+    QCOMPARE(p.boxes.messages(), QStringList({missingTool}));
+    QStringList log = QString::fromLocal8Bit(p.log()).split('\n');
+    QCOMPARE(log.size(), 11);
+    QCOMPARE(log[2],
+             "Command: " + tool + " " + " [],2,1,2,2,0.8,1,1," + p.folderOf(game) + "baseq2/");
+    QCOMPARE(log[4], QString("Start failed: No such file or directory"));
+    QCOMPARE(log[9], QString("Start failed: No such file or directory"));
+    QCOMPARE(log.count("Lumatone95 will now launch Quake2."), 0);
+
+    // The tool runs; the game is a file without the right to run.
+    writeRecorder(tool);
+    QVERIFY(QDir().mkpath(p.folderOf(game)));
+    QVERIFY(QFile(game).open(QIODevice::WriteOnly));
+    p.boxes.clear();
+    p.form1->Button4->click();
+    QCOMPARE(p.boxes.messages(), QStringList({"Lumatone95 will now launch Quake2.",
+                                              "Quake2 could not be started.\rFile: " + game +
+                                                  "\rReason: Permission denied"}));
+    QTRY_VERIFY_WITH_TIMEOUT(recorded(tool).value(2).startsWith("cwd="), 15000);
+    log = QString::fromLocal8Bit(p.log()).split('\n');
+    QCOMPARE(log.size(), 20);
+    QCOMPARE(log[13], "Working dir: " + p.folderOf(tool));
+    QCOMPARE(log[15], QString("Lumatone95 will now launch Quake2."));
+    QCOMPARE(log[18], QString("Start failed: Permission denied"));
+
+    // Once everything can run, Apply says it is done and the log has no failure to add.
+    p.boxes.clear();
+    p.form1->Button3->click();
+    QCOMPARE(p.boxes.messages(), QStringList({"Done!"}));
+    QCOMPARE(QString::fromLocal8Bit(p.log()).count("Start failed"), 3);
 }
 
 QTEST_MAIN(LaunchTest)

@@ -29,6 +29,8 @@ class Program {
         : services_{boxes, launcher ? *launcher : recorder, startDir.path(),
                     QDir(startDir.path()).filePath("lmtwin.html")} {
         platform::IniStore::setFolder(configDir.path());
+        // The setup dialog proposes programs of this folder only, not those of the machine.
+        services_.programFolders = {programDir.path()};
         services_.runModal = [this](QDialog& d) {
             modal << d.objectName();
             return onModal ? onModal(d) : int(QDialog::Rejected);
@@ -91,8 +93,21 @@ class Program {
     }
     palette::Services& services() { return services_; }
 
+    // A file in the folder the setup dialog searches for programs.
+    QString program(const char* name, bool executable) const {
+        QFile f(programDir.filePath(name));
+        if (!f.open(QIODevice::WriteOnly)) return {};
+        f.write("#!/bin/sh\n");
+        f.close();
+        auto permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (executable) permissions |= QFileDevice::ExeOwner;
+        f.setPermissions(permissions);
+        return f.fileName();
+    }
+
     QTemporaryDir configDir;
     QTemporaryDir startDir;
+    QTemporaryDir programDir;
     platform::ScriptedBoxes boxes;
     platform::RecordingLauncher recorder;
     QStringList modal;                      // object names of the forms run modally

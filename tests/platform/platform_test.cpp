@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdlib>
+
 #include "platform/boxes.h"
 #include "platform/inistore.h"
+#include "platform/launcher.h"
 
 namespace {
 
@@ -50,6 +54,101 @@ TEST_F(IniStoreTest, BooleansAreAnyNonZeroIntegerAndDeletedValuesAreMissing) {
     EXPECT_FALSE(store.valueExists("", "lmt_ref_gl"));
     EXPECT_FALSE(store.readBool("", "lmt_ref_gl", false));
 }
+
+// The folder of the settings comes from the environment when no test set one: the project's
+// variable first, then the name it had before.
+TEST(IniStoreFolder, TheSettingsVariableWinsOverTheOldNameWhichStillWorks) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString current = dir.filePath("current");
+    const QString old = dir.filePath("old");
+    platform::IniStore::setFolder({});
+    const struct {
+        const char* settings;
+        const char* config;
+        QString folder;
+    } cases[] = {{"current", "old", current}, {nullptr, "old", old}, {"current", nullptr, current}};
+    for (const auto& c : cases) {
+        ::unsetenv(platform::kSettingsFolderVariable);
+        ::unsetenv(platform::kOldSettingsFolderVariable);
+        if (c.settings)
+            ::setenv(platform::kSettingsFolderVariable, qPrintable(dir.filePath(c.settings)), 1);
+        if (c.config)
+            ::setenv(platform::kOldSettingsFolderVariable, qPrintable(dir.filePath(c.config)), 1);
+        platform::IniStore store("Software\\Lumatone");
+        EXPECT_EQ(store.location(), QDir(c.folder).filePath("Lumatone.ini"))
+            << (c.settings ? c.settings : "-") << " " << (c.config ? c.config : "-");
+    }
+    ::unsetenv(platform::kSettingsFolderVariable);
+    ::unsetenv(platform::kOldSettingsFolderVariable);
+}
+
+#ifndef Q_OS_WIN
+namespace {
+void WriteFile(const QString& path, QFileDevice::Permissions permissions) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\nexit 0\n");
+    f.close();
+    ASSERT_TRUE(f.setPermissions(permissions));
+}
+} // namespace
+
+TEST(FindProgram, TakesTheFirstNameThatIsAnExecutableFileInAnyFolder) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString first = dir.filePath("first");
+    const QString second = dir.filePath("second");
+    ASSERT_TRUE(QDir().mkpath(first) && QDir().mkpath(second));
+    const auto exe = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    WriteFile(first + "/quakespasm", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_TRUE(QDir().mkpath(first + "/ironwail"));
+    WriteFile(first + "/darkplaces", exe);
+    WriteFile(second + "/vkquake", exe);
+    const QStringList engines{"quakespasm", "ironwail", "vkquake", "darkplaces"};
+    // Not executable, a folder: passed over; the order of the names decides, not the folders.
+    EXPECT_EQ(platform::FindProgram(engines, {first, second}), second + "/vkquake");
+    EXPECT_EQ(platform::FindProgram(engines, {first}), first + "/darkplaces");
+    EXPECT_EQ(platform::FindProgram({"yquake2", "quake2"}, {first, second}), QString());
+    EXPECT_EQ(platform::FindProgram(engines, {}), QString());
+}
+
+TEST(ProgramFolders, ArePathThenUsrGames) {
+    const QByteArray saved = qgetenv("PATH");
+    qputenv("PATH", "/opt/a:/opt/b");
+    EXPECT_EQ(platform::ProgramFolders(), QStringList({"/opt/a", "/opt/b", "/usr/games"}));
+    qputenv("PATH", "/usr/games:/bin");
+    EXPECT_EQ(platform::ProgramFolders(), QStringList({"/usr/games", "/bin"}));
+    qputenv("PATH", saved);
+}
+
+// A start that cannot happen says why, in the system's words; one that can returns true.
+TEST(QtLauncher, ReportsWhyAProgramCannotBeStarted) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plain = dir.filePath("plain");
+    WriteFile(plain, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const struct {
+        QString program;
+        QString reason;
+    } cases[] = {
+        {dir.filePath("missing"), "No such file or directory"},
+        {plain, "Permission denied"},
+        {dir.path(), "Is a directory"},
+        {"reelwick-no-such-program", "No such file or directory"},
+        {"", "no program is named"},
+    };
+    platform::QtLauncher launcher;
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_FALSE(launcher.start(c.program, {}, dir.path(), &error)) << c.program.toStdString();
+        EXPECT_EQ(error, c.reason) << c.program.toStdString();
+    }
+    QString error;
+    EXPECT_TRUE(launcher.start("true", {"x"}, "/", &error)) << error.toStdString();
+    EXPECT_TRUE(error.isEmpty());
+}
+#endif
 
 TEST(QtFilter, TurnsPipeFiltersIntoQtFilters) {
 #ifdef Q_OS_WIN
