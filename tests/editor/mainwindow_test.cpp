@@ -178,9 +178,12 @@ class MainWindowTest : public QObject {
         auto* a = s.form->findChild<QAction*>(name);
         QSignalSpy spy(a, &QAction::triggered);
         for (QListView* list : {s.form->ListBox2, s.form->ListBox1}) {
-            // Shortcuts reach only the active window, which a closed dialog may have left none.
+            // Shortcuts reach only the active window, which a closed dialog may have left none;
+            // the platform hands the activation back later than the dialog closes.
+            QTRY_VERIFY(!QApplication::activeModalWidget());
             s.form->activateWindow();
             QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(s.form.get()));
             list->setFocus();
             // A command that opens a modal dialog gets it closed again.
             RunModal([&] { QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(mods)); },
