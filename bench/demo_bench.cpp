@@ -27,11 +27,11 @@
 
 #include "demo/catalogue.h"
 #include "demo/compress.h"
-#include "demo/splice.h"
-#include "demo/split.h"
 #include "demo/io.h"
 #include "demo/model.h"
 #include "demo/reader.h"
+#include "demo/splice.h"
+#include "demo/split.h"
 #include "demo/writer.h"
 #include "synth_demo.h"
 
@@ -41,7 +41,9 @@ namespace {
 
 struct Memory {
     double loadMs = 0;
-    std::int64_t heap = 0, rss = 0, peakRss = 0;
+    // heap: the allocator's bytes in use and the records taken from the record pool, which maps
+    // its own memory; faultedIn: what the pool brought into memory for them.
+    std::int64_t heap = 0, rss = 0, peakRss = 0, faultedIn = 0;
 };
 
 // A demo the benchmarks work on.
@@ -56,9 +58,9 @@ struct Subject {
 };
 
 struct Setup {
-    Subject main;           // every benchmark works on it
+    Subject main;              // every benchmark works on it
     std::vector<Subject> also; // the other protocols' demos: copy, walk, load and compress
-    fs::path dir;           // temporary folder for the outputs (and the generated demos)
+    fs::path dir;              // temporary folder for the outputs (and the generated demos)
     std::unique_ptr<demo::Document> loaded; // the main document, which WriteDemo saves
 };
 Setup setup;
@@ -125,8 +127,7 @@ void DurableCopy(benchmark::State& state, const Subject& subject) {
 // The floor for any load: the header line, the block headers and every message's length,
 // read through the library's buffered file as the reader reads it. A demo in another protocol
 // is measured under the rules each serverinfo sets, as the reader measures it.
-template <bool kFollowServerinfo>
-void Walk(benchmark::State& state, const Subject& subject) {
+template <bool kFollowServerinfo> void Walk(benchmark::State& state, const Subject& subject) {
     for (auto _ : state) {
         demo::InFile in(subject.demo);
         demo::ReadHeaderLine(in);
@@ -185,20 +186,23 @@ void WriteDemo(benchmark::State& state) {
 void Split(benchmark::State& state) {
     const std::string in = (setup.dir / "split.dem").string();
     fs::copy_file(setup.main.demo, in, fs::copy_options::overwrite_existing);
-    for (auto _ : state) benchmark::DoNotOptimize(demo::SplitDemo(in));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(demo::SplitDemo(in));
     state.SetBytesProcessed(state.iterations() * setup.main.size);
 }
 
 // The demo spliced with itself: about twice its bytes are read and written.
 void Splice(benchmark::State& state) {
     const std::string out = (setup.dir / "spliced.dem").string();
-    for (auto _ : state) demo::SpliceDemos({setup.main.demo, setup.main.demo}, out);
+    for (auto _ : state)
+        demo::SpliceDemos({setup.main.demo, setup.main.demo}, out);
     state.SetBytesProcessed(state.iterations() * 2 * setup.main.size);
 }
 
 void Compress(benchmark::State& state, const Subject& subject) {
     const std::string out = (setup.dir / "compressed.dem").string();
-    for (auto _ : state) demo::CompressDemo(subject.demo, out, demo::CompressOptions{});
+    for (auto _ : state)
+        demo::CompressDemo(subject.demo, out, demo::CompressOptions{});
     state.SetBytesProcessed(state.iterations() * subject.size);
 }
 
@@ -220,7 +224,8 @@ class Collector : public benchmark::ConsoleReporter {
 
 std::size_t HeapInUse() {
     struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+    const demo::RecordPoolStats pool = demo::RecordPoolStatus();
+    return m.uordblks + m.hblkhd + static_cast<std::size_t>(pool.records) * pool.slotSize;
 }
 
 std::int64_t RssBytes() {
@@ -242,6 +247,7 @@ std::int64_t PeakRssBytes() {
 void MeasureFirstLoad(Subject& subject, demo::Document& doc) {
     Memory& m = subject.memory;
     const std::size_t heap0 = HeapInUse();
+    const std::size_t faulted0 = demo::RecordPoolStatus().faultedIn;
     const std::int64_t rss0 = RssBytes(), peak0 = PeakRssBytes();
     const auto t0 = std::chrono::steady_clock::now();
     demo::ReadOptions options;
@@ -251,6 +257,7 @@ void MeasureFirstLoad(Subject& subject, demo::Document& doc) {
     m.loadMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
     m.heap = static_cast<std::int64_t>(HeapInUse()) - static_cast<std::int64_t>(heap0);
     m.rss = RssBytes() - rss0;
+    m.faultedIn = static_cast<std::int64_t>(demo::RecordPoolStatus().faultedIn - faulted0);
     m.peakRss = PeakRssBytes() - peak0;
     for (const demo::ProtocolChange& c : subject.load.protocols)
         subject.otherProtocol = subject.otherProtocol || c.protocol != demo::kNetQuake;
@@ -333,8 +340,7 @@ void Describe(const char* source, const Subject& subject) {
 }
 
 void Throughput(const Subject& subject, const char* name, double ms) {
-    if (ms >= 0)
-        std::printf("  %-10s %8.2f ms  %7.0f MB/s\n", name, ms, subject.size / ms / 1e3);
+    if (ms >= 0) std::printf("  %-10s %8.2f ms  %7.0f MB/s\n", name, ms, subject.size / ms / 1e3);
 }
 
 void HeapVerdict(const Subject& subject, const std::string& suffix) {
@@ -342,9 +348,11 @@ void HeapVerdict(const Subject& subject, const std::string& suffix) {
     const auto messages = subject.load.messages;
     if (messages > 0)
         Verdict("heap per loaded message" + suffix,
-                static_cast<double>(memory.heap) / static_cast<double>(messages), 120, " B");
-    std::printf("  document heap %.1f MiB, RSS growth %.1f MiB, peak RSS growth %.1f MiB",
-                memory.heap / 1048576.0, memory.rss / 1048576.0, memory.peakRss / 1048576.0);
+                static_cast<double>(memory.heap) / static_cast<double>(messages), 64, " B");
+    std::printf("  document heap %.1f MiB (record pool faulted in %.1f MiB), RSS growth %.1f MiB, "
+                "peak RSS growth %.1f MiB",
+                memory.heap / 1048576.0, memory.faultedIn / 1048576.0, memory.rss / 1048576.0,
+                memory.peakRss / 1048576.0);
     if (messages > 0)
         std::printf(" (RSS %.1f B per message)", static_cast<double>(memory.rss) / messages);
     std::printf("\n");
@@ -471,14 +479,16 @@ int main(int argc, char** argv) {
     }
 
     std::printf("\nTargets:\n");
-    if (read >= 0 && walk > 0) Verdict("ReadDemo / walk", read / walk, 4, "x");
+    if (read >= 0 && walk > 0) Verdict("ReadDemo / walk", read / walk, 3, "x");
+    if (read > 0) Verdict("first load / warm load", setup.main.memory.loadMs / read, 1.25, "x");
     if (write >= 0 && copy > 0) Verdict("WriteDemo / copy", write / copy, 3, "x");
     if (const double durable = get("DurableCopy"); write >= 0 && durable > 0)
         std::printf("  %-34s %8.2fx  (a copy flushed and moved as a save is: %.2f ms)\n",
                     "WriteDemo / durable copy", write / durable, durable);
     if (copy > 0) {
         if (get("Split") >= 0) Verdict("split / copy", get("Split") / copy, 2, "x");
-        if (get("Splice") >= 0) Verdict("splice / copy of its bytes", get("Splice") / (2 * copy), 2, "x");
+        if (get("Splice") >= 0)
+            Verdict("splice / copy of its bytes", get("Splice") / (2 * copy), 2, "x");
         if (get("Compress") >= 0) Verdict("compress / copy", get("Compress") / copy, 2, "x");
     }
     HeapVerdict(setup.main, "");
@@ -486,7 +496,8 @@ int main(int argc, char** argv) {
         const std::string suffix = " (" + subject.label + ")";
         const double c = get(Named("Copy", subject)), w = get(Named("Walk", subject)),
                      r = get(Named("ReadDemo", subject)), z = get(Named("Compress", subject));
-        if (r >= 0 && w > 0) Verdict("ReadDemo / walk" + suffix, r / w, 4, "x");
+        if (r >= 0 && w > 0) Verdict("ReadDemo / walk" + suffix, r / w, 3, "x");
+        if (r > 0) Verdict("first load / warm load" + suffix, subject.memory.loadMs / r, 1.25, "x");
         if (z >= 0 && c > 0) Verdict("compress / copy" + suffix, z / c, 2, "x");
         HeapVerdict(subject, suffix);
     }

@@ -536,8 +536,8 @@ std::string FormatFloat(float value, char decimalSeparator) {
     return s;
 }
 
-// Short texts of the most frequent kinds are written straight into the record's text: a
-// prefix and up to two numbers never exceed Text::kShortCapacity.
+// Texts of a prefix and up to two numbers, the most frequent kinds, are written straight into
+// the record's text: their length is known before a byte is written.
 template <std::size_t N> char* Put(char* at, const char (&literal)[N]) {
     std::memcpy(at, literal, N - 1);
     return at + N - 1;
@@ -546,16 +546,22 @@ template <std::size_t N> char* Put(char* at, const char (&literal)[N]) {
 char* Put(char* at, std::int32_t v) {
     return std::to_chars(at, at + 11, v).ptr;
 }
+// The characters of v in decimal, its sign included.
+constexpr std::size_t Chars(std::int32_t v) {
+    std::uint32_t u = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
+    std::size_t n = v < 0 ? 2 : 1;
+    for (; u >= 10; u /= 10)
+        ++n;
+    return n;
+}
 
 template <std::size_t N> void PrefixNumber(Text& out, const char (&prefix)[N], std::int32_t v) {
-    out.assignShort([&](char* b) { return static_cast<std::size_t>(Put(Put(b, prefix), v) - b); });
+    out.assignFilled(N - 1 + Chars(v), [&](char* b) { Put(Put(b, prefix), v); });
 }
 template <std::size_t N>
 void PrefixTwoNumbers(Text& out, const char (&prefix)[N], std::int32_t a, std::int32_t b) {
-    out.assignShort([&](char* t) {
-        char* e = Put(Put(Put(Put(t, prefix), a), " "), b);
-        return static_cast<std::size_t>(e - t);
-    });
+    out.assignFilled(N + Chars(a) + Chars(b),
+                     [&](char* t) { Put(Put(Put(Put(t, prefix), a), " "), b); });
 }
 
 namespace {

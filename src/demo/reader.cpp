@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "demo/catalogue.h"
 #include "demo/errors.h"
@@ -14,6 +15,8 @@ namespace {
 constexpr std::size_t kMaxHeaderText = 4096; // longer lines are no number anyway
 constexpr int kProgressEvery = 200;
 constexpr int kBarMax = 32000;
+// Files from this size on make enough records for a thread to fault their memory in ahead.
+constexpr std::int64_t kPrefaultFrom = 1 << 20;
 
 std::string Num(std::int64_t v) {
     return std::to_string(v);
@@ -63,6 +66,8 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
     const std::int64_t S = in.size();
     if (S == 0) return result;
 
+    std::optional<RecordPrefault> prefault;
+    if (S >= kPrefaultFrom) prefault.emplace();
     ProgressScope shown(progress, kBarMax);
     doc.CDTrack = StrToInt(ReadHeaderLine(in, kMaxHeaderText));
 

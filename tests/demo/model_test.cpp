@@ -5,7 +5,7 @@
 namespace {
 
 TEST(Text, HoldsAnyBytesInlineOrOnTheHeap) {
-    for (std::size_t n : {0u, 1u, 30u, 31u, 32u, 1000u}) {
+    for (std::size_t n : {0u, 1u, 22u, 23u, 24u, 30u, 31u, 32u, 1000u}) {
         std::string s(n, 'x');
         if (n > 0) s[0] = '\0'; // bytes, not C strings
         if (n > 1) s[n - 1] = '\xE9';
@@ -21,7 +21,7 @@ TEST(Text, HoldsAnyBytesInlineOrOnTheHeap) {
         moved = copy;
         EXPECT_EQ(moved, "short");
     }
-    EXPECT_EQ(sizeof(demo::Text), 32u);
+    EXPECT_EQ(sizeof(demo::Text), 24u);
 
     // Assigning a piece of a text to itself, inline and on the heap.
     for (std::size_t n : {10u, 100u}) {
