@@ -536,33 +536,71 @@ std::string FormatFloat(float value, char decimalSeparator) {
     return s;
 }
 
+namespace {
+
 // Texts of a prefix and up to two numbers, the most frequent kinds, are written straight into
-// the record's text: their length is known before a byte is written.
+// the record's text: their length is known before a byte is written, and the digits are
+// written from the last, two at a time.
 template <std::size_t N> char* Put(char* at, const char (&literal)[N]) {
     std::memcpy(at, literal, N - 1);
     return at + N - 1;
 }
-// Every number in a display text fits 32 bits, whose conversion is the faster one.
-char* Put(char* at, std::int32_t v) {
-    return std::to_chars(at, at + 11, v).ptr;
-}
-// The characters of v in decimal, its sign included.
-constexpr std::size_t Chars(std::int32_t v) {
-    std::uint32_t u = v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v);
-    std::size_t n = v < 0 ? 2 : 1;
-    for (; u >= 10; u /= 10)
-        ++n;
-    return n;
+
+// A number of a display text (each fits 32 bits) and its length in characters, sign included.
+struct Decimal {
+    std::uint32_t magnitude;
+    bool negative;
+    std::size_t chars;
+    explicit Decimal(std::int32_t v)
+        : magnitude(v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v)),
+          negative(v < 0) {
+        const std::uint32_t u = magnitude;
+        chars = 1u + negative + (u >= 10u) + (u >= 100u) + (u >= 1000u) + (u >= 10000u) +
+                (u >= 100000u) + (u >= 1000000u) + (u >= 10000000u) + (u >= 100000000u) +
+                (u >= 1000000000u);
+    }
+};
+
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
+char* Put(char* at, const Decimal& d) {
+    char* end = at + d.chars;
+    char* out = end;
+    std::uint32_t u = d.magnitude;
+    while (u >= 100) {
+        out -= 2;
+        std::memcpy(out, &kDigitPairs[2 * (u % 100)], 2);
+        u /= 100;
+    }
+    if (u >= 10) {
+        out -= 2;
+        std::memcpy(out, &kDigitPairs[2 * u], 2);
+    } else {
+        *--out = static_cast<char>('0' + u);
+    }
+    if (d.negative) *--out = '-';
+    return end;
 }
 
 template <std::size_t N> void PrefixNumber(Text& out, const char (&prefix)[N], std::int32_t v) {
-    out.assignFilled(N - 1 + Chars(v), [&](char* b) { Put(Put(b, prefix), v); });
+    const Decimal d(v);
+    out.assignFilled(N - 1 + d.chars, [&](char* b) { Put(Put(b, prefix), d); });
 }
 template <std::size_t N>
 void PrefixTwoNumbers(Text& out, const char (&prefix)[N], std::int32_t a, std::int32_t b) {
-    out.assignFilled(N + Chars(a) + Chars(b),
-                     [&](char* t) { Put(Put(Put(Put(t, prefix), a), " "), b); });
+    const Decimal da(a), db(b);
+    out.assignFilled(N + da.chars + db.chars,
+                     [&](char* t) { Put(Put(Put(Put(t, prefix), da), " "), db); });
 }
+
+} // namespace
 
 namespace {
 

@@ -16,7 +16,9 @@ struct Case {
     demo::Protocol protocol = demo::kNetQuake;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CatalogueCase : public ::testing::TestWithParam<Case> {};
 
@@ -43,8 +45,15 @@ Bytes Pad(Bytes b, std::size_t n) {
 }
 
 Bytes Serverinfo() {
-    return Cat({{11}, I32(15), {16, 1}, Str("start"), Str("maps/start.bsp"),
-                Str("progs/player.mdl"), Str(""), Str("weapons/r_exp3.wav"), Str("")});
+    return Cat({{11},
+                I32(15),
+                {16, 1},
+                Str("start"),
+                Str("maps/start.bsp"),
+                Str("progs/player.mdl"),
+                Str(""),
+                Str("weapons/r_exp3.wav"),
+                Str("")});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,8 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
              "clientdata -28928"},
         Case{"stopsound", {16, 1, 2}, 3, "stopsound"},
         Case{"updatecolors", {17, 1, 0x4B}, 3, "updatecolors"},
-        Case{"particle", Pad({18}, 12), 12, "particle"},
-        Case{"damage", Pad({19}, 9), 9, "damage"},
+        Case{"particle", Pad({18}, 12), 12, "particle"}, Case{"damage", Pad({19}, 9), 9, "damage"},
         Case{"spawnstatic", Pad({20}, 14), 14, "spawnstatic"},
         Case{"spawnbinary", {21}, 1, "spawnbinary...obselete"},
         Case{"spawnbaseline", Pad({22}, 16), 16, "spawnbaseline "},
@@ -91,8 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"spawnstaticsound", Pad({29}, 10), 10, "spawnstaticsound "},
         Case{"intermission", {30}, 1, "intermission"},
         Case{"finale", Cat({{31}, Str("The End")}), 9, "finale"},
-        Case{"cdtrack", {32, 2, 5}, 3, "cdtrack 2 5"},
-        Case{"sellscreen", {33}, 1, "sellscreen"},
+        Case{"cdtrack", {32, 2, 5}, 3, "cdtrack 2 5"}, Case{"sellscreen", {33}, 1, "sellscreen"},
         Case{"entity 128", {128, 7}, 2, "updateentity 7 0"},
         Case{"entity 129 with bit 14", {129, 64, 0x34, 0x12}, 4, "updateentity 4660 16385"},
         Case{"entity kind 40", {40, 9, 0, 0}, 4, "updateentity 9 40"},
@@ -142,12 +149,12 @@ TEST(Catalogue, RefusesWhatCannotBeMeasured) {
     const Bad cases[] = {
         {{0, 1, 2}, demo::LengthError::ZeroKind},
         {Pad({23, 14}, 16), demo::LengthError::UnknownTempEntity},
-        {{8, 'a', 'b'}, demo::LengthError::PastEnd},          // no NUL before the end
-        {{3, 1, 2}, demo::LengthError::PastEnd},              // fixed length cut short
-        {{6}, demo::LengthError::PastEnd},                    // sound without its flag byte
-        {{15, 0}, demo::LengthError::PastEnd},                // clientdata without its flag word
-        {{129}, demo::LengthError::PastEnd},                  // second flag byte missing
-        {{23}, demo::LengthError::PastEnd},                   // tempentity without effect code
+        {{8, 'a', 'b'}, demo::LengthError::PastEnd}, // no NUL before the end
+        {{3, 1, 2}, demo::LengthError::PastEnd},     // fixed length cut short
+        {{6}, demo::LengthError::PastEnd},           // sound without its flag byte
+        {{15, 0}, demo::LengthError::PastEnd},       // clientdata without its flag word
+        {{129}, demo::LengthError::PastEnd},         // second flag byte missing
+        {{23}, demo::LengthError::PastEnd},          // tempentity without effect code
         {Cat({{11}, I32(15), {16, 1}, Str("start")}), demo::LengthError::PastEnd},
     };
     for (const Bad& c : cases) {
@@ -166,3 +173,18 @@ TEST(Catalogue, FloatsUseTheGivenDecimalSeparator) {
 }
 
 } // namespace
+
+TEST(Catalogue, NumbersOfEveryLengthInTexts) {
+    // Each count of digits and both signs, in texts short enough to be held inline and too long
+    // for it.
+    std::vector<std::int32_t> values{INT32_MIN, INT32_MAX};
+    for (std::int64_t p = 1; p <= 1000000000; p *= 10)
+        for (std::int64_t v : {p - 1, p, -(p - 1), -p})
+            values.push_back(static_cast<std::int32_t>(v));
+    for (std::int32_t v : values)
+        for (std::uint8_t stat : {0, 255}) {
+            const Bytes b = UpdateStat(stat, v);
+            EXPECT_EQ(demo::DisplayText(b.data(), b.size(), demo::kNetQuake).str(),
+                      "updatestat " + std::to_string(stat) + " " + std::to_string(v));
+        }
+}
