@@ -546,6 +546,9 @@ template <std::size_t N> char* Put(char* at, const char (&literal)[N]) {
     return at + N - 1;
 }
 
+constexpr std::uint32_t kPowersOfTen[10] = {1,      10,      100,      1000,      10000,
+                                            100000, 1000000, 10000000, 100000000, 1000000000};
+
 // A number of a display text (each fits 32 bits) and its length in characters, sign included.
 struct Decimal {
     std::uint32_t magnitude;
@@ -554,10 +557,10 @@ struct Decimal {
     explicit Decimal(std::int32_t v)
         : magnitude(v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v)),
           negative(v < 0) {
-        const std::uint32_t u = magnitude;
-        chars = 1u + negative + (u >= 10u) + (u >= 100u) + (u >= 1000u) + (u >= 10000u) +
-                (u >= 100000u) + (u >= 1000000u) + (u >= 10000000u) + (u >= 100000000u) +
-                (u >= 1000000000u);
+        // The number of bits gives the digits but for one power of ten in between.
+        const std::uint32_t u = magnitude | 1u;
+        const unsigned t = static_cast<unsigned>(std::bit_width(u)) * 1233u >> 12;
+        chars = t + 1u + negative - (u < kPowersOfTen[t]);
     }
 };
 

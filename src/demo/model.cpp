@@ -112,9 +112,11 @@ namespace {
 
 struct Pool {
     FreeSlot* freeList = nullptr;
-    char* cur = nullptr;   // the next unsliced slot of the current mapping
-    char* ready = nullptr; // faulted in up to here
-    char* end = nullptr;   // end of the current mapping
+    char* cur = nullptr;          // the next unsliced slot of the current mapping
+    char* ready = nullptr;        // faulted in up to here
+    char* end = nullptr;          // end of the current mapping
+    char* mapped = nullptr;       // start of the current mapping
+    std::size_t slicedBefore = 0; // records sliced from the mappings before it
     PrefaultThread* ahead = nullptr;
     RecordPoolStats stats;
 
@@ -129,9 +131,10 @@ struct Pool {
         void* s = cur;
         cur += kSlot;
         ++stats.records;
-        ++stats.sliced;
         return s;
     }
+
+    std::size_t sliced() const { return static_cast<std::size_t>(cur - mapped) / kSlot; }
 
     void give(void* p) noexcept {
         auto* s = static_cast<FreeSlot*>(p);
@@ -142,7 +145,7 @@ struct Pool {
 
     // A new mapping, aligned to kStep so that each step can be one huge page. The tail of the
     // last one, too short for a slot, stays unused.
-    void map() {
+    [[gnu::noinline]] void map() {
         void* raw = ::mmap(nullptr, kMapping + kStep, PROT_READ | PROT_WRITE,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (raw == MAP_FAILED) throw std::bad_alloc();
@@ -155,13 +158,14 @@ struct Pool {
 #ifdef MADV_HUGEPAGE
         ::madvise(base, kMapping, MADV_HUGEPAGE); // advice: without huge pages the steps still work
 #endif
-        cur = ready = base;
+        slicedBefore += sliced();
+        cur = ready = mapped = base;
         end = base + kMapping;
         stats.reserved += kMapping;
     }
 
     // Makes the next step usable: faulted in by the thread ahead when it got there first.
-    void step() {
+    [[gnu::noinline]] void step() {
         const std::size_t n = std::min<std::size_t>(kStep, static_cast<std::size_t>(end - ready));
         bool faulted = false;
         if (ahead) {
@@ -195,6 +199,7 @@ RecordPoolStats RecordPoolStatus() {
     return {};
 #else
     RecordPoolStats s = pool.stats;
+    s.sliced = pool.slicedBefore + pool.sliced();
     s.slotSize = kSlot;
     return s;
 #endif
