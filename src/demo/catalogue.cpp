@@ -603,6 +603,59 @@ void PrefixTwoNumbers(Text& out, const char (&prefix)[N], std::int32_t a, std::i
                      [&](char* t) { Put(Put(Put(Put(t, prefix), da), " "), db); });
 }
 
+// Four decimal digits of every number below 10^4 (with leading zeros), the first in the lowest
+// byte: a whole number of an entity update's text is then a division, a lookup and a shift.
+constexpr std::array<std::uint32_t, 10000> kFourDigits = [] {
+    std::array<std::uint32_t, 10000> t{};
+    for (std::uint32_t v = 0; v < 10000; ++v)
+        t[v] = (0x30u + v / 1000) | (0x30u + v / 100 % 10) << 8 | (0x30u + v / 10 % 10) << 16 |
+               (0x30u + v % 10) << 24;
+    return t;
+}();
+
+// Eight characters whose last five are the digits of v (below 10^5, with leading zeros) and whose
+// first three are zeros too.
+std::uint64_t FiveDigitsAtEnd(std::uint32_t v) {
+    const std::uint32_t high = v / 10000;
+    return 0x0000000000303030ull | std::uint64_t{0x30u + high} << 24 |
+           std::uint64_t{kFourDigits[v - high * 10000]} << 32;
+}
+
+void Store8(char* at, std::uint64_t v) {
+    std::memcpy(at, &v, 8);
+}
+
+// Texts too long for the inline form, or in place of one on the heap: apart, so that the short
+// path saves no registers for them.
+[[gnu::noinline]] void LongEntityUpdateText(Text& out, std::uint32_t entity, std::int16_t flags) {
+    PrefixTwoNumbers(out, "updateentity ", static_cast<std::int32_t>(entity), flags);
+}
+
+// "updateentity E B" for an entity number below 10^5 and the flags as a signed 16-bit number:
+// the text of nearly every message. Its parts are written as whole words, each over the leading
+// zeros of the one before, all inside the text's length (which the inline form holds, as the
+// longest such text has 25 characters, the ones of real demos 23 at most).
+void EntityUpdateText(Text& out, std::uint32_t entity, std::int16_t flags) {
+    const Decimal e(static_cast<std::int32_t>(entity));
+    const Decimal b(flags);
+    const std::size_t n = 14 + e.chars + b.chars;
+    if (n > Text::kInlineCapacity || entity > 0xFFFFu || out.holdsHeap()) {
+        LongEntityUpdateText(out, entity, flags);
+        return;
+    }
+    out.fillInline(n, [&](char* t) {
+        // The flags' digits end the text; a minus takes the place of the zero before them.
+        std::uint64_t bw = FiveDigitsAtEnd(b.magnitude);
+        bw ^= std::uint64_t{b.negative ? static_cast<unsigned>('0' ^ '-') : 0u}
+              << (8 * (8 - b.chars));
+        Store8(t + n - 8, bw);
+        // The entity's digits and the space after them, ending where the flags begin.
+        const std::uint64_t ew = (FiveDigitsAtEnd(entity) >> 8) | (std::uint64_t{' '} << 56);
+        Store8(t + 13 + e.chars + 1 - 8, ew);
+        Put(t, "updateentity ");
+    });
+}
+
 } // namespace
 
 namespace {
@@ -623,7 +676,7 @@ void EntityText(Text& out, const std::uint8_t* p, std::size_t len, bool extended
     } else if (at < len) {
         entity = p[at];
     }
-    PrefixTwoNumbers(out, "updateentity ", entity, static_cast<std::int16_t>(bits));
+    EntityUpdateText(out, static_cast<std::uint32_t>(entity), static_cast<std::int16_t>(bits));
 }
 
 // Fog: density and colour as fractions of 255, the fade time in hundredths of a second.
@@ -643,27 +696,12 @@ void FogText(Text& out, const std::uint8_t* p) {
 
 } // namespace
 
-void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, const Protocol& protocol,
-                    char decimalSeparator) {
+namespace {
+
+// Every other kind: apart, so that the entity updates' path stays a short call.
+[[gnu::noinline]] void OtherDisplayText(Text& out, const std::uint8_t* p, std::size_t len,
+                                        const Protocol& protocol, char decimalSeparator) {
     const bool extended = IsExtended(protocol);
-    if (IsEntityUpdate(p[0], protocol)) { // most messages of every demo skip the kind switch
-        if (extended) {
-            EntityText(out, p, len, extended);
-            return;
-        }
-        // Protocol 15's form, the most common message there is. A measured message holds its
-        // flag bytes and entity number; the tests against len keep a shorter one in bounds.
-        const unsigned b0 = p[0] & 127u;
-        const unsigned bits = b0 + ((b0 & 1u) && len > 1 ? 256u * p[1] : 0u);
-        const std::size_t at = (bits & 1u) ? 2 : 1;
-        std::int32_t entity = 0;
-        if (bits & (1u << 14))
-            entity = at + 2 <= len ? ReadU16(p + at) : 0;
-        else
-            entity = at < len ? p[at] : 0;
-        PrefixTwoNumbers(out, "updateentity ", entity, static_cast<std::int16_t>(bits));
-        return;
-    }
     Line t;
     auto i16 = [&](std::size_t at) { return static_cast<std::int16_t>(ReadU16(p + at)); };
     switch (p[0]) {
@@ -801,6 +839,31 @@ void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, const Pro
     default:
         return;
     }
+}
+
+} // namespace
+
+void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, const Protocol& protocol,
+                    char decimalSeparator) {
+    if (!IsEntityUpdate(p[0], protocol)) { // most messages of every demo skip the kind switch
+        OtherDisplayText(out, p, len, protocol, decimalSeparator);
+        return;
+    }
+    if (IsExtended(protocol)) {
+        EntityText(out, p, len, true);
+        return;
+    }
+    // Protocol 15's form, the most common message there is. A measured message holds its flag
+    // bytes and entity number; the tests against len keep a shorter one in bounds.
+    const unsigned b0 = p[0] & 127u;
+    const unsigned bits = b0 + ((b0 & 1u) && len > 1 ? 256u * p[1] : 0u);
+    const std::size_t at = (bits & 1u) ? 2 : 1;
+    std::uint32_t entity = 0;
+    if (bits & (1u << 14))
+        entity = at + 2 <= len ? ReadU16(p + at) : 0u;
+    else
+        entity = at < len ? p[at] : 0u;
+    EntityUpdateText(out, entity, static_cast<std::int16_t>(bits));
 }
 
 Text DisplayText(const std::uint8_t* p, std::size_t len, const Protocol& protocol,

@@ -208,12 +208,18 @@ RecordPoolStats RecordPoolStatus() {
 RecordPrefault::RecordPrefault() {
 #ifndef REELWICK_NO_POOL
     if (pool.ahead) return; // one is at work already
+    // Records freed before are taken first; without enough of them the thread starts at once,
+    // so that it is ahead from the first step on.
+    const std::size_t spare =
+        pool.slicedBefore + pool.sliced() -
+        static_cast<std::size_t>(std::max<std::int64_t>(0, pool.stats.records));
+    const bool now = spare * kSlot < kAhead;
+    if (now && pool.end - pool.cur < static_cast<std::ptrdiff_t>(kSlot)) pool.map();
     auto helper = std::make_unique<PrefaultThread>();
     {
         std::lock_guard<std::mutex> held(helper->lock);
         helper->next = pool.ready;
-        helper->limit =
-            pool.ready < pool.end ? std::min(pool.end, pool.ready + kAhead) : pool.ready;
+        helper->limit = now ? std::min(pool.end, pool.ready + kAhead) : pool.ready;
         helper->doneFrom = helper->done = pool.ready;
     }
     PrefaultThread* p = helper.get();

@@ -36,6 +36,14 @@ class Text {
     }
     static constexpr std::size_t kInlineCapacity = 23;
 
+    // The same for a text that holds nothing on the heap and n <= kInlineCapacity: with no
+    // call to free anything, the caller's fast path keeps no registers for one.
+    bool holdsHeap() const noexcept { return onHeap(); }
+    template <typename Fill> void fillInline(std::size_t n, Fill fill) {
+        fill(static_cast<char*>(buf_));
+        buf_[kTag] = static_cast<char>(n);
+    }
+
     // From a builder's buffer that holds at least kInlineCapacity readable bytes: a short
     // text is then copied with one fixed-size move instead of a call to memcpy.
     void assignPadded(const char* padded, std::size_t n) {
