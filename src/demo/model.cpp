@@ -123,6 +123,9 @@ struct Pool {
     void* take() {
         if (FreeSlot* s = freeList) {
             freeList = s->next;
+            // The next free record is needed soon and, freed long ago, rarely in the cache: a
+            // load that waited for each in turn would wait a million times.
+            __builtin_prefetch(freeList, 1);
             ++stats.records;
             return s;
         }

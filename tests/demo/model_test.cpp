@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 TEST(Text, HoldsAnyBytesInlineOrOnTheHeap) {
@@ -70,6 +73,66 @@ TEST(Model, BlockCopiesAreDeep) {
     EXPECT_TRUE(c->m->next->next->isTerminator());
     b.reset();
     EXPECT_EQ(demo::ChainLength(*c), 2);
+}
+
+// Each pool test runs on a thread of its own, whose record pool starts empty.
+template <typename Body> void OnFreshThread(Body body) {
+    std::thread t(body);
+    t.join();
+}
+
+TEST(RecordPool, GrowsPastOneMappingAndReusesFreedRecords) {
+    if (!demo::RecordPoolEnabled()) GTEST_SKIP() << "records come from the global allocator";
+    OnFreshThread([] {
+        // More records than one mapping holds (64 MiB of address space).
+        constexpr int kRecords = 1300000;
+        std::vector<std::unique_ptr<demo::TMsg>> records;
+        records.reserve(kRecords);
+        for (int i = 0; i < kRecords; ++i) {
+            records.push_back(std::make_unique<demo::TMsg>());
+            records.back()->pos = i;
+        }
+        const demo::RecordPoolStats grown = demo::RecordPoolStatus();
+        EXPECT_EQ(grown.records, kRecords);
+        EXPECT_EQ(grown.sliced, static_cast<std::size_t>(kRecords));
+        EXPECT_GE(grown.reserved, 2 * (std::size_t{64} << 20));
+        EXPECT_GE(grown.faultedIn, kRecords * grown.slotSize);
+        for (int i = 0; i < kRecords; ++i)
+            ASSERT_EQ(records[static_cast<std::size_t>(i)]->pos, i);
+
+        records.clear();
+        EXPECT_EQ(demo::RecordPoolStatus().records, 0);
+        for (int i = 0; i < kRecords; ++i)
+            records.push_back(std::make_unique<demo::TMsg>());
+        const demo::RecordPoolStats reused = demo::RecordPoolStatus();
+        EXPECT_EQ(reused.sliced, grown.sliced);
+        EXPECT_EQ(reused.reserved, grown.reserved);
+        EXPECT_EQ(reused.faultedIn, grown.faultedIn);
+    });
+}
+
+TEST(RecordPool, FaultsInAheadOfTheRecordsWithinItsBudget) {
+    if (!demo::RecordPoolEnabled()) GTEST_SKIP() << "records come from the global allocator";
+    OnFreshThread([] {
+        constexpr int kRecords = 400000; // about 21 MiB
+        std::vector<std::unique_ptr<demo::TMsg>> records;
+        {
+            demo::RecordPrefault ahead;
+            for (int i = 0; i < kRecords; ++i)
+                records.push_back(std::make_unique<demo::TMsg>());
+        }
+        const demo::RecordPoolStats s = demo::RecordPoolStatus();
+        const std::size_t used = s.sliced * s.slotSize;
+        EXPECT_GE(s.faultedIn, used);
+        // What the thread ahead faulted in beyond the records, and the step being sliced.
+        EXPECT_LE(s.faultedIn, used + demo::RecordPrefault::kAhead + (std::size_t{2} << 20));
+        // The steps it finished are used without faulting them in again.
+        const std::size_t before = s.faultedIn;
+        const std::size_t room = (before - used) / s.slotSize;
+        for (std::size_t i = 0; i < room; ++i)
+            records.push_back(std::make_unique<demo::TMsg>());
+        EXPECT_EQ(demo::RecordPoolStatus().faultedIn, before);
+    });
 }
 
 } // namespace
