@@ -635,23 +635,36 @@ void Store8(char* at, std::uint64_t v) {
 // the text of nearly every message. Its parts are written as whole words, each over the leading
 // zeros of the one before, all inside the text's length (which the inline form holds, as the
 // longest such text has 25 characters, the ones of real demos 23 at most).
-void EntityUpdateText(Text& out, std::uint32_t entity, std::int16_t flags) {
-    const Decimal e(static_cast<std::int32_t>(entity));
-    const Decimal b(flags);
-    const std::size_t n = 14 + e.chars + b.chars;
-    if (n > Text::kInlineCapacity || entity > 0xFFFFu || out.holdsHeap()) {
+[[gnu::always_inline]] inline void EntityUpdateText(Text& out, std::uint32_t entity,
+                                                    std::int16_t flags) {
+    if (entity > 0xFFFFu || out.holdsHeap()) {
+        LongEntityUpdateText(out, entity, flags);
+        return;
+    }
+    const bool negative = flags < 0;
+    const std::uint32_t magnitude =
+        negative ? 0u - static_cast<std::uint32_t>(flags) : static_cast<std::uint32_t>(flags);
+    const std::uint64_t ew = FiveDigitsAtEnd(entity);
+    std::uint64_t bw = FiveDigitsAtEnd(magnitude);
+    // Digits are the words' last five bytes; their count follows from the first that is no zero
+    // (the last digit counts always).
+    constexpr std::uint64_t kZeros = 0x3030303030303030ull;
+    const std::size_t eChars =
+        8 - static_cast<std::size_t>(std::countr_zero((ew ^ kZeros) | (1ull << 56))) / 8;
+    const std::size_t bDigits =
+        8 - static_cast<std::size_t>(std::countr_zero((bw ^ kZeros) | (1ull << 56))) / 8;
+    const std::size_t bChars = bDigits + negative;
+    const std::size_t n = 14 + eChars + bChars;
+    if (n > Text::kInlineCapacity) {
         LongEntityUpdateText(out, entity, flags);
         return;
     }
     out.fillInline(n, [&](char* t) {
         // The flags' digits end the text; a minus takes the place of the zero before them.
-        std::uint64_t bw = FiveDigitsAtEnd(b.magnitude);
-        bw ^= std::uint64_t{b.negative ? static_cast<unsigned>('0' ^ '-') : 0u}
-              << (8 * (8 - b.chars));
+        bw ^= std::uint64_t{negative ? static_cast<unsigned>('0' ^ '-') : 0u} << (8 * (8 - bChars));
         Store8(t + n - 8, bw);
         // The entity's digits and the space after them, ending where the flags begin.
-        const std::uint64_t ew = (FiveDigitsAtEnd(entity) >> 8) | (std::uint64_t{' '} << 56);
-        Store8(t + 13 + e.chars + 1 - 8, ew);
+        Store8(t + 13 + eChars + 1 - 8, (ew >> 8) | (std::uint64_t{' '} << 56));
         Put(t, "updateentity ");
     });
 }

@@ -188,3 +188,27 @@ TEST(Catalogue, NumbersOfEveryLengthInTexts) {
                       "updatestat " + std::to_string(stat) + " " + std::to_string(v));
         }
 }
+
+TEST(Catalogue, EntityUpdateTextsOfEveryLength) {
+    // Entity numbers of one to five digits and flags of every length and sign, under 15 and 666.
+    for (const demo::Protocol& protocol : {demo::kNetQuake, demo::kFitzQuake})
+        for (unsigned entity : {0u, 9u, 10u, 99u, 100u, 255u, 999u, 1000u, 9999u, 10000u, 65535u})
+            for (unsigned high : {0x00u, 0x01u, 0x27u, 0x40u, 0x7Fu, 0x80u, 0xC0u, 0xFFu})
+                for (unsigned low : {0x01u, 0x07u, 0x7Fu}) {
+                    // Bit 14 (in the high byte) makes the entity number a short.
+                    const unsigned flags = low | (high | (entity > 255 ? 0x40u : 0u)) << 8;
+                    if (IsExtended(protocol) && (flags & 0x8000u)) continue; // more flag bytes
+                    Bytes b{static_cast<std::uint8_t>(0x80u | low),
+                            static_cast<std::uint8_t>(flags >> 8)};
+                    if (flags & 0x4000u) {
+                        b.push_back(static_cast<std::uint8_t>(entity));
+                        b.push_back(static_cast<std::uint8_t>(entity >> 8));
+                    } else {
+                        b.push_back(static_cast<std::uint8_t>(entity));
+                    }
+                    const unsigned shown = (flags & 0x4000u) ? entity : entity & 0xFFu;
+                    EXPECT_EQ(demo::DisplayText(b.data(), b.size(), protocol).str(),
+                              "updateentity " + std::to_string(shown) + " " +
+                                  std::to_string(static_cast<std::int16_t>(flags)));
+                }
+}
