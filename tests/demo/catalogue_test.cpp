@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
 #include "support/demo_builder.h"
 
 using namespace testing_demo;
@@ -211,4 +215,36 @@ TEST(Catalogue, EntityUpdateTextsOfEveryLength) {
                               "updateentity " + std::to_string(shown) + " " +
                                   std::to_string(static_cast<std::int16_t>(flags)));
                 }
+}
+
+TEST(Catalogue, FloatsAreWrittenAsTheGeneralConversionWritesThem) {
+    auto expected = [](float f) {
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(f),
+                               std::chars_format::general, 15);
+        return std::string(buf, r.ptr);
+    };
+    std::vector<float> values{0.0f, -0.0f, 1e-4f, 1e15f, 1e-5f, 1e16f, 0.1f, 1.0f, 10.0f};
+    // Powers of ten and their neighbours, where the exponent and the notation change.
+    for (int e = -6; e <= 16; ++e)
+        for (float f : {std::nextafter(std::pow(10.0f, static_cast<float>(e)), 0.0f),
+                        std::pow(10.0f, static_cast<float>(e)),
+                        std::nextafter(std::pow(10.0f, static_cast<float>(e)), 1e30f)})
+            values.push_back(f);
+    // Every float of stretches whose sixteenth digit is a 5: halfway cases of the rounding.
+    for (float start : {1024.0f, 0.125f, 99999.0f, 8388608.0f})
+        for (float f = start, n = 0; n < 20000; ++n, f = std::nextafter(f, 1e30f))
+            values.push_back(f);
+    std::uint32_t seed = 1;
+    for (int i = 0; i < 300000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        float f;
+        std::memcpy(&f, &seed, sizeof f);
+        values.push_back(f);
+    }
+    for (float f : values) {
+        if (std::isnan(f)) continue;
+        ASSERT_EQ(demo::FormatFloat(f), expected(f)) << std::hexfloat << f;
+        ASSERT_EQ(demo::FormatFloat(-f), expected(-f)) << std::hexfloat << -f;
+    }
 }
