@@ -835,11 +835,17 @@ void TimeText(Text& out, float value, char decimalSeparator) {
     out.assignPadded(buf, static_cast<std::size_t>(end - buf));
 }
 
+// A name and a quoted string, as in print "text": its own call, so that the other kinds do not
+// set up a builder.
+[[gnu::noinline]] void Quoted(Text& out, std::string_view name, std::string_view text) {
+    Line t;
+    t.add(name).add(text).add("\"").into(out);
+}
+
 // Every other kind: apart, so that the entity updates' path stays a short call.
 [[gnu::noinline]] void OtherDisplayText(Text& out, const std::uint8_t* p, std::size_t len,
                                         const Protocol& protocol, char decimalSeparator) {
     const bool extended = IsExtended(protocol);
-    Line t;
     auto i16 = [&](std::size_t at) { return static_cast<std::int16_t>(ReadU16(p + at)); };
     switch (p[0]) {
     case 1:
@@ -864,10 +870,10 @@ void TimeText(Text& out, float value, char decimalSeparator) {
         TimeText(out, ReadF32(p + 1), decimalSeparator);
         return;
     case 8:
-        t.add("print \"").add(CString(p, len, 1)).add("\"").into(out);
+        Quoted(out, "print \"", CString(p, len, 1));
         return;
     case 9:
-        t.add("stufftext \"").add(CString(p, len, 1)).add("\"").into(out);
+        Quoted(out, "stufftext \"", CString(p, len, 1));
         return;
     case 10:
         out = "setangle";
@@ -879,7 +885,7 @@ void TimeText(Text& out, float value, char decimalSeparator) {
         out = "lightstyle";
         return;
     case 13:
-        t.add("updatename \"").add(CString(p, len, 2)).add("\"").into(out);
+        Quoted(out, "updatename \"", CString(p, len, 2));
         return;
     case 14:
         out = "updatefrags";
@@ -918,7 +924,7 @@ void TimeText(Text& out, float value, char decimalSeparator) {
         PrefixNumber(out, "signon - ", p[1]);
         return;
     case 26:
-        t.add("centerprint \"").add(CString(p, len, 1)).add("\"").into(out);
+        Quoted(out, "centerprint \"", CString(p, len, 1));
         return;
     case 27:
         out = "killedmonster";
@@ -942,7 +948,7 @@ void TimeText(Text& out, float value, char decimalSeparator) {
         out = "sellscreen";
         return;
     case 34:
-        t.add("cutscene \"").add(CString(p, len, 1)).add("\"").into(out);
+        Quoted(out, "cutscene \"", CString(p, len, 1));
         return;
     default:
         break;
@@ -950,7 +956,7 @@ void TimeText(Text& out, float value, char decimalSeparator) {
     if (!extended) return; // 0 is never displayed
     switch (p[0]) {
     case 37:
-        t.add("skybox \"").add(CString(p, len, 1)).add("\"").into(out);
+        Quoted(out, "skybox \"", CString(p, len, 1));
         return;
     case 40:
         out = "bf";
@@ -968,7 +974,7 @@ void TimeText(Text& out, float value, char decimalSeparator) {
         PrefixNumber(out, "spawnstaticsound2 ", ReadU16(p + 1 + 3 * CoordSize(protocol)));
         return;
     case 52:
-        t.add("achievement \"").add(CString(p, len, 1)).add("\"").into(out);
+        Quoted(out, "achievement \"", CString(p, len, 1));
         return;
     case 56:
         PrefixNumber(out, "localsound ", (p[1] & 16u) ? ReadU16(p + 2) : p[2]);

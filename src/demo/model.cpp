@@ -1,12 +1,9 @@
 #include "demo/model.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <new>
-#include <thread>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -30,27 +27,17 @@ namespace {
 //
 // A mapping is faulted in ahead of the slicing in steps of kStep, each with one call (a huge
 // page where the system gives them, else every page of the step at once): a load that found its
-// pages one fault at a time spent more on the faults than on reading. While a RecordPrefault is
-// alive, a thread of its own faults the steps in ahead of the slicing, so that the kernel's
-// clearing of fresh pages runs beside the load instead of inside it.
+// pages one fault at a time spent more on the faults than on reading. At most one step is in
+// memory beyond the records sliced.
 constexpr std::size_t kSlot = (sizeof(TMsg) + alignof(TMsg) - 1) / alignof(TMsg) * alignof(TMsg);
 constexpr std::size_t kStep = std::size_t{2} << 20; // a huge page of x86-64 and arm64
 // Address space only: what is never sliced is never faulted in.
 constexpr std::size_t kMapping = std::size_t{64} << 20;
 
-// Faults pages in without touching what they hold; false where the system has no such call.
-bool Populate(char* from, std::size_t n) {
-#ifdef MADV_POPULATE_WRITE
-    return ::madvise(from, n, MADV_POPULATE_WRITE) == 0;
-#else
-    (void)from;
-    (void)n;
-    return false;
-#endif
-}
-
 void FaultIn(char* from, std::size_t n) {
-    if (Populate(from, n)) return;
+#ifdef MADV_POPULATE_WRITE
+    if (::madvise(from, n, MADV_POPULATE_WRITE) == 0) return;
+#endif
     // A system without the call: one write per page, before any record lives there. The pages
     // are fresh, so writing a zero changes nothing.
     static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
@@ -65,47 +52,6 @@ struct FreeSlot {
 
 } // namespace
 
-#ifndef REELWICK_NO_POOL
-// The thread that faults steps in ahead of a pool: it works on [next, limit), which the pool
-// moves on at each of its own steps; done ends the run of steps it has finished from doneFrom.
-struct PrefaultThread {
-    std::mutex lock;
-    std::condition_variable wake;
-    char* next = nullptr;
-    char* limit = nullptr;
-    char* doneFrom = nullptr;
-    char* done = nullptr;
-    bool stop = false;
-    std::thread thread;
-
-    void run() {
-        std::unique_lock<std::mutex> held(lock);
-        while (!stop) {
-            wake.wait(held, [this] { return stop || next < limit; });
-            if (stop) return;
-            char* from = next;
-            const std::size_t n =
-                std::min<std::size_t>(kStep, static_cast<std::size_t>(limit - from));
-            next = from + n;
-            held.unlock();
-            // Writing to pages the pool may already use is no option: without the call, the
-            // pool faults its steps in itself.
-            const bool populated = Populate(from, n);
-            held.lock();
-            if (!populated) {
-                limit = next;
-                stop = true;
-                return;
-            }
-            if (from != done) doneFrom = from;
-            done = from + n;
-        }
-    }
-};
-#else
-struct PrefaultThread {};
-#endif
-
 namespace {
 
 #ifndef REELWICK_NO_POOL
@@ -117,7 +63,6 @@ struct Pool {
     char* end = nullptr;          // end of the current mapping
     char* mapped = nullptr;       // start of the current mapping
     std::size_t slicedBefore = 0; // records sliced from the mappings before it
-    PrefaultThread* ahead = nullptr;
     RecordPoolStats stats;
 
     void* take() {
@@ -167,18 +112,9 @@ struct Pool {
         stats.reserved += kMapping;
     }
 
-    // Makes the next step usable: faulted in by the thread ahead when it got there first.
     [[gnu::noinline]] void step() {
         const std::size_t n = std::min<std::size_t>(kStep, static_cast<std::size_t>(end - ready));
-        bool faulted = false;
-        if (ahead) {
-            std::lock_guard<std::mutex> held(ahead->lock);
-            faulted = ahead->doneFrom <= ready && ready + n <= ahead->done;
-            if (ahead->next < ready + n || ahead->next > end) ahead->next = ready + n;
-            ahead->limit = std::min(end, ready + n + RecordPrefault::kAhead);
-            ahead->wake.notify_one();
-        }
-        if (!faulted) FaultIn(ready, n);
+        FaultIn(ready, n);
         ready += n;
         stats.faultedIn += n;
     }
@@ -208,53 +144,6 @@ RecordPoolStats RecordPoolStatus() {
 #endif
 }
 
-RecordPrefault::RecordPrefault() {
-#ifndef REELWICK_NO_POOL
-    if (pool.ahead) return; // one is at work already
-    // Records freed before are taken first; without enough of them the thread starts at once,
-    // so that it is ahead from the first step on.
-    const std::size_t spare =
-        pool.slicedBefore + pool.sliced() -
-        static_cast<std::size_t>(std::max<std::int64_t>(0, pool.stats.records));
-    const bool now = spare * kSlot < kAhead;
-    if (now && pool.end - pool.cur < static_cast<std::ptrdiff_t>(kSlot)) pool.map();
-    auto helper = std::make_unique<PrefaultThread>();
-    {
-        std::lock_guard<std::mutex> held(helper->lock);
-        helper->next = pool.ready;
-        helper->limit = now ? std::min(pool.end, pool.ready + kAhead) : pool.ready;
-        helper->doneFrom = helper->done = pool.ready;
-    }
-    PrefaultThread* p = helper.get();
-    try {
-        helper->thread = std::thread([p] { p->run(); });
-    } catch (const std::system_error&) {
-        return; // no thread to be had: the pool faults its steps in itself
-    }
-    prefaulter_ = std::move(helper);
-    pool.ahead = p;
-#endif
-}
-
-RecordPrefault::~RecordPrefault() {
-#ifndef REELWICK_NO_POOL
-    if (!prefaulter_) return;
-    PrefaultThread& p = *prefaulter_;
-    {
-        std::lock_guard<std::mutex> held(p.lock);
-        p.stop = true;
-        p.wake.notify_one();
-    }
-    p.thread.join();
-    pool.ahead = nullptr;
-    // Steps it finished past the slicing are in memory: the pool uses them without a call.
-    if (p.doneFrom <= pool.ready && pool.ready < p.done && p.done <= pool.end) {
-        pool.stats.faultedIn += static_cast<std::size_t>(p.done - pool.ready);
-        pool.ready = p.done;
-    }
-#endif
-}
-
 void* TMsg::operator new(std::size_t size) {
 #ifdef REELWICK_NO_POOL
     return ::operator new(size);
@@ -271,6 +160,30 @@ void TMsg::operator delete(void* p, std::size_t size) noexcept {
 #else
     if (!p) return;
     if (size != sizeof(TMsg)) {
+        ::operator delete(p);
+        return;
+    }
+    pool.give(p);
+#endif
+}
+
+void* TMessageBlock::operator new(std::size_t size) {
+#ifdef REELWICK_NO_POOL
+    return ::operator new(size);
+#else
+    static_assert(sizeof(TMessageBlock) <= kSlot && alignof(TMessageBlock) <= alignof(TMsg));
+    if (size != sizeof(TMessageBlock)) return ::operator new(size);
+    return pool.take();
+#endif
+}
+
+void TMessageBlock::operator delete(void* p, std::size_t size) noexcept {
+#ifdef REELWICK_NO_POOL
+    (void)size;
+    ::operator delete(p);
+#else
+    if (!p) return;
+    if (size != sizeof(TMessageBlock)) {
         ::operator delete(p);
         return;
     }

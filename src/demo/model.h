@@ -40,11 +40,11 @@ struct TMsg {
     static void operator delete(void* p, std::size_t size) noexcept;
 };
 
-// The record pool of the calling thread. records counts the records it holds now, taken on
-// this thread and not yet freed (a record freed on another thread is counted there); sliced
-// those ever cut from its mappings (the others are reused); reserved the address space of its
-// mappings and faultedIn the part of that in memory. All zero when records come from the global
-// allocator (sanitizer builds), as RecordPoolEnabled says.
+// The record pool of the calling thread, which blocks come from too. records counts the records
+// and blocks it holds now, taken on this thread and not yet freed (one freed on another thread
+// is counted there); sliced those ever cut from its mappings (the others are reused); reserved
+// the address space of its mappings and faultedIn the part of that in memory. All zero when
+// records come from the global allocator (sanitizer builds), as RecordPoolEnabled says.
 struct RecordPoolStats {
     std::int64_t records = 0;
     std::size_t sliced = 0;
@@ -55,22 +55,6 @@ struct RecordPoolStats {
 RecordPoolStats RecordPoolStatus();
 bool RecordPoolEnabled();
 
-// While one is alive, a thread of its own faults the calling thread's record pool in ahead of
-// the records it hands out, at most kAhead bytes beyond them: for loads of many records, which
-// then find their memory ready. Without a thread to be had the pool does it itself, as always.
-struct PrefaultThread;
-class RecordPrefault {
-  public:
-    static constexpr std::size_t kAhead = std::size_t{8} << 20;
-    RecordPrefault();
-    ~RecordPrefault();
-    RecordPrefault(const RecordPrefault&) = delete;
-    RecordPrefault& operator=(const RecordPrefault&) = delete;
-
-  private:
-    std::unique_ptr<PrefaultThread> prefaulter_;
-};
-
 // One block: its header values and the head of its chain (never empty).
 struct TMessageBlock {
     std::int32_t len = 0;
@@ -80,6 +64,10 @@ struct TMessageBlock {
     Protocol protocol = kNetQuake;
     std::unique_ptr<TMsg> m = std::make_unique<TMsg>();
     Bytes data; // the block's bytes while it is parsed or streamed; empty in a document
+
+    // From the records' pool: a demo holds tens of thousands.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 // A block in a list: the list text ("block 12" at load time, never renumbered) and the block.

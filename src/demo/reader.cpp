@@ -1,8 +1,8 @@
 #include "demo/reader.h"
 
+#include <charconv>
 #include <cstring>
 #include <limits>
-#include <optional>
 
 #include "demo/catalogue.h"
 #include "demo/errors.h"
@@ -15,11 +15,15 @@ namespace {
 constexpr std::size_t kMaxHeaderText = 4096; // longer lines are no number anyway
 constexpr int kProgressEvery = 200;
 constexpr int kBarMax = 32000;
-// Files from this size on make enough records for a thread to fault their memory in ahead.
-constexpr std::int64_t kPrefaultFrom = 1 << 20;
 
 std::string Num(std::int64_t v) {
     return std::to_string(v);
+}
+
+// "block 12": made in place, short enough for the string's own buffer.
+std::string BlockName(int b) {
+    char buf[24] = "block ";
+    return std::string(buf, std::to_chars(buf + 6, buf + sizeof buf, b).ptr);
 }
 } // namespace
 
@@ -66,8 +70,6 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
     const std::int64_t S = in.size();
     if (S == 0) return result;
 
-    std::optional<RecordPrefault> prefault;
-    if (S >= kPrefaultFrom) prefault.emplace();
     ProgressScope shown(progress, kBarMax);
     doc.CDTrack = StrToInt(ReadHeaderLine(in, kMaxHeaderText));
 
@@ -118,7 +120,7 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
             return bad("block " + Num(B) + " at offset " + Num(blockStart) +
                        ": the block header gives the negative length " + Num(len));
 
-        auto item = BlockItem{"block " + Num(B), std::make_unique<TMessageBlock>()};
+        auto item = BlockItem{BlockName(B), std::make_unique<TMessageBlock>()};
         TMessageBlock& block = *item.block;
         block.len = len;
         std::memcpy(block.angles.data(), header + 4, 12);

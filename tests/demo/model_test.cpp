@@ -111,27 +111,20 @@ TEST(RecordPool, GrowsPastOneMappingAndReusesFreedRecords) {
     });
 }
 
-TEST(RecordPool, FaultsInAheadOfTheRecordsWithinItsBudget) {
+TEST(RecordPool, FaultsInNoMoreThanOneStepBeyondItsRecords) {
     if (!demo::RecordPoolEnabled()) GTEST_SKIP() << "records come from the global allocator";
     OnFreshThread([] {
-        constexpr int kRecords = 400000; // about 21 MiB
+        constexpr std::size_t kStep = std::size_t{2} << 20;
         std::vector<std::unique_ptr<demo::TMsg>> records;
-        {
-            demo::RecordPrefault ahead;
-            for (int i = 0; i < kRecords; ++i)
+        for (int n : {1, 1000, 37449, 37450, 400000}) {
+            while (records.size() < static_cast<std::size_t>(n))
                 records.push_back(std::make_unique<demo::TMsg>());
+            const demo::RecordPoolStats s = demo::RecordPoolStatus();
+            const std::size_t used = s.sliced * s.slotSize;
+            EXPECT_GE(s.faultedIn, used) << n;
+            EXPECT_LT(s.faultedIn, used + kStep) << n;
+            EXPECT_EQ(s.faultedIn % kStep, 0u) << n;
         }
-        const demo::RecordPoolStats s = demo::RecordPoolStatus();
-        const std::size_t used = s.sliced * s.slotSize;
-        EXPECT_GE(s.faultedIn, used);
-        // What the thread ahead faulted in beyond the records, and the step being sliced.
-        EXPECT_LE(s.faultedIn, used + demo::RecordPrefault::kAhead + (std::size_t{2} << 20));
-        // The steps it finished are used without faulting them in again.
-        const std::size_t before = s.faultedIn;
-        const std::size_t room = (before - used) / s.slotSize;
-        for (std::size_t i = 0; i < room; ++i)
-            records.push_back(std::make_unique<demo::TMsg>());
-        EXPECT_EQ(demo::RecordPoolStatus().faultedIn, before);
     });
 }
 
