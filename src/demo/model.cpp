@@ -23,7 +23,8 @@ namespace {
 #ifndef REELWICK_NO_POOL
 // Records are made by the million when a demo is opened and freed as often when it is closed.
 // Each thread takes them from large mappings, sliced front to back, and keeps freed records on
-// a free list for the next ones; memory is reused, never returned.
+// a free list for the next ones; memory is reused, never returned. Sanitizer builds use the
+// global allocator so that use-after-free is still caught.
 //
 // A mapping is faulted in ahead of the slicing in steps of kStep, each with one call (a huge
 // page where the system gives them, else every page of the step at once): a load that found its
@@ -48,13 +49,6 @@ void FaultIn(char* from, std::size_t n) {
 struct FreeSlot {
     FreeSlot* next;
 };
-#endif
-
-} // namespace
-
-namespace {
-
-#ifndef REELWICK_NO_POOL
 
 struct Pool {
     FreeSlot* freeList = nullptr;
