@@ -421,10 +421,6 @@ int main(int argc, char** argv) {
         subject.size = static_cast<std::int64_t>(fs::file_size(subject.demo));
     }
 
-    // The generated demos go to the disk before anything is timed: their write-back would run
-    // beside the first loads and slow them.
-    ::sync();
-
     // The main document first, as always; the others while it and each other are still held.
     setup.loaded = std::make_unique<demo::Document>();
     MeasureFirstLoad(setup.main, *setup.loaded);
