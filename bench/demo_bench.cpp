@@ -42,7 +42,9 @@ namespace {
 
 struct Memory {
     double loadMs = 0;
-    std::int64_t heap = 0, rss = 0, peakRss = 0;
+    // heap: the allocator's bytes in use and the records taken from the record pool, which maps
+    // its own memory; faultedIn: what the pool brought into memory for them.
+    std::int64_t heap = 0, rss = 0, peakRss = 0, faultedIn = 0;
 };
 
 // A demo the benchmarks work on.
@@ -249,7 +251,8 @@ class Collector : public benchmark::ConsoleReporter {
 
 std::size_t HeapInUse() {
     struct mallinfo2 m = mallinfo2();
-    return m.uordblks + m.hblkhd;
+    const demo::RecordPoolStats pool = demo::RecordPoolStatus();
+    return m.uordblks + m.hblkhd + static_cast<std::size_t>(pool.records) * pool.slotSize;
 }
 
 std::int64_t RssBytes() {
@@ -271,6 +274,7 @@ std::int64_t PeakRssBytes() {
 void MeasureFirstLoad(Subject& subject, demo::Document& doc) {
     Memory& m = subject.memory;
     const std::size_t heap0 = HeapInUse();
+    const std::size_t faulted0 = demo::RecordPoolStatus().faultedIn;
     const std::int64_t rss0 = RssBytes(), peak0 = PeakRssBytes();
     const auto t0 = std::chrono::steady_clock::now();
     demo::ReadOptions options;
@@ -280,6 +284,7 @@ void MeasureFirstLoad(Subject& subject, demo::Document& doc) {
     m.loadMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
     m.heap = static_cast<std::int64_t>(HeapInUse()) - static_cast<std::int64_t>(heap0);
     m.rss = RssBytes() - rss0;
+    m.faultedIn = static_cast<std::int64_t>(demo::RecordPoolStatus().faultedIn - faulted0);
     m.peakRss = PeakRssBytes() - peak0;
     for (const demo::ProtocolChange& c : subject.load.protocols)
         subject.otherProtocol = subject.otherProtocol || c.protocol != demo::kNetQuake;
@@ -370,9 +375,11 @@ void HeapVerdict(const Subject& subject, const std::string& suffix) {
     const auto messages = subject.load.messages;
     if (messages > 0)
         Verdict("heap per loaded message" + suffix,
-                static_cast<double>(memory.heap) / static_cast<double>(messages), 120, " B");
-    std::printf("  document heap %.1f MiB, RSS growth %.1f MiB, peak RSS growth %.1f MiB",
-                memory.heap / 1048576.0, memory.rss / 1048576.0, memory.peakRss / 1048576.0);
+                static_cast<double>(memory.heap) / static_cast<double>(messages), 64, " B");
+    std::printf("  document heap %.1f MiB (record pool faulted in %.1f MiB), RSS growth %.1f MiB, "
+                "peak RSS growth %.1f MiB",
+                memory.heap / 1048576.0, memory.faultedIn / 1048576.0, memory.rss / 1048576.0,
+                memory.peakRss / 1048576.0);
     if (messages > 0)
         std::printf(" (RSS %.1f B per message)", static_cast<double>(memory.rss) / messages);
     std::printf("\n");
@@ -501,7 +508,8 @@ int main(int argc, char** argv) {
     }
 
     std::printf("\nTargets:\n");
-    if (read >= 0 && walk > 0) Verdict("ReadDemo / walk", read / walk, 4, "x");
+    if (read >= 0 && walk > 0) Verdict("ReadDemo / walk", read / walk, 3, "x");
+    if (read > 0) Verdict("first load / warm load", setup.main.memory.loadMs / read, 1.25, "x");
     if (write >= 0 && copy > 0) Verdict("WriteDemo / copy", write / copy, 3, "x");
     if (read > 0 && get("ReadDemoWithTimeline") >= 0)
         Verdict("timeline while loading / ReadDemo", get("ReadDemoWithTimeline") / read - 1, 0.1,
@@ -520,7 +528,8 @@ int main(int argc, char** argv) {
         const std::string suffix = " (" + subject.label + ")";
         const double c = get(Named("Copy", subject)), w = get(Named("Walk", subject)),
                      r = get(Named("ReadDemo", subject)), z = get(Named("Compress", subject));
-        if (r >= 0 && w > 0) Verdict("ReadDemo / walk" + suffix, r / w, 4, "x");
+        if (r >= 0 && w > 0) Verdict("ReadDemo / walk" + suffix, r / w, 3, "x");
+        if (r > 0) Verdict("first load / warm load" + suffix, subject.memory.loadMs / r, 1.25, "x");
         if (z >= 0 && c > 0) Verdict("compress / copy" + suffix, z / c, 2, "x");
         HeapVerdict(subject, suffix);
     }

@@ -32,11 +32,12 @@ int RunInfo(const std::vector<std::string>& args) {
     if (!parsed) return cli::kUsage;
     const std::string& file = parsed->positional[0];
 
-    demo::Document doc;
-    cli::Loaded loaded = cli::LoadDemo(self, doc, file, file);
+    auto doc = std::make_unique<demo::Document>();
+    cli::Loaded loaded = cli::LoadDemo(self, *doc, file, file);
     if (!loaded.ok()) return cli::kFailed;
-    std::cout << loaded.result.status << "\nCD track: " << doc.CDTrack
+    std::cout << loaded.result.status << "\nCD track: " << doc->CDTrack
               << "\nProtocol: " << demo::DescribeProtocols(loaded.result.protocols) << "\n";
+    cli::LeaveToExit(std::move(doc));
     return cli::kDone;
 }
 

@@ -218,6 +218,17 @@ Loaded LoadDemo(const Command& c, demo::Document& doc, const std::string& path,
     return loaded;
 }
 
+void LeaveToExit(std::unique_ptr<demo::Document> doc) {
+#if defined(__SANITIZE_ADDRESS__)
+    doc.reset();
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    doc.reset();
+#endif
+#endif
+    static_cast<void>(doc.release());
+}
+
 // The live work folder, kept in fixed storage so that a signal handler can remove it with
 // async-signal-safe calls only. reelwick-cli has at most one work folder at a time.
 namespace {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,6 +112,11 @@ struct Loaded {
 // error, as "reelwick-cli NAME: PATH: what went wrong". Errors of ReadDemo pass through.
 Loaded LoadDemo(const Command& c, demo::Document& doc, const std::string& path,
                 const std::string& displayName);
+
+// Hands a loaded document to the end of the process, which takes its memory back at once: its
+// records, a million in a large demo, are not freed one by one on the way out. Builds with a
+// leak checker free it as usual.
+void LeaveToExit(std::unique_ptr<demo::Document> doc);
 
 // A fresh private folder under the system's temporary folder that holds the work copy
 // "workfile.rwk". It is removed with its contents when the object goes, also when a signal

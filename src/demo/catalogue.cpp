@@ -1,7 +1,9 @@
 #include "demo/catalogue.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace demo {
@@ -525,38 +527,266 @@ std::string DescribeLengthError(const std::uint8_t* p, std::size_t avail, Length
     return {};
 }
 
-std::string FormatFloat(float value, char decimalSeparator) {
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value),
-                           std::chars_format::general, 15);
-    std::string s(buf, r.ptr);
-    if (decimalSeparator != '.')
-        for (char& c : s)
-            if (c == '.') c = decimalSeparator;
-    return s;
+namespace {
+
+// Four decimal digits of every number below 10^4 (with leading zeros), the first in the lowest
+// byte: a whole number of an entity update's text is then a division, a lookup and a shift.
+constexpr std::array<std::uint32_t, 10000> kFourDigits = [] {
+    std::array<std::uint32_t, 10000> t{};
+    for (std::uint32_t v = 0; v < 10000; ++v)
+        t[v] = (0x30u + v / 1000) | (0x30u + v / 100 % 10) << 8 | (0x30u + v / 10 % 10) << 16 |
+               (0x30u + v % 10) << 24;
+    return t;
+}();
+
+constexpr std::uint64_t kPow10[] = {1ull,
+                                    10ull,
+                                    100ull,
+                                    1000ull,
+                                    10000ull,
+                                    100000ull,
+                                    1000000ull,
+                                    10000000ull,
+                                    100000000ull,
+                                    1000000000ull,
+                                    10000000000ull,
+                                    100000000000ull,
+                                    1000000000000ull,
+                                    10000000000000ull,
+                                    100000000000000ull,
+                                    1000000000000000ull,
+                                    10000000000000000ull,
+                                    100000000000000000ull,
+                                    1000000000000000000ull};
+
+__extension__ typedef unsigned __int128 U128;
+
+// The sign of m * 2^e2 - 10^x, computed exactly.
+int CompareToPowerOfTen(std::uint64_t m, int e2, int x) {
+    U128 left = m, right = 1;
+    if (e2 >= 0)
+        left <<= e2;
+    else
+        right <<= -e2;
+    if (x >= 0)
+        right *= kPow10[x];
+    else
+        left *= kPow10[-x];
+    return left < right ? -1 : left > right ? 1 : 0;
 }
 
-// Short texts of the most frequent kinds are written straight into the record's text: a
-// prefix and up to two numbers never exceed Text::kShortCapacity.
+// value as "%.15g" writes it, for the values of fixed notation there (magnitudes from 1e-4 below
+// 1e15, and zero), which every time of a demo is; nullptr for the others. The float is exactly
+// m * 2^e2, so its fifteen digits come from integer arithmetic, rounded half to even as the
+// general conversion rounds.
+char* FloatAsFifteenDigits(char* out, float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const unsigned field = (bits >> 23) & 0xFFu;
+    if (field == 0xFFu || (field == 0 && (bits & 0x7FFFFFu))) return nullptr; // inf, nan, tiny
+    if (bits >> 31) *out++ = '-';
+    if (field == 0) {
+        *out++ = '0';
+        return out;
+    }
+    const std::uint64_t m = (bits & 0x7FFFFFu) | 0x800000u;
+    const int e2 = static_cast<int>(field) - 150;
+    if (e2 < -40 || e2 > 27) return nullptr;
+    // The decimal exponent: estimated from the binary one, then made exact.
+    int x = static_cast<int>(std::floor((e2 + 23) * 0.30102999566398120));
+    x = std::clamp(x, -5, 15);
+    while (x > -5 && CompareToPowerOfTen(m, e2, x) < 0)
+        --x;
+    while (x < 15 && CompareToPowerOfTen(m, e2, x + 1) >= 0)
+        ++x;
+    if (x < -4 || x > 14) return nullptr;
+    const U128 scaled = U128{m} * kPow10[14 - x];
+    std::uint64_t digits;
+    if (e2 >= 0) {
+        digits = static_cast<std::uint64_t>(scaled << e2);
+    } else {
+        const int k = -e2;
+        digits = static_cast<std::uint64_t>(scaled >> k);
+        const U128 rest = scaled - (U128{digits} << k);
+        const U128 half = U128{1} << (k - 1);
+        if (rest > half || (rest == half && (digits & 1u))) ++digits;
+    }
+    if (digits == kPow10[15]) {
+        digits = kPow10[14];
+        if (++x > 14) return nullptr;
+    }
+    char d[16]; // the fifteen digits after a zero
+    const std::uint32_t groups[4] = {static_cast<std::uint32_t>(digits / 1000000000000ull),
+                                     static_cast<std::uint32_t>(digits / 100000000 % 10000),
+                                     static_cast<std::uint32_t>(digits / 10000 % 10000),
+                                     static_cast<std::uint32_t>(digits % 10000)};
+    for (int g = 0; g < 4; ++g)
+        std::memcpy(d + 4 * g, &kFourDigits[groups[g]], 4);
+    const char* first = d + 1;
+    int last = 14; // the last digit that stays: trailing zeros of the fraction go
+    const int point = x >= 0 ? x : -1; // index of the digit before the point
+    while (last > point && first[last] == '0')
+        --last;
+    if (x < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int z = 0; z < -x - 1; ++z)
+            *out++ = '0';
+        std::memcpy(out, first, static_cast<std::size_t>(last + 1));
+        return out + last + 1;
+    }
+    std::memcpy(out, first, static_cast<std::size_t>(x + 1));
+    out += x + 1;
+    if (last > x) {
+        *out++ = '.';
+        std::memcpy(out, first + x + 1, static_cast<std::size_t>(last - x));
+        out += last - x;
+    }
+    return out;
+}
+
+// FormatFloat's characters into out (at least 32 bytes); returns their end.
+char* WriteFloat(char* out, float value, char decimalSeparator) {
+    char* end = FloatAsFifteenDigits(out, value);
+    if (!end)
+        end =
+            std::to_chars(out, out + 32, static_cast<double>(value), std::chars_format::general, 15)
+                .ptr;
+    if (decimalSeparator != '.') std::replace(out, end, '.', decimalSeparator);
+    return end;
+}
+
+} // namespace
+
+std::string FormatFloat(float value, char decimalSeparator) {
+    char buf[32];
+    return std::string(buf, WriteFloat(buf, value, decimalSeparator));
+}
+
+namespace {
+
+// Texts of a prefix and up to two numbers, the most frequent kinds, are written straight into
+// the record's text: their length is known before a byte is written, and the digits are
+// written from the last, two at a time.
 template <std::size_t N> char* Put(char* at, const char (&literal)[N]) {
     std::memcpy(at, literal, N - 1);
     return at + N - 1;
 }
-// Every number in a display text fits 32 bits, whose conversion is the faster one.
-char* Put(char* at, std::int32_t v) {
-    return std::to_chars(at, at + 11, v).ptr;
+
+constexpr std::uint32_t kPowersOfTen[10] = {1,      10,      100,      1000,      10000,
+                                            100000, 1000000, 10000000, 100000000, 1000000000};
+
+// A number of a display text (each fits 32 bits) and its length in characters, sign included.
+struct Decimal {
+    std::uint32_t magnitude;
+    bool negative;
+    std::size_t chars;
+    explicit Decimal(std::int32_t v)
+        : magnitude(v < 0 ? 0u - static_cast<std::uint32_t>(v) : static_cast<std::uint32_t>(v)),
+          negative(v < 0) {
+        // The number of bits gives the digits but for one power of ten in between.
+        const std::uint32_t u = magnitude | 1u;
+        const unsigned t = static_cast<unsigned>(std::bit_width(u)) * 1233u >> 12;
+        chars = t + 1u + negative - (u < kPowersOfTen[t]);
+    }
+};
+
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> t{};
+    for (int i = 0; i < 100; ++i) {
+        t[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        t[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return t;
+}();
+
+char* Put(char* at, const Decimal& d) {
+    char* end = at + d.chars;
+    char* out = end;
+    std::uint32_t u = d.magnitude;
+    while (u >= 100) {
+        out -= 2;
+        std::memcpy(out, &kDigitPairs[2 * (u % 100)], 2);
+        u /= 100;
+    }
+    if (u >= 10) {
+        out -= 2;
+        std::memcpy(out, &kDigitPairs[2 * u], 2);
+    } else {
+        *--out = static_cast<char>('0' + u);
+    }
+    if (d.negative) *--out = '-';
+    return end;
 }
 
 template <std::size_t N> void PrefixNumber(Text& out, const char (&prefix)[N], std::int32_t v) {
-    out.assignShort([&](char* b) { return static_cast<std::size_t>(Put(Put(b, prefix), v) - b); });
+    const Decimal d(v);
+    out.assignFilled(N - 1 + d.chars, [&](char* b) { Put(Put(b, prefix), d); });
 }
 template <std::size_t N>
 void PrefixTwoNumbers(Text& out, const char (&prefix)[N], std::int32_t a, std::int32_t b) {
-    out.assignShort([&](char* t) {
-        char* e = Put(Put(Put(Put(t, prefix), a), " "), b);
-        return static_cast<std::size_t>(e - t);
+    const Decimal da(a), db(b);
+    out.assignFilled(N + da.chars + db.chars,
+                     [&](char* t) { Put(Put(Put(Put(t, prefix), da), " "), db); });
+}
+
+// Eight characters whose last five are the digits of v (below 10^5, with leading zeros) and whose
+// first three are zeros too.
+std::uint64_t FiveDigitsAtEnd(std::uint32_t v) {
+    const std::uint32_t high = v / 10000;
+    return 0x0000000000303030ull | std::uint64_t{0x30u + high} << 24 |
+           std::uint64_t{kFourDigits[v - high * 10000]} << 32;
+}
+
+void Store8(char* at, std::uint64_t v) {
+    std::memcpy(at, &v, 8);
+}
+
+// Texts too long for the inline form, or in place of one on the heap: apart, so that the short
+// path saves no registers for them.
+[[gnu::noinline]] void LongEntityUpdateText(Text& out, std::uint32_t entity, std::int16_t flags) {
+    PrefixTwoNumbers(out, "updateentity ", static_cast<std::int32_t>(entity), flags);
+}
+
+// "updateentity E B" for an entity number below 10^5 and the flags as a signed 16-bit number:
+// the text of nearly every message. Its parts are written as whole words, each over the leading
+// zeros of the one before, all inside the text's length (which the inline form holds, as the
+// longest such text has 25 characters, the ones of real demos 23 at most).
+[[gnu::always_inline]] inline void EntityUpdateText(Text& out, std::uint32_t entity,
+                                                    std::int16_t flags) {
+    if (entity > 0xFFFFu || out.holdsHeap()) {
+        LongEntityUpdateText(out, entity, flags);
+        return;
+    }
+    const bool negative = flags < 0;
+    const std::uint32_t magnitude =
+        negative ? 0u - static_cast<std::uint32_t>(flags) : static_cast<std::uint32_t>(flags);
+    const std::uint64_t ew = FiveDigitsAtEnd(entity);
+    std::uint64_t bw = FiveDigitsAtEnd(magnitude);
+    // Digits are the words' last five bytes; their count follows from the first that is no zero
+    // (the last digit counts always).
+    constexpr std::uint64_t kZeros = 0x3030303030303030ull;
+    const std::size_t eChars =
+        8 - static_cast<std::size_t>(std::countr_zero((ew ^ kZeros) | (1ull << 56))) / 8;
+    const std::size_t bDigits =
+        8 - static_cast<std::size_t>(std::countr_zero((bw ^ kZeros) | (1ull << 56))) / 8;
+    const std::size_t bChars = bDigits + negative;
+    const std::size_t n = 14 + eChars + bChars;
+    if (n > Text::kInlineCapacity) {
+        LongEntityUpdateText(out, entity, flags);
+        return;
+    }
+    out.fillInline(n, [&](char* t) {
+        // The flags' digits end the text; a minus takes the place of the zero before them.
+        bw ^= std::uint64_t{negative ? static_cast<unsigned>('0' ^ '-') : 0u} << (8 * (8 - bChars));
+        Store8(t + n - 8, bw);
+        // The entity's digits and the space after them, ending where the flags begin.
+        Store8(t + 13 + eChars + 1 - 8, (ew >> 8) | (std::uint64_t{' '} << 56));
+        Put(t, "updateentity ");
     });
 }
+
+} // namespace
 
 namespace {
 
@@ -576,7 +806,7 @@ void EntityText(Text& out, const std::uint8_t* p, std::size_t len, bool extended
     } else if (at < len) {
         entity = p[at];
     }
-    PrefixTwoNumbers(out, "updateentity ", entity, static_cast<std::int16_t>(bits));
+    EntityUpdateText(out, static_cast<std::uint32_t>(entity), static_cast<std::int16_t>(bits));
 }
 
 // Fog: density and colour as fractions of 255, the fade time in hundredths of a second.
@@ -596,28 +826,26 @@ void FogText(Text& out, const std::uint8_t* p) {
 
 } // namespace
 
-void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, const Protocol& protocol,
-                    char decimalSeparator) {
-    const bool extended = IsExtended(protocol);
-    if (IsEntityUpdate(p[0], protocol)) { // most messages of every demo skip the kind switch
-        if (extended) {
-            EntityText(out, p, len, extended);
-            return;
-        }
-        // Protocol 15's form, the most common message there is. A measured message holds its
-        // flag bytes and entity number; the tests against len keep a shorter one in bounds.
-        const unsigned b0 = p[0] & 127u;
-        const unsigned bits = b0 + ((b0 & 1u) && len > 1 ? 256u * p[1] : 0u);
-        const std::size_t at = (bits & 1u) ? 2 : 1;
-        std::int32_t entity = 0;
-        if (bits & (1u << 14))
-            entity = at + 2 <= len ? ReadU16(p + at) : 0;
-        else
-            entity = at < len ? p[at] : 0;
-        PrefixTwoNumbers(out, "updateentity ", entity, static_cast<std::int16_t>(bits));
-        return;
-    }
+namespace {
+
+// "time " and the time as FormatFloat writes it, made in place: one a block.
+void TimeText(Text& out, float value, char decimalSeparator) {
+    char buf[64] = "time ";
+    const char* end = WriteFloat(buf + 5, value, decimalSeparator);
+    out.assignPadded(buf, static_cast<std::size_t>(end - buf));
+}
+
+// A name and a quoted string, as in print "text": its own call, so that the other kinds do not
+// set up a builder.
+[[gnu::noinline]] void Quoted(Text& out, std::string_view name, std::string_view text) {
     Line t;
+    t.add(name).add(text).add("\"").into(out);
+}
+
+// Every other kind: apart, so that the entity updates' path stays a short call.
+[[gnu::noinline]] void OtherDisplayText(Text& out, const std::uint8_t* p, std::size_t len,
+                                        const Protocol& protocol, char decimalSeparator) {
+    const bool extended = IsExtended(protocol);
     auto i16 = [&](std::size_t at) { return static_cast<std::int16_t>(ReadU16(p + at)); };
     switch (p[0]) {
     case 1:
@@ -639,13 +867,13 @@ void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, const Pro
         out = "sound";
         return;
     case 7:
-        t.add("time ").add(FormatFloat(ReadF32(p + 1), decimalSeparator)).into(out);
+        TimeText(out, ReadF32(p + 1), decimalSeparator);
         return;
     case 8:
-        t.add("print \"").add(CString(p, len, 1)).add("\"").into(out);
+        Quoted(out, "print \"", CString(p, len, 1));
         return;
     case 9:
-        t.add("stufftext \"").add(CString(p, len, 1)).add("\"").into(out);
+        Quoted(out, "stufftext \"", CString(p, len, 1));
         return;
     case 10:
         out = "setangle";
@@ -657,7 +885,7 @@ void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, const Pro
         out = "lightstyle";
         return;
     case 13:
-        t.add("updatename \"").add(CString(p, len, 2)).add("\"").into(out);
+        Quoted(out, "updatename \"", CString(p, len, 2));
         return;
     case 14:
         out = "updatefrags";
@@ -696,7 +924,7 @@ void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, const Pro
         PrefixNumber(out, "signon - ", p[1]);
         return;
     case 26:
-        t.add("centerprint \"").add(CString(p, len, 1)).add("\"").into(out);
+        Quoted(out, "centerprint \"", CString(p, len, 1));
         return;
     case 27:
         out = "killedmonster";
@@ -720,7 +948,7 @@ void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, const Pro
         out = "sellscreen";
         return;
     case 34:
-        t.add("cutscene \"").add(CString(p, len, 1)).add("\"").into(out);
+        Quoted(out, "cutscene \"", CString(p, len, 1));
         return;
     default:
         break;
@@ -728,7 +956,7 @@ void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, const Pro
     if (!extended) return; // 0 is never displayed
     switch (p[0]) {
     case 37:
-        t.add("skybox \"").add(CString(p, len, 1)).add("\"").into(out);
+        Quoted(out, "skybox \"", CString(p, len, 1));
         return;
     case 40:
         out = "bf";
@@ -746,7 +974,7 @@ void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, const Pro
         PrefixNumber(out, "spawnstaticsound2 ", ReadU16(p + 1 + 3 * CoordSize(protocol)));
         return;
     case 52:
-        t.add("achievement \"").add(CString(p, len, 1)).add("\"").into(out);
+        Quoted(out, "achievement \"", CString(p, len, 1));
         return;
     case 56:
         PrefixNumber(out, "localsound ", (p[1] & 16u) ? ReadU16(p + 2) : p[2]);
@@ -754,6 +982,31 @@ void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, const Pro
     default:
         return;
     }
+}
+
+} // namespace
+
+void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, const Protocol& protocol,
+                    char decimalSeparator) {
+    if (!IsEntityUpdate(p[0], protocol)) { // most messages of every demo skip the kind switch
+        OtherDisplayText(out, p, len, protocol, decimalSeparator);
+        return;
+    }
+    if (IsExtended(protocol)) {
+        EntityText(out, p, len, true);
+        return;
+    }
+    // Protocol 15's form, the most common message there is. A measured message holds its flag
+    // bytes and entity number; the tests against len keep a shorter one in bounds.
+    const unsigned b0 = p[0] & 127u;
+    const unsigned bits = b0 + ((b0 & 1u) && len > 1 ? 256u * p[1] : 0u);
+    const std::size_t at = (bits & 1u) ? 2 : 1;
+    std::uint32_t entity = 0;
+    if (bits & (1u << 14))
+        entity = at + 2 <= len ? ReadU16(p + at) : 0u;
+    else
+        entity = at < len ? p[at] : 0u;
+    EntityUpdateText(out, entity, static_cast<std::int16_t>(bits));
 }
 
 Text DisplayText(const std::uint8_t* p, std::size_t len, const Protocol& protocol,

@@ -20,7 +20,7 @@ namespace {
 std::size_t RecordBytes(const TMsg& r) {
     std::size_t n = sizeof(TMsg);
     if (r.data) n += sizeof(Bytes) + r.data->capacity();
-    if (r.text.view().size() > Text::kShortCapacity) n += r.text.view().size();
+    if (r.text.view().size() > Text::kInlineCapacity) n += r.text.view().size();
     return n;
 }
 

@@ -1,6 +1,12 @@
 #include "demo/model.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <new>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace demo {
 
@@ -15,44 +21,129 @@ namespace {
 #endif
 
 #ifndef REELWICK_NO_POOL
-// Records are freed and made by the million when demos are opened; a per-thread free list of
-// fixed-size slots makes that as cheap as a pointer swap. Slots are reused, never returned.
-// Sanitizer builds use the global allocator so that use-after-free is still caught.
-union Slot {
-    Slot* nextFree;
-    alignas(TMsg) unsigned char storage[sizeof(TMsg)];
+// Records are made by the million when a demo is opened and freed as often when it is closed.
+// Each thread takes them from large mappings, sliced front to back, and keeps freed records on
+// a free list for the next ones; memory is reused, never returned. Sanitizer builds use the
+// global allocator so that use-after-free is still caught.
+//
+// A mapping is faulted in ahead of the slicing in steps of kStep, each with one call (a huge
+// page where the system gives them, else every page of the step at once): a load that found its
+// pages one fault at a time spent more on the faults than on reading. At most one step is in
+// memory beyond the records sliced.
+constexpr std::size_t kSlot = (sizeof(TMsg) + alignof(TMsg) - 1) / alignof(TMsg) * alignof(TMsg);
+constexpr std::size_t kStep = std::size_t{2} << 20; // a huge page of x86-64 and arm64
+// Address space only: what is never sliced is never faulted in.
+constexpr std::size_t kMapping = std::size_t{64} << 20;
+
+void FaultIn(char* from, std::size_t n) {
+#ifdef MADV_POPULATE_WRITE
+    if (::madvise(from, n, MADV_POPULATE_WRITE) == 0) return;
+#endif
+    // A system without the call: one write per page, before any record lives there. The pages
+    // are fresh, so writing a zero changes nothing.
+    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    for (std::size_t o = 0; o < n; o += page)
+        *static_cast<volatile char*>(from + o) = 0;
+}
+
+struct FreeSlot {
+    FreeSlot* next;
 };
 
-constexpr std::size_t kSlotsPerChunk = 4096;
+struct Pool {
+    FreeSlot* freeList = nullptr;
+    char* cur = nullptr;          // the next unsliced slot of the current mapping
+    char* ready = nullptr;        // faulted in up to here
+    char* end = nullptr;          // end of the current mapping
+    char* mapped = nullptr;       // start of the current mapping
+    std::size_t slicedBefore = 0; // records sliced from the mappings before it
+    RecordPoolStats stats;
 
-thread_local Slot* freeList = nullptr;
-// Chunks are linked through their first slot, so they stay reachable (leak checkers see the
-// pool as memory in use, not as lost).
-thread_local Slot* chunks = nullptr;
+    void* take() {
+        if (FreeSlot* s = freeList) {
+            freeList = s->next;
+            // The next free record is needed soon and, freed long ago, rarely in the cache: a
+            // load that waited for each in turn would wait a million times.
+            __builtin_prefetch(freeList, 1);
+            ++stats.records;
+            return s;
+        }
+        if (end - cur < static_cast<std::ptrdiff_t>(kSlot)) map();
+        if (ready - cur < static_cast<std::ptrdiff_t>(kSlot)) step();
+        void* s = cur;
+        cur += kSlot;
+        ++stats.records;
+        return s;
+    }
 
-Slot* refill() {
-    auto* chunk = static_cast<Slot*>(::operator new(sizeof(Slot) * kSlotsPerChunk));
-    chunk[0].nextFree = chunks;
-    chunks = chunk;
-    for (std::size_t i = 1; i + 1 < kSlotsPerChunk; ++i) chunk[i].nextFree = &chunk[i + 1];
-    chunk[kSlotsPerChunk - 1].nextFree = nullptr;
-    return &chunk[1];
-}
+    std::size_t sliced() const { return static_cast<std::size_t>(cur - mapped) / kSlot; }
+
+    void give(void* p) noexcept {
+        auto* s = static_cast<FreeSlot*>(p);
+        s->next = freeList;
+        freeList = s;
+        --stats.records;
+    }
+
+    // A new mapping, aligned to kStep so that each step can be one huge page. The tail of the
+    // last one, too short for a slot, stays unused.
+    [[gnu::noinline]] void map() {
+        void* raw = ::mmap(nullptr, kMapping + kStep, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (raw == MAP_FAILED) throw std::bad_alloc();
+        const auto at = reinterpret_cast<std::uintptr_t>(raw);
+        const std::uintptr_t aligned = (at + kStep - 1) & ~(std::uintptr_t{kStep} - 1);
+        if (aligned > at) ::munmap(raw, aligned - at);
+        if (const std::uintptr_t tail = at + kStep - aligned; tail > 0)
+            ::munmap(reinterpret_cast<void*>(aligned + kMapping), tail);
+        char* base = reinterpret_cast<char*>(aligned);
+#ifdef MADV_HUGEPAGE
+        ::madvise(base, kMapping, MADV_HUGEPAGE); // advice: without huge pages the steps still work
+#endif
+        slicedBefore += sliced();
+        cur = ready = mapped = base;
+        end = base + kMapping;
+        stats.reserved += kMapping;
+    }
+
+    [[gnu::noinline]] void step() {
+        const std::size_t n = std::min<std::size_t>(kStep, static_cast<std::size_t>(end - ready));
+        FaultIn(ready, n);
+        ready += n;
+        stats.faultedIn += n;
+    }
+};
+
+thread_local Pool pool;
 #endif
 
 } // namespace
+
+bool RecordPoolEnabled() {
+#ifdef REELWICK_NO_POOL
+    return false;
+#else
+    return true;
+#endif
+}
+
+RecordPoolStats RecordPoolStatus() {
+#ifdef REELWICK_NO_POOL
+    return {};
+#else
+    RecordPoolStats s = pool.stats;
+    s.sliced = pool.slicedBefore + pool.sliced();
+    s.slotSize = kSlot;
+    return s;
+#endif
+}
 
 void* TMsg::operator new(std::size_t size) {
 #ifdef REELWICK_NO_POOL
     return ::operator new(size);
 #else
     if (size != sizeof(TMsg)) return ::operator new(size);
-    if (!freeList) freeList = refill();
-    Slot* s = freeList;
-    freeList = s->nextFree;
-    // The next slot is needed soon and is rarely in the cache: a load makes a million records.
-    __builtin_prefetch(freeList, 1);
-    return s;
+    return pool.take();
 #endif
 }
 
@@ -66,15 +157,38 @@ void TMsg::operator delete(void* p, std::size_t size) noexcept {
         ::operator delete(p);
         return;
     }
-    auto* s = static_cast<Slot*>(p);
-    s->nextFree = freeList;
-    freeList = s;
+    pool.give(p);
+#endif
+}
+
+void* TMessageBlock::operator new(std::size_t size) {
+#ifdef REELWICK_NO_POOL
+    return ::operator new(size);
+#else
+    static_assert(sizeof(TMessageBlock) <= kSlot && alignof(TMessageBlock) <= alignof(TMsg));
+    if (size != sizeof(TMessageBlock)) return ::operator new(size);
+    return pool.take();
+#endif
+}
+
+void TMessageBlock::operator delete(void* p, std::size_t size) noexcept {
+#ifdef REELWICK_NO_POOL
+    (void)size;
+    ::operator delete(p);
+#else
+    if (!p) return;
+    if (size != sizeof(TMessageBlock)) {
+        ::operator delete(p);
+        return;
+    }
+    pool.give(p);
 #endif
 }
 
 TMsg::~TMsg() {
     std::unique_ptr<TMsg> rest = std::move(next);
-    while (rest) rest = std::move(rest->next);
+    while (rest)
+        rest = std::move(rest->next);
 }
 
 std::unique_ptr<TMsg> CopyMsg(const TMsg& source) {
@@ -103,13 +217,15 @@ std::unique_ptr<TMessageBlock> CopyBlock(const TMessageBlock& source) {
 
 std::int64_t ChainLength(const TMessageBlock& block) {
     std::int64_t sum = 0;
-    for (const TMsg* r = block.m.get(); r; r = r->next.get()) sum += r->len;
+    for (const TMsg* r = block.m.get(); r; r = r->next.get())
+        sum += r->len;
     return sum;
 }
 
 std::size_t MessageCount(const TMessageBlock& block) {
     std::size_t n = 0;
-    for (const TMsg* r = block.m.get(); r && r->next; r = r->next.get()) ++n;
+    for (const TMsg* r = block.m.get(); r && r->next; r = r->next.get())
+        ++n;
     return n;
 }
 

@@ -18,12 +18,13 @@ namespace demo {
 using Bytes = std::vector<std::uint8_t>;
 
 // One message record. A chain of these ends in the terminator: kind 0, len 0, no next.
-// Records are allocated from a recycling pool (see model.cpp): a demo holds about a million.
+// Records are allocated from a recycling pool (see model.cpp): a demo holds about a million,
+// so the size of this matters (56 bytes).
 struct TMsg {
     std::int32_t kind = 0;
-    std::int32_t len = 0;       // total length, kind byte included
-    std::int32_t pos = 0;       // offset of the kind byte in the work file
-    Text text;                  // display text, made when the record is read
+    std::int32_t len = 0;        // total length, kind byte included
+    std::int32_t pos = 0;        // offset of the kind byte in the work file
+    Text text;                   // display text, made when the record is read
     std::unique_ptr<Bytes> data; // when present: exactly len bytes, authoritative
     std::unique_ptr<TMsg> next;  // empty only in the terminator
 
@@ -39,6 +40,21 @@ struct TMsg {
     static void operator delete(void* p, std::size_t size) noexcept;
 };
 
+// The record pool of the calling thread, which blocks come from too. records counts the records
+// and blocks it holds now, taken on this thread and not yet freed (one freed on another thread
+// is counted there); sliced those ever cut from its mappings (the others are reused); reserved
+// the address space of its mappings and faultedIn the part of that in memory. All zero when
+// records come from the global allocator (sanitizer builds), as RecordPoolEnabled says.
+struct RecordPoolStats {
+    std::int64_t records = 0;
+    std::size_t sliced = 0;
+    std::size_t slotSize = 0; // bytes per record
+    std::size_t reserved = 0;
+    std::size_t faultedIn = 0;
+};
+RecordPoolStats RecordPoolStatus();
+bool RecordPoolEnabled();
+
 // One block: its header values and the head of its chain (never empty).
 struct TMessageBlock {
     std::int32_t len = 0;
@@ -48,6 +64,10 @@ struct TMessageBlock {
     Protocol protocol = kNetQuake;
     std::unique_ptr<TMsg> m = std::make_unique<TMsg>();
     Bytes data; // the block's bytes while it is parsed or streamed; empty in a document
+
+    // From the records' pool: a demo holds tens of thousands.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 };
 
 // A block in a list: the list text ("block 12" at load time, never renumbered) and the block.

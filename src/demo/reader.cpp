@@ -1,5 +1,6 @@
 #include "demo/reader.h"
 
+#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -18,6 +19,12 @@ constexpr int kBarMax = 32000;
 
 std::string Num(std::int64_t v) {
     return std::to_string(v);
+}
+
+// "block 12": made in place, short enough for the string's own buffer.
+std::string BlockName(int b) {
+    char buf[24] = "block ";
+    return std::string(buf, std::to_chars(buf + 6, buf + sizeof buf, b).ptr);
 }
 } // namespace
 
@@ -114,7 +121,7 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
             return bad("block " + Num(B) + " at offset " + Num(blockStart) +
                        ": the block header gives the negative length " + Num(len));
 
-        auto item = BlockItem{"block " + Num(B), std::make_unique<TMessageBlock>()};
+        auto item = BlockItem{BlockName(B), std::make_unique<TMessageBlock>()};
         TMessageBlock& block = *item.block;
         block.len = len;
         std::memcpy(block.angles.data(), header + 4, 12);

@@ -1,5 +1,6 @@
-// A compact read-mostly string for display texts: up to 31 bytes inline in 32 bytes, longer
-// texts on the heap. A loaded demo holds one per message, so the size of this matters.
+// A compact read-mostly string for display texts: up to 23 bytes inline in 24 bytes, longer
+// texts on the heap. A loaded demo holds one per message, so the size of this matters: nearly
+// every display text of a demo (an entity update's "updateentity 12 3459") is 23 bytes or less.
 #pragma once
 
 #include <cstddef>
@@ -12,30 +13,43 @@
 namespace demo {
 
 class Text {
-public:
+  public:
     Text() noexcept { setInline(0); }
     Text(std::string_view s) { assign(s); }
     Text(const char* s) { assign(std::string_view(s)); }
     Text(const std::string& s) { assign(std::string_view(s)); }
     Text(const Text& other) { assign(other.view()); }
 
-    // For builders whose buffer holds at least 32 readable bytes: a short text is then copied
-    // with one fixed-size move instead of a call to memcpy.
-    // Writes a text of at most 30 bytes straight into place: fill(char* out) writes the bytes
-    // and returns how many it wrote.
-    template <typename Fill> void assignShort(Fill fill) {
+    // Writes a text of exactly n bytes straight into place: fill(char* out) writes them. A
+    // short text is made where it stays, with no copy that would read back bytes whose stores
+    // have not landed yet (a stall on every message of a load).
+    template <typename Fill> void assignFilled(std::size_t n, Fill fill) {
         release();
-        const std::size_t n = fill(static_cast<char*>(buf_));
+        if (n <= kInlineCapacity) {
+            fill(static_cast<char*>(buf_));
+            buf_[kTag] = static_cast<char>(n);
+            return;
+        }
+        char* p = std::allocator<char>().allocate(n);
+        fill(p);
+        setHeap(p, n);
+    }
+    static constexpr std::size_t kInlineCapacity = 23;
+
+    // The same for a text that holds nothing on the heap and n <= kInlineCapacity: with no
+    // call to free anything, the caller's fast path keeps no registers for one.
+    bool holdsHeap() const noexcept { return onHeap(); }
+    template <typename Fill> void fillInline(std::size_t n, Fill fill) {
+        fill(static_cast<char*>(buf_));
         buf_[kTag] = static_cast<char>(n);
     }
-    static constexpr std::size_t kShortCapacity = 30;
 
-    // Assigning in place matters: building a text elsewhere and moving it in makes the move
-    // read back bytes whose stores have not landed yet, a stall on every message of a load.
+    // From a builder's buffer that holds at least kInlineCapacity readable bytes: a short
+    // text is then copied with one fixed-size move instead of a call to memcpy.
     void assignPadded(const char* padded, std::size_t n) {
         release();
-        if (n < kTag) {
-            std::memcpy(buf_, padded, kTag);
+        if (n <= kInlineCapacity) {
+            std::memcpy(buf_, padded, kInlineCapacity);
             buf_[kTag] = static_cast<char>(n);
         } else {
             assign(std::string_view(padded, n));
@@ -63,7 +77,7 @@ public:
     Text& operator=(std::string_view s) {
         // A short text over an inline one is copied in place (memmove: s may be a piece of
         // this text); anything else is copied first and then moved in.
-        if (s.size() < kTag && !onHeap()) {
+        if (s.size() <= kInlineCapacity && !onHeap()) {
             std::memmove(buf_, s.data(), s.size());
             setInline(s.size());
             return *this;
@@ -97,8 +111,8 @@ public:
     }
     friend std::ostream& operator<<(std::ostream& out, const Text& t) { return out << t.view(); }
 
-private:
-    static constexpr std::size_t kTag = 31;
+  private:
+    static constexpr std::size_t kTag = kInlineCapacity;
     static constexpr unsigned char kHeap = 0xFF;
 
     bool onHeap() const noexcept { return static_cast<unsigned char>(buf_[kTag]) == kHeap; }
@@ -112,30 +126,28 @@ private:
         std::memcpy(&n, buf_ + sizeof(char*), sizeof n);
         return n;
     }
-    void setInline(std::size_t n) noexcept {
-        buf_[n < kTag ? n : 0] = 0;
-        buf_[kTag] = static_cast<char>(n);
-    }
-    void assign(std::string_view s) {
-        if (s.size() < kTag) {
-            std::memcpy(buf_, s.data(), s.size());
-            setInline(s.size());
-            return;
-        }
-        std::allocator<char> alloc;
-        char* p = alloc.allocate(s.size());
-        std::memcpy(p, s.data(), s.size());
-        std::size_t n = s.size();
+    void setInline(std::size_t n) noexcept { buf_[kTag] = static_cast<char>(n); }
+    void setHeap(char* p, std::size_t n) noexcept {
         std::memcpy(buf_, &p, sizeof p);
         std::memcpy(buf_ + sizeof p, &n, sizeof n);
         buf_[kTag] = static_cast<char>(kHeap);
+    }
+    void assign(std::string_view s) {
+        if (s.size() <= kInlineCapacity) {
+            if (!s.empty()) std::memcpy(buf_, s.data(), s.size());
+            setInline(s.size());
+            return;
+        }
+        char* p = std::allocator<char>().allocate(s.size());
+        std::memcpy(p, s.data(), s.size());
+        setHeap(p, s.size());
     }
     void release() noexcept {
         if (onHeap()) std::allocator<char>().deallocate(heapPtr(), heapSize());
         setInline(0);
     }
 
-    char buf_[32];
+    char buf_[kInlineCapacity + 1];
 };
 
 } // namespace demo

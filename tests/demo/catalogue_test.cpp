@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
 #include "support/demo_builder.h"
 
 using namespace testing_demo;
@@ -16,7 +20,9 @@ struct Case {
     demo::Protocol protocol = demo::kNetQuake;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CatalogueCase : public ::testing::TestWithParam<Case> {};
 
@@ -43,8 +49,15 @@ Bytes Pad(Bytes b, std::size_t n) {
 }
 
 Bytes Serverinfo() {
-    return Cat({{11}, I32(15), {16, 1}, Str("start"), Str("maps/start.bsp"),
-                Str("progs/player.mdl"), Str(""), Str("weapons/r_exp3.wav"), Str("")});
+    return Cat({{11},
+                I32(15),
+                {16, 1},
+                Str("start"),
+                Str("maps/start.bsp"),
+                Str("progs/player.mdl"),
+                Str(""),
+                Str("weapons/r_exp3.wav"),
+                Str("")});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,8 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
              "clientdata -28928"},
         Case{"stopsound", {16, 1, 2}, 3, "stopsound"},
         Case{"updatecolors", {17, 1, 0x4B}, 3, "updatecolors"},
-        Case{"particle", Pad({18}, 12), 12, "particle"},
-        Case{"damage", Pad({19}, 9), 9, "damage"},
+        Case{"particle", Pad({18}, 12), 12, "particle"}, Case{"damage", Pad({19}, 9), 9, "damage"},
         Case{"spawnstatic", Pad({20}, 14), 14, "spawnstatic"},
         Case{"spawnbinary", {21}, 1, "spawnbinary...obselete"},
         Case{"spawnbaseline", Pad({22}, 16), 16, "spawnbaseline "},
@@ -91,8 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"spawnstaticsound", Pad({29}, 10), 10, "spawnstaticsound "},
         Case{"intermission", {30}, 1, "intermission"},
         Case{"finale", Cat({{31}, Str("The End")}), 9, "finale"},
-        Case{"cdtrack", {32, 2, 5}, 3, "cdtrack 2 5"},
-        Case{"sellscreen", {33}, 1, "sellscreen"},
+        Case{"cdtrack", {32, 2, 5}, 3, "cdtrack 2 5"}, Case{"sellscreen", {33}, 1, "sellscreen"},
         Case{"entity 128", {128, 7}, 2, "updateentity 7 0"},
         Case{"entity 129 with bit 14", {129, 64, 0x34, 0x12}, 4, "updateentity 4660 16385"},
         Case{"entity kind 40", {40, 9, 0, 0}, 4, "updateentity 9 40"},
@@ -142,12 +153,12 @@ TEST(Catalogue, RefusesWhatCannotBeMeasured) {
     const Bad cases[] = {
         {{0, 1, 2}, demo::LengthError::ZeroKind},
         {Pad({23, 14}, 16), demo::LengthError::UnknownTempEntity},
-        {{8, 'a', 'b'}, demo::LengthError::PastEnd},          // no NUL before the end
-        {{3, 1, 2}, demo::LengthError::PastEnd},              // fixed length cut short
-        {{6}, demo::LengthError::PastEnd},                    // sound without its flag byte
-        {{15, 0}, demo::LengthError::PastEnd},                // clientdata without its flag word
-        {{129}, demo::LengthError::PastEnd},                  // second flag byte missing
-        {{23}, demo::LengthError::PastEnd},                   // tempentity without effect code
+        {{8, 'a', 'b'}, demo::LengthError::PastEnd}, // no NUL before the end
+        {{3, 1, 2}, demo::LengthError::PastEnd},     // fixed length cut short
+        {{6}, demo::LengthError::PastEnd},           // sound without its flag byte
+        {{15, 0}, demo::LengthError::PastEnd},       // clientdata without its flag word
+        {{129}, demo::LengthError::PastEnd},         // second flag byte missing
+        {{23}, demo::LengthError::PastEnd},          // tempentity without effect code
         {Cat({{11}, I32(15), {16, 1}, Str("start")}), demo::LengthError::PastEnd},
     };
     for (const Bad& c : cases) {
@@ -166,3 +177,74 @@ TEST(Catalogue, FloatsUseTheGivenDecimalSeparator) {
 }
 
 } // namespace
+
+TEST(Catalogue, NumbersOfEveryLengthInTexts) {
+    // Each count of digits and both signs, in texts short enough to be held inline and too long
+    // for it.
+    std::vector<std::int32_t> values{INT32_MIN, INT32_MAX};
+    for (std::int64_t p = 1; p <= 1000000000; p *= 10)
+        for (std::int64_t v : {p - 1, p, -(p - 1), -p})
+            values.push_back(static_cast<std::int32_t>(v));
+    for (std::int32_t v : values)
+        for (std::uint8_t stat : {0, 255}) {
+            const Bytes b = UpdateStat(stat, v);
+            EXPECT_EQ(demo::DisplayText(b.data(), b.size(), demo::kNetQuake).str(),
+                      "updatestat " + std::to_string(stat) + " " + std::to_string(v));
+        }
+}
+
+TEST(Catalogue, EntityUpdateTextsOfEveryLength) {
+    // Entity numbers of one to five digits and flags of every length and sign, under 15 and 666.
+    for (const demo::Protocol& protocol : {demo::kNetQuake, demo::kFitzQuake})
+        for (unsigned entity : {0u, 9u, 10u, 99u, 100u, 255u, 999u, 1000u, 9999u, 10000u, 65535u})
+            for (unsigned high : {0x00u, 0x01u, 0x27u, 0x40u, 0x7Fu, 0x80u, 0xC0u, 0xFFu})
+                for (unsigned low : {0x01u, 0x07u, 0x7Fu}) {
+                    // Bit 14 (in the high byte) makes the entity number a short.
+                    const unsigned flags = low | (high | (entity > 255 ? 0x40u : 0u)) << 8;
+                    if (IsExtended(protocol) && (flags & 0x8000u)) continue; // more flag bytes
+                    Bytes b{static_cast<std::uint8_t>(0x80u | low),
+                            static_cast<std::uint8_t>(flags >> 8)};
+                    if (flags & 0x4000u) {
+                        b.push_back(static_cast<std::uint8_t>(entity));
+                        b.push_back(static_cast<std::uint8_t>(entity >> 8));
+                    } else {
+                        b.push_back(static_cast<std::uint8_t>(entity));
+                    }
+                    const unsigned shown = (flags & 0x4000u) ? entity : entity & 0xFFu;
+                    EXPECT_EQ(demo::DisplayText(b.data(), b.size(), protocol).str(),
+                              "updateentity " + std::to_string(shown) + " " +
+                                  std::to_string(static_cast<std::int16_t>(flags)));
+                }
+}
+
+TEST(Catalogue, FloatsAreWrittenAsTheGeneralConversionWritesThem) {
+    auto expected = [](float f) {
+        char buf[64];
+        auto r = std::to_chars(buf, buf + sizeof buf, static_cast<double>(f),
+                               std::chars_format::general, 15);
+        return std::string(buf, r.ptr);
+    };
+    std::vector<float> values{0.0f, -0.0f, 1e-4f, 1e15f, 1e-5f, 1e16f, 0.1f, 1.0f, 10.0f};
+    // Powers of ten and their neighbours, where the exponent and the notation change.
+    for (int e = -6; e <= 16; ++e)
+        for (float f : {std::nextafter(std::pow(10.0f, static_cast<float>(e)), 0.0f),
+                        std::pow(10.0f, static_cast<float>(e)),
+                        std::nextafter(std::pow(10.0f, static_cast<float>(e)), 1e30f)})
+            values.push_back(f);
+    // Every float of stretches whose sixteenth digit is a 5: halfway cases of the rounding.
+    for (float start : {1024.0f, 0.125f, 99999.0f, 8388608.0f})
+        for (float f = start, n = 0; n < 20000; ++n, f = std::nextafter(f, 1e30f))
+            values.push_back(f);
+    std::uint32_t seed = 1;
+    for (int i = 0; i < 300000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        float f;
+        std::memcpy(&f, &seed, sizeof f);
+        values.push_back(f);
+    }
+    for (float f : values) {
+        if (std::isnan(f)) continue;
+        ASSERT_EQ(demo::FormatFloat(f), expected(f)) << std::hexfloat << f;
+        ASSERT_EQ(demo::FormatFloat(-f), expected(-f)) << std::hexfloat << -f;
+    }
+}

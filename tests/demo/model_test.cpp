@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 TEST(Text, HoldsAnyBytesInlineOrOnTheHeap) {
-    for (std::size_t n : {0u, 1u, 30u, 31u, 32u, 1000u}) {
+    for (std::size_t n : {0u, 1u, 22u, 23u, 24u, 30u, 31u, 32u, 1000u}) {
         std::string s(n, 'x');
         if (n > 0) s[0] = '\0'; // bytes, not C strings
         if (n > 1) s[n - 1] = '\xE9';
@@ -21,7 +24,7 @@ TEST(Text, HoldsAnyBytesInlineOrOnTheHeap) {
         moved = copy;
         EXPECT_EQ(moved, "short");
     }
-    EXPECT_EQ(sizeof(demo::Text), 32u);
+    EXPECT_EQ(sizeof(demo::Text), 24u);
 
     // Assigning a piece of a text to itself, inline and on the heap.
     for (std::size_t n : {10u, 100u}) {
@@ -70,6 +73,59 @@ TEST(Model, BlockCopiesAreDeep) {
     EXPECT_TRUE(c->m->next->next->isTerminator());
     b.reset();
     EXPECT_EQ(demo::ChainLength(*c), 2);
+}
+
+// Each pool test runs on a thread of its own, whose record pool starts empty.
+template <typename Body> void OnFreshThread(Body body) {
+    std::thread t(body);
+    t.join();
+}
+
+TEST(RecordPool, GrowsPastOneMappingAndReusesFreedRecords) {
+    if (!demo::RecordPoolEnabled()) GTEST_SKIP() << "records come from the global allocator";
+    OnFreshThread([] {
+        // More records than one mapping holds (64 MiB of address space).
+        constexpr int kRecords = 1300000;
+        std::vector<std::unique_ptr<demo::TMsg>> records;
+        records.reserve(kRecords);
+        for (int i = 0; i < kRecords; ++i) {
+            records.push_back(std::make_unique<demo::TMsg>());
+            records.back()->pos = i;
+        }
+        const demo::RecordPoolStats grown = demo::RecordPoolStatus();
+        EXPECT_EQ(grown.records, kRecords);
+        EXPECT_EQ(grown.sliced, static_cast<std::size_t>(kRecords));
+        EXPECT_GE(grown.reserved, 2 * (std::size_t{64} << 20));
+        EXPECT_GE(grown.faultedIn, kRecords * grown.slotSize);
+        for (int i = 0; i < kRecords; ++i)
+            ASSERT_EQ(records[static_cast<std::size_t>(i)]->pos, i);
+
+        records.clear();
+        EXPECT_EQ(demo::RecordPoolStatus().records, 0);
+        for (int i = 0; i < kRecords; ++i)
+            records.push_back(std::make_unique<demo::TMsg>());
+        const demo::RecordPoolStats reused = demo::RecordPoolStatus();
+        EXPECT_EQ(reused.sliced, grown.sliced);
+        EXPECT_EQ(reused.reserved, grown.reserved);
+        EXPECT_EQ(reused.faultedIn, grown.faultedIn);
+    });
+}
+
+TEST(RecordPool, FaultsInNoMoreThanOneStepBeyondItsRecords) {
+    if (!demo::RecordPoolEnabled()) GTEST_SKIP() << "records come from the global allocator";
+    OnFreshThread([] {
+        constexpr std::size_t kStep = std::size_t{2} << 20;
+        std::vector<std::unique_ptr<demo::TMsg>> records;
+        for (int n : {1, 1000, 37449, 37450, 400000}) {
+            while (records.size() < static_cast<std::size_t>(n))
+                records.push_back(std::make_unique<demo::TMsg>());
+            const demo::RecordPoolStats s = demo::RecordPoolStatus();
+            const std::size_t used = s.sliced * s.slotSize;
+            EXPECT_GE(s.faultedIn, used) << n;
+            EXPECT_LT(s.faultedIn, used + kStep) << n;
+            EXPECT_EQ(s.faultedIn % kStep, 0u) << n;
+        }
+    });
 }
 
 } // namespace
