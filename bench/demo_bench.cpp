@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // demo_bench: the cost of loading and saving a demo, measured against what the file's size and
 // framing alone cost, and the memory a loaded document takes per message.
 //   demo_bench [--demo=FILE] [--blocks=N] [--seed=S] [--also=LIST] [Google Benchmark flags]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # dump_json_ratio.sh [BUILD_DIR] [RUNS]: times `reelwick-cli dump` and `dump --json` on the
 # synthetic demos of gen-demo (32501 blocks, protocols 15, 666 and 999), the best of RUNS runs
 # each (default 5), and prints both times and their ratio. dump --json is to take at most three

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gen-demo OUT [--blocks N] [--seed S] [--protocol P] [--flags F]: writes a synthetic demo for
 // benchmarks and trial runs.
 #include <cstdint>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # load_bench.sh: loading as a user meets it, in whole fresh processes.
 #   bench/load_bench.sh [--build DIR] [--cli FILE] [--editor FILE] [--runs N] [DEMO]
 # Runs, alternately and N times each (default 21): a plain read of DEMO (cat to /dev/null),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // paint_bench: what drawing costs in the window. The message list, with the game's characters
 // and without, scrolling through a block of 3000 messages a page at a time; and the timeline
 // of the 32501-block synthetic demo, whole and zoomed.

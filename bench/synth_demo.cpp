@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The synthetic demo generator; see synth_demo.h. Messages follow the layouts of Quake's network
 // protocols 15, 666 and 999 as the engines write them, so that the result also plays in a Quake
 // engine of its protocol.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A generator of large, realistic demos for benchmarks and manual runs: a four-player deathmatch
 // with the usual signon preamble, then game frames of about 30 messages each. Deterministic for a
 // given seed and protocol, on every platform.

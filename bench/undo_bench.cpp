@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // undo_bench: what undoing and redoing one change of a large document costs, in time and in the
 // memory the change keeps, for the largest change of every kind.
 //   undo_bench [--blocks=N] [--seed=S] [Google Benchmark flags]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package of both programs and the command line, made by CPack (`./dev package`).
 # Its dependencies are those dpkg-shlibdeps finds for the installed programs.
 set(CPACK_GENERATOR DEB)

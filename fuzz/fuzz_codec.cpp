@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field codec on arbitrary message bytes and value texts, under the protocol the input's
 // leading bytes select. Decoding must never read outside the message; a message that decodes
 // must encode back from its own rows to the same bytes; encoding arbitrary texts either fails

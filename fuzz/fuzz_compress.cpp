@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compress walk and the protocol tracker on arbitrary block bytes (in memory), and the whole
 // file operation on arbitrary files. The walk, starting under the protocol the input's leading
 // bytes select, must find an event exactly when a plain walk over the messages meets one and

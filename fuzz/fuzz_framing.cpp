@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Split and splice framing on arbitrary files. Either the operation fails with an Error and
 // leaves nothing behind, or its outputs hold exactly the input's blocks: the parts of a split
 // put back together (each later part without its preamble) give the input again, and a splice

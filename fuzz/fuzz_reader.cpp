@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reader on arbitrary bytes, then the writer on what it loaded: whatever the input, the
 // load must not crash, every loaded block must be consistent and read under the protocol the
 // serverinfos before it set, and the saved file must read back to the same blocks, messages

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared helpers of the fuzz targets: a scratch file per process for the file-based readers, and
 // the protocol an input's leading bytes select.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpora of the fuzz targets: short synthetic demos of every protocol from the
 // benchmark generator, small hand-built demos with level changes, protocol changes and damage,
 // and one message of every kind for the codec under each protocol.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // reelwick-cli compress IN OUT [--lan] [--before S] [--after S] [--events LIST]: File/Compress.
 #include <iostream>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // reelwick-cli dump FILE [--block N] [--json]: every message of a demo as one tab-separated line,
 // or the demo as one JSON document.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // reelwick-cli edit IN OUT [OPTION]...: the Edit menu's deletions, message edits and Fix Time,
 // given as options, between File/Open and File/Save.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // reelwick-cli fixtime IN OUT --method ...: Edit/Fix Time between File/Open and File/Save.
 #include <iostream>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // reelwick-cli info FILE: the editor's status text after opening FILE, its CD track and protocol.
 #include <iostream>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // reelwick-cli resave IN OUT: File/Open of IN followed by File/Save to OUT, without an edit.
 #include <iostream>
 

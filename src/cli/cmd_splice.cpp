@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // reelwick-cli splice OUT IN1 IN2 [IN...]: File/Splice of the inputs in the order given.
 #include <iostream>
 

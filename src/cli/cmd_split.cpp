@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // reelwick-cli split IN [--level NAME]...: File/Split, the save dialog answered from the options.
 #include <deque>
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // reelwick-cli timeline FILE [--csv] [--events LIST]: a line per block with events or a clock.
 #include <cstdio>
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The helpers every reelwick-cli command uses; see common.h.
 #include "cli/common.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the reelwick-cli commands share: argument parsing, the terminal's prompter and progress
 // bar, loading a demo with the problem reported, and the editor's way of opening through a work
 // copy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The escapes of dump's texts, one byte at a time: written by dump, read back from the values of
 // edit's options, so that every byte value can be named on a command line.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dump --json; see jsondump.h.
 #include "cli/jsondump.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dump --json: a loaded demo as one JSON document, written out block by block as it is made.
 #pragma once
 

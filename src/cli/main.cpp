@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // reelwick-cli: the demo library driven from the command line.
 #include <algorithm>
 #include <iostream>

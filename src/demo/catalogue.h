@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message catalogue: kind names, the length rule of every kind and the display texts.
 // This is the one place that knows how a block's bytes are cut into messages.
 #pragma once

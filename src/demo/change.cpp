@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reversible changes of the editing commands; see change.h.
 #include "demo/change.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an edit did to a document: how the window's lists follow it, and the change that
 // takes the document back to where it was and forward again.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's character set: what each of the 256 bytes of a message text looks like on the
 // game's screen, as a character a person's fonts can draw and the colour it is drawn in.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard store; see clipboard.h.
 #include "demo/clipboard.h"
 

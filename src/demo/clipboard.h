@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's own clipboard store: copies or cut-out pieces of a demo, either whole blocks or
 // exactly one message, kept until the next Copy or Cut.
 #pragma once

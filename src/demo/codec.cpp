@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Field rows of the editable message kinds and the bytes rebuilt from them.
 #include "demo/codec.h"
 

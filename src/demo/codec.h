@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field codec of the editable message kinds: a message's bytes as rows of labelled value
 // texts for the message editor, and the bytes rebuilt from those texts after an edit.
 #pragma once

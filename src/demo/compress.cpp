@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File/Compress; see compress.h.
 #include "demo/compress.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File/Compress: copies the blocks that lie near important events and drops the stretches
 // between them.
 #pragma once

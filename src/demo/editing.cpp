@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Edit menu's commands on a document: chains relinked and block lengths adjusted so that a
 // block's len always equals the sum of its records' lengths.
 #include "demo/editing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Editing a document's chains and block list: insert, delete, copy, cut and paste, on whichever
 // list has the focus. The window gathers its selection, calls one command and applies the
 // returned result to its views; nothing here knows about widgets.

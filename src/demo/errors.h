@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The error that file operations and conversions raise; its text is shown to the user as is.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search step: block after block from the last position, over display texts only.
 #include "demo/find.h"
 

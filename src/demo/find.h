@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One step of the forward search over the display texts of a document's messages.
 #pragma once
 

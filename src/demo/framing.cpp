@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Block framing of streamed demo files; see framing.h.
 #include "demo/framing.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Block framing for the operations that stream demo files without loading them (split, splice,
 // compress): the header line, whole blocks as stored, and how damaged framing is reported.
 #pragma once

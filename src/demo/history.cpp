@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The undo history; see history.h.
 #include "demo/history.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The undo history of an open document: the changes done to it, in order, with the position
 // between what can be undone and what can be redone, and the state that was last opened or saved.
 #pragma once

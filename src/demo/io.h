@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files as the demo operations use them: a buffered reader with cheap seeks, and an output that
 // only replaces its target once everything was written.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-memory form of an open demo: blocks, their message chains and the document state.
 // Records are plain data; the operations that change them live in the other files of this folder.
 #pragma once

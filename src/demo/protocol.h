@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The network protocol a demo's messages are recorded in: NetQuake's 15, FitzQuake's 666 and
 // RMQ's 999 with its flags. Every serverinfo message sets the protocol of the messages after it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a demo file into a document: blocks, message chains, work-file offsets.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File/Splice; see splice.h.
 #include "demo/splice.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File/Splice: joins demo files into one, dropping the header line and the three connection
 // blocks of every file after the first.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File/Split; see split.h.
 #include "demo/split.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File/Split: cuts one demo file into part files at accepted level changes and at a fixed number
 // of blocks, every later part starting with the input's preamble.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Template bytes of the insertable kinds; each length is what the catalogue measures for them,
 // so a saved insertion reads back with the same message boundaries.
 #include "demo/templates.h"

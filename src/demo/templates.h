@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The insertable message kinds and the default record each one starts from when inserted.
 #pragma once
 

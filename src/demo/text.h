@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A compact read-mostly string for display texts: up to 23 bytes inline in 24 bytes, longer
 // texts on the heap. A loaded demo holds one per message, so the size of this matters: nearly
 // every display text of a demo (an entity update's "updateentity 12 3459") is 23 bytes or less.

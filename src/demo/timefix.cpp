@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edit/Fix Time; see timefix.h.
 #include "demo/timefix.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edit/Fix Time: rewrites the values of the document's Time messages on a regular grid, as a
 // straight line, or as a ramp over the selected blocks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timeline of a document: for every block its clock (the last Time message in it) and the
 // events its messages make, and where the clock misbehaves. Built once after a load and kept
 // current through the edits, undos and redos block by block.

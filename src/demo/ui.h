@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What long operations need from whoever runs them: a progress display and the user's answers.
 // The editor answers with its progress window and message boxes, the command line with a
 // terminal bar and its options; the library never knows which.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The work copy of the open demo. Unchanged messages are copied from it at every save, so the
 // program must notice when it was replaced or changed behind its back (another program, or a
 // second Reelwick using the same work folder), and keeps it locked while a demo is open.

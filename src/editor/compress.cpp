@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The compression settings dialog.
 #include "editor/compress.h"
 

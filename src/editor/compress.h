@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfrmCompress: the settings of File/Compress, which blocks around which events are kept. Made
 // once at program start, so the settings stay as the user left them for the run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration dialog and its stored work directory.
 #include "editor/config.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfrmConfig: the work directory, the one setting of the editor. The text of Edit1 is the work
 // directory in effect at every moment; OK also keeps it for the next run.
 #pragma once

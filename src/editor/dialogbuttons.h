@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The button row at the foot of a dialog: the default button and the cancel button side by
 // side, centred. Enter presses the first; Escape and the close box reject the dialog anyway.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dragging the divider between the two lists.
 #include "editor/divider.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The draggable bar between the block list and the message view: dragging it moves its left
 // edge, and the main window lays the two lists out around it.
 #pragma once

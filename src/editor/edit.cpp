@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message editor: decoding into the field grid, the value dialog, and storing on OK.
 #include "editor/edit.h"
 

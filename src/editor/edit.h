@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfrmEdit: the message editor, the fields of one message of the open demo in a grid whose
 // values change one at a time through the value dialog and are stored back on OK.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The value dialog of the message editor.
 #include "editor/editvalu.h"
 

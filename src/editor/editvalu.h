@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfrmEditValue: the box in which the message editor takes one field's new value text.
 #pragma once
 

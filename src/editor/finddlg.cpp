@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modeless find dialog of the main window.
 #include "editor/finddlg.h"
 

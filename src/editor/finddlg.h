@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TFindDialog: the main window's modeless find dialog (FindDialog1): a text box, Find Next and
 // Close, and the usual option controls, each of which the window's options may hide.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making the program's forms.
 #include "editor/forms.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program start: the application title and the ten forms, made once each in their order.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the program icon at the sizes the window manager and the About box ask for.
 #include "editor/icon.h"
 

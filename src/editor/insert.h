@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfrmInsert: the chooser of the kind of message that Edit/Insert Msg adds; its OK makes the new
 // record from the kind's template.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Item models of the block list and the message view.
 #include "editor/listmodels.h"
 

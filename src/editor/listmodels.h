@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The item models behind the two lists of the main window: the block list reads the document's
 // blocks in place (a demo can hold 32501 of them), the message view lists one block's chain.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reelwick: the editor of Quake demos. Its first argument, when given, is a demo to open.
 #include <QApplication>
 #include <QTimer>

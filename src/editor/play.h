@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Playing the open demo in a Quake engine: which engine, the arguments it plays a demo with,
 // and the runs themselves, each on a temporary copy of the document that goes when the engine
 // ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfrmProgress: the one non-modal progress window that loading, saving and the batch operations
 // fill with a line of text and a bar while they run.
 #pragma once

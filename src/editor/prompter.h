@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The library's questions and messages, answered through the window's boxes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Display mapping of message texts for the lists.
 #include "editor/qtext.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the demo's 8-bit texts and the local file names meet Qt strings.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Message texts drawn as the game draws them: each byte as the character of the game's table
 // (demo/charset.h), the high-colour ones in a gold that reads on light and dark themes. Only
 // the drawing changes; models and widgets keep the bytes (as Latin-1 characters).

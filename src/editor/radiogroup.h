@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RadioGroup: a framed group of radio buttons laid out in columns and chosen by item index, as
 // the compression settings and the time fixing dialog use it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: controls, menu, layout and the document's life (open, save, exit).
 #include "editor/sdimain.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TSDIAppForm: Reelwick's main window. It owns the open demo, lists its blocks and the messages
 // of one block, carries the menu of every command, and runs the document's life: open through
 // the work file, save, the unsaved-change question and the clean-up at exit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's editing commands: clipboard, deletion, insertion, the message editor and
 // find, each a thin layer over one document command that takes the lists' selection.
 #include "editor/sdimain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfrmSplitSplice: the file list of File/Splice, in splice order, which File/Split also uses to
 // show the part files it made.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The self-pipe of the stop signals; see stopsignal.h.
 #include "editor/stopsignal.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM, SIGINT and SIGHUP end Reelwick cleanly: a long operation under way stops at its next
 // progress update (through the progress window), removes its temporary file and leaves its
 // targets as they were; then the program ends as if its window had been closed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TfrmTimeBase: the method and the time step of Edit/Fix Time. Made once at program start, so
 // the time step and the "Other" text stay as the user left them for the run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TTimelinePanel: the whole demo at a glance under the two lists: the clock as a line over the
 // blocks, the events as marks in their colours, the clock's faults in red, the selected and the
 // current blocks highlighted. A click chooses a block, a drag selects a stretch, the wheel

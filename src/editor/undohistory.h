@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TUndoHistory: the Edit menu's undo history, a modeless list of the document's steps. The first
 // row is the state the demo was opened in; the current row is where the document stands, and
 // choosing another row undoes or redoes up to it.

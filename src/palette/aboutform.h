@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TForm3, the about box: the program's name, version and credits, with links to the authors'
 // mail and the tool's web page.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The directory list: building its entries and opening them.
 #include "palette/dirlist.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A directory list in the manner of the old directory list box: the folder's parents from the
 // root down, the folder itself, and its subfolders; opening an entry (double-click or Enter)
 // makes it the folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Line breaks of the program's texts for the boxes.
 #include "palette/displayboxes.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Boxes as the user sees them: the program's texts break their lines with a carriage return,
 // which the underlying boxes are handed as a line feed.
 #pragma once

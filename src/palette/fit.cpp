@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fitting captions into the designed sizes.
 #include "palette/fit.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The forms keep the fixed positions and sizes of their designed layout; these helpers keep
 // captions legible inside those sizes whatever fonts the desktop has.
 #pragma once

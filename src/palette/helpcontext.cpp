@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Help contexts on widgets and the F1 key that opens them.
 #include "palette/helpcontext.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Context help: each form and some controls carry a help context number, and F1 opens the
 // HTML help at the anchor of the nearest context ("#ctx270").
 #pragma once

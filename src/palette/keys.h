@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The names under which Lumatone95 keeps its values in the store "Software\Lumatone". Every
 // value is text; an empty section means the key itself.
 #pragma once

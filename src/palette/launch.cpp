@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Composing the tool's parameter text and the game's command line, and writing the log.
 #include "palette/launch.h"
 

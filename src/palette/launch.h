@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a launch hands on: the DOS tool's parameter text, the game's arguments, the folders
 // they run in, and the four-line entries of the log "lumatone.log".
 #pragma once

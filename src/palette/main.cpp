@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lumatone95: a front-end that keeps brightness settings of Quake, Quake II and Hexen II and
 // starts the DOS tool Lumatone and the games with them.
 #include "palette/aboutform.h"

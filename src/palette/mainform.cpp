@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: game switching, sliders, presets, mods, the two views, help and launches.
 #include "palette/mainform.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TForm1, the main window of Lumatone95: one game's brightness values on sliders, its presets,
 // the mod list, the compact and advanced views, and the buttons that start the tool and game.
 #pragma once

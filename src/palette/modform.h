@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TForm4, the mod chooser: the first directory the user opens below the game folder becomes
 // the main window's selected mod.
 #pragma once

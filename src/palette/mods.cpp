@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The modification list and the directory a launch hands to the tool and the game.
 #include "palette/mods.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list of modification directories: "<None>" and the names the user added, how it is
 // kept in the "Mods" section, and which directory a launch uses.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the program's picture.
 #include "palette/pictures.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pictures of the buttons, drawn at run time so no image files need shipping.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preset slots of a game section and the operations of the preset list on them.
 #include "palette/presets.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Named presets of one game: the slots "Preset1".."Preset10" of its section, the list the
 // main window shows of them, and the New, Save and Delete operations on the slots.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the forms of Lumatone95 use from outside: the boxes they show, how programs and
 // documents are started, where the log and the help live, and how a modal form is run.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Setting texts: parsing, composing and the slider/label conversions of the brightness values.
 #include "palette/settingtext.h"
 

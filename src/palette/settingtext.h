@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One game's five brightness values as the comma-separated setting text, and how its fields
 // map onto the sliders, value labels and check box of the main window and back.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The setup dialog: loading the stored paths and options, browsing, existence warnings, Ok
 // and Cancel.
 #include "palette/setupform.h"

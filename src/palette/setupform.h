@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TForm2, the setup dialog: the paths of the three games and of the DOS tool, and the two
 // options of the tool's command line. The only writer of those values and of "Setup".
 #pragma once

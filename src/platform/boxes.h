@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The boxes a program shows its user: messages, questions, input boxes and file choosers,
 // behind one interface so that tests answer them from a script instead of a person.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An INI-style settings store: a key (e.g. "Software\Reelwick") holding sections of string
 // entries. The registry key itself on Windows, an INI file in the user's configuration folder
 // elsewhere. Every value is a string; booleans are "1" and "0".

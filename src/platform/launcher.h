@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starting other programs detached, without any shell in between, and opening documents and
 // addresses with the desktop's default handler.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hourglass while a long step runs, restored on every way out of the scope.
 #pragma once
 

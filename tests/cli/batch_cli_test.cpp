@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end runs of reelwick-cli split, splice, compress and fixtime: output, exit status and
 // the files they write (or leave alone).
 #include <gtest/gtest.h>

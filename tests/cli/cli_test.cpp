@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end tests of reelwick-cli: the real binary is run on demos made here (and on the shared
 // real demo when present); its output, exit status and files are checked.
 #include <gtest/gtest.h>

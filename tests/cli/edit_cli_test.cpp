@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // End-to-end runs of reelwick-cli edit: the options alone and together on a demo made here, the
 // saved file compared byte for byte and read back through the library; refused options leave
 // OUT as it was; the real demos lose a stretch of blocks and keep the rest.

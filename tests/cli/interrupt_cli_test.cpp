@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // reelwick-cli stopped in the middle of a long save or file operation: by SIGINT or SIGTERM it
 // ends with 128 + the signal, its temporary files removed and the target as it was; killed by
 // SIGKILL, the target is the old file or the complete new one, and the next run of the same

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // dump --json read back by Python's json module: the values of a demo made here, and every
 // message of the real demos with its text exactly as the reader made it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs the real reelwick-cli for the end-to-end tests and collects what it printed.
 #pragma once
 

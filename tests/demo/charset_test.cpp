@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's character table: what the bytes look like and which colour they take, as text for
 // a terminal, and the colour-blind comparison of Find.
 #include "demo/charset.h"

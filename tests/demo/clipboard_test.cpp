@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard store: what it holds, and how its records get their own bytes from a work file.
 #include "demo/clipboard.h"
 

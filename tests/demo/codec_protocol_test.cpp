@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The field codec under protocols 666 and 999: the sound's large entity and large sound forms,
 // the coordinate and angle sizes of 999, and templates that fit the protocol they go into.
 #include <filesystem>

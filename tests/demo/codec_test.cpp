@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of the field codec: rows of every editable kind, rebuilt bytes, conversion errors,
 // string escapes, fetching bytes from the work file and messages cut short.
 #include "demo/codec.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File/Compress: which blocks are kept, the event set, the message walk, refusals.
 #include "demo/compress.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Insert, delete, copy, cut and paste on a document: chain order, block lengths, item texts,
 // the store's states and the texts the window shows.
 #include "demo/editing.h"

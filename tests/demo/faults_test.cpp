@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults of the file system in the middle of a save or a file operation: each ends in a clear
 // error, the target as it was, no partial output, and the document as it was.
 #include <gtest/gtest.h>

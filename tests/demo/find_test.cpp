@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The search step: where it starts, what it matches, and the position it leaves behind.
 #include "demo/find.h"
 

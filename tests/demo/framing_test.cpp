@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Block framing of streamed files, and how split, splice and compress meet damaged framing:
 // a clear error naming the file, and no output left behind.
 #include "demo/framing.h"

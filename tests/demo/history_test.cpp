@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo: each command's change takes the document back to exactly the records it had
 // (the same objects, bytes, lengths, texts and order) and forward again; the history's limits,
 // its clean state and the names of its steps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real demos of current engines (protocols 666 and 999): each loads whole and exact, saves
 // back byte for byte, and its compress and split outputs read back block for block.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Protocols 666 and 999: message lengths and texts by protocol and flags, demos that change
 // protocol at their serverinfos, and the operations that must keep a demo's protocols intact.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A long editing session: thousands of seeded random edits on a loaded demo, each followed by
 // a check of every block's length against its chain, then a save that must read back to the
 // same document, byte for byte; then every edit undone, which must save as the opened demo, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File/Splice: what each input contributes, outputs that name an input, short inputs.
 #include "demo/splice.h"
 

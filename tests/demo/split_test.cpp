@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File/Split: part boundaries, the preamble, level changes, part names and refusals.
 #include "demo/split.h"
 

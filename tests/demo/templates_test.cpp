@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The insertable kinds' templates: bytes, lengths the catalogue agrees with, bare names.
 #include "demo/templates.h"
 

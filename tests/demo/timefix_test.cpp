@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edit/Fix Time: the three methods in 32-bit arithmetic, the selection rule, refreshed texts.
 #include "demo/timefix.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timeline: clocks, events and clock faults of a built demo, and a timeline that follows
 // edits, undos and redos equal to one built afresh.
 #include "demo/timeline.h"

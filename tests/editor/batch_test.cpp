@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File/Split, File/Splice, File/Compress and Edit/Fix Time driven through their menu items and
 // dialogs, with the file choosers and questions answered from a script.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copy, Cut, Paste and Delete through the Edit menu on either list: refusals, the terminator left
 // alone, and a store that stays good when another demo is opened.
 #include <QTest>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration dialog against a temporary store (first run, OK, Cancel), the About box
 // and the progress window.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message editor and its value dialog through the real window: opening, storing on OK,
 // conversion errors, kinds that are not editable, and bytes 0-255 kept through the dialogs.
 #include <QGuiApplication>

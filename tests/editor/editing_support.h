@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Support for the tests of the Edit menu: a demo for them, focus and selection in the lists, and
 // the editing dialogs answered through their real controls.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Support for the window tests: the program's forms made over a temporary settings and work
 // folder, boxes answered from a script, demos written with the builder, and clicks on the lists.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mixed edits through the window, saved and read back with the document's boundaries and bytes,
 // on a built demo and on the real one (REELWICK_EDITED_DEMO: where to keep that result).
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edit/Find through the real window: the modeless find dialog, steps over the display texts of
 // every block, the position they resume from, "Text not found" and the start again.
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Edit/Insert Msg through the real window: the chooser, where the new message goes, the editor
 // opened on it, kinds that cannot be inserted, and demos saved after an insertion.
 #include <QListWidget>

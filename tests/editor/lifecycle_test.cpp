@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The document's life in the main window: open through the work file, the save question, save
 // with its ".dem" rule, failures that leave the window usable, exit and the clean-up after it.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window as a user meets it: its controls, menu, hints, shortcuts, layout and divider,
 // and the two lists after a demo was opened.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // File/Play in Engine: the engine's arguments, a recording engine in place of a real one
 // (arguments exact, no shell, the temporary demo there while it runs and gone after), the
 // failures, and one real play in Debian's darkplaces when it is installed.

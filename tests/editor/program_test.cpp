@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reelwick program itself: the demo named by its first argument opens at start, and without
 // a display it says so instead of aborting.
 #include <QDir>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Demos of protocols 15, 666 and 999 in the window: the status bar names them, the editor and
 // the insert chooser list the kinds of the protocol in effect and read and write its field
 // sizes, and edits that would change the protocol of later messages are refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's characters in the window: every one drawable by the machine's fonts, gold where
 // the game draws gold, the View toggle and its setting, the value dialog's preview and Gold
 // button, and Find's Ignore Quake colours.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timeline panel in the window: a click at a mark chooses its block, a drag selects a
 // stretch, the arrows and the wheel, the picture it paints, the status bar's block time, and a
 // timeline that follows a deletion and its undo.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and Redo in the window: the Edit menu's items and their names, the lists after each step,
 // Modified following the saved state, the undo history list, and Open starting a new history.
 #include <QListView>

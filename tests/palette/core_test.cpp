@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of Lumatone95's widget-free logic: setting texts and slider conversions, preset slots,
 // the mod list, the tool's parameter text, the game's arguments and the log entries.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of Lumatone95's forms through the real windows on the offscreen platform: start and
 // first run, game switching, sliders, Default, presets, mods, views, launches, the setup
 // dialog, the about box, help, and what the run leaves in the store.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real launch: the tool and game paths point at small scripts that record the arguments
 // they receive and the folder they run in; both buttons of the main window start them.
 #include "program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A Lumatone95 run for tests: the four forms created in the program's order over a store in a
 // temporary folder, boxes answered by a script, starts recorded, modal forms answered by a
 // test-supplied action instead of a nested event loop.

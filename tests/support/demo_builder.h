@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds demo bytes for tests: messages, blocks and whole files, byte by byte.
 #pragma once
 

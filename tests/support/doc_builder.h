@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds documents for tests as the reader would make them from message bytes, and checks the
 // invariants every editing operation must keep.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Builds messages of protocols 666 and 999 byte by byte, from the field layouts of the engines,
 // with the coordinate and angle sizes given: fixtures that owe nothing to the reader.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Progress and prompter stand-ins that record what an operation showed and asked.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves pictures of the batch dialogs in use, and the demos the commands made, for a person to
 // look at and to play in a real engine:
 //   xvfb-run editor_batch_screens OUTDIR DEMO

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves pictures of Reelwick's windows with a demo open, for a person to look at:
 //   xvfb-run editor_screens OUTDIR DEMO
 // Settings and the work copy live in a temporary folder; nothing of the user's is touched.
