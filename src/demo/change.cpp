@@ -100,7 +100,7 @@ class BlockInsertion final : public Change {
     std::string name() const override {
         return Counted("Paste", static_cast<std::size_t>(count_), "block");
     }
-    std::size_t size() const override { return size_; }
+    std::size_t size() const override { return sizeof(BlockInsertion); }
 
     EditResult undo(Document& doc) override {
         auto first = doc.blocks.begin() + at_;
@@ -134,7 +134,6 @@ class BlockInsertion final : public Change {
     // While undone. A step is only ever dropped while it is done (undone steps go first), and
     // then the pasted blocks are the document's: what a done paste holds is only itself.
     std::vector<BlockItem> held_;
-    std::size_t size_ = sizeof(BlockInsertion);
 };
 
 // A message linked in (inserted or pasted), unlinked by undo and held until redo.

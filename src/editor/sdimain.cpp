@@ -377,7 +377,6 @@ void TSDIAppForm::ClearListbox() {
     TimelinePanel->showAll();
     TimelinePanel->setCurrent(-1);
     documentName_.clear();
-    statusCounts_ = false;
     UpdateUndoItems();
 }
 
@@ -451,7 +450,6 @@ void TSDIAppForm::OpenDemo(const QString& fileName) {
     statusName_ = FromLocalPath(options.displayName);
     protocolText_ = editor::ToQt(demo::DescribeProtocols(result.protocols));
     countedVersion_ = history.version();
-    statusCounts_ = false;
     AddRecent(fileName);
     if (!result.status.empty()) {
         // The protocol says which engines can play the demo.
@@ -620,11 +618,9 @@ QStringList TSDIAppForm::RecentFiles() const {
     return files;
 }
 
-void TSDIAppForm::AddRecent(const QString& fileName) {
-    const QString path = QFileInfo(fileName).absoluteFilePath();
-    QStringList files = RecentFiles();
-    files.removeAll(path);
-    files.prepend(path);
+namespace {
+// Keeps files (newest first, at most kMaxRecentFiles of them) as the list of recent demos.
+void StoreRecent(const QStringList& files) {
     platform::IniStore store(kSettingsKey);
     for (int i = 1; i <= kMaxRecentFiles; ++i) {
         const QString entry = "File" + QString::number(i);
@@ -633,6 +629,15 @@ void TSDIAppForm::AddRecent(const QString& fileName) {
         else
             store.deleteKey(kRecentSection, entry);
     }
+}
+} // namespace
+
+void TSDIAppForm::AddRecent(const QString& fileName) {
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    QStringList files = RecentFiles();
+    files.removeAll(path);
+    files.prepend(path);
+    StoreRecent(files);
 }
 
 void TSDIAppForm::FillRecentMenu() {
@@ -655,11 +660,7 @@ void TSDIAppForm::FillRecentMenu() {
     QAction* clear = RecentMenu->addAction(kClearRecentText);
     clear->setObjectName("ClearRecent");
     clear->setEnabled(!files.isEmpty());
-    connect(clear, &QAction::triggered, this, [] {
-        platform::IniStore store(kSettingsKey);
-        for (int i = 1; i <= kMaxRecentFiles; ++i)
-            store.deleteKey(kRecentSection, "File" + QString::number(i));
-    });
+    connect(clear, &QAction::triggered, this, [] { StoreRecent({}); });
 }
 
 void TSDIAppForm::OpenRecent(const QString& fileName) {
@@ -669,14 +670,7 @@ void TSDIAppForm::OpenRecent(const QString& fileName) {
                         .arg(fileName));
         QStringList files = RecentFiles();
         files.removeAll(fileName);
-        platform::IniStore store(kSettingsKey);
-        for (int i = 1; i <= kMaxRecentFiles; ++i) {
-            const QString entry = "File" + QString::number(i);
-            if (i <= files.size())
-                store.writeString(kRecentSection, entry, files[i - 1]);
-            else
-                store.deleteKey(kRecentSection, entry);
-        }
+        StoreRecent(files);
         return;
     }
     AskAndOpen(fileName);
@@ -731,7 +725,6 @@ void TSDIAppForm::UpdateStatus() {
     // The load text stays until the document changes; then the counts follow every change.
     if (documentName_.isEmpty() || history.version() == countedVersion_) return;
     countedVersion_ = history.version();
-    statusCounts_ = true;
     std::int64_t messages = 0;
     for (const demo::BlockItem& item : doc.blocks)
         messages += static_cast<std::int64_t>(demo::MessageCount(*item.block));

@@ -255,5 +255,4 @@ class TSDIAppForm final : public QMainWindow {
     QString statusName_;               // how the load text named it
     QString protocolText_;             // the protocols of the open demo, as the load text gave them
     std::uint64_t countedVersion_ = 0; // the history's version the status text counts
-    bool statusCounts_ = false;        // the status text shows the counts of the document
 };

@@ -17,23 +17,6 @@ using Strings = std::vector<std::string>;
 
 namespace {
 
-Selection Rows(int block, int row) {
-    Selection s;
-    s.focus = Focus::MessageView;
-    s.currentBlock = block;
-    s.selectedBlocks = {block};
-    s.messageRow = row;
-    return s;
-}
-
-Selection Blocks(int current, std::vector<int> selected) {
-    Selection s;
-    s.focus = Focus::BlockList;
-    s.currentBlock = current;
-    s.selectedBlocks = std::move(selected);
-    return s;
-}
-
 class Editing : public ::testing::Test {
   protected:
     void SetUp() override { Reset(); }

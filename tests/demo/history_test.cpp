@@ -74,23 +74,6 @@ std::string Difference(const std::vector<BlockState>& a, const std::vector<Block
     return "";
 }
 
-Selection Rows(int block, int row) {
-    Selection s;
-    s.focus = Focus::MessageView;
-    s.currentBlock = block;
-    s.selectedBlocks = {block};
-    s.messageRow = row;
-    return s;
-}
-
-Selection Blocks(int current, std::vector<int> selected) {
-    Selection s;
-    s.focus = Focus::BlockList;
-    s.currentBlock = current;
-    s.selectedBlocks = std::move(selected);
-    return s;
-}
-
 class History : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -9,22 +9,9 @@
 using namespace editor_test;
 
 namespace {
-QStringList Items(Session& s) {
-    QStringList out;
-    for (const std::string& t : td::ItemTexts(s.form->doc.blocks))
-        out << QString::fromStdString(t);
-    return out;
-}
 
 std::vector<std::string> ChainTexts(Session& s, int block) {
     return td::Texts(BlockOf(s, block));
-}
-
-// Selects the blocks of the list (the last one current) and gives the list the focus.
-void SelectBlocks(Session& s, const std::vector<int>& rows) {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        s.clickBlock(rows[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
-    s.form->ListBox2->setFocus();
 }
 
 // The document and both lists agree, and every block keeps its invariants.

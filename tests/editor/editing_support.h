@@ -69,6 +69,21 @@ inline td::Bytes BytesOf(Session& s, const demo::TMsg& r) {
     return td::RecordBytes(r, Session::read(s.workFile()));
 }
 
+// The item texts of the block list, as the document holds them.
+inline QStringList Items(Session& s) {
+    QStringList out;
+    for (const std::string& t : td::ItemTexts(s.form->doc.blocks))
+        out << QString::fromStdString(t);
+    return out;
+}
+
+// Selects the blocks of the list (the last one current) and gives the list the focus.
+inline void SelectBlocks(Session& s, const std::vector<int>& rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        s.clickBlock(rows[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+    s.form->ListBox2->setFocus();
+}
+
 // The block list with block as its only selected block and the focus.
 inline void FocusBlock(Session& s, int block) {
     s.clickBlock(block);

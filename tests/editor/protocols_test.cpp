@@ -99,13 +99,6 @@ QList<int> Codes(const demo::Protocol& p) {
     return out;
 }
 
-QStringList Items(Session& s) {
-    QStringList out;
-    for (const std::string& t : td::ItemTexts(s.form->doc.blocks))
-        out << QString::fromStdString(t);
-    return out;
-}
-
 // Properties on the message at row of block.
 std::function<void()> Properties(Session& s, int block, int row) {
     return [&s, block, row] {

@@ -13,18 +13,6 @@
 using namespace editor_test;
 
 namespace {
-QStringList Items(Session& s) {
-    QStringList out;
-    for (const std::string& t : td::ItemTexts(s.form->doc.blocks))
-        out << QString::fromStdString(t);
-    return out;
-}
-
-void SelectBlocks(Session& s, const std::vector<int>& rows) {
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        s.clickBlock(rows[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
-    s.form->ListBox2->setFocus();
-}
 
 // The lists show the document: the block list its items, the message view the current block.
 void CheckShown(Session& s) {

@@ -9,12 +9,32 @@
 
 #include "demo/catalogue.h"
 #include "demo/clipboard.h"
+#include "demo/editing.h"
 #include "demo/model.h"
 #include "support/demo_builder.h"
 
 namespace testing_demo {
 
 using BlockMessages = std::vector<Bytes>;
+
+// The window's selection as a command sees it: row `row` of block `block` selected in the
+// message view, which has the focus; or the block list with the focus, `current` its current
+// item and `selected` its selected items.
+inline demo::Selection Rows(int block, int row) {
+    demo::Selection s;
+    s.focus = demo::Focus::MessageView;
+    s.currentBlock = block;
+    s.selectedBlocks = {block};
+    s.messageRow = row;
+    return s;
+}
+inline demo::Selection Blocks(int current, std::vector<int> selected) {
+    demo::Selection s;
+    s.focus = demo::Focus::BlockList;
+    s.currentBlock = current;
+    s.selectedBlocks = std::move(selected);
+    return s;
+}
 
 // A document of these blocks, item texts "block 0", "block 1" ...; every record gets its kind,
 // len, display text and its offset in the demo file those blocks make. When workFile is given,
