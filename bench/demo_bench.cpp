@@ -26,6 +26,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "bench_support.h"
 #include "demo/catalogue.h"
 #include "demo/compress.h"
 #include "demo/io.h"
@@ -235,21 +236,6 @@ void Compress(benchmark::State& state, const Subject& subject) {
 }
 
 // Collects the fastest time of every benchmark while printing the usual table.
-class Collector : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            const double t =
-                r.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
-            auto [it, fresh] = ms.emplace(r.run_name.function_name, t);
-            if (!fresh) it->second = std::min(it->second, t);
-        }
-    }
-};
-
 std::size_t HeapInUse() {
     struct mallinfo2 m = mallinfo2();
     const demo::RecordPoolStats pool = demo::RecordPoolStatus();
@@ -333,13 +319,6 @@ std::string Label(const demo::Protocol& p) {
     return label;
 }
 
-bool TakeFlag(std::string_view arg, std::string_view name, std::string& value) {
-    if (arg.substr(0, name.size()) != name || arg.size() <= name.size() || arg[name.size()] != '=')
-        return false;
-    value = std::string(arg.substr(name.size() + 1));
-    return true;
-}
-
 void Verdict(const std::string& what, double value, double target, const char* unit) {
     std::printf("  %-34s %8.2f%s  (target <= %g%s)  %s\n", what.c_str(), value, unit, target, unit,
                 value <= target ? "ok" : "MISSED");
@@ -396,13 +375,13 @@ int main(int argc, char** argv) {
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         std::string v;
-        if (TakeFlag(argv[i], "--demo", v))
+        if (bench::TakeFlag(argv[i], "--demo", v))
             given = v;
-        else if (TakeFlag(argv[i], "--blocks", v))
+        else if (bench::TakeFlag(argv[i], "--blocks", v))
             synth.blocks = std::atoi(v.c_str());
-        else if (TakeFlag(argv[i], "--seed", v))
+        else if (bench::TakeFlag(argv[i], "--seed", v))
             synth.seed = std::strtoull(v.c_str(), nullptr, 10);
-        else if (std::string_view(argv[i]) == "--also=" || TakeFlag(argv[i], "--also", v)) {
+        else if (std::string_view(argv[i]) == "--also=" || bench::TakeFlag(argv[i], "--also", v)) {
             also = v;
             alsoGiven = true;
         } else
@@ -486,7 +465,7 @@ int main(int argc, char** argv) {
         add(Named("ReadDemo", subject), [x](benchmark::State& s) { ReadDemo(s, *x); });
         add(Named("Compress", subject), [x](benchmark::State& s) { Compress(s, *x); });
     }
-    Collector collector;
+    bench::Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 

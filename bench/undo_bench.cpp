@@ -19,6 +19,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "bench_support.h"
 #include "demo/catalogue.h"
 #include "demo/codec.h"
 #include "demo/editing.h"
@@ -128,28 +129,6 @@ void Step(benchmark::State& state, const std::string& name, bool undo) {
     history.undo(setup.doc);
 }
 
-class Collector : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> ms;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.error_occurred || r.run_type != Run::RT_Iteration) continue;
-            const double t =
-                r.GetAdjustedRealTime() * 1e3 / benchmark::GetTimeUnitMultiplier(r.time_unit);
-            auto [it, fresh] = ms.emplace(r.run_name.function_name, t);
-            if (!fresh) it->second = std::max(it->second, t);
-        }
-    }
-};
-
-bool TakeFlag(std::string_view arg, std::string_view name, std::string& value) {
-    if (arg.substr(0, name.size()) != name || arg.size() <= name.size() || arg[name.size()] != '=')
-        return false;
-    value = std::string(arg.substr(name.size() + 1));
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -158,9 +137,9 @@ int main(int argc, char** argv) {
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         std::string v;
-        if (TakeFlag(argv[i], "--blocks", v))
+        if (bench::TakeFlag(argv[i], "--blocks", v))
             synth.blocks = std::atoi(v.c_str());
-        else if (TakeFlag(argv[i], "--seed", v))
+        else if (bench::TakeFlag(argv[i], "--seed", v))
             synth.seed = std::strtoull(v.c_str(), nullptr, 10);
         else
             rest.push_back(argv[i]);
@@ -198,7 +177,7 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)
                 ->UseManualTime();
     }
-    Collector collector;
+    bench::Collector collector(bench::Collector::Keep::Slowest);
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 
