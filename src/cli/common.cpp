@@ -12,11 +12,11 @@
 #include <iostream>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include "cli/console.h"
 #include "demo/errors.h"
 #include "demo/io.h"
+#include "demo/system.h"
+#include "demo/workfile.h"
 
 namespace fs = std::filesystem;
 
@@ -49,7 +49,7 @@ bool StderrPrompter::ask(const std::string& question) {
 }
 
 TerminalProgress::TerminalProgress()
-    : active_(::isatty(STDERR_FILENO) == 1), lines_(ProgressAsLines()) {}
+    : active_(StderrIsTerminal()), lines_(ProgressAsLines()) {}
 
 bool TerminalProgress::ProgressAsLines() {
     const char* mode = std::getenv("REELWICK_PROGRESS");
@@ -230,67 +230,23 @@ void LeaveToExit(std::unique_ptr<demo::Document> doc) {
     static_cast<void>(doc.release());
 }
 
-// The live work folder, kept in fixed storage so that a signal handler can remove it with
-// async-signal-safe calls only. reelwick-cli has at most one work folder at a time.
-namespace {
-char liveFolder[4096];
-char liveWorkFile[4096];
-volatile std::sig_atomic_t haveLiveFolder = 0;
-volatile std::sig_atomic_t stopSignal = 0;
-
-extern "C" void RequestStop(int sig) {
-    if (stopSignal == 0) {
-        stopSignal = sig;
-        return;
-    }
-    // Asked twice: the operation did not get to its next stop point, so the program ends here.
-    // A temporary file beside an output stays, for the next output to that target to remove.
-    if (haveLiveFolder) {
-        ::unlink(liveWorkFile);
-        ::rmdir(liveFolder);
-    }
-    std::signal(sig, SIG_DFL);
-    std::raise(sig);
-}
-} // namespace
-
-void InstallStopHandlers() {
-    struct sigaction action {};
-    action.sa_handler = RequestStop;
-    action.sa_flags = SA_RESTART;
-    sigemptyset(&action.sa_mask);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP})
-        sigaction(sig, &action, nullptr);
-}
-
-int StopSignal() {
-    return stopSignal;
-}
-
 WorkFolder::WorkFolder() {
     std::error_code ec;
     fs::path base = fs::temp_directory_path(ec);
     if (ec) base = "/tmp";
-    std::string pattern = (base / "reelwick-cli-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!::mkdtemp(name.data()))
-        throw demo::Error("Cannot create a work folder in \"" + base.string() + "\". " +
-                          std::generic_category().message(errno));
-    path_ = name.data();
-    workFile_ = (fs::path(path_) / "workfile.rwk").string();
-
-    if (workFile_.size() < sizeof liveWorkFile) {
-        std::memcpy(liveFolder, path_.c_str(), path_.size() + 1);
-        std::memcpy(liveWorkFile, workFile_.c_str(), workFile_.size() + 1);
-        haveLiveFolder = 1;
-    }
+    path_ = demo::sys::CreateUniqueFolder(demo::sys::TextOf(base / "reelwick-cli-"));
+    if (path_.empty())
+        throw demo::Error("Cannot create a work folder in \"" + demo::sys::TextOf(base) +
+                          "\". " + demo::sys::ErrorText(errno));
+    workFile_ = demo::sys::TextOf(demo::sys::PathOf(path_) / "workfile.rwk");
+    SetLiveFolder(path_, workFile_);
 }
 
 WorkFolder::~WorkFolder() {
-    haveLiveFolder = 0;
+    SetLiveFolder({}, {});
+    demo::sys::MakeWritable(workFile_);
     std::error_code ec;
-    fs::remove_all(path_, ec);
+    fs::remove_all(demo::sys::PathOf(path_), ec);
 }
 
 Loaded OpenThroughWorkCopy(const Command& c, demo::Document& doc, const std::string& source,
@@ -298,12 +254,13 @@ Loaded OpenThroughWorkCopy(const Command& c, demo::Document& doc, const std::str
     doc.clear();
     doc.WorkFileName = folder.workFile();
     std::error_code ec;
-    if (fs::is_directory(source, ec)) throw demo::Error(demo::OpenErrorText(source, EISDIR));
+    if (fs::is_directory(demo::sys::PathOf(source), ec))
+        throw demo::Error(demo::OpenErrorText(source, EISDIR));
     // Report an unreadable source as the other commands do, not as a failed copy.
-    const int fd = ::open(source.c_str(), O_RDONLY);
-    if (fd < 0) throw demo::Error(demo::OpenErrorText(source, errno));
-    ::close(fd);
-    fs::copy_file(source, doc.WorkFileName, fs::copy_options::overwrite_existing, ec);
+    std::FILE* f = demo::sys::OpenFile(source, "rb");
+    if (!f) throw demo::Error(demo::OpenErrorText(source, errno));
+    std::fclose(f);
+    ec = demo::CopyToWorkFile(source, doc.WorkFileName);
     if (ec)
         throw demo::Error("Cannot copy \"" + source + "\" to the work file \"" + doc.WorkFileName +
                           "\". " + ec.message());

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cli/commands.h"
+#include "cli/console.h"
 #include "demo/model.h"
 #include "demo/reader.h"
 #include "demo/ui.h"
@@ -32,7 +33,7 @@ class StderrPrompter final : public demo::Prompter {
 // A one-line bar on standard error, drawn only when standard error is a terminal, so that
 // redirected output stays free of it. With REELWICK_PROGRESS=lines in the environment each
 // update is one line of its label instead, terminal or not, for programs that follow a run.
-// It passes a stop request of the signals (see InstallStopHandlers) to the operation.
+// It passes a stop request (see InstallStopHandlers) to the operation.
 class TerminalProgress final : public demo::Progress {
   public:
     TerminalProgress();
@@ -48,14 +49,6 @@ class TerminalProgress final : public demo::Progress {
     bool lines_;
     int maximum_ = 0;
 };
-
-// SIGINT (Ctrl-C), SIGTERM and SIGHUP ask the running operation to stop: it ends at its next
-// progress update by demo::Interrupted, its temporary files removed and its targets as they
-// were, and the program exits with 128 + the signal's number. A second signal ends the program
-// at once (the work folder is still removed).
-void InstallStopHandlers();
-// The signal that asked for a stop, or 0.
-int StopSignal();
 
 enum class OptionKind {
     Flag,     // "--lan": no value

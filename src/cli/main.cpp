@@ -58,7 +58,8 @@ void Overview(std::ostream& out) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
+    cli::SetUpStreams();
+    const std::vector<std::string> args = cli::Arguments(argc, argv);
     if (args.empty()) {
         Overview(std::cerr);
         return cli::kUsage;

@@ -10,12 +10,8 @@
 #include <string_view>
 #include <system_error>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "demo/errors.h"
+#include "demo/system.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +21,7 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 
 std::string SystemText(int error) {
-    return std::generic_category().message(error);
+    return sys::ErrorText(error);
 }
 } // namespace
 
@@ -49,25 +45,23 @@ std::string OpenErrorText(const std::string& path, int error) {
 
 InFile::InFile(const std::string& path) : path_(path) {
     std::error_code ec;
-    if (fs::is_directory(path, ec)) throw Error(OpenErrorText(path, EISDIR));
+    if (fs::is_directory(sys::PathOf(path), ec)) throw Error(OpenErrorText(path, EISDIR));
     if (IsTemporaryName(path))
         throw Error("\"" + path +
                     "\" is the temporary file of a save that did not finish, not a demo.");
-    f_ = std::fopen(path.c_str(), "rb");
+    f_ = sys::OpenFile(path, "rb");
     if (!f_) throw Error(OpenErrorText(path, errno));
     std::setvbuf(f_, nullptr, _IONBF, 0);
-    struct stat st {};
-    if (fstat(fileno(f_), &st) != 0) {
+    size_ = sys::SizeOf(f_);
+    if (size_ < 0) {
         int e = errno;
         std::fclose(f_);
         throw Error(OpenErrorText(path, e));
     }
-    size_ = st.st_size;
     // Small files get a buffer of their own size: opening one must stay cheap.
     bufCap_ = static_cast<std::size_t>(std::clamp<std::int64_t>(size_, 1, kBufferSize));
     constexpr std::size_t kAlign = 64;
-    buf_.reset(static_cast<unsigned char*>(
-        std::aligned_alloc(kAlign, (bufCap_ + kAlign - 1) / kAlign * kAlign)));
+    buf_.reset(static_cast<unsigned char*>(sys::AllocateAligned(kAlign, bufCap_)));
     if (!buf_) {
         std::fclose(f_);
         throw std::bad_alloc();
@@ -75,7 +69,7 @@ InFile::InFile(const std::string& path) : path_(path) {
 }
 
 void FreeBuffer::operator()(unsigned char* p) const noexcept {
-    std::free(p);
+    sys::FreeAligned(p);
 }
 
 InFile::~InFile() {
@@ -96,7 +90,7 @@ void InFile::seek(std::int64_t offset) {
         bufPos_ = static_cast<std::size_t>(offset - bufStart_);
         return;
     }
-    if (fseeko(f_, offset, SEEK_SET) != 0)
+    if (!sys::Seek(f_, offset))
         throw Error("Seek error in file \"" + path_ + "\". " + SystemText(errno));
     bufStart_ = offset;
     bufLen_ = 0;
@@ -151,7 +145,7 @@ std::string TempPrefix(const std::string& name) {
 }
 
 // The process id in a temporary file's name ("PID-XXXXXX" after the mark), or 0.
-pid_t TempOwner(std::string_view name) {
+long TempOwner(std::string_view name) {
     const std::size_t mark = name.rfind(kTempMark);
     if (name.empty() || name[0] != '.' || mark == std::string_view::npos) return 0;
     std::string_view rest = name.substr(mark + kTempMark.size());
@@ -162,7 +156,7 @@ pid_t TempOwner(std::string_view name) {
         if (c < '0' || c > '9' || pid > 1'000'000'000) return 0;
         pid = pid * 10 + (c - '0');
     }
-    return static_cast<pid_t>(pid);
+    return static_cast<long>(pid);
 }
 
 // Removes the temporary files of earlier outputs to the same target whose process has ended
@@ -172,77 +166,47 @@ void RemoveStaleTemporaries(const fs::path& dir, const std::string& prefix) {
     std::error_code ec;
     fs::directory_iterator it(dir, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+        const std::string name = sys::TextOf(it->path().filename());
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        const pid_t owner = TempOwner(name);
-        if (owner <= 0 || owner == getpid()) continue;
-        if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        const long owner = TempOwner(name);
+        if (owner <= 0 || owner == sys::ProcessId() || !sys::ProcessEnded(owner)) continue;
         std::error_code typeError;
         if (it->symlink_status(typeError).type() == fs::file_type::regular)
-            ::unlink(it->path().c_str());
+            sys::Remove(sys::TextOf(it->path()));
     }
-}
-
-// A file system that cannot flush a folder (or a file of this kind) says so with these.
-bool FlushUnsupported(int error) {
-    return error == EINVAL || error == ENOTSUP || error == EBADF;
 }
 
 // The folder's entries to the disk, so that a move into it survives a power cut. 0 or the error.
 int FlushFolder(const fs::path& dir, const std::string& target) {
     if (int e = InjectedFault(target, kFaultAtFolderFlush)) return e;
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // A folder that may be written but not read cannot be flushed by its users at all.
-    if (fd < 0) return 0;
-    int error = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return FlushUnsupported(error) ? 0 : error;
+    return sys::FlushFolder(sys::TextOf(dir));
 }
 
 fs::path FolderOf(const std::string& path) {
-    fs::path dir = fs::path(path).parent_path();
+    fs::path dir = sys::PathOf(path).parent_path();
     return dir.empty() ? fs::path(".") : dir;
 }
 } // namespace
 
 bool IsTemporaryName(const std::string& path) {
-    return TempOwner(fs::path(path).filename().string()) > 0;
+    return TempOwner(sys::TextOf(sys::PathOf(path).filename())) > 0;
 }
 
 OutFile::OutFile(const std::string& target) : target_(target) {
     const fs::path dir = FolderOf(target);
-    const std::string prefix = TempPrefix(fs::path(target).filename().string());
+    const std::string prefix = TempPrefix(sys::TextOf(sys::PathOf(target).filename()));
     RemoveStaleTemporaries(dir, prefix);
-    std::string pattern = (dir / (prefix + std::to_string(getpid()) + "-XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) throw Error("Cannot create file \"" + target + "\". " + SystemText(errno));
-    temp_ = name.data();
+    f_ = sys::CreateUniqueFile(
+        sys::TextOf(dir / sys::PathOf(prefix + std::to_string(sys::ProcessId()) + "-")), temp_);
+    if (!f_) throw Error("Cannot create file \"" + target + "\". " + SystemText(errno));
     // A new file gets the usual permissions; a replaced one keeps its own.
-    struct stat st {};
-    mode_t mode;
-    if (stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    fchmod(fd, mode);
-    f_ = fdopen(fd, "wb");
-    if (!f_) {
-        int e = errno;
-        ::close(fd);
-        std::remove(temp_.c_str());
-        throw Error("Cannot create file \"" + target + "\". " + SystemText(e));
-    }
+    sys::CopyPermissions(f_, target);
     std::setvbuf(f_, nullptr, _IONBF, 0);
 }
 
 OutFile::~OutFile() {
     if (f_) std::fclose(f_);
-    if (!committed_ && !temp_.empty()) std::remove(temp_.c_str());
+    if (!committed_ && !temp_.empty()) sys::Remove(temp_);
 }
 
 void OutFile::fail(int error) {
@@ -258,14 +222,12 @@ void OutFile::flush() {
 }
 
 void OutFile::startWriteback() {
-#ifdef SYNC_FILE_RANGE_WRITE
     // The disk starts on what was written while the rest is still being made, so that the flush
     // before the move only waits for the tail. Advice only: the flush checks for errors.
     const std::int64_t onDisk = written_ - static_cast<std::int64_t>(bufLen_);
     if (onDisk - writebackFrom_ < static_cast<std::int64_t>(kBufferSize)) return;
-    ::sync_file_range(fileno(f_), writebackFrom_, onDisk - writebackFrom_, SYNC_FILE_RANGE_WRITE);
+    sys::StartWriteback(f_, writebackFrom_, onDisk - writebackFrom_);
     writebackFrom_ = onDisk;
-#endif
 }
 
 void OutFile::write(const void* src, std::size_t n) {
@@ -303,7 +265,7 @@ void OutFile::close() {
     // The bytes reach the disk before the move over the target: a crash after the move must not
     // leave an empty or partial file in the target's place.
     int error = InjectedFault(target_, kFaultAtFileFlush);
-    if (!error && ::fdatasync(fileno(f_)) != 0 && !FlushUnsupported(errno)) error = errno;
+    if (!error) error = sys::FlushFile(f_);
     if (error) fail(error);
     std::FILE* f = f_;
     f_ = nullptr;
@@ -314,10 +276,8 @@ void OutFile::close() {
 
 void OutFile::rename() {
     close();
-    std::error_code ec;
     if (int e = InjectedFault(target_, kFaultAtMove)) fail(e);
-    fs::rename(temp_, target_, ec);
-    if (ec) fail(ec.value());
+    if (int e = sys::Replace(temp_, target_)) fail(e);
     committed_ = true;
 }
 
@@ -344,8 +304,10 @@ void OutFile::CommitAll(const std::vector<OutFile*>& files) {
 
 bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
-    if (fs::exists(a, ec) && fs::exists(b, ec)) return fs::equivalent(a, b, ec);
-    return fs::weakly_canonical(fs::absolute(a), ec) == fs::weakly_canonical(fs::absolute(b), ec);
+    const fs::path pa = sys::PathOf(a), pb = sys::PathOf(b);
+    if (fs::exists(pa, ec) && fs::exists(pb, ec)) return fs::equivalent(pa, pb, ec);
+    return fs::weakly_canonical(fs::absolute(pa), ec) ==
+           fs::weakly_canonical(fs::absolute(pb), ec);
 }
 
 } // namespace demo

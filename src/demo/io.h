@@ -16,7 +16,7 @@ namespace demo {
 // The platform's text for a failed open, e.g. Cannot open file "x.dem". No such file or directory
 std::string OpenErrorText(const std::string& path, int error);
 
-// A buffer from std::aligned_alloc, released with std::free.
+// A buffer from sys::AllocateAligned, released with sys::FreeAligned.
 struct FreeBuffer {
     void operator()(unsigned char* p) const noexcept;
 };

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <new>
 
-#include <sys/mman.h>
-#include <unistd.h>
+#include "demo/system.h"
 
 namespace demo {
 
@@ -35,17 +34,6 @@ constexpr std::size_t kSlot = (sizeof(TMsg) + alignof(TMsg) - 1) / alignof(TMsg)
 constexpr std::size_t kStep = std::size_t{2} << 20; // a huge page of x86-64 and arm64
 // Address space only: what is never sliced is never faulted in.
 constexpr std::size_t kMapping = std::size_t{64} << 20;
-
-void FaultIn(char* from, std::size_t n) {
-#ifdef MADV_POPULATE_WRITE
-    if (::madvise(from, n, MADV_POPULATE_WRITE) == 0) return;
-#endif
-    // A system without the call: one write per page, before any record lives there. The pages
-    // are fresh, so writing a zero changes nothing.
-    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    for (std::size_t o = 0; o < n; o += page)
-        *static_cast<volatile char*>(from + o) = 0;
-}
 
 struct FreeSlot {
     FreeSlot* next;
@@ -89,18 +77,7 @@ struct Pool {
     // A new mapping, aligned to kStep so that each step can be one huge page. The tail of the
     // last one, too short for a slot, stays unused.
     [[gnu::noinline]] void map() {
-        void* raw = ::mmap(nullptr, kMapping + kStep, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (raw == MAP_FAILED) throw std::bad_alloc();
-        const auto at = reinterpret_cast<std::uintptr_t>(raw);
-        const std::uintptr_t aligned = (at + kStep - 1) & ~(std::uintptr_t{kStep} - 1);
-        if (aligned > at) ::munmap(raw, aligned - at);
-        if (const std::uintptr_t tail = at + kStep - aligned; tail > 0)
-            ::munmap(reinterpret_cast<void*>(aligned + kMapping), tail);
-        char* base = reinterpret_cast<char*>(aligned);
-#ifdef MADV_HUGEPAGE
-        ::madvise(base, kMapping, MADV_HUGEPAGE); // advice: without huge pages the steps still work
-#endif
+        char* base = sys::ReservePages(kMapping, kStep);
         slicedBefore += sliced();
         cur = ready = mapped = base;
         end = base + kMapping;
@@ -109,7 +86,7 @@ struct Pool {
 
     [[gnu::noinline]] void step() {
         const std::size_t n = std::min<std::size_t>(kStep, static_cast<std::size_t>(end - ready));
-        FaultIn(ready, n);
+        sys::FaultIn(ready, n);
         ready += n;
         stats.faultedIn += n;
     }

@@ -9,8 +9,7 @@
 #include "demo/errors.h"
 #include "demo/framing.h"
 #include "demo/io.h"
-
-namespace fs = std::filesystem;
+#include "demo/system.h"
 
 namespace demo {
 
@@ -26,7 +25,7 @@ struct Part {
 
 std::string PartStem(const std::string& path) {
     // The file name is the tail of the path, whatever separators the platform knows.
-    const std::size_t nameStart = path.size() - fs::path(path).filename().string().size();
+    const std::size_t nameStart = path.size() - sys::TextOf(sys::PathOf(path).filename()).size();
     const std::size_t dot = path.find('.', nameStart);
     if (dot == std::string::npos) return path + ".";
     return path.substr(0, dot + 1);

@@ -5,25 +5,21 @@
 #include <filesystem>
 #include <system_error>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "demo/errors.h"
 #include "demo/io.h"
 #include "demo/model.h"
+#include "demo/system.h"
 
 namespace demo {
 
 WorkFileStamp StampOf(const std::string& path) {
-    struct stat st {};
+    const sys::FileState state = sys::StateOf(path);
     WorkFileStamp s;
-    if (::stat(path.c_str(), &st) != 0) return s;
-    s.device = st.st_dev;
-    s.inode = st.st_ino;
-    s.size = st.st_size;
-    s.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    if (state.size < 0) return s;
+    s.device = state.device;
+    s.inode = state.file;
+    s.size = state.size;
+    s.modifiedNs = state.modifiedNs;
     return s;
 }
 
@@ -68,47 +64,31 @@ void OwnBytes(const std::vector<TMsg*>& records, const std::string& workFile) {
         if (fetched[i]) records[i]->data = std::move(fetched[i]);
 }
 
-namespace {
-// A work file left read-only (copied from a read-only demo by an earlier run, or by another
-// program) is made writable again; its inode stays, so a lock held on it stays too.
-void MakeWritable(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0)
-        ::chmod(path.c_str(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
-}
-} // namespace
-
 std::error_code CopyToWorkFile(const std::string& source, const std::string& workFile) {
+    // A work file left read-only (copied from a read-only demo by an earlier run, or by another
+    // program) is made writable again; its identity stays, so a lock held on it stays too.
+    sys::MakeWritable(workFile);
     std::error_code ec;
-    MakeWritable(workFile);
-    std::filesystem::copy_file(std::filesystem::path(source), std::filesystem::path(workFile),
+    std::filesystem::copy_file(sys::PathOf(source), sys::PathOf(workFile),
                                std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) return ec;
     // The copy takes the source's permissions: a read-only demo would give a work file that
-    // the next open could not replace.
-    std::filesystem::permissions(std::filesystem::path(workFile),
-                                 std::filesystem::perms::owner_read |
-                                     std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add, ec);
+    // the next open could not replace (nor, on Windows, a work folder that could be removed).
+    sys::MakeWritable(workFile);
     return ec;
 }
 
 std::unique_ptr<WorkFileLock> WorkFileLock::Acquire(const std::string& path) {
-    MakeWritable(path);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw Error("Cannot open file \"" + path + "\". " + std::generic_category().message(errno));
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        int e = errno;
-        ::close(fd);
-        if (e == EWOULDBLOCK) throw Error(kWorkFileInUseText);
-        throw Error("Cannot lock file \"" + path + "\". " + std::generic_category().message(e));
-    }
-    return std::unique_ptr<WorkFileLock>(new WorkFileLock(fd));
+    sys::MakeWritable(path);
+    int error = 0;
+    std::unique_ptr<sys::FileLock> lock(sys::FileLock::TryLock(path, error));
+    if (lock) return std::unique_ptr<WorkFileLock>(new WorkFileLock(std::move(lock)));
+    if (error == EWOULDBLOCK) throw Error(kWorkFileInUseText);
+    throw Error("Cannot open file \"" + path + "\". " + sys::ErrorText(error));
 }
 
-WorkFileLock::~WorkFileLock() {
-    ::close(fd_);
-}
+WorkFileLock::WorkFileLock(std::unique_ptr<sys::FileLock> lock) : lock_(std::move(lock)) {}
+
+WorkFileLock::~WorkFileLock() = default;
 
 } // namespace demo

@@ -12,6 +12,9 @@
 
 namespace demo {
 
+namespace sys {
+class FileLock;
+}
 struct TMsg;
 
 // Identity and state of a file when it was read.
@@ -58,8 +61,8 @@ class WorkFileLock {
     WorkFileLock& operator=(const WorkFileLock&) = delete;
 
   private:
-    explicit WorkFileLock(int fd) : fd_(fd) {}
-    int fd_;
+    explicit WorkFileLock(std::unique_ptr<sys::FileLock> lock);
+    std::unique_ptr<sys::FileLock> lock_;
 };
 
 } // namespace demo

@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The few calls of the operating system that differ between POSIX systems and Windows, so that
+// the rest of the library is written once. Paths are UTF-8 strings everywhere in the library;
+// on Windows they become wide paths here, so that any name the file system holds can be opened.
+// Failures are reported as errno values (ENOENT, EACCES, ...), also for the calls of Windows
+// that have codes of their own, so that one error text serves both systems.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace demo::sys {
+
+// A UTF-8 path as the file system's own path, and back.
+std::filesystem::path PathOf(std::string_view utf8);
+std::string TextOf(const std::filesystem::path& path);
+
+// The system's text for an errno value, e.g. "No such file or directory".
+std::string ErrorText(int error);
+
+// fopen with a UTF-8 path; nullptr and errno on failure. Files are always opened in binary
+// mode and not inherited by programs the process starts.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+// 64-bit size and seek of an open file: -1 / false with errno on failure.
+std::int64_t SizeOf(std::FILE* f);
+bool Seek(std::FILE* f, std::int64_t offset);
+
+// The file's bytes to the disk: 0, or the errno value. A file system that cannot do it counts as
+// done.
+int FlushFile(std::FILE* f);
+// Advice that the disk may start on bytes [from, from + n) already written. Does nothing where
+// the system has no such call.
+void StartWriteback(std::FILE* f, std::int64_t from, std::int64_t n);
+// A folder's entries to the disk, after a file was moved into it: 0 or the errno value. Where
+// folders cannot be flushed (Windows flushes the move itself) it does nothing.
+int FlushFolder(const std::string& dir);
+
+// Creates a new file "<prefix>XXXXXX" with a random tail that names no existing file, opened
+// for binary writing; its name is stored in created. nullptr and errno on failure.
+std::FILE* CreateUniqueFile(const std::string& prefix, std::string& created);
+// Creates a new folder "<prefix>XXXXXX" readable by its owner only; returns its name, or an
+// empty string and errno.
+std::string CreateUniqueFolder(const std::string& prefix);
+// Gives file the permissions of like when that exists, else the usual ones of a new file.
+void CopyPermissions(std::FILE* file, const std::string& like);
+// Makes a read-only file writable by its owner; its identity stays.
+void MakeWritable(const std::string& path);
+// Moves from over to, replacing a file there: 0 or the errno value.
+int Replace(const std::string& from, const std::string& to);
+// Removes a file: 0 or the errno value.
+int Remove(const std::string& path);
+
+// This process's id, and whether the process with that id has ended (false when unsure).
+long ProcessId();
+bool ProcessEnded(long pid);
+
+// Memory aligned to align (a power of two), released with FreeAligned.
+void* AllocateAligned(std::size_t align, std::size_t n);
+void FreeAligned(void* p) noexcept;
+
+// Address space of n bytes aligned to align, kept for the life of the process. Pages are only
+// usable after FaultIn. Throws std::bad_alloc.
+char* ReservePages(std::size_t n, std::size_t align);
+// Makes [from, from + n) of reserved space usable and present in memory at once, with as few
+// calls into the system as it allows (a huge page where there are such). Throws std::bad_alloc.
+void FaultIn(char* from, std::size_t n);
+
+// Identity and state of a file: which file it is (volume and file number), its size and its last
+// change to the nanosecond where the file system keeps it that fine. size -1: no such file.
+struct FileState {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    std::int64_t size = -1;
+    std::int64_t modifiedNs = 0;
+};
+FileState StateOf(const std::string& path);
+
+// An exclusive lock held on a file while the object lives; the file's bytes stay readable and
+// writable through other handles.
+class FileLock {
+  public:
+    // Opens (creating when missing) and locks path. Returns the lock, or nullptr with error set
+    // to EWOULDBLOCK when another process holds it, or to the errno value of the failure.
+    static FileLock* TryLock(const std::string& path, int& error);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    explicit FileLock(std::intptr_t handle) : handle_(handle) {}
+    std::intptr_t handle_;
+};
+
+} // namespace demo::sys

@@ -1,0 +1,200 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The system layer on POSIX systems (Linux, the BSDs, macOS).
+#ifndef _WIN32
+
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+#include <system_error>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "demo/system.h"
+
+namespace demo::sys {
+
+std::filesystem::path PathOf(std::string_view utf8) {
+    return std::filesystem::path(utf8);
+}
+
+std::string TextOf(const std::filesystem::path& path) {
+    return path.string();
+}
+
+std::string ErrorText(int error) {
+    return std::generic_category().message(error);
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+    std::string m = mode;
+    m += 'e'; // O_CLOEXEC
+    return std::fopen(path.c_str(), m.c_str());
+}
+
+std::int64_t SizeOf(std::FILE* f) {
+    struct stat st {};
+    if (::fstat(fileno(f), &st) != 0) return -1;
+    return st.st_size;
+}
+
+bool Seek(std::FILE* f, std::int64_t offset) {
+    return ::fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+namespace {
+// A file system that cannot flush a folder (or a file of this kind) says so with these.
+bool FlushUnsupported(int error) {
+    return error == EINVAL || error == ENOTSUP || error == EBADF;
+}
+} // namespace
+
+int FlushFile(std::FILE* f) {
+    if (::fdatasync(fileno(f)) == 0 || FlushUnsupported(errno)) return 0;
+    return errno;
+}
+
+void StartWriteback(std::FILE* f, std::int64_t from, std::int64_t n) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    ::sync_file_range(fileno(f), from, n, SYNC_FILE_RANGE_WRITE);
+#else
+    static_cast<void>(f), static_cast<void>(from), static_cast<void>(n);
+#endif
+}
+
+int FlushFolder(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder that may be written but not read cannot be flushed by its users at all.
+    if (fd < 0) return 0;
+    int error = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return FlushUnsupported(error) ? 0 : error;
+}
+
+std::FILE* CreateUniqueFile(const std::string& prefix, std::string& created) {
+    std::string name = prefix + "XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        const int e = errno;
+        ::close(fd);
+        ::unlink(name.c_str());
+        errno = e;
+        return nullptr;
+    }
+    created = name;
+    return f;
+}
+
+std::string CreateUniqueFolder(const std::string& prefix) {
+    std::string name = prefix + "XXXXXX";
+    return ::mkdtemp(name.data()) ? name : std::string();
+}
+
+void CopyPermissions(std::FILE* file, const std::string& like) {
+    struct stat st {};
+    mode_t mode;
+    if (::stat(like.c_str(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fileno(file), mode);
+}
+
+void MakeWritable(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0)
+        ::chmod(path.c_str(), (st.st_mode & 07777) | S_IRUSR | S_IWUSR);
+}
+
+int Replace(const std::string& from, const std::string& to) {
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int Remove(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+long ProcessId() {
+    return static_cast<long>(::getpid());
+}
+
+bool ProcessEnded(long pid) {
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+void* AllocateAligned(std::size_t align, std::size_t n) {
+    return std::aligned_alloc(align, (n + align - 1) / align * align);
+}
+
+void FreeAligned(void* p) noexcept {
+    std::free(p);
+}
+
+char* ReservePages(std::size_t n, std::size_t align) {
+    void* raw = ::mmap(nullptr, n + align, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const auto at = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (at + align - 1) & ~(std::uintptr_t{align} - 1);
+    if (aligned > at) ::munmap(raw, aligned - at);
+    if (const std::uintptr_t tail = at + align - aligned; tail > 0)
+        ::munmap(reinterpret_cast<void*>(aligned + n), tail);
+    char* base = reinterpret_cast<char*>(aligned);
+#ifdef MADV_HUGEPAGE
+    ::madvise(base, n, MADV_HUGEPAGE); // advice: without huge pages the pages still come
+#endif
+    return base;
+}
+
+void FaultIn(char* from, std::size_t n) {
+#ifdef MADV_POPULATE_WRITE
+    if (::madvise(from, n, MADV_POPULATE_WRITE) == 0) return;
+#endif
+    // A system without the call: one write per page. The pages are fresh, so writing a zero
+    // changes nothing.
+    static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    for (std::size_t o = 0; o < n; o += page)
+        *static_cast<volatile char*>(from + o) = 0;
+}
+
+FileState StateOf(const std::string& path) {
+    struct stat st {};
+    FileState s;
+    if (::stat(path.c_str(), &st) != 0) return s;
+    s.device = st.st_dev;
+    s.file = st.st_ino;
+    s.size = st.st_size;
+    s.modifiedNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return s;
+}
+
+FileLock* FileLock::TryLock(const std::string& path, int& error) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        error = errno == EWOULDBLOCK ? EWOULDBLOCK : errno;
+        ::close(fd);
+        return nullptr;
+    }
+    return new FileLock(fd);
+}
+
+FileLock::~FileLock() {
+    ::close(static_cast<int>(handle_));
+}
+
+} // namespace demo::sys
+
+#endif
