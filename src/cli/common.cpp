@@ -48,8 +48,7 @@ bool StderrPrompter::ask(const std::string& question) {
     return false;
 }
 
-TerminalProgress::TerminalProgress()
-    : active_(StderrIsTerminal()), lines_(ProgressAsLines()) {}
+TerminalProgress::TerminalProgress() : active_(StderrIsTerminal()), lines_(ProgressAsLines()) {}
 
 bool TerminalProgress::ProgressAsLines() {
     const char* mode = std::getenv("REELWICK_PROGRESS");
@@ -236,8 +235,8 @@ WorkFolder::WorkFolder() {
     if (ec) base = "/tmp";
     path_ = demo::sys::CreateUniqueFolder(demo::sys::TextOf(base / "reelwick-cli-"));
     if (path_.empty())
-        throw demo::Error("Cannot create a work folder in \"" + demo::sys::TextOf(base) +
-                          "\". " + demo::sys::ErrorText(errno));
+        throw demo::Error("Cannot create a work folder in \"" + demo::sys::TextOf(base) + "\". " +
+                          demo::sys::ErrorText(errno));
     workFile_ = demo::sys::TextOf(demo::sys::PathOf(path_) / "workfile.rwk");
     SetLiveFolder(path_, workFile_);
 }

@@ -14,9 +14,12 @@
 #include <io.h>
 
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
 #define NOMINMAX
-#include <shellapi.h>
+#endif
 #include <windows.h>
+
+#include <shellapi.h>
 #else
 #include <unistd.h>
 #endif
@@ -131,8 +134,8 @@ void RemoveLiveFolder() {
 }
 
 BOOL WINAPI RequestStop(DWORD event) {
-    const bool closing = event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT ||
-                         event == CTRL_SHUTDOWN_EVENT;
+    const bool closing =
+        event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
     if (stopSignal == 0) {
         stopSignal = closing ? SIGTERM : SIGINT;
         if (!closing) return TRUE;

@@ -306,8 +306,7 @@ bool SameFile(const std::string& a, const std::string& b) {
     std::error_code ec;
     const fs::path pa = sys::PathOf(a), pb = sys::PathOf(b);
     if (fs::exists(pa, ec) && fs::exists(pb, ec)) return fs::equivalent(pa, pb, ec);
-    return fs::weakly_canonical(fs::absolute(pa), ec) ==
-           fs::weakly_canonical(fs::absolute(pb), ec);
+    return fs::weakly_canonical(fs::absolute(pa), ec) == fs::weakly_canonical(fs::absolute(pb), ec);
 }
 
 } // namespace demo

@@ -53,6 +53,9 @@ void MakeWritable(const std::string& path);
 int Replace(const std::string& from, const std::string& to);
 // Removes a file: 0 or the errno value.
 int Remove(const std::string& path);
+// Copies from over to, replacing the bytes of a file there (which stays the same file, so that
+// a lock held on it stays): 0 or the errno value.
+int CopyOver(const std::string& from, const std::string& to);
 
 // This process's id, and whether the process with that id has ended (false when unsure).
 long ProcessId();

@@ -123,6 +123,12 @@ int Remove(const std::string& path) {
     return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
+int CopyOver(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
+    return ec.value();
+}
+
 long ProcessId() {
     return static_cast<long>(::getpid());
 }

@@ -17,7 +17,9 @@
 #include <sys/stat.h>
 
 #define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #include <windows.h>
 
 #include "demo/system.h"
@@ -28,8 +30,8 @@ namespace {
 
 std::wstring Wide(std::string_view utf8) {
     if (utf8.empty()) return {};
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                        nullptr, 0);
+    const int n =
+        ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
     std::wstring w(static_cast<std::size_t>(n), L'\0');
     ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), w.data(), n);
     return w;
@@ -52,28 +54,41 @@ int ErrnoOf(DWORD code) {
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
     case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME: return ENOENT;
+    case ERROR_BAD_NET_NAME:
+        return ENOENT;
     case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
-    case ERROR_CANNOT_MAKE: return EACCES;
+    case ERROR_CANNOT_MAKE:
+        return EACCES;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-    case ERROR_USER_MAPPED_FILE: return EBUSY;
+    case ERROR_USER_MAPPED_FILE:
+        return EBUSY;
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return EEXIST;
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
-    case ERROR_COMMITMENT_LIMIT: return ENOMEM;
-    case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
-    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
-    case ERROR_DIRECTORY: return ENOTDIR;
-    case ERROR_NOT_SAME_DEVICE: return EXDEV;
-    case ERROR_DIR_NOT_EMPTY: return ENOTEMPTY;
+    case ERROR_COMMITMENT_LIMIT:
+        return ENOMEM;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return EMFILE;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_DIRECTORY:
+        return ENOTDIR;
+    case ERROR_NOT_SAME_DEVICE:
+        return EXDEV;
+    case ERROR_DIR_NOT_EMPTY:
+        return ENOTEMPTY;
     case ERROR_INVALID_NAME:
-    case ERROR_INVALID_PARAMETER: return EINVAL;
-    default: return EIO;
+    case ERROR_INVALID_PARAMETER:
+        return EINVAL;
+    default:
+        return EIO;
     }
 }
 
@@ -112,23 +127,40 @@ std::string ErrorText(int error) {
     // The texts of the C library on Linux, so that a message reads the same on both systems;
     // Windows' own library words several of them differently.
     switch (error) {
-    case ENOENT: return "No such file or directory";
-    case EACCES: return "Permission denied";
-    case EBUSY: return "The file is in use by another program";
-    case EEXIST: return "File exists";
-    case ENOSPC: return "No space left on device";
-    case ENOMEM: return "Cannot allocate memory";
-    case EMFILE: return "Too many open files";
-    case ENAMETOOLONG: return "File name too long";
-    case ENOTDIR: return "Not a directory";
-    case EISDIR: return "Is a directory";
-    case EXDEV: return "Invalid cross-device link";
-    case ENOTEMPTY: return "Directory not empty";
-    case EINVAL: return "Invalid argument";
-    case EIO: return "Input/output error";
-    case EROFS: return "Read-only file system";
-    case EFBIG: return "File too large";
-    default: return std::generic_category().message(error);
+    case ENOENT:
+        return "No such file or directory";
+    case EACCES:
+        return "Permission denied";
+    case EBUSY:
+        return "The file is in use by another program";
+    case EEXIST:
+        return "File exists";
+    case ENOSPC:
+        return "No space left on device";
+    case ENOMEM:
+        return "Cannot allocate memory";
+    case EMFILE:
+        return "Too many open files";
+    case ENAMETOOLONG:
+        return "File name too long";
+    case ENOTDIR:
+        return "Not a directory";
+    case EISDIR:
+        return "Is a directory";
+    case EXDEV:
+        return "Invalid cross-device link";
+    case ENOTEMPTY:
+        return "Directory not empty";
+    case EINVAL:
+        return "Invalid argument";
+    case EIO:
+        return "Input/output error";
+    case EROFS:
+        return "Read-only file system";
+    case EFBIG:
+        return "File too large";
+    default:
+        return std::generic_category().message(error);
     }
 }
 
@@ -168,9 +200,9 @@ int FlushFolder(const std::string&) {
 std::FILE* CreateUniqueFile(const std::string& prefix, std::string& created) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name = prefix + RandomTail();
-        const int fd = ::_wopen(Wide(name).c_str(),
-                                _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
-                                _S_IREAD | _S_IWRITE);
+        const int fd =
+            ::_wopen(Wide(name).c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY | _O_NOINHERIT,
+                     _S_IREAD | _S_IWRITE);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return nullptr;
@@ -233,13 +265,19 @@ int Remove(const std::string& path) {
     return ::DeleteFileW(Wide(path).c_str()) ? 0 : LastErrno();
 }
 
+int CopyOver(const std::string& from, const std::string& to) {
+    // The C++ library's copy takes every file on a drive for the same one (Windows' C library
+    // gives no file numbers), so it refuses to replace any.
+    return ::CopyFileW(Wide(from).c_str(), Wide(to).c_str(), FALSE) ? 0 : LastErrno();
+}
+
 long ProcessId() {
     return static_cast<long>(::GetCurrentProcessId());
 }
 
 bool ProcessEnded(long pid) {
-    HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
-                                   static_cast<DWORD>(pid));
+    HANDLE process =
+        ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
     if (!process) return ::GetLastError() == ERROR_INVALID_PARAMETER; // no such process
     DWORD code = 0;
     const bool ended = ::GetExitCodeProcess(process, &code) && code != STILL_ACTIVE;
@@ -283,10 +321,10 @@ FileState StateOf(const std::string& path) {
         s.size = static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) |
                                            info.nFileSizeLow);
         // 100 ns steps since 1601; only differences matter here.
-        s.modifiedNs = static_cast<std::int64_t>(
-                           (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
-                           info.ftLastWriteTime.dwLowDateTime) *
-                       100;
+        s.modifiedNs =
+            static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                      info.ftLastWriteTime.dwLowDateTime) *
+            100;
     }
     ::CloseHandle(h);
     return s;
@@ -311,8 +349,8 @@ FileLock* FileLock::TryLock(const std::string& path, int& error) {
     if (!::LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
         const DWORD code = ::GetLastError();
         ::CloseHandle(h);
-        error = code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING ? EWOULDBLOCK
-                                                                          : ErrnoOf(code);
+        error =
+            code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING ? EWOULDBLOCK : ErrnoOf(code);
         return nullptr;
     }
     return new FileLock(reinterpret_cast<std::intptr_t>(h));

@@ -68,14 +68,11 @@ std::error_code CopyToWorkFile(const std::string& source, const std::string& wor
     // A work file left read-only (copied from a read-only demo by an earlier run, or by another
     // program) is made writable again; its identity stays, so a lock held on it stays too.
     sys::MakeWritable(workFile);
-    std::error_code ec;
-    std::filesystem::copy_file(sys::PathOf(source), sys::PathOf(workFile),
-                               std::filesystem::copy_options::overwrite_existing, ec);
-    if (ec) return ec;
+    if (int e = sys::CopyOver(source, workFile)) return std::error_code(e, std::generic_category());
     // The copy takes the source's permissions: a read-only demo would give a work file that
     // the next open could not replace (nor, on Windows, a work folder that could be removed).
     sys::MakeWritable(workFile);
-    return ec;
+    return {};
 }
 
 std::unique_ptr<WorkFileLock> WorkFileLock::Acquire(const std::string& path) {

@@ -5,6 +5,8 @@
 // command removes what the killed one left.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32 // Windows stops a console program by console events instead of signals
+
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -244,3 +246,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+#endif

@@ -10,14 +10,28 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <algorithm>
+#include <cwctype>
+
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include "demo/system.h"
 #include "support/demo_builder.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace testing_demo {
 
@@ -34,11 +48,81 @@ inline std::string Slurp(const std::filesystem::path& p) {
     return s.str();
 }
 
-// Runs reelwick-cli with args; its temporary folder (TMPDIR) is tmpDir, so that a test can see
-// whether the work folder was left behind.
+// Runs reelwick-cli with args; its temporary folder (TMPDIR, and TMP and TEMP on Windows) is
+// tmpDir, so that a test can see whether the work folder was left behind.
 inline RunResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& tmpDir) {
     TempDir io;
     const std::string outPath = io.file("stdout"), errPath = io.file("stderr");
+    RunResult r;
+#ifdef _WIN32
+    // The command line as the C library of the program splits it again.
+    auto quote = [](const std::wstring& arg) {
+        if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+        std::wstring q = L"\"";
+        for (std::size_t i = 0;; ++i) {
+            std::size_t slashes = 0;
+            while (i < arg.size() && arg[i] == L'\\')
+                ++i, ++slashes;
+            if (i == arg.size()) {
+                q.append(slashes * 2, L'\\');
+                break;
+            }
+            q.append(arg[i] == L'"' ? slashes * 2 + 1 : slashes, L'\\');
+            q += arg[i];
+        }
+        return q + L"\"";
+    };
+    std::wstring commandLine = quote(demo::sys::PathOf(REELWICK_CLI).native());
+    for (const std::string& a : args)
+        commandLine += L" " + quote(demo::sys::PathOf(a).native());
+
+    const std::wstring tmp = tmpDir.native();
+    std::vector<std::wstring> env;
+    wchar_t* block = ::GetEnvironmentStringsW();
+    for (const wchar_t* e = block; *e; e += std::wcslen(e) + 1) {
+        std::wstring name(e, std::wcschr(e + 1, L'=') ? std::wcschr(e + 1, L'=') - e : 0);
+        std::transform(name.begin(), name.end(), name.begin(), ::towupper);
+        if (name != L"TMPDIR" && name != L"TMP" && name != L"TEMP") env.emplace_back(e);
+    }
+    ::FreeEnvironmentStringsW(block);
+    for (const wchar_t* name : {L"TMPDIR=", L"TMP=", L"TEMP="})
+        env.push_back(name + tmp);
+    std::sort(env.begin(), env.end());
+    std::wstring envBlock;
+    for (const std::wstring& e : env)
+        envBlock += e + L'\0';
+    envBlock += L'\0';
+
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    auto open = [&](const std::wstring& path, DWORD access, DWORD disposition) {
+        return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                             disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE in = open(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    HANDLE out = open(demo::sys::PathOf(outPath).native(), GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE err = open(demo::sys::PathOf(errPath).native(), GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    const BOOL started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                          CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
+                                          envBlock.data(), nullptr, &startup, &process);
+    for (HANDLE h : {in, out, err})
+        ::CloseHandle(h);
+    if (!started) {
+        ADD_FAILURE() << "cannot start " << REELWICK_CLI << ": error " << ::GetLastError();
+        return r;
+    }
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    if (::GetExitCodeProcess(process.hProcess, &code)) r.status = static_cast<int>(code);
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+#else
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -64,7 +148,6 @@ inline RunResult RunCli(const std::vector<std::string>& args, const std::filesys
     argv.push_back(nullptr);
 
     pid_t pid = 0;
-    RunResult r;
     int rc = posix_spawn(&pid, REELWICK_CLI, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
@@ -74,8 +157,9 @@ inline RunResult RunCli(const std::vector<std::string>& args, const std::filesys
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-    r.out = Slurp(outPath);
-    r.err = Slurp(errPath);
+#endif
+    r.out = Slurp(demo::sys::PathOf(outPath));
+    r.err = Slurp(demo::sys::PathOf(errPath));
     return r;
 }
 

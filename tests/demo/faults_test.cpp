@@ -5,8 +5,16 @@
 
 #include <cerrno>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "demo/compress.h"
 #include "demo/errors.h"
@@ -14,6 +22,7 @@
 #include "demo/reader.h"
 #include "demo/splice.h"
 #include "demo/split.h"
+#include "demo/system.h"
 #include "demo/writer.h"
 #include "support/demo_builder.h"
 
@@ -165,13 +174,56 @@ TEST(Faults, FailedFlushOfTheFolderIsReportedAfterTheMove) {
               (std::vector<std::string>{"in.0", "in.dem", "target.dem", "workfile.rwk"}));
 }
 
-pid_t EndedProcess() {
+#ifdef _WIN32
+// This test program started again, to list no tests; suspended, it lives until killed.
+PROCESS_INFORMATION StartSelf(DWORD flags) {
+    wchar_t self[MAX_PATH];
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --gtest_filter=-*";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                          flags | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process))
+        ADD_FAILURE() << "cannot start the test program again: " << ::GetLastError();
+    return process;
+}
+
+long EndedProcess() {
+    PROCESS_INFORMATION p = StartSelf(0);
+    ::WaitForSingleObject(p.hProcess, INFINITE);
+    ::CloseHandle(p.hThread);
+    ::CloseHandle(p.hProcess);
+    return static_cast<long>(p.dwProcessId);
+}
+
+class LiveProcess {
+  public:
+    LiveProcess() : p_(StartSelf(CREATE_SUSPENDED)) {}
+    ~LiveProcess() {
+        ::TerminateProcess(p_.hProcess, 0);
+        ::WaitForSingleObject(p_.hProcess, INFINITE);
+        ::CloseHandle(p_.hThread);
+        ::CloseHandle(p_.hProcess);
+    }
+    long id() const { return static_cast<long>(p_.dwProcessId); }
+
+  private:
+    PROCESS_INFORMATION p_;
+};
+#else
+long EndedProcess() {
     const pid_t child = ::fork();
     if (child == 0) ::_exit(0);
     int status = 0;
     ::waitpid(child, &status, 0);
     return child;
 }
+
+struct LiveProcess {
+    long id() const { return 1; } // init
+};
+#endif
 
 // A process killed in the middle of writing an output leaves its temporary file: the next output
 // to that target removes it once its process is gone, and nobody reads it as a demo.
@@ -180,16 +232,17 @@ TEST(Faults, TemporaryFilesOfEndedProcessesAreRemovedByTheNextOutput) {
     const Bytes demoBytes = LargeDemo();
     WriteFile(dir.file("in.dem"), demoBytes);
     const std::string dead = std::to_string(EndedProcess());
+    const LiveProcess live;
     const std::vector<std::string> stale = {
         ".out.dem.reelwick-tmp-" + dead + "-a1B2c3",
         ".out.dem.reelwick-tmp-" + dead + "-zzzzzz",
     };
     const std::vector<std::string> kept = {
-        ".out.dem.reelwick-tmp-1-a1B2c3",              // a live process (init)
-        ".other.dem.reelwick-tmp-" + dead + "-a1B2c3", // another target's
-        ".out.dem.a1B2c3",                             // not made by this program
-        ".out.dem.reelwick-tmp-" + dead,               // no random tail: not one of ours
-        "out.dem.reelwick-tmp-" + dead + "-a1B2c3",    // not hidden: not one of ours
+        ".out.dem.reelwick-tmp-" + std::to_string(live.id()) + "-a1B2c3", // a live process
+        ".other.dem.reelwick-tmp-" + dead + "-a1B2c3",                    // another target's
+        ".out.dem.a1B2c3",                          // not made by this program
+        ".out.dem.reelwick-tmp-" + dead,            // no random tail: not one of ours
+        "out.dem.reelwick-tmp-" + dead + "-a1B2c3", // not hidden: not one of ours
     };
     for (const std::string& name : stale)
         WriteFile(dir.file(name), {'p', 'a', 'r', 't'});
@@ -219,7 +272,8 @@ TEST(Faults, TemporaryFilesOfEndedProcessesAreRemovedByTheNextOutput) {
         if (std::find(kept.begin(), kept.end(), name) == kept.end() && name != "in.dem")
             own.push_back(name);
     ASSERT_EQ(own.size(), 1u) << ::testing::PrintToString(during);
-    const std::string prefix = ".out.dem.reelwick-tmp-" + std::to_string(::getpid()) + "-";
+    const std::string prefix =
+        ".out.dem.reelwick-tmp-" + std::to_string(demo::sys::ProcessId()) + "-";
     EXPECT_EQ(own[0].substr(0, prefix.size()), prefix);
     EXPECT_EQ(own[0].size(), prefix.size() + 6);
     EXPECT_TRUE(demo::IsTemporaryName(dir.file(own[0])));

@@ -3,9 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "demo/errors.h"
 #include "support/demo_builder.h"
@@ -24,7 +25,12 @@ TEST(WorkFile, StampNoticesReplacementChangeAndRemoval) {
 
     WriteFile(work, {'2', 10}); // same size, rewritten
     demo::WorkFileStamp later = demo::StampOf(work);
+#ifdef _WIN32
+    // Windows keeps times in steps of 100 ns, and the stamp takes the file's number too.
+    ASSERT_NE(later, stamp);
+#else
     if (later == stamp) GTEST_SKIP() << "file system keeps no finer modification times";
+#endif
     EXPECT_THROW(demo::CheckWorkFile(work, stamp), demo::Error);
 
     std::filesystem::remove(work);
@@ -52,10 +58,41 @@ TEST(WorkFile, LockIsExclusiveUntilReleased) {
     EXPECT_THROW(demo::WorkFileLock::Acquire(dir.file("no/such/dir/w.rwk")), demo::Error);
 }
 
-// What a user who is not root meets: a read-only demo copied to the work file, then another
-// demo opened over it, and a read-only work file left behind by a crashed run. As root the
-// permission bits would not stop anything, so the steps run in a child that drops to the
-// unprivileged "nobody" when started as root.
+// What a user meets: a read-only demo copied to the work file, then another demo opened over
+// it, and a read-only work file left behind by a crashed run. Returns 0, or the step that failed.
+int CopyReadOnlyDemosAndLeftovers(const std::string& readOnly, const std::string& other,
+                                  const std::string& work) {
+    namespace fs = std::filesystem;
+    const auto writable = [&] {
+        return (fs::status(demo::sys::PathOf(work)).permissions() & fs::perms::owner_write) !=
+               fs::perms::none;
+    };
+    if (demo::CopyToWorkFile(readOnly, work)) return 11;
+    if (!writable()) return 12;
+    try {
+        auto lock = demo::WorkFileLock::Acquire(work);
+        if (demo::CopyToWorkFile(other, work)) return 13;
+    } catch (const demo::Error&) {
+        return 14;
+    }
+    // A leftover from a run that ended before it could make the file writable.
+    std::error_code ec;
+    fs::permissions(demo::sys::PathOf(work),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove, ec);
+    if (ec || writable()) return 15;
+    try {
+        auto lock = demo::WorkFileLock::Acquire(work);
+        if (demo::CopyToWorkFile(readOnly, work)) return 16;
+    } catch (const demo::Error&) {
+        return 17;
+    }
+    return 0;
+}
+
+// As root the permission bits would not stop anything, so on POSIX systems the steps run in a
+// child that drops to the unprivileged "nobody" when started as root. Windows' read-only
+// attribute stops every user, and a folder with a read-only file in it could not be removed.
 TEST(WorkFile, ReadOnlyDemosAndLeftoversNeverBlockTheNextCopy) {
     TempDir dir;
     std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
@@ -66,34 +103,30 @@ TEST(WorkFile, ReadOnlyDemosAndLeftoversNeverBlockTheNextCopy) {
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read |
                                                std::filesystem::perms::group_read |
                                                std::filesystem::perms::others_read);
+#ifdef _WIN32
+    EXPECT_EQ(CopyReadOnlyDemosAndLeftovers(readOnly, other, work), 0)
+        << "11-17: the step that failed";
+#else
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         constexpr uid_t kNobody = 65534;
         if (::getuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(10);
-        if (demo::CopyToWorkFile(readOnly, work)) ::_exit(11);
-        if (::access(work.c_str(), W_OK) != 0) ::_exit(12);
-        try {
-            auto lock = demo::WorkFileLock::Acquire(work);
-            if (demo::CopyToWorkFile(other, work)) ::_exit(13);
-        } catch (const demo::Error&) {
-            ::_exit(14);
-        }
-        // A leftover from a run that ended before it could make the file writable.
-        if (::chmod(work.c_str(), 0444) != 0) ::_exit(15);
-        try {
-            auto lock = demo::WorkFileLock::Acquire(work);
-            if (demo::CopyToWorkFile(readOnly, work)) ::_exit(16);
-        } catch (const demo::Error&) {
-            ::_exit(17);
-        }
-        ::_exit(0);
+        ::_exit(CopyReadOnlyDemosAndLeftovers(readOnly, other, work));
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "10: cannot drop to nobody; 11-17: the step that failed";
+#endif
     EXPECT_EQ(ReadFile(work), ReadFile(readOnly));
+    // The work file goes as a work folder's would. The read-only demo is the user's; it is made
+    // writable here only so that the test's folder can go too.
+    std::error_code ec;
+    std::filesystem::remove(work, ec);
+    EXPECT_FALSE(ec) << ec.message();
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
 }
 
 } // namespace

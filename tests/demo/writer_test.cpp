@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "demo/errors.h"
 #include "demo/reader.h"
@@ -16,7 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class WriterTest : public ::testing::Test {
-protected:
+  protected:
     // Opens bytes as File/Open does: a work copy, then the reader on it.
     void open(const Bytes& bytes) {
         WriteFile(work(), bytes);
@@ -75,8 +78,9 @@ TEST_F(WriterTest, ClientdataGetsBit9AndNothingElseChanges) {
 }
 
 TEST_F(WriterTest, MessagesOf255And256BytesAreCopiedWhole) {
-    const Bytes original = Demo("1", {Block({Print(std::string(253, 'a')), Print(std::string(254, 'b')),
-                                             Print(std::string(70000, 'c'))})});
+    const Bytes original =
+        Demo("1", {Block({Print(std::string(253, 'a')), Print(std::string(254, 'b')),
+                          Print(std::string(70000, 'c'))})});
     open(original);
     ASSERT_EQ(doc.blocks[0].block->m->len, 255);
     ASSERT_EQ(doc.blocks[0].block->m->next->len, 256);
@@ -147,22 +151,26 @@ TEST_F(WriterTest, RefusesTheWorkFileAndFoldersThatCannotBeWritten) {
     EXPECT_EQ(ReadFile(work()), work_before);
 
     EXPECT_THROW(demo::WriteDemo(doc, dir.file("no/such/folder/x.dem"), work()), demo::Error);
+#ifndef _WIN32 // a folder's permission bits are POSIX's; Windows has access lists instead
     if (::geteuid() != 0) { // root writes anywhere
         fs::create_directory(dir.path() / "locked");
         ::chmod((dir.path() / "locked").c_str(), 0500);
         EXPECT_THROW(demo::WriteDemo(doc, dir.file("locked/x.dem"), work()), demo::Error);
         ::chmod((dir.path() / "locked").c_str(), 0700);
     }
+#endif
 }
 
 TEST_F(WriterTest, ReplacedFileKeepsItsPermissions) {
+#ifdef _WIN32
+    GTEST_SKIP() << "permission bits are POSIX's; a Windows file has attributes and access lists";
+#endif
     open(Demo("1", {Block({Nop()})}));
     WriteFile(dir.file("t.dem"), {'x'});
-    ::chmod(dir.file("t.dem").c_str(), 0640);
+    const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(dir.file("t.dem"), mode);
     save("t.dem");
-    struct stat st {};
-    ASSERT_EQ(::stat(dir.file("t.dem").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(fs::status(dir.file("t.dem")).permissions(), mode);
 }
 
 TEST_F(WriterTest, DocumentCutShortByABadMessageSavesConsistently) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "demo/system.h"
 
 namespace testing_demo {
 
@@ -111,7 +111,7 @@ public:
     TempDir() {
         auto base = std::filesystem::temp_directory_path();
         for (int i = 0;; ++i) {
-            path_ = base / ("reelwick-test-" + std::to_string(::getpid()) + "-" +
+            path_ = base / ("reelwick-test-" + std::to_string(demo::sys::ProcessId()) + "-" +
                             std::to_string(counter()++) + "-" + std::to_string(i));
             if (std::filesystem::create_directory(path_)) break;
         }
@@ -121,7 +121,9 @@ public:
         std::filesystem::remove_all(path_, ec);
     }
     const std::filesystem::path& path() const { return path_; }
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
+    std::string file(const std::string& name) const {
+        return demo::sys::TextOf(path_ / demo::sys::PathOf(name));
+    }
 
 private:
     static int& counter() {
