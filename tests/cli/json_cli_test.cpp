@@ -45,6 +45,10 @@ std::vector<std::string> Lines(const std::string& text) {
 class JsonCli : public ::testing::Test {
   protected:
     void SetUp() override {
+#ifdef _WIN32
+        GTEST_SKIP() << "the document is read by the POSIX shell's python3; on Windows the "
+                        "output is compared with the Linux build's byte for byte instead";
+#endif
         if (std::system("command -v python3 >/dev/null 2>&1") != 0)
             GTEST_SKIP() << "no python3 here";
     }
