@@ -255,8 +255,18 @@ int Replace(const std::string& from, const std::string& to) {
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return 0;
         const DWORD code = ::GetLastError();
-        if ((code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED) || attempt == 10)
+        if (code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED) return ErrnoOf(code);
+        if (attempt == 10) {
+            // Windows says "access denied" also when the target is only open elsewhere.
+            HANDLE h = ::CreateFileW(wTo.c_str(), DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (h != INVALID_HANDLE_VALUE)
+                ::CloseHandle(h);
+            else if (::GetLastError() == ERROR_SHARING_VIOLATION)
+                return EBUSY;
             return ErrnoOf(code);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }

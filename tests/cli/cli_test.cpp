@@ -442,6 +442,18 @@ TEST_F(Cli, ResaveOverItsOwnInput) {
     EXPECT_TRUE(ReadFile(in) == expected);
 }
 
+// A read-only demo makes a read-only work copy unless the copy is made writable, and on Windows
+// a folder with a read-only file in it cannot be removed: the work folder would stay behind.
+TEST_F(Cli, ReadOnlyInputLeavesNoWorkFolder) {
+    const std::string in = Write("read-only.dem", SmallDemo());
+    fs::permissions(in, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    RunResult r = Run({"edit", in, File("out.dem"), "--delete-messages", "print"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(File("out.dem")).size(), SmallDemo().size() - Print("hi").size());
+    fs::permissions(in, fs::perms::owner_write, fs::perm_options::add);
+}
+
 TEST_F(Cli, ResaveAtTheBlockLimitSavesTheLoadedBlocks) {
     std::string in = Write("big.dem", ManyBlocks(32502));
     std::string out = File("big-out.dem");
