@@ -1,23 +1,26 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// reelwick-cli stopped in the middle of a long save or file operation: by SIGINT or SIGTERM it
-// ends with 128 + the signal, its temporary files removed and the target as it was; killed by
-// SIGKILL, the target is the old file or the complete new one, and the next run of the same
-// command removes what the killed one left.
+// reelwick-cli stopped in the middle of a long save or file operation: asked to stop (SIGINT or
+// SIGTERM; on Windows Ctrl-C at its console) it ends with 128 + the signal, its
+// temporary files removed and the target as it was; killed outright, the target is the old file
+// or the complete new one, and the next run of the same command removes what the killed one
+// left.
 #include <gtest/gtest.h>
 
-#ifndef _WIN32 // Windows stops a console program by console events instead of signals
-
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "run_cli.h"
 #include "support/demo_builder.h"
@@ -36,6 +39,116 @@ std::vector<std::string> Listing(const fs::path& dir) {
     return names;
 }
 
+#ifdef _WIN32
+// A reelwick-cli run whose progress lines (REELWICK_PROGRESS=lines) come through a pipe of the
+// smallest buffer, attached to the test's own console, so that console events reach it.
+class LiveRun {
+  public:
+    LiveRun(const std::vector<std::string>& args, const fs::path& tmpDir) {
+        AttachConsole();
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        HANDLE write = nullptr;
+        if (!::CreatePipe(&read_, &write, &inherit, 1)) {
+            ADD_FAILURE() << "no pipe";
+            return;
+        }
+        ::SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
+        HANDLE null =
+            ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          &inherit, OPEN_EXISTING, 0, nullptr);
+        std::wstring commandLine = L"\"" + demo::sys::PathOf(REELWICK_CLI).native() + L"\"";
+        for (const std::string& a : args)
+            commandLine += L" \"" + demo::sys::PathOf(a).native() + L"\"";
+        std::wstring env = ChildEnvironment(tmpDir, {L"REELWICK_PROGRESS=lines"});
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = null;
+        startup.hStdOutput = null;
+        startup.hStdError = write;
+        if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                              CREATE_UNICODE_ENVIRONMENT, env.data(), nullptr, &startup, &process_))
+            ADD_FAILURE() << "cannot start " << REELWICK_CLI << ": " << ::GetLastError();
+        ::CloseHandle(write);
+        ::CloseHandle(null);
+    }
+    ~LiveRun() {
+        if (process_.hProcess) {
+            kill();
+            wait();
+        }
+        if (read_) ::CloseHandle(read_);
+    }
+
+    // As the POSIX one below.
+    bool waitFor(const std::string& prefix, long from = 0) {
+        for (;;) {
+            std::size_t end;
+            while ((end = pending_.find('\n')) == std::string::npos) {
+                char buf[256];
+                DWORD n = 0;
+                if (!::ReadFile(read_, buf, sizeof buf, &n, nullptr) || n == 0) return false;
+                pending_.append(buf, n);
+            }
+            const std::string line = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            seen_ += line + "\n";
+            if (line.compare(0, prefix.size(), prefix) == 0 &&
+                std::atol(line.c_str() + prefix.size()) >= from)
+                return true;
+        }
+    }
+    // Ctrl-C or Ctrl-Break at the console: every program attached to it gets the event, the
+    // test itself too, which ignores it.
+    void stop(int event) { ::GenerateConsoleCtrlEvent(static_cast<DWORD>(event), 0); }
+    void kill() { ::TerminateProcess(process_.hProcess, 137); }
+    int finish() {
+        char buf[4096];
+        DWORD n = 0;
+        while (::ReadFile(read_, buf, sizeof buf, &n, nullptr) && n > 0)
+            rest_.append(buf, n);
+        return wait();
+    }
+    const std::string& seen() const { return seen_; }
+    const std::string& rest() const { return rest_; }
+
+  private:
+    // One console of the test's own, made once: console events go to the programs attached to
+    // a console, and the one the test was started with (if any) is shared with its runner.
+    static void AttachConsole() {
+        static const bool attached = [] {
+            ::FreeConsole();
+            ::AllocConsole();
+            ::SetConsoleCtrlHandler(Ignore, TRUE);
+            return true;
+        }();
+        static_cast<void>(attached);
+    }
+    static BOOL WINAPI Ignore(DWORD) { return TRUE; }
+
+    int wait() {
+        ::WaitForSingleObject(process_.hProcess, INFINITE);
+        DWORD code = 0;
+        ::GetExitCodeProcess(process_.hProcess, &code);
+        ::CloseHandle(process_.hThread);
+        ::CloseHandle(process_.hProcess);
+        process_ = {};
+        return static_cast<int>(code);
+    }
+
+    PROCESS_INFORMATION process_{};
+    HANDLE read_ = nullptr;
+    std::string pending_, seen_, rest_;
+};
+
+struct StopRequest {
+    const char* name;
+    int event;
+    int status;
+};
+// Ctrl-Break and a closed console reach the same handler; wine sends neither to a program.
+const StopRequest kStopRequests[] = {{"Ctrl-C", CTRL_C_EVENT, 128 + SIGINT}};
+#else
 // A reelwick-cli run whose progress lines (REELWICK_PROGRESS=lines) come through a socket with
 // the smallest send buffer: the program can run only a few lines ahead of what the test has
 // read, so a signal sent after a line reaches it at that point of its work, however loaded the
@@ -108,7 +221,8 @@ class LiveRun {
                 return true;
         }
     }
-    void signal(int sig) { ::kill(pid_, sig); }
+    void stop(int sig) { ::kill(pid_, sig); }
+    void kill() { ::kill(pid_, SIGKILL); }
     // Reads the rest of the output and waits for the end; the exit status, or -signal.
     int finish() {
         char buf[4096];
@@ -131,6 +245,15 @@ class LiveRun {
     int fd_ = -1;
     std::string pending_, seen_, rest_;
 };
+
+struct StopRequest {
+    const char* name;
+    int event;
+    int status;
+};
+const StopRequest kStopRequests[] = {{"SIGINT", SIGINT, 128 + SIGINT},
+                                     {"SIGTERM", SIGTERM, 128 + SIGTERM}};
+#endif
 
 struct Operation {
     const char* name;
@@ -178,12 +301,13 @@ std::unique_ptr<TempDir> InterruptCli::big_;
 
 TEST_P(InterruptCli, SignalsStopItAndLeaveEverythingAsItWas) {
     const Bytes input = ReadFile(file("in.dem"));
-    for (int sig : {SIGINT, SIGTERM}) {
+    for (const StopRequest& request : kStopRequests) {
+        const char* sig = request.name;
         LiveRun run(args(), tmp.path());
         ASSERT_TRUE(run.waitFor(GetParam().verb, GetParam().middle)) << run.seen();
-        run.signal(sig);
+        run.stop(request.event);
         const int status = run.finish();
-        EXPECT_EQ(status, 128 + sig) << run.seen() << run.rest();
+        EXPECT_EQ(status, request.status) << sig << run.seen() << run.rest();
         EXPECT_NE(run.rest().find("reelwick-cli " + std::string(GetParam().name) +
                                   ": interrupted; no file was written or changed"),
                   std::string::npos)
@@ -210,8 +334,8 @@ TEST_P(InterruptCli, KilledItLeavesTheOldOrTheNewFileAndTheNextRunCleansUp) {
         {
             LiveRun run(args(), tmp.path());
             ASSERT_TRUE(run.waitFor(GetParam().verb, at < 0 ? GetParam().last : at)) << run.seen();
-            if (at < 0) ::usleep(20000);
-            run.signal(SIGKILL);
+            if (at < 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            run.kill();
             run.finish();
         }
         const Bytes now = ReadFile(file("out.dem"));
@@ -246,5 +370,3 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-
-#endif

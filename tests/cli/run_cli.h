@@ -48,6 +48,35 @@ inline std::string Slurp(const std::filesystem::path& p) {
     return s.str();
 }
 
+#ifdef _WIN32
+// The test's environment block with TMPDIR, TMP and TEMP naming tmpDir, and the extra variables
+// ("NAME=VALUE") added, for CreateProcessW.
+inline std::wstring ChildEnvironment(const std::filesystem::path& tmpDir,
+                                     const std::vector<std::wstring>& extra = {}) {
+    std::vector<std::wstring> env;
+    wchar_t* block = ::GetEnvironmentStringsW();
+    for (const wchar_t* e = block; *e; e += std::wcslen(e) + 1) {
+        const wchar_t* eq = std::wcschr(e + 1, L'=');
+        std::wstring name(e, eq ? static_cast<std::size_t>(eq - e) : 0);
+        std::transform(name.begin(), name.end(), name.begin(), ::towupper);
+        if (name == L"TMPDIR" || name == L"TMP" || name == L"TEMP") continue;
+        bool replaced = false;
+        for (const std::wstring& x : extra)
+            replaced = replaced || x.compare(0, name.size() + 1, name + L"=") == 0;
+        if (!replaced) env.emplace_back(e);
+    }
+    ::FreeEnvironmentStringsW(block);
+    for (const wchar_t* name : {L"TMPDIR=", L"TMP=", L"TEMP="})
+        env.push_back(name + tmpDir.native());
+    env.insert(env.end(), extra.begin(), extra.end());
+    std::sort(env.begin(), env.end());
+    std::wstring envBlock;
+    for (const std::wstring& e : env)
+        envBlock += e + L'\0';
+    return envBlock + L'\0';
+}
+#endif
+
 // Runs reelwick-cli with args; its temporary folder (TMPDIR, and TMP and TEMP on Windows) is
 // tmpDir, so that a test can see whether the work folder was left behind.
 inline RunResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& tmpDir) {
@@ -76,23 +105,7 @@ inline RunResult RunCli(const std::vector<std::string>& args, const std::filesys
     for (const std::string& a : args)
         commandLine += L" " + quote(demo::sys::PathOf(a).native());
 
-    const std::wstring tmp = tmpDir.native();
-    std::vector<std::wstring> env;
-    wchar_t* block = ::GetEnvironmentStringsW();
-    for (const wchar_t* e = block; *e; e += std::wcslen(e) + 1) {
-        std::wstring name(e, std::wcschr(e + 1, L'=') ? std::wcschr(e + 1, L'=') - e : 0);
-        std::transform(name.begin(), name.end(), name.begin(), ::towupper);
-        if (name != L"TMPDIR" && name != L"TMP" && name != L"TEMP") env.emplace_back(e);
-    }
-    ::FreeEnvironmentStringsW(block);
-    for (const wchar_t* name : {L"TMPDIR=", L"TMP=", L"TEMP="})
-        env.push_back(name + tmp);
-    std::sort(env.begin(), env.end());
-    std::wstring envBlock;
-    for (const std::wstring& e : env)
-        envBlock += e + L'\0';
-    envBlock += L'\0';
-
+    std::wstring envBlock = ChildEnvironment(tmpDir);
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     auto open = [&](const std::wstring& path, DWORD access, DWORD disposition) {
         return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
