@@ -11,30 +11,30 @@
 
 namespace demo {
 
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-#define REELWICK_NO_POOL 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define REELWICK_NO_POOL 1
-#endif
-#endif
-
 #ifndef REELWICK_NO_POOL
+namespace recordpool {
+
 // Records are made by the million when a demo is opened and freed as often when it is closed.
-// Each thread takes them from large mappings, sliced front to back, and keeps freed records on
-// a free list for the next ones; memory is reused, never returned. Sanitizer builds use the
-// global allocator so that use-after-free is still caught.
+// Each thread takes them from large mappings, sliced front to back, and keeps freed records as
+// runs of neighbouring slots for the next ones; memory is reused, never returned.
 //
 // A mapping is faulted in ahead of the slicing in steps of kStep, each with one call (a huge
 // page where the system gives them, else every page of the step at once): a load that found its
 // pages one fault at a time spent more on the faults than on reading. At most one step is in
 // memory beyond the records sliced.
-constexpr std::size_t kSlot = (sizeof(TMsg) + alignof(TMsg) - 1) / alignof(TMsg) * alignof(TMsg);
+//
+// Freed slots are kept as runs, not one by one: a closed document frees its records chain by
+// chain, in the order a load sliced them, so each block's records and the block itself become one
+// run, which joins the run of the block before. The next load then takes them front to back as it
+// takes fresh memory, from the same inline step, instead of following a list through memory long
+// out of the cache.
 constexpr std::size_t kStep = std::size_t{2} << 20; // a huge page of x86-64 and arm64
 // Address space only: what is never sliced is never faulted in.
 constexpr std::size_t kMapping = std::size_t{64} << 20;
+
+constinit thread_local Cursor cursor;
+
+namespace {
 
 void FaultIn(char* from, std::size_t n) {
 #ifdef MADV_POPULATE_WRITE
@@ -47,43 +47,103 @@ void FaultIn(char* from, std::size_t n) {
         *static_cast<volatile char*>(from + o) = 0;
 }
 
-struct FreeSlot {
-    FreeSlot* next;
+// A run of freed slots, [this, end), written into its first slot.
+struct FreeRun {
+    FreeRun* next;
+    char* end;
 };
 
+// The rest of a thread's pool, beside its cursor. The cursor slices either the fresh memory of
+// the current mapping (up to ready) or a run of freed slots, whose fresh position waits in
+// fresh meanwhile.
 struct Pool {
-    FreeSlot* freeList = nullptr;
-    char* cur = nullptr;          // the next unsliced slot of the current mapping
+    FreeRun* runs = nullptr;      // freed runs, the last one freed first
+    bool inRun = false;           // the cursor slices a freed run
+    char* fresh = nullptr;        // while it does: the next unsliced slot of the mapping
     char* ready = nullptr;        // faulted in up to here
     char* end = nullptr;          // end of the current mapping
     char* mapped = nullptr;       // start of the current mapping
     std::size_t slicedBefore = 0; // records sliced from the mappings before it
     RecordPoolStats stats;
 
-    void* take() {
-        if (FreeSlot* s = freeList) {
-            freeList = s->next;
-            // The next free record is needed soon and, freed long ago, rarely in the cache: a
-            // load that waited for each in turn would wait a million times.
-            __builtin_prefetch(freeList, 1);
-            ++stats.records;
-            return s;
-        }
-        if (end - cur < static_cast<std::ptrdiff_t>(kSlot)) map();
-        if (ready - cur < static_cast<std::ptrdiff_t>(kSlot)) step();
-        void* s = cur;
-        cur += kSlot;
-        ++stats.records;
-        return s;
+    char* freshCursor() const { return inRun ? fresh : cursor.cur; }
+    std::size_t sliced() const {
+        return static_cast<std::size_t>(freshCursor() - mapped) / kSlot;
     }
 
-    std::size_t sliced() const { return static_cast<std::size_t>(cur - mapped) / kSlot; }
+    void* take() {
+        Cursor& c = cursor;
+        for (;;) {
+            if (c.limit - c.cur >= static_cast<std::ptrdiff_t>(kSlot)) {
+                void* s = c.cur;
+                c.cur += kSlot;
+                ++c.records;
+                return s;
+            }
+            // Freed slots first: fresh memory is only sliced when none are left.
+            if (FreeRun* r = runs) {
+                if (!inRun) {
+                    fresh = c.cur;
+                    inRun = true;
+                }
+                runs = r->next;
+                // Its header is read when this run is used up, long after it left the cache.
+                __builtin_prefetch(runs);
+                c.cur = reinterpret_cast<char*>(r);
+                c.limit = r->end;
+                continue;
+            }
+            if (inRun) {
+                inRun = false;
+                c.cur = fresh;
+                c.limit = ready;
+                continue;
+            }
+            if (end - c.cur < static_cast<std::ptrdiff_t>(kSlot)) map();
+            step();
+        }
+    }
 
     void give(void* p) noexcept {
-        auto* s = static_cast<FreeSlot*>(p);
-        s->next = freeList;
-        freeList = s;
-        --stats.records;
+        Cursor& c = cursor;
+        --c.records;
+        char* s = static_cast<char*>(p);
+        if (inRun) {
+            // Next to the run being sliced: it grows. A slot being freed lies in no run.
+            if (s + kSlot == c.cur) {
+                c.cur = s;
+                return;
+            }
+            if (s == c.limit) {
+                c.limit += kSlot;
+                return;
+            }
+        } else {
+            // The next take looks at the freed runs before slicing more fresh memory.
+            c.limit = c.cur;
+        }
+        if (FreeRun* r = runs) {
+            if (s == r->end) {
+                r->end += kSlot;
+                return;
+            }
+            if (s + kSlot == reinterpret_cast<char*>(r)) {
+                // Grown down to the end of the run freed before it (a block's records reach the
+                // next block's): the two become one.
+                if (FreeRun* below = r->next; below && below->end == s) {
+                    below->end = r->end;
+                    runs = below;
+                    return;
+                }
+                auto* grown = reinterpret_cast<FreeRun*>(s);
+                *grown = FreeRun{r->next, r->end};
+                runs = grown;
+                return;
+            }
+        }
+        auto* run = reinterpret_cast<FreeRun*>(s);
+        *run = FreeRun{runs, s + kSlot};
+        runs = run;
     }
 
     // A new mapping, aligned to kStep so that each step can be one huge page. The tail of the
@@ -102,23 +162,35 @@ struct Pool {
         ::madvise(base, kMapping, MADV_HUGEPAGE); // advice: without huge pages the steps still work
 #endif
         slicedBefore += sliced();
-        cur = ready = mapped = base;
+        cursor.cur = cursor.limit = ready = mapped = base;
         end = base + kMapping;
         stats.reserved += kMapping;
     }
 
+    // Called with the cursor on fresh memory, at most a slot short of ready.
     [[gnu::noinline]] void step() {
         const std::size_t n = std::min<std::size_t>(kStep, static_cast<std::size_t>(end - ready));
         FaultIn(ready, n);
         ready += n;
+        cursor.limit = ready;
         stats.faultedIn += n;
     }
 };
 
 thread_local Pool pool;
-#endif
 
 } // namespace
+
+void* TakeSlow() {
+    return pool.take();
+}
+
+void GiveToPool(void* p) noexcept {
+    pool.give(p);
+}
+
+} // namespace recordpool
+#endif
 
 bool RecordPoolEnabled() {
 #ifdef REELWICK_NO_POOL
@@ -132,57 +204,12 @@ RecordPoolStats RecordPoolStatus() {
 #ifdef REELWICK_NO_POOL
     return {};
 #else
+    using namespace recordpool;
     RecordPoolStats s = pool.stats;
+    s.records = cursor.records;
     s.sliced = pool.slicedBefore + pool.sliced();
     s.slotSize = kSlot;
     return s;
-#endif
-}
-
-void* TMsg::operator new(std::size_t size) {
-#ifdef REELWICK_NO_POOL
-    return ::operator new(size);
-#else
-    if (size != sizeof(TMsg)) return ::operator new(size);
-    return pool.take();
-#endif
-}
-
-void TMsg::operator delete(void* p, std::size_t size) noexcept {
-#ifdef REELWICK_NO_POOL
-    (void)size;
-    ::operator delete(p);
-#else
-    if (!p) return;
-    if (size != sizeof(TMsg)) {
-        ::operator delete(p);
-        return;
-    }
-    pool.give(p);
-#endif
-}
-
-void* TMessageBlock::operator new(std::size_t size) {
-#ifdef REELWICK_NO_POOL
-    return ::operator new(size);
-#else
-    static_assert(sizeof(TMessageBlock) <= kSlot && alignof(TMessageBlock) <= alignof(TMsg));
-    if (size != sizeof(TMessageBlock)) return ::operator new(size);
-    return pool.take();
-#endif
-}
-
-void TMessageBlock::operator delete(void* p, std::size_t size) noexcept {
-#ifdef REELWICK_NO_POOL
-    (void)size;
-    ::operator delete(p);
-#else
-    if (!p) return;
-    if (size != sizeof(TMessageBlock)) {
-        ::operator delete(p);
-        return;
-    }
-    pool.give(p);
 #endif
 }
 
