@@ -2,9 +2,14 @@
 #include "demo/model.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -47,6 +52,84 @@ void FaultIn(char* from, std::size_t n) {
         *static_cast<volatile char*>(from + o) = 0;
 }
 
+// While a RecordPoolAhead lives: the steps from base to the end of the current mapping, faulted
+// in by helpers up to kAhead steps beyond the one the pool waits for. The pool (or a helper)
+// claims a step before faulting it in, so each is faulted in once, and waits for the one it
+// needs to be done.
+constexpr std::size_t kAhead = 8;
+constexpr int kHelpers = 4;
+
+struct Ahead {
+    char* base = nullptr;
+    std::size_t steps = 0;
+    std::atomic<std::size_t> claimed{0}; // steps before this one are claimed
+    std::atomic<std::size_t> wanted{0};  // helpers claim steps before this one
+    std::atomic<bool> stop{false};
+    std::unique_ptr<std::atomic<bool>[]> done;
+    std::vector<std::thread> helpers;
+
+    Ahead(char* from, std::size_t n)
+        : base(from), steps(n), done(std::make_unique<std::atomic<bool>[]>(n)) {
+        for (std::size_t i = 0; i < n; ++i)
+            done[i].store(false, std::memory_order_relaxed);
+    }
+
+    // Claims step i if no one has; true when this caller is to fault it in.
+    bool claim(std::size_t i) {
+        std::size_t c = claimed.load();
+        while (c == i)
+            if (claimed.compare_exchange_weak(c, i + 1)) return true;
+        return false;
+    }
+
+    // By writing to each page rather than with one call for the step: the call holds the
+    // process's lock of its mappings throughout, and each heap growth of the loading thread
+    // (brk, mmap) would wait for it; a page fault locks the pool's mapping alone.
+    void faultIn(std::size_t i) {
+        static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        char* from = base + i * kStep;
+        for (std::size_t o = 0; o < kStep; o += page)
+            *static_cast<volatile char*>(from + o) = 0;
+        done[i].store(true, std::memory_order_release);
+        done[i].notify_all();
+    }
+
+    void help() {
+        while (!stop.load()) {
+            const std::size_t c = claimed.load();
+            if (c >= steps) return;
+            const std::size_t w = wanted.load();
+            if (c >= w) {
+                wanted.wait(w);
+                continue;
+            }
+            if (claim(c)) faultIn(c);
+        }
+    }
+
+    // Step i, faulted in: by the pool itself when no helper has claimed it yet.
+    void need(std::size_t i) {
+        wanted.store(std::max(wanted.load(), std::min(steps, i + 1 + kAhead)));
+        wanted.notify_all();
+        for (std::size_t c = claimed.load(); c <= i; c = claimed.load())
+            if (claim(c)) faultIn(c);
+        while (!done[i].load(std::memory_order_acquire))
+            done[i].wait(false, std::memory_order_acquire);
+    }
+
+    // Stops the helpers; gives back the steps from `from` on that they faulted in.
+    void finish(std::size_t from) {
+        stop.store(true);
+        wanted.store(steps);
+        wanted.notify_all();
+        for (std::thread& t : helpers)
+            t.join();
+        for (std::size_t i = from; i < steps; ++i)
+            if (done[i].load(std::memory_order_acquire))
+                ::madvise(base + i * kStep, kStep, MADV_DONTNEED);
+    }
+};
+
 // A run of freed slots, [this, end), written into its first slot.
 struct FreeRun {
     FreeRun* next;
@@ -64,6 +147,8 @@ struct Pool {
     char* end = nullptr;          // end of the current mapping
     char* mapped = nullptr;       // start of the current mapping
     std::size_t slicedBefore = 0; // records sliced from the mappings before it
+    int aheadScopes = 0;          // RecordPoolAhead objects alive on this thread
+    Ahead* ahead = nullptr;       // its helpers, once fresh memory was needed in one
     RecordPoolStats stats;
 
     char* freshCursor() const { return inRun ? fresh : cursor.cur; }
@@ -158,6 +243,7 @@ struct Pool {
         if (const std::uintptr_t tail = at + kStep - aligned; tail > 0)
             ::munmap(reinterpret_cast<void*>(aligned + kMapping), tail);
         char* base = reinterpret_cast<char*>(aligned);
+        endAhead(); // the steps of the mapping before are all in use
 #ifdef MADV_HUGEPAGE
         ::madvise(base, kMapping, MADV_HUGEPAGE); // advice: without huge pages the steps still work
 #endif
@@ -170,10 +256,30 @@ struct Pool {
     // Called with the cursor on fresh memory, at most a slot short of ready.
     [[gnu::noinline]] void step() {
         const std::size_t n = std::min<std::size_t>(kStep, static_cast<std::size_t>(end - ready));
-        FaultIn(ready, n);
+        if (aheadScopes > 0 && n == kStep) {
+            if (!ahead) {
+                ahead = new Ahead(ready, static_cast<std::size_t>(end - ready) / kStep);
+                try {
+                    for (int i = 0; i < kHelpers; ++i)
+                        ahead->helpers.emplace_back([a = ahead] { a->help(); });
+                } catch (const std::system_error&) {
+                    // No threads to be had: the steps are faulted in here, as without helpers.
+                }
+            }
+            ahead->need(static_cast<std::size_t>(ready - ahead->base) / kStep);
+        } else {
+            FaultIn(ready, n);
+        }
         ready += n;
         cursor.limit = ready;
         stats.faultedIn += n;
+    }
+
+    void endAhead() {
+        if (!ahead) return;
+        ahead->finish(static_cast<std::size_t>(ready - ahead->base) / kStep);
+        delete ahead;
+        ahead = nullptr;
     }
 };
 
@@ -191,6 +297,18 @@ void GiveToPool(void* p) noexcept {
 
 } // namespace recordpool
 #endif
+
+RecordPoolAhead::RecordPoolAhead() {
+#ifndef REELWICK_NO_POOL
+    ++recordpool::pool.aheadScopes;
+#endif
+}
+
+RecordPoolAhead::~RecordPoolAhead() {
+#ifndef REELWICK_NO_POOL
+    if (--recordpool::pool.aheadScopes == 0) recordpool::pool.endAhead();
+#endif
+}
 
 bool RecordPoolEnabled() {
 #ifdef REELWICK_NO_POOL

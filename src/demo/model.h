@@ -57,6 +57,20 @@ struct RecordPoolStats {
 RecordPoolStats RecordPoolStatus();
 bool RecordPoolEnabled();
 
+// While one lives on a thread, its record pool has the fresh memory it is about to slice faulted
+// in by helper threads, a few steps ahead, instead of faulting in each step itself when it gets
+// there: a load takes its records faster than one thread brings pages in on a system where each
+// first touch of memory is expensive. When the last one ends, the helpers stop and what they
+// faulted in beyond one step past the records sliced is given back, as if they had never run.
+// Nothing happens while the pool reuses freed records.
+class RecordPoolAhead {
+  public:
+    RecordPoolAhead();
+    ~RecordPoolAhead();
+    RecordPoolAhead(const RecordPoolAhead&) = delete;
+    RecordPoolAhead& operator=(const RecordPoolAhead&) = delete;
+};
+
 #if defined(__SANITIZE_ADDRESS__)
 #define REELWICK_NO_POOL 1
 #elif defined(__has_feature)

@@ -73,6 +73,7 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
     if (S == 0) return result;
 
     ProgressScope shown(progress, kBarMax);
+    RecordPoolAhead ahead; // the records' fresh memory faulted in ahead of them
     doc.CDTrack = StrToInt(ReadHeaderLine(in, kMaxHeaderText));
 
     int B = 0;
