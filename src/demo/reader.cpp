@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "demo/reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -75,6 +76,10 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
     ProgressScope shown(progress, kBarMax);
     RecordPoolAhead ahead; // the records' fresh memory faulted in ahead of them
     doc.CDTrack = StrToInt(ReadHeaderLine(in, kMaxHeaderText));
+
+    // One allocation for the block list: a block takes its 16 header bytes at least.
+    doc.blocks.reserve(doc.blocks.size() +
+                       static_cast<std::size_t>(std::min<std::int64_t>(kMaxLoadedBlocks, S / 16 + 1)));
 
     int B = 0;
     std::int64_t N = 0;
