@@ -9,6 +9,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/mman.h>
@@ -52,7 +53,8 @@ void FaultIn(char* from, std::size_t n) {
         *static_cast<volatile char*>(from + o) = 0;
 }
 
-// While a RecordPoolAhead lives: the steps from base to the end of the current mapping, faulted
+// While a RecordPoolAhead lives: the steps from where the pool first needed one to the end of the
+// current mapping, and those of the next mapping when the current one is near its end, faulted
 // in by helpers up to kAhead steps beyond the one the pool waits for. The pool (or a helper)
 // claims a step before faulting it in, so each is faulted in once, and waits for the one it
 // needs to be done.
@@ -60,7 +62,9 @@ constexpr std::size_t kAhead = 8;
 constexpr int kHelpers = 4;
 
 struct Ahead {
-    char* base = nullptr;
+    char* base = nullptr;      // the first step
+    std::size_t inBase = 0;    // steps from base to the end of its mapping
+    char* next = nullptr;      // the next mapping, or none
     std::size_t steps = 0;
     std::atomic<std::size_t> claimed{0}; // steps before this one are claimed
     std::atomic<std::size_t> wanted{0};  // helpers claim steps before this one
@@ -68,10 +72,18 @@ struct Ahead {
     std::unique_ptr<std::atomic<bool>[]> done;
     std::vector<std::thread> helpers;
 
-    Ahead(char* from, std::size_t n)
-        : base(from), steps(n), done(std::make_unique<std::atomic<bool>[]>(n)) {
-        for (std::size_t i = 0; i < n; ++i)
+    Ahead(char* from, std::size_t n, char* nextMapping)
+        : base(from), inBase(n), next(nextMapping), steps(n + (nextMapping ? kMapping / kStep : 0)),
+          done(std::make_unique<std::atomic<bool>[]>(steps)) {
+        for (std::size_t i = 0; i < steps; ++i)
             done[i].store(false, std::memory_order_relaxed);
+    }
+
+    char* at(std::size_t i) const { return i < inBase ? base + i * kStep : next + (i - inBase) * kStep; }
+    // The step that starts at p (or the end of the first mapping's steps).
+    std::size_t indexOf(const char* p) const {
+        if (p >= base && p <= base + inBase * kStep) return static_cast<std::size_t>(p - base) / kStep;
+        return inBase + static_cast<std::size_t>(p - next) / kStep;
     }
 
     // Claims step i if no one has; true when this caller is to fault it in.
@@ -87,7 +99,7 @@ struct Ahead {
     // (brk, mmap) would wait for it; a page fault locks the pool's mapping alone.
     void faultIn(std::size_t i) {
         static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        char* from = base + i * kStep;
+        char* from = at(i);
         for (std::size_t o = 0; o < kStep; o += page)
             *static_cast<volatile char*>(from + o) = 0;
         done[i].store(true, std::memory_order_release);
@@ -126,9 +138,26 @@ struct Ahead {
             t.join();
         for (std::size_t i = from; i < steps; ++i)
             if (done[i].load(std::memory_order_acquire))
-                ::madvise(base + i * kStep, kStep, MADV_DONTNEED);
+                ::madvise(at(i), kStep, MADV_DONTNEED);
     }
 };
+
+// A mapping of kMapping bytes, aligned to kStep so that each step can be one huge page.
+char* NewMapping() {
+    void* raw = ::mmap(nullptr, kMapping + kStep, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    const auto at = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (at + kStep - 1) & ~(std::uintptr_t{kStep} - 1);
+    if (aligned > at) ::munmap(raw, aligned - at);
+    if (const std::uintptr_t tail = at + kStep - aligned; tail > 0)
+        ::munmap(reinterpret_cast<void*>(aligned + kMapping), tail);
+    char* base = reinterpret_cast<char*>(aligned);
+#ifdef MADV_HUGEPAGE
+    ::madvise(base, kMapping, MADV_HUGEPAGE); // advice: without huge pages the steps still work
+#endif
+    return base;
+}
 
 // A run of freed slots, [this, end), written into its first slot.
 struct FreeRun {
@@ -149,6 +178,7 @@ struct Pool {
     std::size_t slicedBefore = 0; // records sliced from the mappings before it
     int aheadScopes = 0;          // RecordPoolAhead objects alive on this thread
     Ahead* ahead = nullptr;       // its helpers, once fresh memory was needed in one
+    char* spare = nullptr;        // the next mapping, made ahead for the helpers
     RecordPoolStats stats;
 
     char* freshCursor() const { return inRun ? fresh : cursor.cur; }
@@ -231,22 +261,13 @@ struct Pool {
         runs = run;
     }
 
-    // A new mapping, aligned to kStep so that each step can be one huge page. The tail of the
-    // last one, too short for a slot, stays unused.
+    // Moves on to the next mapping (the one made ahead, if any). The tail of the last one, too
+    // short for a slot, stays unused.
     [[gnu::noinline]] void map() {
-        void* raw = ::mmap(nullptr, kMapping + kStep, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (raw == MAP_FAILED) throw std::bad_alloc();
-        const auto at = reinterpret_cast<std::uintptr_t>(raw);
-        const std::uintptr_t aligned = (at + kStep - 1) & ~(std::uintptr_t{kStep} - 1);
-        if (aligned > at) ::munmap(raw, aligned - at);
-        if (const std::uintptr_t tail = at + kStep - aligned; tail > 0)
-            ::munmap(reinterpret_cast<void*>(aligned + kMapping), tail);
-        char* base = reinterpret_cast<char*>(aligned);
-        endAhead(); // the steps of the mapping before are all in use
-#ifdef MADV_HUGEPAGE
-        ::madvise(base, kMapping, MADV_HUGEPAGE); // advice: without huge pages the steps still work
-#endif
+        char* base = spare ? std::exchange(spare, nullptr) : NewMapping();
+        // The helpers go on into it when they were given it; else the steps of the mapping
+        // before are all in use.
+        if (ahead && ahead->next != base) endAhead();
         slicedBefore += sliced();
         cursor.cur = cursor.limit = ready = mapped = base;
         end = base + kMapping;
@@ -258,7 +279,9 @@ struct Pool {
         const std::size_t n = std::min<std::size_t>(kStep, static_cast<std::size_t>(end - ready));
         if (aheadScopes > 0 && n == kStep) {
             if (!ahead) {
-                ahead = new Ahead(ready, static_cast<std::size_t>(end - ready) / kStep);
+                const std::size_t left = static_cast<std::size_t>(end - ready) / kStep;
+                if (left < 2 * kAhead && !spare) spare = NewMapping();
+                ahead = new Ahead(ready, left, spare);
                 try {
                     for (int i = 0; i < kHelpers; ++i)
                         ahead->helpers.emplace_back([a = ahead] { a->help(); });
@@ -266,7 +289,7 @@ struct Pool {
                     // No threads to be had: the steps are faulted in here, as without helpers.
                 }
             }
-            ahead->need(static_cast<std::size_t>(ready - ahead->base) / kStep);
+            ahead->need(ahead->indexOf(ready));
         } else {
             FaultIn(ready, n);
         }
@@ -277,7 +300,7 @@ struct Pool {
 
     void endAhead() {
         if (!ahead) return;
-        ahead->finish(static_cast<std::size_t>(ready - ahead->base) / kStep);
+        ahead->finish(ahead->indexOf(ready));
         delete ahead;
         ahead = nullptr;
     }

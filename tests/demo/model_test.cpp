@@ -160,35 +160,41 @@ TEST(RecordPool, ReusesRecordsFreedInAnyOrderOnce) {
     });
 }
 
-// Helpers fault the fresh memory in ahead of the records while a RecordPoolAhead lives; after it
-// the pool holds no more in memory than without them: nothing from the step after the one that
-// holds its last record on.
+// Helpers fault the fresh memory in ahead of the records while a RecordPoolAhead lives, from the
+// start of a mapping or from near its end on into the next one; after it the pool holds no more
+// in memory than without them: nothing from the step after the one that holds its last record on.
 TEST(RecordPool, GivesBackWhatItsHelpersFaultedInAhead) {
     if (!demo::RecordPoolEnabled()) GTEST_SKIP() << "records come from the global allocator";
-    OnFreshThread([] {
-        constexpr std::size_t kStep = std::size_t{2} << 20;
-        constexpr int kRecords = 200000; // about 11 MiB: several steps, far from a mapping's end
-        std::vector<std::unique_ptr<demo::TMsg>> records;
-        {
-            demo::RecordPoolAhead ahead;
-            for (int i = 0; i < kRecords; ++i) {
+    // Records taken before: none, or all but 2.6 MiB of a mapping's 64 MiB.
+    for (int before : {0, 1150000}) {
+        OnFreshThread([before] {
+            constexpr std::size_t kStep = std::size_t{2} << 20;
+            constexpr int kRecords = 200000; // about 11 MiB: several steps
+            std::vector<std::unique_ptr<demo::TMsg>> records;
+            for (int i = 0; i < before; ++i)
                 records.push_back(std::make_unique<demo::TMsg>());
-                records.back()->pos = i;
+            {
+                demo::RecordPoolAhead ahead;
+                for (int i = 0; i < kRecords; ++i) {
+                    records.push_back(std::make_unique<demo::TMsg>());
+                    records.back()->pos = i;
+                }
             }
-        }
-        for (int i = 0; i < kRecords; ++i)
-            ASSERT_EQ(records[static_cast<std::size_t>(i)]->pos, i);
-        const demo::RecordPoolStats s = demo::RecordPoolStatus();
-        EXPECT_LT(s.faultedIn, s.sliced * s.slotSize + kStep);
+            for (int i = 0; i < kRecords; ++i)
+                ASSERT_EQ(records[static_cast<std::size_t>(before + i)]->pos, i) << before;
+            const demo::RecordPoolStats s = demo::RecordPoolStatus();
+            EXPECT_LT(s.faultedIn, s.sliced * s.slotSize + kStep) << before;
 
-        const auto last = reinterpret_cast<std::uintptr_t>(records.back().get());
-        const std::uintptr_t from = (last / kStep + 2) * kStep;
-        const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-        std::vector<unsigned char> resident(8 * kStep / page);
-        ASSERT_EQ(::mincore(reinterpret_cast<void*>(from), 8 * kStep, resident.data()), 0);
-        for (std::size_t i = 0; i < resident.size(); ++i)
-            ASSERT_EQ(resident[i] & 1, 0) << "page " << i << " after the records is in memory";
-    });
+            const auto last = reinterpret_cast<std::uintptr_t>(records.back().get());
+            const std::uintptr_t from = (last / kStep + 2) * kStep;
+            const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+            std::vector<unsigned char> resident(8 * kStep / page);
+            ASSERT_EQ(::mincore(reinterpret_cast<void*>(from), 8 * kStep, resident.data()), 0);
+            for (std::size_t i = 0; i < resident.size(); ++i)
+                ASSERT_EQ(resident[i] & 1, 0)
+                    << "page " << i << " after the records is in memory, " << before;
+        });
+    }
 }
 
 TEST(RecordPool, FaultsInNoMoreThanOneStepBeyondItsRecords) {
