@@ -119,9 +119,10 @@ struct Ahead {
         }
     }
 
-    // Step i, faulted in: by the pool itself when no helper has claimed it yet.
-    void need(std::size_t i) {
-        wanted.store(std::max(wanted.load(), std::min(steps, i + 1 + kAhead)));
+    // Step i, faulted in: by the pool itself when no helper has claimed it yet. The helpers go
+    // on to the `more` steps after it.
+    void need(std::size_t i, std::size_t more) {
+        wanted.store(std::max(wanted.load(), std::min(steps, i + 1 + more)));
         wanted.notify_all();
         for (std::size_t c = claimed.load(); c <= i; c = claimed.load())
             if (claim(c)) faultIn(c);
@@ -177,6 +178,7 @@ struct Pool {
     char* mapped = nullptr;       // start of the current mapping
     std::size_t slicedBefore = 0; // records sliced from the mappings before it
     int aheadScopes = 0;          // RecordPoolAhead objects alive on this thread
+    std::size_t aheadSteps = 0;   // fresh steps their loads may still need, as they expect
     Ahead* ahead = nullptr;       // its helpers, once fresh memory was needed in one
     char* spare = nullptr;        // the next mapping, made ahead for the helpers
     RecordPoolStats stats;
@@ -278,24 +280,41 @@ struct Pool {
     [[gnu::noinline]] void step() {
         const std::size_t n = std::min<std::size_t>(kStep, static_cast<std::size_t>(end - ready));
         if (aheadScopes > 0 && n == kStep) {
-            if (!ahead) {
-                const std::size_t left = static_cast<std::size_t>(end - ready) / kStep;
-                if (left < 2 * kAhead && !spare) spare = NewMapping();
-                ahead = new Ahead(ready, left, spare);
-                try {
-                    for (int i = 0; i < kHelpers; ++i)
-                        ahead->helpers.emplace_back([a = ahead] { a->help(); });
-                } catch (const std::system_error&) {
-                    // No threads to be had: the steps are faulted in here, as without helpers.
-                }
-            }
-            ahead->need(ahead->indexOf(ready));
+            if (!ahead) startAhead();
+            aheadSteps -= std::min<std::size_t>(aheadSteps, 1);
+            ahead->need(ahead->indexOf(ready), std::min(kAhead, aheadSteps));
         } else {
             FaultIn(ready, n);
         }
         ready += n;
         cursor.limit = ready;
         stats.faultedIn += n;
+    }
+
+    // Helpers for the steps from ready on, which start at once on the first kAhead of them.
+    void startAhead() {
+        const std::size_t left = static_cast<std::size_t>(end - ready) / kStep;
+        if (left < 2 * kAhead && !spare) spare = NewMapping();
+        ahead = new Ahead(ready, left, spare);
+        ahead->wanted.store(std::min({ahead->steps, kAhead, aheadSteps}));
+        try {
+            for (int i = 0; i < kHelpers; ++i)
+                ahead->helpers.emplace_back([a = ahead] { a->help(); });
+        } catch (const std::system_error&) {
+            // No threads to be had: the steps are faulted in here, as without helpers.
+        }
+    }
+
+    // A scope begins, for a load of at most about `records` records: the helpers fault in no
+    // more steps than those hold. With no freed records to reuse, the load is to slice fresh
+    // memory from the start: the helpers start now, while the file is opened and its first bytes
+    // read.
+    void beginAhead(std::size_t records) {
+        if (aheadScopes++ > 0) return;
+        aheadSteps = records / (kStep / kSlot) + 1;
+        if (ahead || runs || inRun) return;
+        if (!mapped) map();
+        startAhead();
     }
 
     void endAhead() {
@@ -321,9 +340,11 @@ void GiveToPool(void* p) noexcept {
 } // namespace recordpool
 #endif
 
-RecordPoolAhead::RecordPoolAhead() {
+RecordPoolAhead::RecordPoolAhead(std::size_t records) {
 #ifndef REELWICK_NO_POOL
-    ++recordpool::pool.aheadScopes;
+    recordpool::pool.beginAhead(records);
+#else
+    (void)records;
 #endif
 }
 

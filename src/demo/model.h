@@ -60,12 +60,13 @@ bool RecordPoolEnabled();
 // While one lives on a thread, its record pool has the fresh memory it is about to slice faulted
 // in by helper threads, a few steps ahead, instead of faulting in each step itself when it gets
 // there: a load takes its records faster than one thread brings pages in on a system where each
-// first touch of memory is expensive. When the last one ends, the helpers stop and what they
-// faulted in beyond one step past the records sliced is given back, as if they had never run.
-// Nothing happens while the pool reuses freed records.
+// first touch of memory is expensive. records bounds what the helpers bring in: the most the
+// load is expected to take (more are faulted in as without helpers). When the last one ends,
+// the helpers stop and what they faulted in beyond one step past the records sliced is given
+// back, as if they had never run. Nothing happens while the pool reuses freed records.
 class RecordPoolAhead {
   public:
-    RecordPoolAhead();
+    explicit RecordPoolAhead(std::size_t records);
     ~RecordPoolAhead();
     RecordPoolAhead(const RecordPoolAhead&) = delete;
     RecordPoolAhead& operator=(const RecordPoolAhead&) = delete;

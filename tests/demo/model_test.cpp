@@ -174,7 +174,7 @@ TEST(RecordPool, GivesBackWhatItsHelpersFaultedInAhead) {
             for (int i = 0; i < before; ++i)
                 records.push_back(std::make_unique<demo::TMsg>());
             {
-                demo::RecordPoolAhead ahead;
+                demo::RecordPoolAhead ahead(kRecords);
                 for (int i = 0; i < kRecords; ++i) {
                     records.push_back(std::make_unique<demo::TMsg>());
                     records.back()->pos = i;
