@@ -58,7 +58,7 @@ void FaultIn(char* from, std::size_t n) {
 // in by helpers up to kAhead steps beyond the one the pool waits for. The pool (or a helper)
 // claims a step before faulting it in, so each is faulted in once, and waits for the one it
 // needs to be done.
-constexpr std::size_t kAhead = 8;
+constexpr std::size_t kAhead = 4;
 constexpr int kHelpers = 4;
 
 struct Ahead {
