@@ -27,7 +27,8 @@ namespace recordpool {
 // A mapping is faulted in ahead of the slicing in steps of kStep, each with one call (a huge
 // page where the system gives them, else every page of the step at once): a load that found its
 // pages one fault at a time spent more on the faults than on reading. At most one step is in
-// memory beyond the records sliced.
+// memory beyond the records sliced, but for the few that helpers bring in ahead of a load while
+// it reads (Ahead, below), which are given back when it ends.
 //
 // Freed slots are kept as runs, not one by one: a closed document frees its records chain by
 // chain, in the order a load sliced them, so each block's records and the block itself become one
@@ -62,9 +63,9 @@ constexpr std::size_t kAhead = 4;
 constexpr int kHelpers = 4;
 
 struct Ahead {
-    char* base = nullptr;      // the first step
-    std::size_t inBase = 0;    // steps from base to the end of its mapping
-    char* next = nullptr;      // the next mapping, or none
+    char* base = nullptr;   // the first step
+    std::size_t inBase = 0; // steps from base to the end of its mapping
+    char* next = nullptr;   // the next mapping, or none
     std::size_t steps = 0;
     std::atomic<std::size_t> claimed{0}; // steps before this one are claimed
     std::atomic<std::size_t> wanted{0};  // helpers claim steps before this one
@@ -79,10 +80,13 @@ struct Ahead {
             done[i].store(false, std::memory_order_relaxed);
     }
 
-    char* at(std::size_t i) const { return i < inBase ? base + i * kStep : next + (i - inBase) * kStep; }
+    char* at(std::size_t i) const {
+        return i < inBase ? base + i * kStep : next + (i - inBase) * kStep;
+    }
     // The step that starts at p (or the end of the first mapping's steps).
     std::size_t indexOf(const char* p) const {
-        if (p >= base && p <= base + inBase * kStep) return static_cast<std::size_t>(p - base) / kStep;
+        if (p >= base && p <= base + inBase * kStep)
+            return static_cast<std::size_t>(p - base) / kStep;
         return inBase + static_cast<std::size_t>(p - next) / kStep;
     }
 
@@ -138,8 +142,7 @@ struct Ahead {
         for (std::thread& t : helpers)
             t.join();
         for (std::size_t i = from; i < steps; ++i)
-            if (done[i].load(std::memory_order_acquire))
-                ::madvise(at(i), kStep, MADV_DONTNEED);
+            if (done[i].load(std::memory_order_acquire)) ::madvise(at(i), kStep, MADV_DONTNEED);
     }
 };
 
@@ -184,9 +187,7 @@ struct Pool {
     RecordPoolStats stats;
 
     char* freshCursor() const { return inRun ? fresh : cursor.cur; }
-    std::size_t sliced() const {
-        return static_cast<std::size_t>(freshCursor() - mapped) / kSlot;
-    }
+    std::size_t sliced() const { return static_cast<std::size_t>(freshCursor() - mapped) / kSlot; }
 
     void* take() {
         Cursor& c = cursor;

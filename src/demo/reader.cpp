@@ -80,8 +80,8 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
     doc.CDTrack = StrToInt(ReadHeaderLine(in, kMaxHeaderText));
 
     // One allocation for the block list: a block takes its 16 header bytes at least.
-    doc.blocks.reserve(doc.blocks.size() +
-                       static_cast<std::size_t>(std::min<std::int64_t>(kMaxLoadedBlocks, S / 16 + 1)));
+    const std::int64_t mostBlocks = std::min<std::int64_t>(kMaxLoadedBlocks, S / 16 + 1);
+    doc.blocks.reserve(doc.blocks.size() + static_cast<std::size_t>(mostBlocks));
 
     int B = 0;
     std::int64_t N = 0;

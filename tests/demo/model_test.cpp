@@ -151,7 +151,8 @@ TEST(RecordPool, ReusesRecordsFreedInAnyOrderOnce) {
             for (auto& r : live)
                 if (!r) {
                     r = std::make_unique<demo::TMsg>();
-                    ASSERT_EQ(freed.erase(r.get()), 1u) << "a slot that was not free, round " << round;
+                    ASSERT_EQ(freed.erase(r.get()), 1u)
+                        << "a slot that was not free, round " << round;
                 }
             EXPECT_TRUE(freed.empty());
             EXPECT_EQ(demo::RecordPoolStatus().sliced, sliced) << round;
