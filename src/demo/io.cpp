@@ -19,6 +19,9 @@ namespace demo {
 
 namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
+// Reads go through a smaller buffer: it stays in the cache between the copy and the parsing, and a
+// first read in a process brings a quarter of the pages in.
+constexpr std::size_t kReadBufferSize = 256 << 10;
 
 std::string SystemText(int error) {
     return sys::ErrorText(error);
@@ -59,7 +62,7 @@ InFile::InFile(const std::string& path) : path_(path) {
         throw Error(OpenErrorText(path, e));
     }
     // Small files get a buffer of their own size: opening one must stay cheap.
-    bufCap_ = static_cast<std::size_t>(std::clamp<std::int64_t>(size_, 1, kBufferSize));
+    bufCap_ = static_cast<std::size_t>(std::clamp<std::int64_t>(size_, 1, kReadBufferSize));
     constexpr std::size_t kAlign = 64;
     buf_.reset(static_cast<unsigned char*>(sys::AllocateAligned(kAlign, bufCap_)));
     if (!buf_) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,8 +20,8 @@ namespace demo {
 using Bytes = std::vector<std::uint8_t>;
 
 // One message record. A chain of these ends in the terminator: kind 0, len 0, no next.
-// Records are allocated from a recycling pool (see model.cpp): a demo holds about a million,
-// so the size of this matters (56 bytes).
+// Records are allocated from a recycling pool (see below and model.cpp): a demo holds about a
+// million, so the size of this matters (56 bytes).
 struct TMsg {
     std::int32_t kind = 0;
     std::int32_t len = 0;        // total length, kind byte included
@@ -56,6 +57,91 @@ struct RecordPoolStats {
 RecordPoolStats RecordPoolStatus();
 bool RecordPoolEnabled();
 
+// While one lives on a thread, its record pool has the fresh memory it is about to slice faulted
+// in by helper threads, a few steps ahead, instead of faulting in each step itself when it gets
+// there: a load takes its records faster than one thread brings pages in on a system where each
+// first touch of memory is expensive. records bounds what the helpers bring in: the most the
+// load is expected to take (more are faulted in as without helpers). When the last one ends,
+// the helpers stop and what they faulted in beyond one step past the records sliced is given
+// back, as if they had never run. Nothing happens while the pool reuses freed records.
+class RecordPoolAhead {
+  public:
+    explicit RecordPoolAhead(std::size_t records);
+    ~RecordPoolAhead();
+    RecordPoolAhead(const RecordPoolAhead&) = delete;
+    RecordPoolAhead& operator=(const RecordPoolAhead&) = delete;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+#define REELWICK_NO_POOL 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define REELWICK_NO_POOL 1
+#endif
+#endif
+
+namespace recordpool {
+
+constexpr std::size_t kSlot = (sizeof(TMsg) + alignof(TMsg) - 1) / alignof(TMsg) * alignof(TMsg);
+
+// What a record's allocation reads and writes: the run of slots it slices from, front to back.
+// That run is either fresh memory, faulted in up to limit, or a run of freed slots; model.cpp
+// keeps the others and moves from one to the next. A load takes its million records here, so
+// the common case is this inline step with no call.
+struct Cursor {
+    char* cur = nullptr;
+    char* limit = nullptr;
+    std::int64_t records = 0;
+};
+#ifndef REELWICK_NO_POOL
+extern constinit thread_local Cursor cursor;
+#endif
+
+void* TakeSlow();
+void GiveToPool(void* p) noexcept;
+
+inline void Give(void* p) noexcept {
+#ifdef REELWICK_NO_POOL
+    ::operator delete(p);
+#else
+    GiveToPool(p);
+#endif
+}
+
+// Sanitizer builds take every record from the global allocator, so that use-after-free is
+// still caught.
+inline void* Take(std::size_t size) {
+#ifdef REELWICK_NO_POOL
+    return ::operator new(size);
+#else
+    (void)size;
+    Cursor& c = cursor;
+    if (c.limit - c.cur >= static_cast<std::ptrdiff_t>(kSlot)) [[likely]] {
+        void* s = c.cur;
+        c.cur += kSlot;
+        ++c.records;
+        return s;
+    }
+    return TakeSlow();
+#endif
+}
+
+} // namespace recordpool
+
+inline void* TMsg::operator new(std::size_t size) {
+    if (size != sizeof(TMsg)) return ::operator new(size);
+    return recordpool::Take(size);
+}
+
+inline void TMsg::operator delete(void* p, std::size_t size) noexcept {
+    if (!p) return;
+    if (size != sizeof(TMsg)) {
+        ::operator delete(p);
+        return;
+    }
+    recordpool::Give(p);
+}
+
 // One block: its header values and the head of its chain (never empty).
 struct TMessageBlock {
     std::int32_t len = 0;
@@ -67,8 +153,20 @@ struct TMessageBlock {
     Bytes data; // the block's bytes while it is parsed or streamed; empty in a document
 
     // From the records' pool: a demo holds tens of thousands.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size) {
+        static_assert(sizeof(TMessageBlock) <= recordpool::kSlot &&
+                      alignof(TMessageBlock) <= alignof(TMsg));
+        if (size != sizeof(TMessageBlock)) return ::operator new(size);
+        return recordpool::Take(size);
+    }
+    static void operator delete(void* p, std::size_t size) noexcept {
+        if (!p) return;
+        if (size != sizeof(TMessageBlock)) {
+            ::operator delete(p);
+            return;
+        }
+        recordpool::Give(p);
+    }
 };
 
 // A block in a list: the list text ("block 12" at load time, never renumbered) and the block.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "demo/reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -73,7 +74,14 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
     if (S == 0) return result;
 
     ProgressScope shown(progress, kBarMax);
+    // The records' fresh memory faulted in ahead of them: a message takes 4 bytes of the file
+    // or more in nearly every demo.
+    RecordPoolAhead ahead(static_cast<std::size_t>(S / 4) + 1);
     doc.CDTrack = StrToInt(ReadHeaderLine(in, kMaxHeaderText));
+
+    // One allocation for the block list: a block takes its 16 header bytes at least.
+    const std::int64_t mostBlocks = std::min<std::int64_t>(kMaxLoadedBlocks, S / 16 + 1);
+    doc.blocks.reserve(doc.blocks.size() + static_cast<std::size_t>(mostBlocks));
 
     int B = 0;
     std::int64_t N = 0;

@@ -71,6 +71,13 @@ char* ReservePages(std::size_t n, std::size_t align);
 // Makes [from, from + n) of reserved space usable and present in memory at once, with as few
 // calls into the system as it allows (a huge page where there are such). Throws std::bad_alloc.
 void FaultIn(char* from, std::size_t n);
+// The same by a write to each page in turn, for threads that bring pages in beside others at
+// work: a single call for the whole range may hold the process's lock of its mappings
+// throughout, where a page fault takes only that of the one mapping.
+void TouchPages(char* from, std::size_t n);
+// Gives the pages of [from, from + n) back to the system; the space stays reserved, and
+// FaultIn or TouchPages make it usable again (as fresh zeroed pages).
+void ReleasePages(char* from, std::size_t n) noexcept;
 
 // Identity and state of a file: which file it is (volume and file number), its size and its last
 // change to the nanosecond where the file system keeps it that fine. size -1: no such file.

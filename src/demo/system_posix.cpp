@@ -165,11 +165,19 @@ void FaultIn(char* from, std::size_t n) {
 #ifdef MADV_POPULATE_WRITE
     if (::madvise(from, n, MADV_POPULATE_WRITE) == 0) return;
 #endif
-    // A system without the call: one write per page. The pages are fresh, so writing a zero
-    // changes nothing.
+    // A system without the call: one write per page.
+    TouchPages(from, n);
+}
+
+void TouchPages(char* from, std::size_t n) {
+    // The pages are fresh, so writing a zero changes nothing.
     static const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     for (std::size_t o = 0; o < n; o += page)
         *static_cast<volatile char*>(from + o) = 0;
+}
+
+void ReleasePages(char* from, std::size_t n) noexcept {
+    ::madvise(from, n, MADV_DONTNEED);
 }
 
 FileState StateOf(const std::string& path) {

@@ -311,11 +311,23 @@ char* ReservePages(std::size_t n, std::size_t align) {
 }
 
 void FaultIn(char* from, std::size_t n) {
+    TouchPages(from, n);
+}
+
+// Committing the pages first: reserved space has none behind it until then.
+void TouchPages(char* from, std::size_t n) {
     if (!::VirtualAlloc(from, n, MEM_COMMIT, PAGE_READWRITE)) throw std::bad_alloc();
-    SYSTEM_INFO info;
-    ::GetSystemInfo(&info);
-    for (std::size_t o = 0; o < n; o += info.dwPageSize)
+    static const std::size_t page = [] {
+        SYSTEM_INFO info;
+        ::GetSystemInfo(&info);
+        return static_cast<std::size_t>(info.dwPageSize);
+    }();
+    for (std::size_t o = 0; o < n; o += page)
         *static_cast<volatile char*>(from + o) = 0;
+}
+
+void ReleasePages(char* from, std::size_t n) noexcept {
+    ::VirtualFree(from, n, MEM_DECOMMIT);
 }
 
 FileState StateOf(const std::string& path) {

@@ -3,10 +3,45 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
 #include <thread>
+
 #include <vector>
 
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+// The first page of [from, from + n) that is in memory (committed, on Windows), or -1.
+long FirstResidentPage(std::uintptr_t from, std::size_t n) {
+#ifdef _WIN32
+    for (std::uintptr_t at = from; at < from + n;) {
+        MEMORY_BASIC_INFORMATION info;
+        if (::VirtualQuery(reinterpret_cast<void*>(at), &info, sizeof info) == 0) return -1;
+        if (info.State == MEM_COMMIT) return static_cast<long>((at - from) / 4096);
+        at = reinterpret_cast<std::uintptr_t>(info.BaseAddress) + info.RegionSize;
+    }
+    return -1;
+#else
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> resident(n / page);
+    if (::mincore(reinterpret_cast<void*>(from), n, resident.data()) != 0) return -2;
+    for (std::size_t i = 0; i < resident.size(); ++i)
+        if (resident[i] & 1) return static_cast<long>(i);
+    return -1;
+#endif
+}
 
 TEST(Text, HoldsAnyBytesInlineOrOnTheHeap) {
     for (std::size_t n : {0u, 1u, 22u, 23u, 24u, 30u, 31u, 32u, 1000u}) {
@@ -110,6 +145,82 @@ TEST(RecordPool, GrowsPastOneMappingAndReusesFreedRecords) {
         EXPECT_EQ(reused.reserved, grown.reserved);
         EXPECT_EQ(reused.faultedIn, grown.faultedIn);
     });
+}
+
+// Freed records are kept as runs of neighbouring slots that grow and join; whatever the order of
+// the frees, each slot is handed out again once, and only after it was freed.
+TEST(RecordPool, ReusesRecordsFreedInAnyOrderOnce) {
+    if (!demo::RecordPoolEnabled()) GTEST_SKIP() << "records come from the global allocator";
+    OnFreshThread([] {
+        constexpr int kRecords = 50000;
+        std::vector<std::unique_ptr<demo::TMsg>> live;
+        for (int i = 0; i < kRecords; ++i)
+            live.push_back(std::make_unique<demo::TMsg>());
+        const std::size_t sliced = demo::RecordPoolStatus().sliced;
+        std::mt19937 random(7);
+        for (int round = 0; round < 5; ++round) {
+            // Half of them freed: front to back, back to front, as a closed document frees its
+            // blocks (each block's chain after its head, then the head and the block), or in a
+            // random order.
+            std::vector<std::size_t> order(live.size());
+            for (std::size_t i = 0; i < order.size(); ++i)
+                order[i] = i;
+            if (round == 1) std::reverse(order.begin(), order.end());
+            if (round == 2)
+                for (std::size_t i = 0; i + 5 <= order.size(); i += 5) {
+                    const std::size_t block[] = {i + 2, i + 3, i + 4, i + 1, i};
+                    std::copy(std::begin(block), std::end(block), order.begin() + i);
+                }
+            if (round >= 3) std::shuffle(order.begin(), order.end(), random);
+            std::set<const void*> freed;
+            for (std::size_t k = 0; k < order.size() / 2; ++k) {
+                freed.insert(live[order[k]].get());
+                live[order[k]].reset();
+            }
+            for (auto& r : live)
+                if (!r) {
+                    r = std::make_unique<demo::TMsg>();
+                    ASSERT_EQ(freed.erase(r.get()), 1u)
+                        << "a slot that was not free, round " << round;
+                }
+            EXPECT_TRUE(freed.empty());
+            EXPECT_EQ(demo::RecordPoolStatus().sliced, sliced) << round;
+            EXPECT_EQ(demo::RecordPoolStatus().records, kRecords) << round;
+        }
+    });
+}
+
+// Helpers fault the fresh memory in ahead of the records while a RecordPoolAhead lives, from the
+// start of a mapping or from near its end on into the next one; after it the pool holds no more
+// in memory than without them: nothing from the step after the one that holds its last record on.
+TEST(RecordPool, GivesBackWhatItsHelpersFaultedInAhead) {
+    if (!demo::RecordPoolEnabled()) GTEST_SKIP() << "records come from the global allocator";
+    // Records taken before: none, or all but 2.6 MiB of a mapping's 64 MiB.
+    for (int before : {0, 1150000}) {
+        OnFreshThread([before] {
+            constexpr std::size_t kStep = std::size_t{2} << 20;
+            constexpr int kRecords = 200000; // about 11 MiB: several steps
+            std::vector<std::unique_ptr<demo::TMsg>> records;
+            for (int i = 0; i < before; ++i)
+                records.push_back(std::make_unique<demo::TMsg>());
+            {
+                demo::RecordPoolAhead ahead(kRecords);
+                for (int i = 0; i < kRecords; ++i) {
+                    records.push_back(std::make_unique<demo::TMsg>());
+                    records.back()->pos = i;
+                }
+            }
+            for (int i = 0; i < kRecords; ++i)
+                ASSERT_EQ(records[static_cast<std::size_t>(before + i)]->pos, i) << before;
+            const demo::RecordPoolStats s = demo::RecordPoolStatus();
+            EXPECT_LT(s.faultedIn, s.sliced * s.slotSize + kStep) << before;
+
+            const auto last = reinterpret_cast<std::uintptr_t>(records.back().get());
+            const std::uintptr_t from = (last / kStep + 2) * kStep;
+            EXPECT_EQ(FirstResidentPage(from, 8 * kStep), -1)
+                << "a page after the records is in memory, " << before;
+        });
+    }
 }
 
 TEST(RecordPool, FaultsInNoMoreThanOneStepBeyondItsRecords) {
