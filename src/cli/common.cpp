@@ -243,7 +243,6 @@ WorkFolder::WorkFolder() {
 
 WorkFolder::~WorkFolder() {
     SetLiveFolder({}, {});
-    demo::sys::MakeWritable(workFile_);
     std::error_code ec;
     fs::remove_all(demo::sys::PathOf(path_), ec);
 }

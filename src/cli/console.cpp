@@ -13,11 +13,7 @@
 #include <fcntl.h>
 #include <io.h>
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "demo/win32.h"
 
 #include <shellapi.h>
 #else
@@ -106,14 +102,13 @@ bool terminal = false;
 void SetUpStreams() {
     ::_setmode(::_fileno(stdout), _O_BINARY);
     ::_setmode(::_fileno(stderr), _O_BINARY);
-    if (DWORD mode = 0; ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode))
-        ::SetConsoleOutputCP(CP_UTF8);
-    // The bar needs a console that reads control codes (Windows 10 and later).
     HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
-    if (DWORD mode = 0; ::GetConsoleMode(err, &mode)) {
-        ::SetConsoleOutputCP(CP_UTF8);
-        terminal = ::SetConsoleMode(err, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
-    }
+    DWORD outMode = 0, errMode = 0;
+    const bool outConsole = ::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &outMode);
+    const bool errConsole = ::GetConsoleMode(err, &errMode);
+    if (outConsole || errConsole) ::SetConsoleOutputCP(CP_UTF8);
+    // The bar needs a console that reads control codes (Windows 10 and later).
+    terminal = errConsole && ::SetConsoleMode(err, errMode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 
 bool StderrIsTerminal() {

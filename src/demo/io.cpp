@@ -23,12 +23,6 @@ constexpr std::size_t kBufferSize = 1 << 20;
 // first read in a process brings a quarter of the pages in.
 constexpr std::size_t kReadBufferSize = 256 << 10;
 
-std::string SystemText(int error) {
-    return sys::ErrorText(error);
-}
-} // namespace
-
-namespace {
 WriteFaultHook& FaultHook() {
     static WriteFaultHook hook;
     return hook;
@@ -43,7 +37,7 @@ void SetWriteFaultHook(WriteFaultHook hook) {
 }
 
 std::string OpenErrorText(const std::string& path, int error) {
-    return "Cannot open file \"" + path + "\". " + SystemText(error);
+    return "Cannot open file \"" + path + "\". " + sys::ErrorText(error);
 }
 
 InFile::InFile(const std::string& path) : path_(path) {
@@ -84,7 +78,7 @@ bool InFile::fill() {
     bufPos_ = 0;
     bufLen_ = std::fread(buf_.get(), 1, bufCap_, f_);
     if (bufLen_ == 0 && std::ferror(f_))
-        throw Error("Read error in file \"" + path_ + "\". " + SystemText(errno));
+        throw Error("Read error in file \"" + path_ + "\". " + sys::ErrorText(errno));
     return bufLen_ > 0;
 }
 
@@ -94,7 +88,7 @@ void InFile::seek(std::int64_t offset) {
         return;
     }
     if (!sys::Seek(f_, offset))
-        throw Error("Seek error in file \"" + path_ + "\". " + SystemText(errno));
+        throw Error("Seek error in file \"" + path_ + "\". " + sys::ErrorText(errno));
     bufStart_ = offset;
     bufLen_ = 0;
     bufPos_ = 0;
@@ -112,7 +106,7 @@ std::size_t InFile::read(void* dst, std::size_t n) {
                 std::size_t want = n - done;
                 std::size_t got = std::fread(out + done, 1, want, f_);
                 if (got == 0 && std::ferror(f_))
-                    throw Error("Read error in file \"" + path_ + "\". " + SystemText(errno));
+                    throw Error("Read error in file \"" + path_ + "\". " + sys::ErrorText(errno));
                 bufStart_ += static_cast<std::int64_t>(got);
                 done += got;
                 if (got < want) break;
@@ -201,7 +195,7 @@ OutFile::OutFile(const std::string& target) : target_(target) {
     RemoveStaleTemporaries(dir, prefix);
     f_ = sys::CreateUniqueFile(
         sys::TextOf(dir / sys::PathOf(prefix + std::to_string(sys::ProcessId()) + "-")), temp_);
-    if (!f_) throw Error("Cannot create file \"" + target + "\". " + SystemText(errno));
+    if (!f_) throw Error("Cannot create file \"" + target + "\". " + sys::ErrorText(errno));
     // A new file gets the usual permissions; a replaced one keeps its own.
     sys::CopyPermissions(f_, target);
     std::setvbuf(f_, nullptr, _IONBF, 0);
@@ -213,7 +207,7 @@ OutFile::~OutFile() {
 }
 
 void OutFile::fail(int error) {
-    throw Error("Cannot write file \"" + target_ + "\". " + SystemText(error));
+    throw Error("Cannot write file \"" + target_ + "\". " + sys::ErrorText(error));
 }
 
 void OutFile::flush() {
@@ -301,7 +295,7 @@ void OutFile::CommitAll(const std::vector<OutFile*>& files) {
         if (int e = FlushFolder(dir, f->target_))
             throw Error("\"" + f->target_ +
                         "\" was written, but its folder could not be flushed to the disk. " +
-                        SystemText(e) + ". A power cut may still undo the change.");
+                        sys::ErrorText(e) + ". A power cut may still undo the change.");
     }
 }
 

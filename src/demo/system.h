@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -95,7 +96,7 @@ class FileLock {
   public:
     // Opens (creating when missing) and locks path. Returns the lock, or nullptr with error set
     // to EWOULDBLOCK when another process holds it, or to the errno value of the failure.
-    static FileLock* TryLock(const std::string& path, int& error);
+    static std::unique_ptr<FileLock> TryLock(const std::string& path, int& error);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

@@ -191,7 +191,7 @@ FileState StateOf(const std::string& path) {
     return s;
 }
 
-FileLock* FileLock::TryLock(const std::string& path, int& error) {
+std::unique_ptr<FileLock> FileLock::TryLock(const std::string& path, int& error) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) {
         error = errno;
@@ -202,7 +202,7 @@ FileLock* FileLock::TryLock(const std::string& path, int& error) {
         ::close(fd);
         return nullptr;
     }
-    return new FileLock(fd);
+    return std::unique_ptr<FileLock>(new FileLock(fd));
 }
 
 FileLock::~FileLock() {

@@ -16,11 +16,7 @@
 #include <malloc.h>
 #include <sys/stat.h>
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "demo/win32.h"
 
 #include "demo/system.h"
 
@@ -358,7 +354,7 @@ namespace {
 constexpr DWORD kLockOffsetHigh = 0x40000000;
 } // namespace
 
-FileLock* FileLock::TryLock(const std::string& path, int& error) {
+std::unique_ptr<FileLock> FileLock::TryLock(const std::string& path, int& error) {
     HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -375,7 +371,7 @@ FileLock* FileLock::TryLock(const std::string& path, int& error) {
             code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING ? EWOULDBLOCK : ErrnoOf(code);
         return nullptr;
     }
-    return new FileLock(reinterpret_cast<std::intptr_t>(h));
+    return std::unique_ptr<FileLock>(new FileLock(reinterpret_cast<std::intptr_t>(h)));
 }
 
 FileLock::~FileLock() {

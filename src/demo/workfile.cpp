@@ -78,7 +78,7 @@ std::error_code CopyToWorkFile(const std::string& source, const std::string& wor
 std::unique_ptr<WorkFileLock> WorkFileLock::Acquire(const std::string& path) {
     sys::MakeWritable(path);
     int error = 0;
-    std::unique_ptr<sys::FileLock> lock(sys::FileLock::TryLock(path, error));
+    std::unique_ptr<sys::FileLock> lock = sys::FileLock::TryLock(path, error);
     if (lock) return std::unique_ptr<WorkFileLock>(new WorkFileLock(std::move(lock)));
     if (error == EWOULDBLOCK) throw Error(kWorkFileInUseText);
     throw Error("Cannot open file \"" + path + "\". " + sys::ErrorText(error));

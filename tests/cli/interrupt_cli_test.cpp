@@ -31,63 +31,26 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Listing(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-#ifdef _WIN32
-// A reelwick-cli run whose progress lines (REELWICK_PROGRESS=lines) come through a pipe of the
-// smallest buffer, attached to the test's own console, so that console events reach it.
+// A reelwick-cli run whose progress lines (REELWICK_PROGRESS=lines) come through the smallest
+// buffer there is: the program can run only a few lines ahead of what the test has read, so a
+// stop request sent after a line reaches it at that point of its work, however loaded the
+// machine is. POSIX systems: a socket with the smallest send buffer, and signals. Windows: a
+// pipe of the smallest buffer, and events of the test's own console, to which the run is
+// attached.
 class LiveRun {
   public:
-    LiveRun(const std::vector<std::string>& args, const fs::path& tmpDir) {
-        AttachConsole();
-        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        HANDLE write = nullptr;
-        if (!::CreatePipe(&read_, &write, &inherit, 1)) {
-            ADD_FAILURE() << "no pipe";
-            return;
-        }
-        ::SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
-        HANDLE null =
-            ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                          &inherit, OPEN_EXISTING, 0, nullptr);
-        std::wstring commandLine = L"\"" + demo::sys::PathOf(REELWICK_CLI).native() + L"\"";
-        for (const std::string& a : args)
-            commandLine += L" \"" + demo::sys::PathOf(a).native() + L"\"";
-        std::wstring env = ChildEnvironment(tmpDir, {L"REELWICK_PROGRESS=lines"});
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = null;
-        startup.hStdOutput = null;
-        startup.hStdError = write;
-        if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                              CREATE_UNICODE_ENVIRONMENT, env.data(), nullptr, &startup, &process_))
-            ADD_FAILURE() << "cannot start " << REELWICK_CLI << ": " << ::GetLastError();
-        ::CloseHandle(write);
-        ::CloseHandle(null);
-    }
-    ~LiveRun() {
-        if (process_.hProcess) {
-            kill();
-            wait();
-        }
-        if (read_) ::CloseHandle(read_);
-    }
+    LiveRun(const std::vector<std::string>& args, const fs::path& tmpDir);
+    ~LiveRun();
 
-    // As the POSIX one below.
+    // Reads up to and including the first line that starts with prefix and whose number after
+    // it is at least from ("Writing 4000 of 32501"); false at the end of the output.
     bool waitFor(const std::string& prefix, long from = 0) {
         for (;;) {
             std::size_t end;
             while ((end = pending_.find('\n')) == std::string::npos) {
                 char buf[256];
-                DWORD n = 0;
-                if (!::ReadFile(read_, buf, sizeof buf, &n, nullptr) || n == 0) return false;
+                const std::size_t n = readSome(buf, sizeof buf);
+                if (n == 0) return false;
                 pending_.append(buf, n);
             }
             const std::string line = pending_.substr(0, end);
@@ -98,14 +61,13 @@ class LiveRun {
                 return true;
         }
     }
-    // Ctrl-C or Ctrl-Break at the console: every program attached to it gets the event, the
-    // test itself too, which ignores it.
-    void stop(int event) { ::GenerateConsoleCtrlEvent(static_cast<DWORD>(event), 0); }
-    void kill() { ::TerminateProcess(process_.hProcess, 137); }
+    // A signal (POSIX) or a console event (Windows) that asks the run to stop.
+    void stop(int request);
+    void kill();
+    // Reads the rest of the output and waits for the end; the exit status, or -signal.
     int finish() {
         char buf[4096];
-        DWORD n = 0;
-        while (::ReadFile(read_, buf, sizeof buf, &n, nullptr) && n > 0)
+        for (std::size_t n; (n = readSome(buf, sizeof buf)) > 0;)
             rest_.append(buf, n);
         return wait();
     }
@@ -113,6 +75,10 @@ class LiveRun {
     const std::string& rest() const { return rest_; }
 
   private:
+    std::size_t readSome(char* buf, std::size_t n); // 0 at the end of the output
+    int wait();
+
+#ifdef _WIN32
     // One console of the test's own, made once: console events go to the programs attached to
     // a console, and the one the test was started with (if any) is shared with its runner.
     static void AttachConsole() {
@@ -124,133 +90,131 @@ class LiveRun {
         }();
         static_cast<void>(attached);
     }
-    static BOOL WINAPI Ignore(DWORD) { return TRUE; }
-
-    int wait() {
-        ::WaitForSingleObject(process_.hProcess, INFINITE);
-        DWORD code = 0;
-        ::GetExitCodeProcess(process_.hProcess, &code);
-        ::CloseHandle(process_.hThread);
-        ::CloseHandle(process_.hProcess);
-        process_ = {};
-        return static_cast<int>(code);
+    static BOOL WINAPI Ignore(DWORD) {
+        return TRUE;
     }
 
     PROCESS_INFORMATION process_{};
     HANDLE read_ = nullptr;
+#else
+    pid_t pid_ = -1;
+    int fd_ = -1;
+#endif
     std::string pending_, seen_, rest_;
 };
 
 struct StopRequest {
     const char* name;
-    int event;
+    int request;
     int status;
 };
+
+#ifdef _WIN32
+LiveRun::LiveRun(const std::vector<std::string>& args, const fs::path& tmpDir) {
+    AttachConsole();
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE write = nullptr;
+    if (!::CreatePipe(&read_, &write, &inherit, 1)) {
+        ADD_FAILURE() << "no pipe";
+        return;
+    }
+    ::SetHandleInformation(read_, HANDLE_FLAG_INHERIT, 0);
+    HANDLE null =
+        ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      &inherit, OPEN_EXISTING, 0, nullptr);
+    STARTUPINFOW startup{};
+    startup.hStdInput = null;
+    startup.hStdOutput = null;
+    startup.hStdError = write;
+    process_ = StartCli(args, tmpDir, {L"REELWICK_PROGRESS=lines"}, startup, 0);
+    ::CloseHandle(write);
+    ::CloseHandle(null);
+}
+
+LiveRun::~LiveRun() {
+    if (process_.hProcess) {
+        kill();
+        wait();
+    }
+    if (read_) ::CloseHandle(read_);
+}
+
+// Ctrl-C or Ctrl-Break at the console: every program attached to it gets the event, the test
+// itself too, which ignores it.
+void LiveRun::stop(int event) {
+    ::GenerateConsoleCtrlEvent(static_cast<DWORD>(event), 0);
+}
+
+void LiveRun::kill() {
+    ::TerminateProcess(process_.hProcess, 137);
+}
+
+std::size_t LiveRun::readSome(char* buf, std::size_t n) {
+    DWORD got = 0;
+    return ::ReadFile(read_, buf, static_cast<DWORD>(n), &got, nullptr) ? got : 0;
+}
+
+int LiveRun::wait() {
+    ::WaitForSingleObject(process_.hProcess, INFINITE);
+    DWORD code = 0;
+    ::GetExitCodeProcess(process_.hProcess, &code);
+    ::CloseHandle(process_.hThread);
+    ::CloseHandle(process_.hProcess);
+    process_ = {};
+    return static_cast<int>(code);
+}
+
 // Ctrl-Break and a closed console reach the same handler; wine sends neither to a program.
 const StopRequest kStopRequests[] = {{"Ctrl-C", CTRL_C_EVENT, 128 + SIGINT}};
 #else
-// A reelwick-cli run whose progress lines (REELWICK_PROGRESS=lines) come through a socket with
-// the smallest send buffer: the program can run only a few lines ahead of what the test has
-// read, so a signal sent after a line reaches it at that point of its work, however loaded the
-// machine is.
-class LiveRun {
-  public:
-    LiveRun(const std::vector<std::string>& args, const fs::path& tmpDir) {
-        int pair[2];
-        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-            ADD_FAILURE() << "no socket pair";
-            return;
-        }
-        int small = 1;
-        ::setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-        ::setsockopt(pair[0], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, pair[1], 2);
-
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string_view v(*e);
-            if (v.substr(0, 7) != "TMPDIR=" && v.substr(0, 18) != "REELWICK_PROGRESS=")
-                env.emplace_back(*e);
-        }
-        env.push_back("TMPDIR=" + tmpDir.string());
-        env.push_back("REELWICK_PROGRESS=lines");
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::vector<std::string> argvStrings{REELWICK_CLI};
-        argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argvStrings)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, REELWICK_CLI, &actions, nullptr, argv.data(), envp.data()) != 0)
-            ADD_FAILURE() << "cannot start " << REELWICK_CLI;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pair[1]);
-        fd_ = pair[0];
+LiveRun::LiveRun(const std::vector<std::string>& args, const fs::path& tmpDir) {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+        ADD_FAILURE() << "no socket pair";
+        return;
     }
-    ~LiveRun() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            wait();
-        }
-        if (fd_ >= 0) ::close(fd_);
-    }
+    int small = 1;
+    ::setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    ::setsockopt(pair[0], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], 2);
+    pid_ = SpawnCli(args, tmpDir, {"REELWICK_PROGRESS=lines"}, actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pair[1]);
+    fd_ = pair[0];
+}
 
-    // Reads up to and including the first line that starts with prefix and whose number after
-    // it is at least from ("Writing 4000 of 32501"); false at the end of the output.
-    bool waitFor(const std::string& prefix, long from = 0) {
-        for (;;) {
-            std::size_t end;
-            while ((end = pending_.find('\n')) == std::string::npos) {
-                char buf[256];
-                const ssize_t n = ::read(fd_, buf, sizeof buf);
-                if (n <= 0) return false;
-                pending_.append(buf, static_cast<std::size_t>(n));
-            }
-            const std::string line = pending_.substr(0, end);
-            pending_.erase(0, end + 1);
-            seen_ += line + "\n";
-            if (line.compare(0, prefix.size(), prefix) == 0 &&
-                std::atol(line.c_str() + prefix.size()) >= from)
-                return true;
-        }
+LiveRun::~LiveRun() {
+    if (pid_ > 0) {
+        kill();
+        wait();
     }
-    void stop(int sig) { ::kill(pid_, sig); }
-    void kill() { ::kill(pid_, SIGKILL); }
-    // Reads the rest of the output and waits for the end; the exit status, or -signal.
-    int finish() {
-        char buf[4096];
-        for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;)
-            rest_.append(buf, static_cast<std::size_t>(n));
-        return wait();
-    }
-    const std::string& seen() const { return seen_; }
-    const std::string& rest() const { return rest_; }
+    if (fd_ >= 0) ::close(fd_);
+}
 
-  private:
-    int wait() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    }
+void LiveRun::stop(int sig) {
+    ::kill(pid_, sig);
+}
 
-    pid_t pid_ = -1;
-    int fd_ = -1;
-    std::string pending_, seen_, rest_;
-};
+void LiveRun::kill() {
+    ::kill(pid_, SIGKILL);
+}
 
-struct StopRequest {
-    const char* name;
-    int event;
-    int status;
-};
+std::size_t LiveRun::readSome(char* buf, std::size_t n) {
+    const ssize_t got = ::read(fd_, buf, n);
+    return got > 0 ? static_cast<std::size_t>(got) : 0;
+}
+
+int LiveRun::wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
 const StopRequest kStopRequests[] = {{"SIGINT", SIGINT, 128 + SIGINT},
                                      {"SIGTERM", SIGTERM, 128 + SIGTERM}};
 #endif
@@ -305,7 +269,7 @@ TEST_P(InterruptCli, SignalsStopItAndLeaveEverythingAsItWas) {
         const char* sig = request.name;
         LiveRun run(args(), tmp.path());
         ASSERT_TRUE(run.waitFor(GetParam().verb, GetParam().middle)) << run.seen();
-        run.stop(request.event);
+        run.stop(request.request);
         const int status = run.finish();
         EXPECT_EQ(status, request.status) << sig << run.seen() << run.rest();
         EXPECT_NE(run.rest().find("reelwick-cli " + std::string(GetParam().name) +

@@ -14,11 +14,7 @@
 #include <algorithm>
 #include <cwctype>
 
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "demo/win32.h"
 #else
 #include <fcntl.h>
 #include <spawn.h>
@@ -50,9 +46,9 @@ inline std::string Slurp(const std::filesystem::path& p) {
 
 #ifdef _WIN32
 // The test's environment block with TMPDIR, TMP and TEMP naming tmpDir, and the extra variables
-// ("NAME=VALUE") added, for CreateProcessW.
+// ("NAME=VALUE") added in place of any of the same name, for CreateProcessW.
 inline std::wstring ChildEnvironment(const std::filesystem::path& tmpDir,
-                                     const std::vector<std::wstring>& extra = {}) {
+                                     const std::vector<std::wstring>& extra) {
     std::vector<std::wstring> env;
     wchar_t* block = ::GetEnvironmentStringsW();
     for (const wchar_t* e = block; *e; e += std::wcslen(e) + 1) {
@@ -75,6 +71,79 @@ inline std::wstring ChildEnvironment(const std::filesystem::path& tmpDir,
         envBlock += e + L'\0';
     return envBlock + L'\0';
 }
+
+// One argument as the C library of the started program splits its command line again.
+inline std::wstring QuoteArgument(const std::wstring& arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+    std::wstring q = L"\"";
+    for (std::size_t i = 0;; ++i) {
+        std::size_t slashes = 0;
+        while (i < arg.size() && arg[i] == L'\\')
+            ++i, ++slashes;
+        if (i == arg.size()) {
+            q.append(slashes * 2, L'\\');
+            break;
+        }
+        q.append(arg[i] == L'"' ? slashes * 2 + 1 : slashes, L'\\');
+        q += arg[i];
+    }
+    return q + L"\"";
+}
+
+// Starts reelwick-cli with args and the standard handles of startup, its temporary folder
+// tmpDir and the extra environment variables; the process, or none (hProcess null).
+inline PROCESS_INFORMATION StartCli(const std::vector<std::string>& args,
+                                    const std::filesystem::path& tmpDir,
+                                    const std::vector<std::wstring>& extraEnv,
+                                    STARTUPINFOW& startup, DWORD flags) {
+    std::wstring commandLine = QuoteArgument(demo::sys::PathOf(REELWICK_CLI).native());
+    for (const std::string& a : args)
+        commandLine += L" " + QuoteArgument(demo::sys::PathOf(a).native());
+    std::wstring env = ChildEnvironment(tmpDir, extraEnv);
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    PROCESS_INFORMATION process{};
+    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                          flags | CREATE_UNICODE_ENVIRONMENT, env.data(), nullptr, &startup,
+                          &process))
+        ADD_FAILURE() << "cannot start " << REELWICK_CLI << ": error " << ::GetLastError();
+    return process;
+}
+#else
+// Starts reelwick-cli with args and the file actions given, TMPDIR naming tmpDir and the extra
+// environment variables ("NAME=VALUE") in place of any of the same name; its pid, or -1.
+inline pid_t SpawnCli(const std::vector<std::string>& args, const std::filesystem::path& tmpDir,
+                      const std::vector<std::string>& extraEnv,
+                      const posix_spawn_file_actions_t& actions) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view v(*e);
+        const std::size_t eq = v.find('=');
+        const std::string_view name = eq == std::string_view::npos ? v : v.substr(0, eq + 1);
+        bool replaced = name == "TMPDIR=";
+        for (const std::string& x : extraEnv)
+            replaced = replaced || x.compare(0, name.size(), name) == 0;
+        if (!replaced) env.emplace_back(v);
+    }
+    env.push_back("TMPDIR=" + tmpDir.string());
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<std::string> argvStrings{REELWICK_CLI};
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    auto pointers = [](std::vector<std::string>& strings) {
+        std::vector<char*> p;
+        for (std::string& s : strings)
+            p.push_back(s.data());
+        p.push_back(nullptr);
+        return p;
+    };
+    std::vector<char*> envp = pointers(env), argv = pointers(argvStrings);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, REELWICK_CLI, &actions, nullptr, argv.data(), envp.data()) != 0) {
+        ADD_FAILURE() << "cannot start " << REELWICK_CLI;
+        return -1;
+    }
+    return pid;
+}
 #endif
 
 // Runs reelwick-cli with args; its temporary folder (TMPDIR, and TMP and TEMP on Windows) is
@@ -84,52 +153,19 @@ inline RunResult RunCli(const std::vector<std::string>& args, const std::filesys
     const std::string outPath = io.file("stdout"), errPath = io.file("stderr");
     RunResult r;
 #ifdef _WIN32
-    // The command line as the C library of the program splits it again.
-    auto quote = [](const std::wstring& arg) {
-        if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
-        std::wstring q = L"\"";
-        for (std::size_t i = 0;; ++i) {
-            std::size_t slashes = 0;
-            while (i < arg.size() && arg[i] == L'\\')
-                ++i, ++slashes;
-            if (i == arg.size()) {
-                q.append(slashes * 2, L'\\');
-                break;
-            }
-            q.append(arg[i] == L'"' ? slashes * 2 + 1 : slashes, L'\\');
-            q += arg[i];
-        }
-        return q + L"\"";
-    };
-    std::wstring commandLine = quote(demo::sys::PathOf(REELWICK_CLI).native());
-    for (const std::string& a : args)
-        commandLine += L" " + quote(demo::sys::PathOf(a).native());
-
-    std::wstring envBlock = ChildEnvironment(tmpDir);
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     auto open = [&](const std::wstring& path, DWORD access, DWORD disposition) {
         return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                              disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     };
-    HANDLE in = open(L"NUL", GENERIC_READ, OPEN_EXISTING);
-    HANDLE out = open(demo::sys::PathOf(outPath).native(), GENERIC_WRITE, CREATE_ALWAYS);
-    HANDLE err = open(demo::sys::PathOf(errPath).native(), GENERIC_WRITE, CREATE_ALWAYS);
     STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in;
-    startup.hStdOutput = out;
-    startup.hStdError = err;
-    PROCESS_INFORMATION process{};
-    const BOOL started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                                          CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW,
-                                          envBlock.data(), nullptr, &startup, &process);
-    for (HANDLE h : {in, out, err})
+    startup.hStdInput = open(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    startup.hStdOutput = open(demo::sys::PathOf(outPath).native(), GENERIC_WRITE, CREATE_ALWAYS);
+    startup.hStdError = open(demo::sys::PathOf(errPath).native(), GENERIC_WRITE, CREATE_ALWAYS);
+    PROCESS_INFORMATION process = StartCli(args, tmpDir, {}, startup, CREATE_NO_WINDOW);
+    for (HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
         ::CloseHandle(h);
-    if (!started) {
-        ADD_FAILURE() << "cannot start " << REELWICK_CLI << ": error " << ::GetLastError();
-        return r;
-    }
+    if (!process.hProcess) return r;
     ::WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 0;
     if (::GetExitCodeProcess(process.hProcess, &code)) r.status = static_cast<int>(code);
@@ -143,30 +179,9 @@ inline RunResult RunCli(const std::vector<std::string>& args, const std::filesys
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::string_view(*e).substr(0, 7) != "TMPDIR=") env.emplace_back(*e);
-    env.push_back("TMPDIR=" + tmpDir.string());
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    std::vector<std::string> argvStrings{REELWICK_CLI};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : argvStrings)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, REELWICK_CLI, &actions, nullptr, argv.data(), envp.data());
+    const pid_t pid = SpawnCli(args, tmpDir, {}, actions);
     posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        ADD_FAILURE() << "cannot start " << REELWICK_CLI;
-        return r;
-    }
+    if (pid < 0) return r;
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;

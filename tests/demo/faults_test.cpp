@@ -6,11 +6,7 @@
 #include <cerrno>
 
 #ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "demo/win32.h"
 #else
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,14 +51,6 @@ Bytes LargeDemo() {
         blocks.push_back(Block({Time(i * 0.1f), Print(std::string(250, 'a' + i % 26)),
                                 UpdateFrags(1, static_cast<std::int16_t>(i))}));
     return Demo("-1", blocks);
-}
-
-std::vector<std::string> Listing(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 struct Fault {

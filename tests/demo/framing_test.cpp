@@ -123,11 +123,8 @@ TEST(DamagedInput, EveryOperationRefusesWithANamedErrorAndLeavesNoOutput) {
         }
         EXPECT_EQ(ReadFile(old), (Bytes{'o', 'l', 'd'})) << c.what;
         EXPECT_EQ(ReadFile(bad), c.bytes) << c.what;
-        std::vector<std::string> files;
-        for (const auto& entry : fs::directory_iterator(dir.path()))
-            files.push_back(entry.path().filename().string());
-        std::sort(files.begin(), files.end());
-        EXPECT_EQ(files, (std::vector<std::string>{"bad.dem", "ok.dem", "old.dem"})) << c.what;
+        EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"bad.dem", "ok.dem", "old.dem"}))
+            << c.what;
     }
 }
 

@@ -11,11 +11,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "demo/win32.h"
 #else
 #include <sys/mman.h>
 #include <unistd.h>

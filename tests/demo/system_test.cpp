@@ -22,14 +22,6 @@ namespace sys = demo::sys;
 
 namespace {
 
-std::vector<std::string> Listing(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir))
-        names.push_back(sys::TextOf(e.path().filename()));
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // A demo named in Japanese, opened through a work file in a folder named with accents, saved
 // and split: every name reaches the file system as it was given.
 TEST(System, NamesOutsideAsciiOpenSaveAndSplit) {
@@ -102,8 +94,8 @@ TEST(System, SavingOverATargetThatIsOpen) {
         demo::WriteDemo(doc, target, work);
         ADD_FAILURE() << "replaced a file that is open";
     } catch (const demo::Error& e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot write file \"" + target +
-                                             "\". The file is in use by another program");
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot write file \"" + target + "\". The file is in use by another program");
     }
     EXPECT_EQ(ReadFile(target), old);
     EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"t.dem", "workfile.rwk"}));

@@ -31,13 +31,7 @@ class WriterTest : public ::testing::Test {
         return ReadFile(dir.file(name));
     }
     std::string work() const { return dir.file("workfile.rwk"); }
-    std::vector<std::string> folderListing() const {
-        std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir.path()))
-            names.push_back(e.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> folderListing() const { return Listing(dir.path()); }
 
     TempDir dir;
     demo::Document doc;

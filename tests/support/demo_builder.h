@@ -2,6 +2,7 @@
 // Builds demo bytes for tests: messages, blocks and whole files, byte by byte.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -103,6 +104,15 @@ inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
 inline Bytes ReadFile(const std::filesystem::path& path) {
     std::ifstream f(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+// The names in a folder, sorted.
+inline std::vector<std::string> Listing(const std::filesystem::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(demo::sys::TextOf(e.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // A fresh temporary folder, removed with its contents at the end of the test.
