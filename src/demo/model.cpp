@@ -63,6 +63,7 @@ struct Ahead {
     std::size_t claimed = 0; // steps before this one are claimed
     std::size_t wanted = 0;  // helpers claim steps before this one
     bool stop = false;
+    std::size_t unused = SIZE_MAX; // once stopped: steps from here on are given back
     std::vector<bool> done;
     std::vector<std::thread> helpers;
 
@@ -80,7 +81,8 @@ struct Ahead {
         return inBase + static_cast<std::size_t>(p - next) / kStep;
     }
 
-    // Faults in the claimed step i with the lock released; marks it done.
+    // Faults in the claimed step i with the lock released; marks it done. A step that is done
+    // after the load ended is given back at once, as finish gave back those done before.
     // By writing to each page rather than with one call for the step: the call holds the
     // process's lock of its mappings throughout, and each heap growth of the loading thread
     // (brk, mmap) would wait for it; a page fault locks the pool's mapping alone.
@@ -90,6 +92,11 @@ struct Ahead {
         held.lock();
         done[i] = true;
         changed.notify_all();
+        if (stop && i >= unused) {
+            held.unlock();
+            sys::ReleasePages(at(i), kStep);
+            held.lock();
+        }
     }
 
     void help() {
@@ -114,17 +121,27 @@ struct Ahead {
         changed.wait(held, [&] { return done[i]; });
     }
 
-    // Stops the helpers; gives back the steps from `from` on that they faulted in.
+    // Stops the helpers and gives back the steps from `from` on that they faulted in, without
+    // waiting for those still being faulted in: a helper gives its step back when it is done
+    // (faultIn), which can take milliseconds at the end of every load. The pool slices none of
+    // these steps until it has joined the helpers.
     void finish(std::size_t from) {
+        std::vector<std::size_t> faulted;
         {
             std::lock_guard<std::mutex> held(lock);
             stop = true;
+            unused = from;
+            for (std::size_t i = from; i < steps; ++i)
+                if (done[i]) faulted.push_back(i);
             changed.notify_all();
         }
+        for (std::size_t i : faulted)
+            sys::ReleasePages(at(i), kStep);
+    }
+
+    void join() {
         for (std::thread& t : helpers)
             t.join();
-        for (std::size_t i = from; i < steps; ++i)
-            if (done[i]) sys::ReleasePages(at(i), kStep);
     }
 };
 
@@ -153,6 +170,7 @@ struct Pool {
     int aheadScopes = 0;          // RecordPoolAhead objects alive on this thread
     std::size_t aheadSteps = 0;   // fresh steps their loads may still need, as they expect
     Ahead* ahead = nullptr;       // its helpers, once fresh memory was needed in one
+    Ahead* ended = nullptr;       // the helpers of the last one, stopped but maybe not done
     char* spare = nullptr;        // the next mapping, made ahead for the helpers
     RecordPoolStats stats;
 
@@ -249,6 +267,7 @@ struct Pool {
 
     // Called with the cursor on fresh memory, at most a slot short of ready.
     [[gnu::noinline]] void step() {
+        settle(); // the memory from ready on may be a stopped helper's
         const std::size_t n = std::min<std::size_t>(kStep, static_cast<std::size_t>(end - ready));
         if (aheadScopes > 0 && n == kStep) {
             if (!ahead) startAhead();
@@ -264,6 +283,7 @@ struct Pool {
 
     // Helpers for the steps from ready on, which start at once on the first kAhead of them.
     void startAhead() {
+        settle();
         const std::size_t left = static_cast<std::size_t>(end - ready) / kStep;
         if (left < 2 * kAhead && !spare) spare = NewMapping();
         ahead = new Ahead(ready, left, spare);
@@ -290,10 +310,19 @@ struct Pool {
 
     void endAhead() {
         if (!ahead) return;
+        settle();
         ahead->finish(ahead->indexOf(ready));
-        delete ahead;
-        ahead = nullptr;
+        ended = std::exchange(ahead, nullptr);
     }
+
+    // Waits for the helpers of the last load to be done.
+    void settle() {
+        if (!ended) return;
+        ended->join();
+        delete std::exchange(ended, nullptr);
+    }
+
+    ~Pool() { settle(); }
 };
 
 thread_local Pool pool;
@@ -338,6 +367,7 @@ RecordPoolStats RecordPoolStatus() {
     return {};
 #else
     using namespace recordpool;
+    pool.settle();
     RecordPoolStats s = pool.stats;
     s.records = cursor.records;
     s.sliced = pool.slicedBefore + pool.sliced();
