@@ -65,7 +65,7 @@ struct Ahead {
     bool stop = false;
     std::size_t unused = SIZE_MAX; // once stopped: steps from here on are given back
     std::vector<bool> done;
-    std::vector<std::thread> helpers;
+    int running = 0; // helpers that have not returned yet
 
     Ahead(char* from, std::size_t n, char* nextMapping)
         : base(from), inBase(n), next(nextMapping), steps(n + (nextMapping ? kMapping / kStep : 0)),
@@ -108,6 +108,8 @@ struct Ahead {
             }
             faultIn(held, claimed++);
         }
+        --running;
+        changed.notify_all();
     }
 
     // Step i, faulted in: by the pool itself when no helper has claimed it yet. The helpers go
@@ -124,7 +126,7 @@ struct Ahead {
     // Stops the helpers and gives back the steps from `from` on that they faulted in, without
     // waiting for those still being faulted in: a helper gives its step back when it is done
     // (faultIn), which can take milliseconds at the end of every load. The pool slices none of
-    // these steps until it has joined the helpers.
+    // these steps until the helpers have returned (wait).
     void finish(std::size_t from) {
         std::vector<std::size_t> faulted;
         {
@@ -139,9 +141,9 @@ struct Ahead {
             sys::ReleasePages(at(i), kStep);
     }
 
-    void join() {
-        for (std::thread& t : helpers)
-            t.join();
+    void wait() {
+        std::unique_lock<std::mutex> held(lock);
+        changed.wait(held, [&] { return running == 0; });
     }
 };
 
@@ -169,8 +171,9 @@ struct Pool {
     std::size_t slicedBefore = 0; // records sliced from the mappings before it
     int aheadScopes = 0;          // RecordPoolAhead objects alive on this thread
     std::size_t aheadSteps = 0;   // fresh steps their loads may still need, as they expect
-    Ahead* ahead = nullptr;       // its helpers, once fresh memory was needed in one
-    Ahead* ended = nullptr;       // the helpers of the last one, stopped but maybe not done
+    // Its helpers, once fresh memory was needed in one; each helper holds the object too.
+    std::shared_ptr<Ahead> ahead;
+    std::shared_ptr<Ahead> ended; // the helpers of the last one, stopped but maybe not done
     char* spare = nullptr;        // the next mapping, made ahead for the helpers
     RecordPoolStats stats;
 
@@ -286,13 +289,17 @@ struct Pool {
         settle();
         const std::size_t left = static_cast<std::size_t>(end - ready) / kStep;
         if (left < 2 * kAhead && !spare) spare = NewMapping();
-        ahead = new Ahead(ready, left, spare);
+        ahead = std::make_shared<Ahead>(ready, left, spare);
         ahead->wanted = std::min({ahead->steps, kAhead, aheadSteps}); // no helper runs yet
-        try {
-            for (int i = 0; i < kHelpers; ++i)
-                ahead->helpers.emplace_back([a = ahead] { a->help(); });
-        } catch (const std::system_error&) {
-            // No threads to be had: the steps are faulted in here, as without helpers.
+        for (int i = 0; i < kHelpers; ++i) {
+            std::lock_guard<std::mutex> held(ahead->lock);
+            try {
+                std::thread([a = ahead] { a->help(); }).detach();
+                ++ahead->running; // the helper waits for the lock before it can count itself out
+            } catch (const std::system_error&) {
+                // No more threads to be had: the steps are faulted in by fewer, or here.
+                break;
+            }
         }
     }
 
@@ -318,8 +325,8 @@ struct Pool {
     // Waits for the helpers of the last load to be done.
     void settle() {
         if (!ended) return;
-        ended->join();
-        delete std::exchange(ended, nullptr);
+        ended->wait();
+        ended.reset();
     }
 
     ~Pool() { settle(); }
