@@ -219,6 +219,41 @@ TEST(RecordPool, GivesBackWhatItsHelpersFaultedInAhead) {
     }
 }
 
+// A load that ends while its helpers are still faulting in steps ahead of it does not wait for
+// them; each of those steps is given back when its helper is done with it, and the pool uses
+// none of them in the meantime.
+TEST(RecordPool, GivesBackTheStepsItsHelpersWereStillFaultingIn) {
+    if (!demo::RecordPoolEnabled()) GTEST_SKIP() << "records come from the global allocator";
+    for (int round = 0; round < 4; ++round) {
+        OnFreshThread([round] {
+            constexpr std::size_t kStep = std::size_t{2} << 20;
+            const std::size_t perStep = kStep / demo::RecordPoolStatus().slotSize;
+            std::vector<std::unique_ptr<demo::TMsg>> records;
+            {
+                // Room for many steps; it ends just after the first record of the second step,
+                // when the helpers have just been asked for the steps after it.
+                demo::RecordPoolAhead ahead(100 * perStep);
+                while (records.size() <= perStep)
+                    records.push_back(std::make_unique<demo::TMsg>());
+            }
+            // More records right away: they come from the steps already in use, then from fresh
+            // memory once the helpers are done.
+            for (std::size_t i = 0; i < 2 * perStep; ++i) {
+                records.push_back(std::make_unique<demo::TMsg>());
+                records.back()->pos = static_cast<std::int32_t>(i);
+            }
+            for (std::size_t i = 0; i < 2 * perStep; ++i)
+                ASSERT_EQ(records[perStep + 1 + i]->pos, static_cast<std::int32_t>(i)) << round;
+            const demo::RecordPoolStats s = demo::RecordPoolStatus(); // waits for the helpers
+            EXPECT_LT(s.faultedIn, s.sliced * s.slotSize + kStep) << round;
+            const auto last = reinterpret_cast<std::uintptr_t>(records.back().get());
+            const std::uintptr_t from = (last / kStep + 2) * kStep;
+            EXPECT_EQ(FirstResidentPage(from, 8 * kStep), -1)
+                << "a page after the records is in memory, round " << round;
+        });
+    }
+}
+
 TEST(RecordPool, FaultsInNoMoreThanOneStepBeyondItsRecords) {
     if (!demo::RecordPoolEnabled()) GTEST_SKIP() << "records come from the global allocator";
     OnFreshThread([] {
