@@ -257,7 +257,10 @@ Loaded OpenThroughWorkCopy(const Command& c, demo::Document& doc, const std::str
     // Report an unreadable source as the other commands do, not as a failed copy.
     std::FILE* f = demo::sys::OpenFile(source, "rb");
     if (!f) throw demo::Error(demo::OpenErrorText(source, errno));
+    const std::int64_t size = demo::sys::SizeOf(f);
     std::fclose(f);
+    // The records' memory is faulted in while the demo is copied, not only once it is read.
+    demo::RecordPoolAhead ahead(demo::RecordsAtMost(size));
     ec = demo::CopyToWorkFile(source, doc.WorkFileName);
     if (ec)
         throw demo::Error("Cannot copy \"" + source + "\" to the work file \"" + doc.WorkFileName +

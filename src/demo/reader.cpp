@@ -74,9 +74,7 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
     if (S == 0) return result;
 
     ProgressScope shown(progress, kBarMax);
-    // The records' fresh memory faulted in ahead of them: a message takes 4 bytes of the file
-    // or more in nearly every demo.
-    RecordPoolAhead ahead(static_cast<std::size_t>(S / 4) + 1);
+    RecordPoolAhead ahead(RecordsAtMost(S));
     doc.CDTrack = StrToInt(ReadHeaderLine(in, kMaxHeaderText));
 
     // One allocation for the block list: a block takes its 16 header bytes at least.

@@ -61,6 +61,14 @@ struct ReadOptions {
     Timeline* timeline = nullptr;
 };
 
+// The most records a load of a file of `bytes` bytes is expected to take, for RecordPoolAhead: a
+// message takes 4 bytes of the file or more in nearly every demo. A caller that copies the demo
+// first opens its own RecordPoolAhead before the copy, so that the records' memory is faulted
+// in meanwhile; the load's own one then only joins it.
+inline std::size_t RecordsAtMost(std::int64_t bytes) {
+    return bytes > 0 ? static_cast<std::size_t>(bytes / 4) + 1 : 1;
+}
+
 // Reads the work file into doc (whose block list the caller has emptied): sets CDTrack and
 // appends the blocks. Throws Error when the file cannot be opened or its first line is not an
 // integer. After a bad message the block being parsed is kept with the messages before the bad

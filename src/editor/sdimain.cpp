@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -415,7 +416,12 @@ void TSDIAppForm::OpenDemo(const QString& fileName) {
         }
     }
     doc.WorkFileName = workFile;
+    // The records' memory is faulted in while the demo is copied, not only once it is read; the
+    // helpers that do it stop before any box is shown.
+    std::optional<demo::RecordPoolAhead> ahead;
+    ahead.emplace(demo::RecordsAtMost(QFileInfo(fileName).size()));
     if (const std::error_code copy = demo::CopyToWorkFile(LocalPath(fileName), workFile)) {
+        ahead.reset();
         // The number first, as the box always showed it, then what it means.
         boxes.message(QString::number(copy.value()) + "\n\n" +
                       QString("Cannot copy \"%1\" to the work file \"%2\": %3.")
@@ -437,11 +443,13 @@ void TSDIAppForm::OpenDemo(const QString& fileName) {
         BlockModel->reset();
         return;
     } catch (const std::exception& e) {
+        ahead.reset();
         timeline.finish(doc);
         BlockModel->reset();
         boxes.error(FromLocalPath(e.what()));
         return;
     }
+    ahead.reset();
     timeline.finish(doc);
     TimelinePanel->showAll();
     doc.Modified = false;
