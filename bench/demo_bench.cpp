@@ -289,11 +289,10 @@ constexpr int kWarmLoads = 5;
 
 // The child's side: loads path once and then kWarmLoads times more, each into an emptied
 // document as an open does, and prints the first time and the median of the others. With warmUp,
-// its CPU is kept busy for 200 ms first, touching no memory: on a virtual machine an idle CPU
-// runs the first tenth of a second of work or so up to half again as slowly (measured here: a
-// first load 1.5x the warm ones without it, 1.25x with it), which is the machine's and no cost of
-// the load. Nothing else runs in the process before the load: its heap and its record pool are
-// as fresh as they are in reelwick-cli or the window.
+// its CPU is kept busy for 200 ms first, touching no memory: on a virtual machine a CPU that was
+// idle can run the first tenth of a second of work half again as slowly, which is the machine's
+// and no cost of the load (the figure without it is printed too). Nothing else runs in the process
+// before the load: its heap and its record pool are as fresh as in reelwick-cli or the window.
 int FirstLoadChild(const std::string& path, bool warmUp) {
     if (warmUp) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
@@ -306,7 +305,8 @@ int FirstLoadChild(const std::string& path, bool warmUp) {
         doc.clear();
         const auto t0 = std::chrono::steady_clock::now();
         const demo::LoadResult r = demo::ReadDemo(doc, path, demo::ReadOptions{});
-        t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
         if (r.end != demo::LoadEnd::Normal && r.end != demo::LoadEnd::TooLarge) return 1;
     }
     std::sort(times + 1, times + 1 + kWarmLoads);
@@ -333,16 +333,16 @@ bool MeasureFirstLoads(const char* self, const Subject& subject, int runs, bool 
             ::dup2(out[1], 1);
             ::close(out[0]);
             ::close(out[1]);
-            const std::string flag = std::string(warmUp ? "--first-load-of=" : "--cold-load-of=") +
-                                     subject.demo;
+            const std::string flag =
+                std::string(warmUp ? "--first-load-of=" : "--cold-load-of=") + subject.demo;
             ::execl(self, self, flag.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);
         char text[128] = {};
         std::size_t got = 0;
-        for (ssize_t n; got + 1 < sizeof text && (n = ::read(out[0], text + got,
-                                                             sizeof text - 1 - got)) > 0;)
+        for (ssize_t n;
+             got + 1 < sizeof text && (n = ::read(out[0], text + got, sizeof text - 1 - got)) > 0;)
             got += static_cast<std::size_t>(n);
         ::close(out[0]);
         int status = 0;
@@ -432,9 +432,8 @@ void Describe(const char* source, const Subject& subject) {
 
 void FirstLoadVerdict(const Subject& subject, const std::string& suffix) {
     Verdict("first load / warm load" + suffix, subject.first.ratio, 1.25, "x");
-    std::printf("  %-34s %8.2fx  (median of fresh processes that load at once after their "
-                "start, on an idle CPU)\n",
-                ("  at once after the start" + suffix).c_str(), subject.first.coldRatio);
+    std::printf("  %-34s %8.2fx  (the same, loading at once after the start, on an idle CPU)\n",
+                ("  at once" + suffix).c_str(), subject.first.coldRatio);
 }
 
 void Throughput(const Subject& subject, const char* name, double ms) {
