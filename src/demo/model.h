@@ -47,6 +47,7 @@ struct TMsg {
 // is counted there); sliced those ever cut from its mappings (the others are reused); reserved
 // the address space of its mappings and faultedIn the part of that in memory. All zero when
 // records come from the global allocator (sanitizer builds), as RecordPoolEnabled says.
+// RecordPoolStatus waits for the helpers of a load that ended (RecordPoolAhead) to be done.
 struct RecordPoolStats {
     std::int64_t records = 0;
     std::size_t sliced = 0;
@@ -63,7 +64,9 @@ bool RecordPoolEnabled();
 // first touch of memory is expensive. records bounds what the helpers bring in: the most the
 // load is expected to take (more are faulted in as without helpers). When the last one ends,
 // the helpers stop and what they faulted in beyond one step past the records sliced is given
-// back, as if they had never run. Nothing happens while the pool reuses freed records.
+// back, as if they had never run: at once, or for a step still being faulted in, by its helper
+// when it is done, so that the load does not wait for it. Nothing happens while the pool reuses
+// freed records.
 class RecordPoolAhead {
   public:
     explicit RecordPoolAhead(std::size_t records);
