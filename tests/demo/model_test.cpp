@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <string>
 #include <thread>
 
 #include <vector>
@@ -186,6 +187,18 @@ TEST(RecordPool, ReusesRecordsFreedInAnyOrderOnce) {
     });
 }
 
+constexpr std::size_t kStep = std::size_t{2} << 20; // the pool's unit of faulting in
+
+// What a pool whose helpers ended holds in memory: no more than one step beyond its records, and
+// nothing from the step after the one that holds the last of them on.
+void ExpectNothingInMemoryPast(const demo::TMsg* last, const std::string& where) {
+    const demo::RecordPoolStats s = demo::RecordPoolStatus(); // waits for the helpers
+    EXPECT_LT(s.faultedIn, s.sliced * s.slotSize + kStep) << where;
+    const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(last) / kStep + 2) * kStep;
+    EXPECT_EQ(FirstResidentPage(from, 8 * kStep), -1)
+        << "a page after the records is in memory, " << where;
+}
+
 // Helpers fault the fresh memory in ahead of the records while a RecordPoolAhead lives, from the
 // start of a mapping or from near its end on into the next one; after it the pool holds no more
 // in memory than without them: nothing from the step after the one that holds its last record on.
@@ -194,7 +207,6 @@ TEST(RecordPool, GivesBackWhatItsHelpersFaultedInAhead) {
     // Records taken before: none, or all but 2.6 MiB of a mapping's 64 MiB.
     for (int before : {0, 1150000}) {
         OnFreshThread([before] {
-            constexpr std::size_t kStep = std::size_t{2} << 20;
             constexpr int kRecords = 200000; // about 11 MiB: several steps
             std::vector<std::unique_ptr<demo::TMsg>> records;
             for (int i = 0; i < before; ++i)
@@ -208,13 +220,7 @@ TEST(RecordPool, GivesBackWhatItsHelpersFaultedInAhead) {
             }
             for (int i = 0; i < kRecords; ++i)
                 ASSERT_EQ(records[static_cast<std::size_t>(before + i)]->pos, i) << before;
-            const demo::RecordPoolStats s = demo::RecordPoolStatus();
-            EXPECT_LT(s.faultedIn, s.sliced * s.slotSize + kStep) << before;
-
-            const auto last = reinterpret_cast<std::uintptr_t>(records.back().get());
-            const std::uintptr_t from = (last / kStep + 2) * kStep;
-            EXPECT_EQ(FirstResidentPage(from, 8 * kStep), -1)
-                << "a page after the records is in memory, " << before;
+            ExpectNothingInMemoryPast(records.back().get(), "before " + std::to_string(before));
         });
     }
 }
@@ -226,7 +232,6 @@ TEST(RecordPool, GivesBackTheStepsItsHelpersWereStillFaultingIn) {
     if (!demo::RecordPoolEnabled()) GTEST_SKIP() << "records come from the global allocator";
     for (int round = 0; round < 4; ++round) {
         OnFreshThread([round] {
-            constexpr std::size_t kStep = std::size_t{2} << 20;
             const std::size_t perStep = kStep / demo::RecordPoolStatus().slotSize;
             std::vector<std::unique_ptr<demo::TMsg>> records;
             {
@@ -244,12 +249,7 @@ TEST(RecordPool, GivesBackTheStepsItsHelpersWereStillFaultingIn) {
             }
             for (std::size_t i = 0; i < 2 * perStep; ++i)
                 ASSERT_EQ(records[perStep + 1 + i]->pos, static_cast<std::int32_t>(i)) << round;
-            const demo::RecordPoolStats s = demo::RecordPoolStatus(); // waits for the helpers
-            EXPECT_LT(s.faultedIn, s.sliced * s.slotSize + kStep) << round;
-            const auto last = reinterpret_cast<std::uintptr_t>(records.back().get());
-            const std::uintptr_t from = (last / kStep + 2) * kStep;
-            EXPECT_EQ(FirstResidentPage(from, 8 * kStep), -1)
-                << "a page after the records is in memory, round " << round;
+            ExpectNothingInMemoryPast(records.back().get(), "round " + std::to_string(round));
         });
     }
 }
@@ -257,7 +257,6 @@ TEST(RecordPool, GivesBackTheStepsItsHelpersWereStillFaultingIn) {
 TEST(RecordPool, FaultsInNoMoreThanOneStepBeyondItsRecords) {
     if (!demo::RecordPoolEnabled()) GTEST_SKIP() << "records come from the global allocator";
     OnFreshThread([] {
-        constexpr std::size_t kStep = std::size_t{2} << 20;
         std::vector<std::unique_ptr<demo::TMsg>> records;
         for (int n : {1, 1000, 37449, 37450, 400000}) {
             while (records.size() < static_cast<std::size_t>(n))

@@ -13,6 +13,7 @@
 #include "demo/splice.h"
 #include "demo/split.h"
 #include "demo/writer.h"
+#include "support/doc_builder.h"
 #include "support/protocol_builder.h"
 #include "support/recorders.h"
 
@@ -358,21 +359,6 @@ class ProtocolEditTest : public ProtocolDemoTest {
         doc.WorkFileName = work();
         before = ReadFile(work());
     }
-    static demo::Selection Blocks(std::vector<int> chosen) {
-        demo::Selection s;
-        s.focus = demo::Focus::BlockList;
-        s.currentBlock = chosen.front();
-        s.selectedBlocks = std::move(chosen);
-        return s;
-    }
-    static demo::Selection Row(int block, int row) {
-        demo::Selection s;
-        s.focus = demo::Focus::MessageView;
-        s.currentBlock = block;
-        s.selectedBlocks = {block};
-        s.messageRow = row;
-        return s;
-    }
     // The document as a saved file: what an edit changed.
     Bytes saved() {
         const std::string out = dir.file("saved.dem");
@@ -394,15 +380,15 @@ TEST_F(ProtocolEditTest, ProtocolsInsideBlocks) {
 
 TEST_F(ProtocolEditTest, RemovingTheServerinfoIsRefusedAndChangesNothing) {
     const std::vector<std::function<demo::EditResult()>> edits = {
-        [&] { return demo::DeleteItems(doc, Blocks({1})); },
+        [&] { return demo::DeleteItems(doc, Blocks(1, {1})); },
         [&] {
-            return demo::DeleteItems(doc, Blocks({0, 1}));
+            return demo::DeleteItems(doc, Blocks(0, {0, 1}));
         },
         [&] {
-            return demo::CutItems(doc, clip, Blocks({1, 2}));
+            return demo::CutItems(doc, clip, Blocks(1, {1, 2}));
         },
-        [&] { return demo::DeleteItems(doc, Row(1, 0)); },
-        [&] { return demo::CutItems(doc, clip, Row(1, 0)); },
+        [&] { return demo::DeleteItems(doc, Rows(1, 0)); },
+        [&] { return demo::CutItems(doc, clip, Rows(1, 0)); },
     };
     for (std::size_t i = 0; i < edits.size(); ++i) {
         const demo::EditResult r = edits[i]();
@@ -416,38 +402,38 @@ TEST_F(ProtocolEditTest, RemovingTheServerinfoIsRefusedAndChangesNothing) {
         EXPECT_EQ(saved(), before) << i;
     }
     // Blocks within one protocol go as before.
-    EXPECT_TRUE(demo::DeleteItems(doc, Blocks({2})).message.empty());
-    EXPECT_TRUE(demo::DeleteItems(doc, Blocks({2, 3})).message.empty());
+    EXPECT_TRUE(demo::DeleteItems(doc, Blocks(2, {2})).message.empty());
+    EXPECT_TRUE(demo::DeleteItems(doc, Blocks(2, {2, 3})).message.empty());
     EXPECT_EQ(doc.blocks.size(), 2u);
     // With nothing after it, the serverinfo may go: no message is read under another protocol.
-    EXPECT_TRUE(demo::DeleteItems(doc, Row(1, 1)).message.empty());
-    EXPECT_TRUE(demo::DeleteItems(doc, Row(1, 0)).message.empty());
+    EXPECT_TRUE(demo::DeleteItems(doc, Rows(1, 1)).message.empty());
+    EXPECT_TRUE(demo::DeleteItems(doc, Rows(1, 0)).message.empty());
 }
 
 TEST_F(ProtocolEditTest, PastesMustReadAsTheyWereRead) {
     // Blocks of 666 after a block of 15: refused; after one of 666: pasted.
-    demo::CopyItems(doc, clip, Blocks({2, 3}));
-    demo::EditResult r = demo::PasteItems(doc, clip, Blocks({0}));
+    demo::CopyItems(doc, clip, Blocks(2, {2, 3}));
+    demo::EditResult r = demo::PasteItems(doc, clip, Blocks(0, {0}));
     EXPECT_NE(r.message.find("Nothing was changed"), std::string::npos);
     EXPECT_EQ(saved(), before);
-    EXPECT_TRUE(demo::PasteItems(doc, clip, Blocks({3})).message.empty());
+    EXPECT_TRUE(demo::PasteItems(doc, clip, Blocks(3, {3})).message.empty());
     EXPECT_EQ(doc.blocks.size(), 7u);
     EXPECT_EQ(doc.blocks[4].block->protocol, k666);
 
     // A print reads alike in both protocols; a skybox is an entity update under 15.
-    demo::CopyItems(doc, clip, Row(0, 0));
-    EXPECT_TRUE(demo::PasteItems(doc, clip, Row(3, 0)).message.empty());
-    demo::CopyItems(doc, clip, Row(2, 0));
-    r = demo::PasteItems(doc, clip, Row(0, 0));
+    demo::CopyItems(doc, clip, Rows(0, 0));
+    EXPECT_TRUE(demo::PasteItems(doc, clip, Rows(3, 0)).message.empty());
+    demo::CopyItems(doc, clip, Rows(2, 0));
+    r = demo::PasteItems(doc, clip, Rows(0, 0));
     EXPECT_EQ(r.message, "The message in the clipboard was read under protocol 666 (FitzQuake) "
                          "and reads otherwise under protocol 15 (NetQuake), which is in effect "
                          "here. Nothing was changed.");
     EXPECT_EQ(demo::MessageCount(*doc.blocks[0].block), 1u);
 
     // A serverinfo of 666 pasted where 15 is in effect would change what follows it.
-    demo::CopyItems(doc, clip, Row(1, 0));
-    EXPECT_FALSE(demo::PasteItems(doc, clip, Row(0, 0)).message.empty());
-    EXPECT_TRUE(demo::PasteItems(doc, clip, Row(3, 0)).message.empty());
+    demo::CopyItems(doc, clip, Rows(1, 0));
+    EXPECT_FALSE(demo::PasteItems(doc, clip, Rows(0, 0)).message.empty());
+    EXPECT_TRUE(demo::PasteItems(doc, clip, Rows(3, 0)).message.empty());
     for (const demo::BlockItem& item : doc.blocks)
         EXPECT_EQ(demo::ChainLength(*item.block), item.block->len);
 
