@@ -321,8 +321,8 @@ double Median(std::vector<double> v) {
 }
 
 // Runs the child `runs` times on the subject's demo; false when one fails.
-bool MeasureFirstLoads(const char* self, const Subject& subject, int runs, bool warmUp,
-                       double& ratio, double& firstMs) {
+bool MeasureFirstLoads(const Subject& subject, int runs, bool warmUp, double& ratio,
+                       double& firstMs) {
     std::vector<double> ratios, firsts;
     for (int i = 0; i < runs; ++i) {
         int out[2];
@@ -335,7 +335,8 @@ bool MeasureFirstLoads(const char* self, const Subject& subject, int runs, bool 
             ::close(out[1]);
             const std::string flag =
                 std::string(warmUp ? "--first-load-of=" : "--cold-load-of=") + subject.demo;
-            ::execl(self, self, flag.c_str(), static_cast<char*>(nullptr));
+            // This program again, however it was started (argv[0] may be a name found on PATH).
+            ::execl("/proc/self/exe", "demo_bench", flag.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(out[1]);
@@ -543,9 +544,9 @@ int main(int argc, char** argv) {
     for (Subject& subject : setup.also)
         subjects.push_back(&subject);
     for (Subject* subject : subjects)
-        if (!MeasureFirstLoads(argv[0], *subject, firstLoads, true, subject->first.ratio,
+        if (!MeasureFirstLoads(*subject, firstLoads, true, subject->first.ratio,
                                subject->first.firstMs) ||
-            !MeasureFirstLoads(argv[0], *subject, firstLoads, false, subject->first.coldRatio,
+            !MeasureFirstLoads(*subject, firstLoads, false, subject->first.coldRatio,
                                subject->first.coldFirstMs)) {
             std::fprintf(stderr, "demo_bench: a first load of %s in a fresh process failed\n",
                          subject->demo.c_str());
