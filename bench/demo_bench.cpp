@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -169,12 +170,16 @@ template <bool kFollowServerinfo> void Walk(benchmark::State& state, const Subje
     state.SetBytesProcessed(state.iterations() * subject.size);
 }
 
-void ReadDemo(benchmark::State& state, const Subject& subject) {
+// withTimeline: a load that builds the timeline as it reads, as the window's does.
+void ReadDemo(benchmark::State& state, const Subject& subject, bool withTimeline = false) {
     demo::ReadOptions options;
     options.displayName = subject.demo;
     for (auto _ : state) {
         auto doc = std::make_unique<demo::Document>();
+        std::optional<demo::Timeline> timeline;
+        if (withTimeline) options.timeline = &timeline.emplace();
         demo::LoadResult r = demo::ReadDemo(*doc, subject.demo, options);
+        if (timeline) timeline->finish(*doc);
         benchmark::DoNotOptimize(r.messages);
         // Emptying the document belongs to the next Open, not to this load.
         state.PauseTiming();
@@ -182,23 +187,6 @@ void ReadDemo(benchmark::State& state, const Subject& subject) {
         state.ResumeTiming();
     }
     state.SetBytesProcessed(state.iterations() * subject.size);
-}
-
-// A load that builds the timeline as it reads, as the window's does.
-void ReadDemoWithTimeline(benchmark::State& state) {
-    demo::ReadOptions options;
-    options.displayName = setup.main.demo;
-    for (auto _ : state) {
-        auto doc = std::make_unique<demo::Document>();
-        demo::Timeline timeline;
-        options.timeline = &timeline;
-        demo::LoadResult r = demo::ReadDemo(*doc, setup.main.demo, options);
-        timeline.finish(*doc);
-        benchmark::DoNotOptimize(r.messages);
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
-    }
 }
 
 // The timeline built from the loaded document afterwards, as edits that touch every block do.
@@ -241,7 +229,6 @@ void Compress(benchmark::State& state, const Subject& subject) {
     state.SetBytesProcessed(state.iterations() * subject.size);
 }
 
-// Collects the fastest time of every benchmark while printing the usual table.
 std::size_t HeapInUse() {
     struct mallinfo2 m = mallinfo2();
     const demo::RecordPoolStats pool = demo::RecordPoolStatus();
@@ -566,7 +553,7 @@ int main(int argc, char** argv) {
         add("Walk", [](benchmark::State& s) { Walk<false>(s, setup.main); });
     add("ReadDemo", [](benchmark::State& s) { ReadDemo(s, setup.main); });
     add("WriteDemo", WriteDemo);
-    add("ReadDemoWithTimeline", ReadDemoWithTimeline);
+    add("ReadDemoWithTimeline", [](benchmark::State& s) { ReadDemo(s, setup.main, true); });
     add("Timeline", BuildTimeline);
     add("Split", Split);
     add("Splice", Splice);

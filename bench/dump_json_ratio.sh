@@ -20,7 +20,7 @@ best() { # best RUNS COMMAND...: the shortest wall time of the command in millis
     shift
     for _ in $(seq "$n"); do
         t0=$(date +%s%N)
-        "$@" >/dev/null
+        "$@" >/dev/null || { echo "dump_json_ratio.sh: failed: $*" >&2; return 1; }
         t1=$(date +%s%N)
         ms=$(((t1 - t0) / 1000000))
         if [ -z "$b" ] || [ "$ms" -lt "$b" ]; then b=$ms; fi
