@@ -273,7 +273,8 @@ class Session {
             loaded_.push_back(i);
     }
 
-    void apply(const Step& step, float timeStep) {
+    // progress: the time fix's bar, as fixtime shows it (a stop is seen when the save begins).
+    void apply(const Step& step, float timeStep, demo::Progress& progress) {
         switch (step.kind) {
         case StepKind::DeleteBlocks:
         case StepKind::KeepBlocks:
@@ -289,6 +290,7 @@ class Session {
             demo::TimeFixOptions options;
             options.method = step.method;
             options.step = timeStep;
+            options.progress = &progress;
             demo::FixTime(doc_, options);
             timeFixed_ = true;
             break;
@@ -477,14 +479,14 @@ int RunEdit(const std::vector<std::string>& args) {
     }
 
     Session session(doc, in, parsed->flag("--force"));
+    cli::TerminalProgress progress;
     try {
         for (const Step& step : steps)
-            session.apply(step, timeStep);
+            session.apply(step, timeStep, progress);
     } catch (const std::exception& e) {
         std::cerr << "reelwick-cli edit: " << e.what() << " Nothing was written.\n";
         return cli::kFailed;
     }
-    cli::TerminalProgress progress;
     demo::WriteDemo(doc, out, doc.WorkFileName, &progress);
     std::cout << session.summary() << "\n";
     return cli::kDone;

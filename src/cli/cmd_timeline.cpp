@@ -79,10 +79,10 @@ int RunTimeline(const std::vector<std::string>& args) {
     }
 
     demo::Document doc;
-    cli::Loaded loaded = cli::LoadDemo(self, doc, file, file);
-    if (!loaded.ok()) return cli::kFailed;
     demo::Timeline timeline;
-    timeline.build(doc);
+    cli::Loaded loaded = cli::LoadDemo(self, doc, file, file, &timeline);
+    if (!loaded.ok()) return cli::kFailed;
+    timeline.finish(doc);
 
     std::string out;
     if (csv) out += "block,time,events,texts\r\n";
@@ -129,7 +129,7 @@ int RunTimeline(const std::vector<std::string>& args) {
         }
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
-    if (std::fflush(stdout) != 0) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::cerr << "reelwick-cli timeline: cannot write to standard output\n";
         return cli::kFailed;
     }

@@ -201,13 +201,14 @@ std::optional<std::vector<BlockRange>> ParseRanges(const Command& c, std::string
 }
 
 Loaded LoadDemo(const Command& c, demo::Document& doc, const std::string& path,
-                const std::string& displayName) {
+                const std::string& displayName, demo::Timeline* timeline) {
     StderrPrompter prompter;
     TerminalProgress progress;
     demo::ReadOptions options;
     options.displayName = displayName;
     options.prompter = &prompter;
     options.progress = &progress;
+    options.timeline = timeline;
     Loaded loaded{demo::ReadDemo(doc, path, options)};
     if (loaded.result.end == demo::LoadEnd::BadMessage)
         std::cerr << "reelwick-cli " << c.name << ": " << displayName << ": "

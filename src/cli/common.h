@@ -103,9 +103,10 @@ struct Loaded {
 
 // Runs ReadDemo on path with the terminal's prompter and progress bar, the status naming path
 // as given. A load that did not end normally or at the block limit is reported on standard
-// error, as "reelwick-cli NAME: PATH: what went wrong". Errors of ReadDemo pass through.
+// error, as "reelwick-cli NAME: PATH: what went wrong". Errors of ReadDemo pass through. A
+// timeline given is built as the load reads (the caller finishes it).
 Loaded LoadDemo(const Command& c, demo::Document& doc, const std::string& path,
-                const std::string& displayName);
+                const std::string& displayName, demo::Timeline* timeline = nullptr);
 
 // Hands a loaded document to the end of the process, which takes its memory back at once: its
 // records, a million in a large demo, are not freed one by one on the way out. Builds with a

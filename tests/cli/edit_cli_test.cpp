@@ -257,7 +257,8 @@ TEST_F(EditCli, SavesOverItsInputAndAppendsDemWithoutADot) {
     EXPECT_EQ(r.out, "deleted 6 blocks, 0 messages; 0 texts changed\n");
     EXPECT_TRUE(ReadFile(in) == File(Erase(F, {3, 4, 5, 6, 7, 8})));
 
-    if (file("plain").find('.') != std::string::npos) return;
+    if (file("plain").find('.') != std::string::npos)
+        GTEST_SKIP() << "the temporary folder's path holds a dot: no name without one to test";
     r = run({"edit", in, file("plain"), "--delete-blocks", "3"}); // block 9 as loaded before
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(ReadFile(file("plain.dem")) == File(Only(F, {0, 1, 2})));
