@@ -453,30 +453,14 @@ int RunEdit(const std::vector<std::string>& args) {
     if (const auto step = parsed->value("--step")) {
         if (parsed->all("--fix-time").empty())
             return cli::UsageError(self, "--step is the step of --fix-time, which is not given");
-        if (*step == "lan") {
-            timeStep = demo::kLanStep;
-        } else if (*step != "internet") {
-            try {
-                timeStep = demo::ParseTimeStep(*step);
-            } catch (const demo::Error& e) {
-                return cli::UsageError(self, e.what());
-            }
-        }
+        const std::optional<float> given = cli::ParseTimeStep(self, *step);
+        if (!given) return cli::kUsage;
+        timeStep = *given;
     }
 
     cli::WorkFolder folder;
     demo::Document doc;
-    cli::Loaded loaded = cli::OpenThroughWorkCopy(self, doc, in, folder);
-    if (loaded.result.end == demo::LoadEnd::TooLarge) {
-        std::cerr << "reelwick-cli edit: \"" << in << "\" has more blocks than the editor "
-                  << "loads; saving it would drop the rest. Split it first. Nothing was "
-                  << "written.\n";
-        return cli::kFailed;
-    }
-    if (!loaded.ok()) {
-        std::cerr << "reelwick-cli edit: nothing was written\n";
-        return cli::kFailed;
-    }
+    if (!cli::OpenToSave(self, doc, in, folder)) return cli::kFailed;
 
     Session session(doc, in, parsed->flag("--force"));
     cli::TerminalProgress progress;

@@ -67,18 +67,10 @@ int RunFixtime(const std::vector<std::string>& args) {
     else
         return cli::UsageError(self, "unknown --method '" + *method + "'");
 
-    const std::string step = parsed->value("--step").value_or("internet");
-    if (step == "internet") {
-        options.step = demo::kInternetStep;
-    } else if (step == "lan") {
-        options.step = demo::kLanStep;
-    } else {
-        try {
-            options.step = demo::ParseTimeStep(step);
-        } catch (const demo::Error& e) {
-            return cli::UsageError(self, e.what());
-        }
-    }
+    const std::optional<float> step =
+        cli::ParseTimeStep(self, parsed->value("--step").value_or("internet"));
+    if (!step) return cli::kUsage;
+    options.step = *step;
 
     std::vector<cli::BlockRange> ranges;
     if (auto text = parsed->value("--select")) {
@@ -89,17 +81,7 @@ int RunFixtime(const std::vector<std::string>& args) {
 
     cli::WorkFolder folder;
     demo::Document doc;
-    cli::Loaded loaded = cli::OpenThroughWorkCopy(self, doc, in, folder);
-    if (loaded.result.end == demo::LoadEnd::TooLarge) {
-        std::cerr << "reelwick-cli fixtime: \"" << in << "\" has more blocks than the editor "
-                  << "loads; saving it would drop the rest. Split it first. Nothing was "
-                  << "written.\n";
-        return cli::kFailed;
-    }
-    if (!loaded.ok()) {
-        std::cerr << "reelwick-cli fixtime: nothing was written\n";
-        return cli::kFailed;
-    }
+    if (!cli::OpenToSave(self, doc, in, folder)) return cli::kFailed;
     for (const cli::BlockRange& r : ranges) {
         if (r.last >= doc.blocks.size()) {
             std::cerr << "reelwick-cli fixtime: block " << r.last << " does not exist: \"" << in

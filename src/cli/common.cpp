@@ -16,6 +16,7 @@
 #include "demo/errors.h"
 #include "demo/io.h"
 #include "demo/system.h"
+#include "demo/timefix.h"
 #include "demo/workfile.h"
 
 namespace fs = std::filesystem;
@@ -267,6 +268,33 @@ Loaded OpenThroughWorkCopy(const Command& c, demo::Document& doc, const std::str
         throw demo::Error("Cannot copy \"" + source + "\" to the work file \"" + doc.WorkFileName +
                           "\". " + ec.message());
     return LoadDemo(c, doc, doc.WorkFileName, source);
+}
+
+bool OpenToSave(const Command& c, demo::Document& doc, const std::string& source,
+                const WorkFolder& folder) {
+    const Loaded loaded = OpenThroughWorkCopy(c, doc, source, folder);
+    if (loaded.result.end == demo::LoadEnd::TooLarge) {
+        std::cerr << "reelwick-cli " << c.name << ": \"" << source
+                  << "\" has more blocks than the editor loads; saving it would drop the rest. "
+                     "Split it first. Nothing was written.\n";
+        return false;
+    }
+    if (!loaded.ok()) {
+        std::cerr << "reelwick-cli " << c.name << ": nothing was written\n";
+        return false;
+    }
+    return true;
+}
+
+std::optional<float> ParseTimeStep(const Command& c, const std::string& text) {
+    if (text == "internet") return demo::kInternetStep;
+    if (text == "lan") return demo::kLanStep;
+    try {
+        return demo::ParseTimeStep(text);
+    } catch (const demo::Error& e) {
+        UsageError(c, e.what());
+        return std::nullopt;
+    }
 }
 
 std::string SaveName(const std::string& path) {

@@ -94,6 +94,10 @@ struct BlockRange {
 std::optional<std::vector<BlockRange>> ParseRanges(const Command& c, std::string_view option,
                                                    const std::string& text);
 
+// A time step: "internet", "lan" or a number of seconds above 0. Anything else is a usage error,
+// printed here.
+std::optional<float> ParseTimeStep(const Command& c, const std::string& text);
+
 struct Loaded {
     demo::LoadResult result;
     bool ok() const {
@@ -135,6 +139,11 @@ class WorkFolder {
 // the document's WorkFileName and runs ReadDemo on the copy. A failed copy throws demo::Error.
 Loaded OpenThroughWorkCopy(const Command& c, demo::Document& doc, const std::string& source,
                            const WorkFolder& folder);
+
+// OpenThroughWorkCopy for a command that saves what it loaded: false, said on standard error,
+// when the load failed or stopped at the block limit (a save would drop the rest).
+bool OpenToSave(const Command& c, demo::Document& doc, const std::string& source,
+                const WorkFolder& folder);
 
 // The editor's File/Save naming rule: ".dem" is appended to a path without any ".".
 std::string SaveName(const std::string& path);
