@@ -12,6 +12,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <vector>
+
 #include "demo/codec.h"
 #include "editor/dialogbuttons.h"
 #include "editor/qtext.h"
@@ -88,8 +90,19 @@ void TfrmEditValue::HighBitBtnClick() {
     const int start = Edit1->selectionStart();
     const int length = static_cast<int>(Edit1->selectedText().size());
     QString text = Edit1->text();
+    // The edit shows a line feed and a carriage return as the escapes \n and \r: their two
+    // characters stand for one byte that keeps its value.
+    std::vector<bool> escape(static_cast<std::size_t>(text.size()), false);
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('\\') ||
+            (text[i + 1] != QLatin1Char('n') && text[i + 1] != QLatin1Char('r')))
+            continue;
+        escape[static_cast<std::size_t>(i)] = true;
+        escape[static_cast<std::size_t>(++i)] = true;
+    }
     for (int i = start; i < start + length; ++i)
-        if (text[i].unicode() <= 0xFF) text[i] = QChar(text[i].unicode() ^ 0x80u);
+        if (!escape[static_cast<std::size_t>(i)] && text[i].unicode() <= 0xFF)
+            text[i] = QChar(text[i].unicode() ^ 0x80u);
     // Through the edit's own undo, so Ctrl+Z takes the flip back.
     Edit1->setSelection(start, length);
     Edit1->insert(text.mid(start, length));

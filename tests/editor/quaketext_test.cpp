@@ -135,6 +135,31 @@ class QuakeTextTest : public QObject {
                                                           "ext"));
     }
 
+    // A line feed shows as the escape \n in the value, and Gold over the whole value keeps it.
+    void goldKeepsTheLineFeedOfAPrint() {
+        Session s;
+        s.open(s.writeDemo("feed.dem", td::Demo("2", {td::Block({td::Print("gold\n\r")})})));
+        FocusMessage(s, 0, 0);
+        QString shown;
+        RunModals([&] { s.form->Properties1->trigger(); }, {[&](QWidget* w) {
+                      auto* e = qobject_cast<TfrmEdit*>(w);
+                      if (!e) return;
+                      e->StringGrid1->setCurrentCell(0, 0);
+                      RunModal([&] { QTest::keyClick(e->StringGrid1, Qt::Key_Return); },
+                               [&](QWidget* v) {
+                                   auto* d = qobject_cast<TfrmEditValue*>(v);
+                                   if (!d) return;
+                                   d->Edit1->selectAll();
+                                   QTest::mouseClick(d->HighBitBtn, Qt::LeftButton);
+                                   shown = d->Edit1->text();
+                                   QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+                               });
+                      QTest::mouseClick(e->Button1, Qt::LeftButton);
+                  }});
+        QCOMPARE(shown, editor::ToQt("\xe7\xef\xec\xe4") + "\\n\\r");
+        QCOMPARE(BytesOf(s, RecordOf(s, 0, 0)), td::Print("\xe7\xef\xec\xe4\n\r"));
+    }
+
     void findCanIgnoreTheColours() {
         Session s;
         s.open(s.writeDemo("gold.dem", GoldDemo()));
