@@ -674,9 +674,6 @@ template <std::size_t N> char* Put(char* at, const char (&literal)[N]) {
     return at + N - 1;
 }
 
-constexpr std::uint32_t kPowersOfTen[10] = {1,      10,      100,      1000,      10000,
-                                            100000, 1000000, 10000000, 100000000, 1000000000};
-
 // A number of a display text (each fits 32 bits) and its length in characters, sign included.
 struct Decimal {
     std::uint32_t magnitude;
@@ -688,7 +685,7 @@ struct Decimal {
         // The number of bits gives the digits but for one power of ten in between.
         const std::uint32_t u = magnitude | 1u;
         const unsigned t = static_cast<unsigned>(std::bit_width(u)) * 1233u >> 12;
-        chars = t + 1u + negative - (u < kPowersOfTen[t]);
+        chars = t + 1u + negative - (u < kPow10[t]);
     }
 };
 

@@ -24,11 +24,14 @@ std::string LowerAZ(std::string_view text) {
     return out;
 }
 
-bool ContainsLowered(std::string_view text, std::string_view lowered) {
+bool ContainsLowered(std::string_view text, std::string_view lowered, bool ignoreColours) {
     if (lowered.empty() || lowered.size() > text.size()) return false;
     // Lowering on the fly spares a copy of every text of a demo of a million messages.
-    return std::search(text.begin(), text.end(), lowered.begin(), lowered.end(),
-                       [](char a, char b) { return LowerByte(a) == b; }) != text.end();
+    const auto found = [&](auto lower) {
+        return std::search(text.begin(), text.end(), lowered.begin(), lowered.end(),
+                           [&](char a, char b) { return lower(a) == b; }) != text.end();
+    };
+    return ignoreColours ? found(LowerPlainByte) : found(LowerByte);
 }
 
 FindResult FindStep(const Document& doc, std::string_view text, int CurBlock, int CurMsg,
@@ -36,12 +39,6 @@ FindResult FindStep(const Document& doc, std::string_view text, int CurBlock, in
     FindResult result;
     result.deselectAll = selectedBlocks > 1;
     const std::string needle = LowerAZ(ignoreColours ? WithoutColour(text) : std::string(text));
-    const auto contains = [&](std::string_view hay) {
-        if (!ignoreColours) return ContainsLowered(hay, needle);
-        return needle.size() <= hay.size() &&
-               std::search(hay.begin(), hay.end(), needle.begin(), needle.end(),
-                           [](char a, char b) { return LowerPlainByte(a) == b; }) != hay.end();
-    };
     if (!needle.empty()) {
         const std::size_t first = static_cast<std::size_t>(std::max(CurBlock, 0));
         for (std::size_t k = first; k < doc.blocks.size(); ++k) {
@@ -49,7 +46,8 @@ FindResult FindStep(const Document& doc, std::string_view text, int CurBlock, in
             int row = 0;
             for (const TMsg* r = doc.blocks[k].block->m.get(); r && !r->isTerminator();
                  r = r->next.get(), ++row) {
-                if (row < start || !contains(r->text.view())) continue;
+                if (row < start || !ContainsLowered(r->text.view(), needle, ignoreColours))
+                    continue;
                 result.found = true;
                 result.block = static_cast<int>(k);
                 result.row = row;

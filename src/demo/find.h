@@ -38,7 +38,8 @@ FindResult FindStep(const Document& doc, std::string_view text, int CurBlock, in
 // text with A-Z turned into a-z and every other byte unchanged.
 std::string LowerAZ(std::string_view text);
 
-// True when lowered (already lowered by LowerAZ, not empty) occurs in LowerAZ(text).
-bool ContainsLowered(std::string_view text, std::string_view lowered);
+// True when lowered (already lowered by LowerAZ, not empty) occurs in LowerAZ(text); with
+// ignoreColours, in LowerAZ of text without its colours (the high bit of every byte).
+bool ContainsLowered(std::string_view text, std::string_view lowered, bool ignoreColours = false);
 
 } // namespace demo

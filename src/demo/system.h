@@ -95,8 +95,9 @@ FileState StateOf(const std::string& path);
 class FileLock {
   public:
     // Opens (creating when missing) and locks path. Returns the lock, or nullptr with error set
-    // to EWOULDBLOCK when another process holds it, or to the errno value of the failure.
-    static std::unique_ptr<FileLock> TryLock(const std::string& path, int& error);
+    // to EWOULDBLOCK when another process holds it, or to the errno value of the failure, and
+    // opened telling whether that came after the file was opened (a failure to lock it).
+    static std::unique_ptr<FileLock> TryLock(const std::string& path, int& error, bool& opened);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;

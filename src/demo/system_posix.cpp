@@ -191,14 +191,15 @@ FileState StateOf(const std::string& path) {
     return s;
 }
 
-std::unique_ptr<FileLock> FileLock::TryLock(const std::string& path, int& error) {
+std::unique_ptr<FileLock> FileLock::TryLock(const std::string& path, int& error, bool& opened) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    opened = fd >= 0;
     if (fd < 0) {
         error = errno;
         return nullptr;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        error = errno == EWOULDBLOCK ? EWOULDBLOCK : errno;
+        error = errno;
         ::close(fd);
         return nullptr;
     }

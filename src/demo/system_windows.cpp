@@ -354,10 +354,11 @@ namespace {
 constexpr DWORD kLockOffsetHigh = 0x40000000;
 } // namespace
 
-std::unique_ptr<FileLock> FileLock::TryLock(const std::string& path, int& error) {
+std::unique_ptr<FileLock> FileLock::TryLock(const std::string& path, int& error, bool& opened) {
     HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    opened = h != INVALID_HANDLE_VALUE;
     if (h == INVALID_HANDLE_VALUE) {
         error = LastErrno();
         return nullptr;

@@ -78,10 +78,12 @@ std::error_code CopyToWorkFile(const std::string& source, const std::string& wor
 std::unique_ptr<WorkFileLock> WorkFileLock::Acquire(const std::string& path) {
     sys::MakeWritable(path);
     int error = 0;
-    std::unique_ptr<sys::FileLock> lock = sys::FileLock::TryLock(path, error);
+    bool opened = false;
+    std::unique_ptr<sys::FileLock> lock = sys::FileLock::TryLock(path, error, opened);
     if (lock) return std::unique_ptr<WorkFileLock>(new WorkFileLock(std::move(lock)));
     if (error == EWOULDBLOCK) throw Error(kWorkFileInUseText);
-    throw Error("Cannot open file \"" + path + "\". " + sys::ErrorText(error));
+    throw Error(std::string(opened ? "Cannot lock file \"" : "Cannot open file \"") + path +
+                "\". " + sys::ErrorText(error));
 }
 
 WorkFileLock::WorkFileLock(std::unique_ptr<sys::FileLock> lock) : lock_(std::move(lock)) {}
