@@ -84,7 +84,7 @@ demo::TMsg* MessageListModel::msg(int row) const {
 QSize FixedRowDelegate::sizeHint(const QStyleOptionViewItem& option,
                                  const QModelIndex& index) const {
     QSize s = QStyledItemDelegate::sizeHint(option, index);
-    s.setHeight(height_);
+    if (height_ > 0) s.setHeight(height_);
     return s;
 }
 

@@ -70,8 +70,8 @@ class ListBox final : public QListView {
     void focusInEvent(QFocusEvent* e) override;
 };
 
-// Rows of a fixed height, as the lists were laid out (item height 16).
-class FixedRowDelegate final : public QStyledItemDelegate {
+// Rows of a fixed height, as the lists were laid out (item height 16); 0 keeps the style's height.
+class FixedRowDelegate : public QStyledItemDelegate {
     Q_OBJECT
   public:
     FixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}

@@ -81,16 +81,6 @@ void PaintQuakeText(QPainter& painter, const QRect& rect, const QString& latin1,
     painter.restore();
 }
 
-QuakeTextDelegate::QuakeTextDelegate(int rowHeight, QObject* parent)
-    : QStyledItemDelegate(parent), height_(rowHeight) {}
-
-QSize QuakeTextDelegate::sizeHint(const QStyleOptionViewItem& option,
-                                  const QModelIndex& index) const {
-    QSize s = QStyledItemDelegate::sizeHint(option, index);
-    if (height_ > 0) s.setHeight(height_);
-    return s;
-}
-
 void QuakeTextDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
     const QVariant raw = index.data(kRawTextRole);

@@ -8,6 +8,8 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
+#include "editor/listmodels.h"
+
 class QPainter;
 
 namespace editor {
@@ -33,16 +35,12 @@ void PaintQuakeText(QPainter& painter, const QRect& rect, const QString& latin1,
 // A list or table delegate: rows of a fixed height (0: the style's), and the text of
 // kRawTextRole drawn in the game's characters while they are shown; other items, and all of
 // them while raw texts are shown, are drawn as usual.
-class QuakeTextDelegate final : public QStyledItemDelegate {
+class QuakeTextDelegate final : public FixedRowDelegate {
     Q_OBJECT
   public:
-    QuakeTextDelegate(int rowHeight, QObject* parent);
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QuakeTextDelegate(int rowHeight, QObject* parent) : FixedRowDelegate(rowHeight, parent) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
-
-  private:
-    int height_;
 };
 
 // A line of text in the game's characters, always (the value dialog's preview).
