@@ -9,6 +9,7 @@
 #include <QListView>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -61,7 +62,8 @@ double MsPerFrame(QListView& view, int frames) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int frames = argc > 1 ? std::atoi(argv[1]) : 400;
+    const int frames = std::max(1, argc > 1 ? std::atoi(argv[1]) : 400);
+    const int repaints = std::max(1, frames / 4); // of the timeline, which takes longer
     std::unique_ptr<demo::TMsg> chain = Chain(3000);
     editor::MessageListModel model;
     model.setChain(chain.get());
@@ -95,12 +97,12 @@ int main(int argc, char** argv) {
     for (const char* what : {"timeline, all blocks", "timeline, zoomed"}) {
         QElapsedTimer t;
         t.start();
-        for (int f = 0; f < frames / 4; ++f) {
+        for (int f = 0; f < repaints; ++f) {
             const QPixmap picture = panel.grab();
             (void)picture;
         }
         std::printf("%-22s %6.3f ms per repaint (%d blocks over %d pixels)\n", what,
-                    static_cast<double>(t.nsecsElapsed()) / 1e6 / (frames / 4), panel.countShown(),
+                    static_cast<double>(t.nsecsElapsed()) / 1e6 / repaints, panel.countShown(),
                     panel.plotRect().width());
         const QPoint middle = panel.plotRect().center();
         QWheelEvent wheel(middle, middle, QPoint(), QPoint(0, 1200), Qt::NoButton, Qt::NoModifier,
