@@ -400,20 +400,14 @@ class Session {
     void setText(demo::TMessageBlock& block, int row, demo::TMsg& r, const TextKind& k,
                  const std::string& text) {
         const demo::Protocol protocol = demo::ProtocolAt(block, row, doc_.WorkFileName);
-        std::optional<demo::FieldRows> rows = demo::DecodeMsg(r, doc_.WorkFileName, '.', protocol);
-        std::vector<std::string> values;
-        for (const demo::FieldRow& field : *rows)
-            values.push_back(field.type == "String" ? demo::EscapeString(text) : field.value);
-        if (demo::UnescapeString(demo::EscapeString(text)) == text) {
-            demo::EncodeMsg(block, r, values, '.', protocol);
-        } else {
-            // The editor's escapes have none for a backslash: a text that holds one before an
-            // n or r cannot pass through its fields and gets its bytes in the kind's layout.
-            demo::Bytes bytes(r.data->begin(), r.data->begin() + static_cast<long>(k.stringAt));
-            bytes.insert(bytes.end(), text.begin(), text.end());
-            bytes.push_back(0);
-            demo::ApplyEncoded(block, r, std::move(bytes));
-        }
+        // The bytes the message editor makes of the text, in the kind's layout: the bytes before
+        // the string as they were, the string, its NUL. Built directly, as the editor's escapes
+        // have none for a backslash before an n or r.
+        demo::FetchData(r, doc_.WorkFileName);
+        demo::Bytes bytes(r.data->begin(), r.data->begin() + static_cast<long>(k.stringAt));
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes.push_back(0);
+        demo::ApplyEncoded(block, r, std::move(bytes));
         // The editor leaves the old text until the demo is opened again; later options here
         // match the new one.
         r.text = demo::DisplayText(r.data->data(), r.data->size(), protocol);
