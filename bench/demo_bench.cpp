@@ -170,16 +170,12 @@ template <bool kFollowServerinfo> void Walk(benchmark::State& state, const Subje
     state.SetBytesProcessed(state.iterations() * subject.size);
 }
 
-// withTimeline: a load that builds the timeline as it reads, as the window's does.
-void ReadDemo(benchmark::State& state, const Subject& subject, bool withTimeline = false) {
+void ReadDemo(benchmark::State& state, const Subject& subject) {
     demo::ReadOptions options;
     options.displayName = subject.demo;
     for (auto _ : state) {
         auto doc = std::make_unique<demo::Document>();
-        std::optional<demo::Timeline> timeline;
-        if (withTimeline) options.timeline = &timeline.emplace();
         demo::LoadResult r = demo::ReadDemo(*doc, subject.demo, options);
-        if (timeline) timeline->finish(*doc);
         benchmark::DoNotOptimize(r.messages);
         // Emptying the document belongs to the next Open, not to this load.
         state.PauseTiming();
@@ -305,6 +301,38 @@ double Median(std::vector<double> v) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
+}
+
+// One load into a fresh document, in ms; withTimeline builds the timeline as it reads, as the
+// window's load does. Emptying the document afterwards is not timed: it belongs to the next Open.
+double TimedLoad(const Subject& subject, bool withTimeline) {
+    demo::ReadOptions options;
+    options.displayName = subject.demo;
+    auto doc = std::make_unique<demo::Document>();
+    std::optional<demo::Timeline> timeline;
+    if (withTimeline) options.timeline = &timeline.emplace();
+    const auto t0 = std::chrono::steady_clock::now();
+    demo::LoadResult r = demo::ReadDemo(*doc, subject.demo, options);
+    if (timeline) timeline->finish(*doc);
+    const auto t1 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(r.messages);
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+// What building the timeline while loading adds to a load: loads with and without it in turns,
+// each pair in the other order from the one before, and the median of the pairs' ratios less
+// one. Two benchmarks run a minute apart would carry the machine's drift into the figure.
+double TimelineShare(const Subject& subject, int pairs) {
+    std::vector<double> shares;
+    for (int i = 0; i < pairs; ++i) {
+        double ms[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const bool with = (i + k) % 2 == 1;
+            ms[with] = TimedLoad(subject, with);
+        }
+        shares.push_back(ms[1] / ms[0] - 1);
+    }
+    return Median(shares);
 }
 
 // Runs the child `runs` times on the subject's demo; false when one fails.
@@ -553,7 +581,6 @@ int main(int argc, char** argv) {
         add("Walk", [](benchmark::State& s) { Walk<false>(s, setup.main); });
     add("ReadDemo", [](benchmark::State& s) { ReadDemo(s, setup.main); });
     add("WriteDemo", WriteDemo);
-    add("ReadDemoWithTimeline", [](benchmark::State& s) { ReadDemo(s, setup.main, true); });
     add("Timeline", BuildTimeline);
     add("Split", Split);
     add("Splice", Splice);
@@ -568,6 +595,7 @@ int main(int argc, char** argv) {
     bench::Collector collector;
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
+    const double timelineShare = TimelineShare(setup.main, 21);
 
     auto get = [&](const std::string& name) {
         auto it = collector.ms.find(name);
@@ -591,9 +619,7 @@ int main(int argc, char** argv) {
     if (read >= 0 && walk > 0) Verdict("ReadDemo / walk", read / walk, 3, "x");
     FirstLoadVerdict(setup.main, "");
     if (write >= 0 && copy > 0) Verdict("WriteDemo / copy", write / copy, 3, "x");
-    if (read > 0 && get("ReadDemoWithTimeline") >= 0)
-        Verdict("timeline while loading / ReadDemo", get("ReadDemoWithTimeline") / read - 1, 0.1,
-                "x");
+    Verdict("timeline while loading / ReadDemo", timelineShare, 0.1, "x");
     if (const double durable = get("DurableCopy"); write >= 0 && durable > 0)
         std::printf("  %-34s %8.2fx  (a copy flushed and moved as a save is: %.2f ms)\n",
                     "WriteDemo / durable copy", write / durable, durable);

@@ -96,7 +96,7 @@ const std::map<std::string, Make>& Changes() {
              demo::TMsg& msg = *demo::RecordAt(b, row);
              const bool fetched = !msg.data;
              demo::DecodeMsg(msg, setup.doc.WorkFileName);
-             demo::Bytes before = *msg.data;
+             demo::Bytes before = msg.data->bytes();
              demo::EncodeMsg(b, msg, {"1234.5"});
              return demo::FieldsEdited(setup.doc, 20000, row, std::move(before), fetched);
          }},

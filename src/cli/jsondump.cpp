@@ -63,7 +63,7 @@ bool IsJsonNumber(std::string_view t) {
 // The string field of a kind with one: its bytes up to the NUL. The editor's value escapes a
 // line feed and a carriage return with no escape for the backslash, so it is taken from the
 // bytes themselves.
-std::string_view StringField(const demo::Bytes& bytes) {
+std::string_view StringField(std::span<const std::uint8_t> bytes) {
     const std::size_t at = bytes[0] == 12 || bytes[0] == 13 ? 2 : 1;
     if (at >= bytes.size()) return {};
     const auto* s = reinterpret_cast<const char*>(bytes.data() + at);
@@ -182,7 +182,7 @@ void JsonDump::message(const demo::TMsg& r, demo::Protocol& protocol) {
     buf_ += ",\"text\":";
     AppendJsonString(buf_, r.text.view());
     if (demo::IsEditable(r.kind)) {
-        const demo::Bytes& bytes = bytesOf(r);
+        const std::span<const std::uint8_t> bytes = bytesOf(r);
         const std::optional<demo::FieldRows> rows = demo::DecodeFields(bytes, '.', protocol);
         buf_ += ",\"fields\":{";
         bool first = true;
@@ -201,13 +201,13 @@ void JsonDump::message(const demo::TMsg& r, demo::Protocol& protocol) {
         }
         buf_ += '}';
     } else if (r.kind == demo::kind::Serverinfo) {
-        const demo::Bytes& bytes = bytesOf(r);
+        const std::span<const std::uint8_t> bytes = bytesOf(r);
         if (auto set = demo::ServerinfoProtocol(bytes.data(), bytes.size())) protocol = *set;
     }
     buf_ += '}';
 }
 
-const demo::Bytes& JsonDump::bytesOf(const demo::TMsg& r) {
+std::span<const std::uint8_t> JsonDump::bytesOf(const demo::TMsg& r) {
     if (r.data) return *r.data;
     if (!in_) in_ = std::make_unique<demo::InFile>(file_);
     scratch_.resize(static_cast<std::size_t>(r.len));

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,7 @@ class JsonDump {
 
   private:
     void message(const demo::TMsg& r, demo::Protocol& protocol);
-    const demo::Bytes& bytesOf(const demo::TMsg& r);
+    std::span<const std::uint8_t> bytesOf(const demo::TMsg& r);
     void flushIfFull();
 
     std::FILE* out_;

@@ -20,7 +20,7 @@ namespace {
 
 std::size_t RecordBytes(const TMsg& r) {
     std::size_t n = sizeof(TMsg);
-    if (r.data) n += sizeof(Bytes) + r.data->capacity();
+    if (r.data) n += r.data->footprint();
     if (r.text.view().size() > Text::kInlineCapacity) n += r.text.view().size();
     return n;
 }
@@ -208,7 +208,7 @@ class FieldEdit final : public Change {
         block.len += len - msg.len;
         msg.len = len;
         // Bytes that came from the work file are there still, at the record's pos.
-        msg.data = fromWorkFile ? nullptr : std::make_unique<Bytes>(bytes);
+        msg.data = fromWorkFile ? nullptr : MsgBytes::Make(bytes);
         return Shown(block_, row_);
     }
 
@@ -281,7 +281,7 @@ std::unique_ptr<Change> MessageRemoved(const std::string& verb, int block, int r
 std::unique_ptr<Change> FieldsEdited(const Document& doc, int block, int row, Bytes before,
                                      bool fetched) {
     const TMsg* msg = RecordAt(*doc.blocks[static_cast<std::size_t>(block)].block, row);
-    return std::make_unique<FieldEdit>(block, row, std::move(before), *msg->data, fetched);
+    return std::make_unique<FieldEdit>(block, row, std::move(before), msg->data->bytes(), fetched);
 }
 
 std::unique_ptr<Change> TimesFixed(std::vector<TimeSwap> swaps) {

@@ -462,8 +462,7 @@ void ApplyEncoded(TMessageBlock& block, TMsg& msg, Bytes newData) {
     if (newLen > kMax || blockLen > kMax)
         throw Error("The message is too long: its block would hold more than " + Num(kMax) +
                     " bytes");
-    auto buffer = std::make_unique<Bytes>(std::move(newData));
-    msg.data = std::move(buffer);
+    msg.data = MsgBytes::Make(newData);
     msg.len = static_cast<std::int32_t>(newLen);
     block.len = static_cast<std::int32_t>(blockLen);
 }
@@ -472,7 +471,7 @@ void EncodeMsg(TMessageBlock& block, TMsg& msg, const std::vector<std::string>& 
                char decimalSeparator, const Protocol& protocol) {
     if (!msg.data || msg.data->empty())
         throw std::invalid_argument("EncodeMsg: the record has no bytes; fetch them first");
-    const Bytes& old = *msg.data;
+    const MsgBytes& old = *msg.data;
     ApplyEncoded(block, msg, EncodeFields(old[0], old, values, decimalSeparator, protocol));
 }
 

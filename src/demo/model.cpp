@@ -395,7 +395,7 @@ std::unique_ptr<TMsg> CopyMsg(const TMsg& source) {
     copy->len = source.len;
     copy->pos = source.pos;
     copy->text = source.text;
-    if (source.data) copy->data = std::make_unique<Bytes>(*source.data);
+    if (source.data) copy->data = MsgBytes::Make(*source.data);
     return copy;
 }
 

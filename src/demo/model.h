@@ -6,7 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +22,8 @@ namespace demo {
 
 using Bytes = std::vector<std::uint8_t>;
 
+class MsgBytes;
+
 // One message record. A chain of these ends in the terminator: kind 0, len 0, no next.
 // Records are allocated from a recycling pool (see below and model.cpp): a demo holds about a
 // million, so the size of this matters (56 bytes).
@@ -27,7 +32,7 @@ struct TMsg {
     std::int32_t len = 0;        // total length, kind byte included
     std::int32_t pos = 0;        // offset of the kind byte in the work file
     Text text;                   // display text, made when the record is read
-    std::unique_ptr<Bytes> data; // when present: exactly len bytes, authoritative
+    std::unique_ptr<MsgBytes> data; // when present: exactly len bytes, authoritative
     std::unique_ptr<TMsg> next;  // empty only in the terminator
 
     TMsg() = default;
@@ -42,8 +47,8 @@ struct TMsg {
     static void operator delete(void* p, std::size_t size) noexcept;
 };
 
-// The record pool of the calling thread, which blocks come from too. records counts the records
-// and blocks it holds now, taken on this thread and not yet freed (one freed on another thread
+// The record pool of the calling thread, which blocks and short MsgBytes come from too. records
+// counts the slots it holds now, taken on this thread and not yet freed (one freed on another thread
 // is counted there); sliced those ever cut from its mappings (the others are reused); reserved
 // the address space of its mappings and faultedIn the part of that in memory. All zero when
 // records come from the global allocator (sanitizer builds), as RecordPoolEnabled says.
@@ -130,6 +135,87 @@ inline void* Take(std::size_t size) {
 }
 
 } // namespace recordpool
+
+// The bytes a record owns (TMsg::data). Their count and the bytes are one allocation, which
+// for a short message is a slot of the record pool: a loaded demo holds a time message's five
+// bytes for each of its blocks, so these come in tens of thousands and take no heap call.
+class MsgBytes {
+  public:
+    using value_type = std::uint8_t;
+    using iterator = std::uint8_t*;
+    using const_iterator = const std::uint8_t*;
+
+    static std::unique_ptr<MsgBytes> Make(std::span<const std::uint8_t> bytes) {
+        std::unique_ptr<MsgBytes> b = Allocate(bytes.size());
+        if (!bytes.empty()) std::memcpy(b->data(), bytes.data(), bytes.size());
+        return b;
+    }
+    static std::unique_ptr<MsgBytes> Make(const std::uint8_t* p, std::size_t n) {
+        return Make(std::span<const std::uint8_t>(p, n));
+    }
+    static std::unique_ptr<MsgBytes> Zeroed(std::size_t n) {
+        std::unique_ptr<MsgBytes> b = Allocate(n);
+        std::memset(b->data(), 0, n);
+        return b;
+    }
+
+    MsgBytes(const MsgBytes&) = delete;
+    MsgBytes& operator=(const MsgBytes&) = delete;
+
+    std::uint8_t* data() noexcept { return reinterpret_cast<std::uint8_t*>(this) + sizeof *this; }
+    const std::uint8_t* data() const noexcept {
+        return reinterpret_cast<const std::uint8_t*>(this) + sizeof *this;
+    }
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    iterator begin() noexcept { return data(); }
+    iterator end() noexcept { return data() + size_; }
+    const_iterator begin() const noexcept { return data(); }
+    const_iterator end() const noexcept { return data() + size_; }
+    std::uint8_t& operator[](std::size_t i) noexcept { return data()[i]; }
+    std::uint8_t operator[](std::size_t i) const noexcept { return data()[i]; }
+    operator std::span<const std::uint8_t>() const noexcept { return {data(), size_}; }
+    Bytes bytes() const { return Bytes(begin(), end()); }
+    // What it takes in memory, its count included.
+    std::size_t footprint() const noexcept { return Footprint(size_); }
+
+    friend bool operator==(const MsgBytes& a, const MsgBytes& b) noexcept {
+        return a == std::span<const std::uint8_t>(b);
+    }
+    friend bool operator==(const MsgBytes& a, std::span<const std::uint8_t> b) noexcept {
+        return a.size_ == b.size() && (b.empty() || std::memcmp(a.data(), b.data(), b.size()) == 0);
+    }
+    friend bool operator==(const MsgBytes& a, const Bytes& b) noexcept {
+        return a == std::span<const std::uint8_t>(b);
+    }
+
+    static void operator delete(MsgBytes* p, std::destroying_delete_t) noexcept {
+        const std::size_t n = p->size_;
+        p->~MsgBytes();
+        if (InSlot(n))
+            recordpool::Give(p);
+        else
+            ::operator delete(p);
+    }
+
+  private:
+    explicit MsgBytes(std::uint32_t n) noexcept : size_(n) {}
+    static constexpr std::size_t Footprint(std::size_t n) noexcept {
+        return InSlot(n) ? recordpool::kSlot : sizeof(MsgBytes) + n;
+    }
+    static constexpr bool InSlot(std::size_t n) noexcept {
+        return n <= recordpool::kSlot - sizeof(MsgBytes);
+    }
+    static std::unique_ptr<MsgBytes> Allocate(std::size_t n) {
+        // A record's len is a 32-bit count.
+        if (n > static_cast<std::size_t>(INT32_MAX)) throw std::bad_alloc();
+        void* p = InSlot(n) ? recordpool::Take(recordpool::kSlot)
+                            : ::operator new(sizeof(MsgBytes) + n);
+        return std::unique_ptr<MsgBytes>(::new (p) MsgBytes(static_cast<std::uint32_t>(n)));
+    }
+
+    std::uint32_t size_;
+};
 
 inline void* TMsg::operator new(std::size_t size) {
     if (size != sizeof(TMsg)) return ::operator new(size);

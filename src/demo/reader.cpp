@@ -163,7 +163,7 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
             SetDisplayText(tail->text, p, static_cast<std::size_t>(L.len), protocol,
                            options.decimalSeparator);
             tail->pos = static_cast<std::int32_t>(dataStart + static_cast<std::int64_t>(O));
-            if (p[0] == kind::Time) tail->data = std::make_unique<Bytes>(p, p + 5);
+            if (p[0] == kind::Time) tail->data = MsgBytes::Make(p, 5);
             if (p[0] == kind::Serverinfo) {
                 // Measured, so its protocol number is a known one.
                 protocol = *ServerinfoProtocol(p, static_cast<std::size_t>(L.len));

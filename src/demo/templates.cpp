@@ -57,18 +57,18 @@ std::unique_ptr<TMsg> MakeTemplate(int kind, const Protocol& protocol) {
     // Under 15 these are 9 and 3 bytes; the coordinate and angle sizes of 999 change them.
     if (kind == kind::Sound) zeros = 4 + 3 * static_cast<std::size_t>(CoordSize(protocol));
     if (kind == kind::Setangle) zeros = 3 * static_cast<std::size_t>(AngleSize(protocol));
-    auto bytes = std::make_unique<Bytes>(1 + zeros, 0);
-    (*bytes)[0] = static_cast<std::uint8_t>(kind);
+    Bytes bytes(1 + zeros, 0);
+    bytes[0] = static_cast<std::uint8_t>(kind);
     if (t->sampleText) {
-        bytes->insert(bytes->end(), kSampleText.begin(), kSampleText.end());
-        bytes->push_back(0);
+        bytes.insert(bytes.end(), kSampleText.begin(), kSampleText.end());
+        bytes.push_back(0);
     }
     auto msg = std::make_unique<TMsg>();
     msg->kind = kind;
-    msg->len = static_cast<std::int32_t>(bytes->size());
+    msg->len = static_cast<std::int32_t>(bytes.size());
     msg->pos = 0;
     msg->text = t->text;
-    msg->data = std::move(bytes);
+    msg->data = MsgBytes::Make(bytes);
     return msg;
 }
 

@@ -47,7 +47,7 @@ std::vector<TimeRef> CollectTimes(Document& doc) {
                 throw Error(where + " is inconsistent: it is not 5 bytes long. Nothing was "
                                     "changed.");
             if (!r->data) {
-                auto bytes = std::make_unique<Bytes>(kTimeLen);
+                auto bytes = MsgBytes::Zeroed(kTimeLen);
                 if (!work) work = std::make_unique<InFile>(doc.WorkFileName);
                 if (r->pos >= 0) work->seek(r->pos);
                 if (r->pos < 0 || work->read(bytes->data(), kTimeLen) != kTimeLen ||

@@ -39,12 +39,12 @@ void OwnBytes(const std::vector<TMsg*>& records, const std::string& workFile) {
     std::unique_ptr<InFile> in;
     // All bytes are read before any record takes them, so a failure leaves every record as it
     // was.
-    std::vector<std::unique_ptr<Bytes>> fetched(records.size());
+    std::vector<std::unique_ptr<MsgBytes>> fetched(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         const TMsg& r = *records[i];
         if (r.data || r.len <= 0) continue;
         if (!in) in = std::make_unique<InFile>(workFile);
-        auto bytes = std::make_unique<Bytes>(static_cast<std::size_t>(r.len));
+        auto bytes = MsgBytes::Zeroed(static_cast<std::size_t>(r.len));
         bool whole = r.pos >= 0 && r.pos + static_cast<std::int64_t>(r.len) <= in->size();
         if (whole) {
             if (in->tell() != r.pos) in->seek(r.pos);

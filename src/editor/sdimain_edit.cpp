@@ -285,7 +285,7 @@ void TSDIAppForm::ListBox1DblClick() {
     const bool fetched = !msg->data;
     if (frmEdit->DecodeMsg() != 0 || !msg->data) return;
     // Decoding gave the record its bytes: what undo puts back.
-    demo::Bytes before = *msg->data;
+    demo::Bytes before = msg->data->bytes();
     if (frmEdit->exec() != QDialog::Accepted) return;
     doc.Modified = true;
     Record(demo::FieldsEdited(doc, block, row, std::move(before), fetched));

@@ -29,7 +29,7 @@ class Store : public ::testing::Test {
 TEST_F(Store, OwnBytesReadsEveryRecordWithoutData) {
     std::vector<demo::TMsg*> records = demo::ChainRecords(BlockAt(0));
     ASSERT_EQ(records.size(), 4u);
-    const demo::Bytes* timeBytes = records[1]->data.get();
+    const demo::MsgBytes* timeBytes = records[1]->data.get();
     demo::OwnBytes(records, doc.WorkFileName);
     EXPECT_EQ(*records[0]->data, Print("first"));
     EXPECT_EQ(records[1]->data.get(), timeBytes); // already its own, left alone

@@ -258,14 +258,14 @@ struct OneMessageBlock {
     explicit OneMessageBlock(const Bytes& bytes) {
         block.m->kind = 1;
         block.m->len = 1;
-        block.m->data = std::make_unique<Bytes>(Nop());
+        block.m->data = demo::MsgBytes::Make(Nop());
         block.m->next = std::make_unique<demo::TMsg>();
         msg = block.m->next.get();
         msg->kind = bytes[0];
         msg->len = static_cast<std::int32_t>(bytes.size());
         msg->pos = 1234;
         msg->text = "display text";
-        msg->data = std::make_unique<Bytes>(bytes);
+        msg->data = demo::MsgBytes::Make(bytes);
         msg->next = std::make_unique<demo::TMsg>();
         after = msg->next.get();
         block.len = 1 + msg->len;
@@ -353,7 +353,7 @@ TEST(CodecTest, FailedConversionChangesNothing) {
     };
     for (const FailCase& c : cases) {
         OneMessageBlock b(c.bytes);
-        const Bytes* before = b.msg->data.get();
+        const demo::MsgBytes* before = b.msg->data.get();
         try {
             demo::EncodeMsg(b.block, *b.msg, c.values);
             ADD_FAILURE() << c.name << ": no error";
@@ -494,7 +494,7 @@ TEST_F(CodecFileTest, DecodeMsgFetchesAndKeepsTheBytesEvenWhenRefused) {
 TEST_F(CodecFileTest, RecordWithBytesNeedsNoWorkFile) {
     load(Demo("2", {Block({Time(1.5f)})}));
     demo::TMsg& r = record(0, 0);
-    const Bytes* before = r.data.get();
+    const demo::MsgBytes* before = r.data.get();
     demo::FetchData(r, dir.file("missing.rwk"));
     EXPECT_EQ(r.data.get(), before);
     EXPECT_EQ(*r.data, Time(1.5f));

@@ -51,7 +51,7 @@ std::vector<BlockState> StateOf(const demo::Document& doc) {
                      {}};
         for (const demo::TMsg* r = item.block->m.get(); r; r = r->next.get())
             b.records.push_back({r, r->kind, r->len, r->pos, r->text.str(),
-                                 r->data ? std::optional<Bytes>(*r->data) : std::nullopt});
+                                 r->data ? std::optional<Bytes>(r->data->bytes()) : std::nullopt});
         out.push_back(std::move(b));
     }
     return out;
@@ -121,7 +121,7 @@ std::unique_ptr<demo::Change> EditFields(demo::Document& doc, int block, int row
     for (const demo::FieldRow& r : *rows)
         values.push_back(r.value);
     values.back() = lastValue;
-    Bytes before = *msg.data;
+    Bytes before = msg.data->bytes();
     demo::EncodeMsg(b, msg, values);
     return demo::FieldsEdited(doc, block, row, std::move(before), fetched);
 }

@@ -92,7 +92,7 @@ TEST(Model, VeryLongChainsAreReleasedWithoutDeepRecursion) {
 
 TEST(Model, BlockCopiesAreDeep) {
     auto b = Chain(2);
-    b->m->data = std::make_unique<demo::Bytes>(demo::Bytes{1});
+    b->m->data = demo::MsgBytes::Make(demo::Bytes{1});
     b->angles = {1, 2, 3};
     auto c = demo::CopyBlock(*b);
     EXPECT_EQ(c->len, 2);
@@ -141,6 +141,32 @@ TEST(RecordPool, GrowsPastOneMappingAndReusesFreedRecords) {
         EXPECT_EQ(reused.sliced, grown.sliced);
         EXPECT_EQ(reused.reserved, grown.reserved);
         EXPECT_EQ(reused.faultedIn, grown.faultedIn);
+    });
+}
+
+// A record's own bytes take a pool slot when they fit in one, the heap when not; either way they
+// hold exactly what they were given and go back where they came from.
+TEST(RecordPool, HoldsShortMessageBytesInASlot) {
+    if (!demo::RecordPoolEnabled()) GTEST_SKIP() << "records come from the global allocator";
+    OnFreshThread([] {
+        const std::size_t inSlot = demo::RecordPoolStatus().slotSize - sizeof(demo::MsgBytes);
+        for (const std::size_t n : {std::size_t{0}, std::size_t{5}, inSlot, inSlot + 1,
+                                    std::size_t{70000}}) {
+            demo::Bytes bytes(n);
+            for (std::size_t i = 0; i < n; ++i)
+                bytes[i] = static_cast<std::uint8_t>(i * 7 + n);
+            auto held = demo::MsgBytes::Make(bytes);
+            EXPECT_EQ(demo::RecordPoolStatus().records, n <= inSlot ? 1 : 0) << n;
+            auto zeroed = demo::MsgBytes::Zeroed(n);
+            EXPECT_EQ(held->size(), n);
+            EXPECT_EQ(held->bytes(), bytes) << n;
+            EXPECT_EQ(*zeroed, demo::Bytes(n)) << n;
+            EXPECT_EQ(held->footprint(), n <= inSlot ? demo::RecordPoolStatus().slotSize
+                                                     : sizeof(demo::MsgBytes) + n);
+            held.reset();
+            zeroed.reset();
+            EXPECT_EQ(demo::RecordPoolStatus().records, 0) << n;
+        }
     });
 }
 

@@ -143,7 +143,7 @@ class Session {
         if (!demo::IsEditable(msg->kind)) return "nothing";
         const bool fetched = !msg->data;
         auto rows = demo::DecodeMsg(*msg, work());
-        const Bytes before = *msg->data;
+        const Bytes before = msg->data->bytes();
         std::vector<std::string> values;
         for (const demo::FieldRow& r : *rows)
             values.push_back(r.value);

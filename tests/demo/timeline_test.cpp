@@ -39,7 +39,7 @@ std::string Describe(const demo::Timeline& t) {
         s += (b.hasTime ? std::to_string(b.time) : "-") + " " + std::to_string(b.events) + " " +
              std::to_string(b.anomalies);
         for (const demo::TimelineEvent& e : b.list)
-            s += " " + std::string(demo::EventName(e.kind)) + "=" + e.text;
+            s.append(" ").append(demo::EventName(e.kind)).append("=").append(e.text);
         s += "\n";
     }
     return s + "step " + std::to_string(t.usualStep());

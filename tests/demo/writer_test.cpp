@@ -66,7 +66,7 @@ TEST_F(WriterTest, ClientdataGetsBit9AndNothingElseChanges) {
 
     // A record holding its bytes keeps the bit in the record too.
     demo::TMsg& r = *doc.blocks[0].block->m;
-    r.data = std::make_unique<demo::Bytes>(without);
+    r.data = demo::MsgBytes::Make(without);
     save("again.dem");
     EXPECT_EQ(*r.data, with);
 }
@@ -84,7 +84,7 @@ TEST_F(WriterTest, MessagesOf255And256BytesAreCopiedWhole) {
 TEST_F(WriterTest, RecordsWithDataNeedNoWorkFileBytes) {
     open(Demo("1", {Block({Nop(), Nop()})}));
     for (demo::TMsg* r = doc.blocks[0].block->m.get(); r->next; r = r->next.get()) {
-        r->data = std::make_unique<demo::Bytes>(demo::Bytes{2});
+        r->data = demo::MsgBytes::Make(demo::Bytes{2});
         r->pos = 1 << 30; // far past the work file's end: must not be read
     }
     EXPECT_EQ(save("out.dem"), Demo("1", {Block({Disconnect(), Disconnect()})}));

@@ -414,11 +414,11 @@ class EditDialogTest : public QObject {
         TfrmEdit& e = *s.form->frmEdit;
         e.Msg = &RecordOf(s, 0, 2);
         e.Block = &BlockOf(s, 0);
-        RecordOf(s, 0, 2).data = std::make_unique<demo::Bytes>(td::Print("a\x01z"));
+        RecordOf(s, 0, 2).data = demo::MsgBytes::Make(td::Print("a\x01z"));
         QCOMPARE(e.DecodeMsg(), 0);
         QCOMPARE(e.ValueText(0), std::string("a\x01z"));
         QCOMPARE(e.StringGrid1->item(0, 2)->text(), QString("a") + QChar(0x2401) + "z");
-        RecordOf(s, 0, 2).data = std::make_unique<demo::Bytes>(td::Print("caf\xE9\xFF\n"));
+        RecordOf(s, 0, 2).data = demo::MsgBytes::Make(td::Print("caf\xE9\xFF\n"));
 
         Save(s, s.file("out.dem"));
         td::Bytes expected = DemoWith(0, 3, td::UpdateName(7, "Ren\xE9"));

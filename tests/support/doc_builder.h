@@ -62,7 +62,7 @@ inline demo::Document MakeDocument(const std::vector<BlockMessages>& blocks,
             r->pos = static_cast<std::int32_t>(offset);
             r->text = demo::DisplayText(m.data(), m.size(), demo::kNetQuake);
             if (workFile.empty() || m[0] == demo::kind::Time)
-                r->data = std::make_unique<demo::Bytes>(m);
+                r->data = demo::MsgBytes::Make(m);
             offset += m.size();
             demo::TMsg* raw = r.get();
             if (tail)
@@ -104,7 +104,7 @@ inline std::vector<std::string> ItemTexts(const demo::BlockList& list) {
 
 // The bytes of one record: its data, or its bytes in the work file at pos.
 inline Bytes RecordBytes(const demo::TMsg& r, const Bytes& workFile) {
-    if (r.data) return *r.data;
+    if (r.data) return r.data->bytes();
     if (r.pos < 0 ||
         static_cast<std::size_t>(r.pos) + static_cast<std::size_t>(r.len) > workFile.size())
         return {};
