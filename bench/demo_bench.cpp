@@ -104,7 +104,8 @@ void Copy(benchmark::State& state, const Subject& subject) {
 
 // The floor for a save that must survive a power cut: the same copy to a file beside the target,
 // its bytes flushed to the disk, moved over the target, and the folder flushed. Shown beside the
-// targets, which stay measured against the plain copy.
+// targets, which stay measured against the plain copy: on a disk whose flush takes longer than
+// the copy itself, this floor alone lies above a target of 2x.
 void DurableCopy(benchmark::State& state, const Subject& subject) {
     std::vector<char> buf(kCopyBuffer);
     const std::string out = (setup.dir / "durable.out").string();
@@ -588,6 +589,7 @@ int main(int argc, char** argv) {
     for (const Subject& subject : setup.also) {
         const Subject* x = &subject;
         add(Named("Copy", subject), [x](benchmark::State& s) { Copy(s, *x); });
+        add(Named("DurableCopy", subject), [x](benchmark::State& s) { DurableCopy(s, *x); });
         add(Named("Walk", subject), [x](benchmark::State& s) { Walk<true>(s, *x); });
         add(Named("ReadDemo", subject), [x](benchmark::State& s) { ReadDemo(s, *x); });
         add(Named("Compress", subject), [x](benchmark::State& s) { Compress(s, *x); });
@@ -615,20 +617,28 @@ int main(int argc, char** argv) {
             Throughput(subject, name, get(Named(name, subject)));
     }
 
+    // An output's time against a plain copy of the bytes it reads (the target), and against the
+    // same copy made durable, as every output is.
+    auto againstCopy = [](const char* what, double t, double copy, double durable, double target,
+                          const std::string& of = "copy", const std::string& suffix = "") {
+        if (t < 0 || copy <= 0) return;
+        Verdict(what + (" / " + of) + suffix, t / copy, target, "x");
+        if (durable > 0)
+            std::printf("  %-34s %8.2fx  (the same, flushed and moved as the output is: %.2f ms)\n",
+                        (what + (" / durable " + of) + suffix).c_str(), t / durable, durable);
+    };
+    const double durable = get("DurableCopy");
     std::printf("\nTargets:\n");
     if (read >= 0 && walk > 0) Verdict("ReadDemo / walk", read / walk, 3, "x");
     FirstLoadVerdict(setup.main, "");
-    if (write >= 0 && copy > 0) Verdict("WriteDemo / copy", write / copy, 3, "x");
     Verdict("timeline while loading / ReadDemo", timelineShare, 0.1, "x");
-    if (const double durable = get("DurableCopy"); write >= 0 && durable > 0)
-        std::printf("  %-34s %8.2fx  (a copy flushed and moved as a save is: %.2f ms)\n",
-                    "WriteDemo / durable copy", write / durable, durable);
-    if (copy > 0) {
-        if (get("Split") >= 0) Verdict("split / copy", get("Split") / copy, 2, "x");
-        if (get("Splice") >= 0)
-            Verdict("splice / copy of its bytes", get("Splice") / (2 * copy), 2, "x");
-        if (get("Compress") >= 0) Verdict("compress / copy", get("Compress") / copy, 2, "x");
-    }
+    if (copy > 0 && durable > 0)
+        std::printf("  %-34s %8.2fx  (what flushing an output to the disk adds: %.2f ms)\n",
+                    "durable copy / copy", durable / copy, durable - copy);
+    againstCopy("WriteDemo", write, copy, durable, 3);
+    againstCopy("split", get("Split"), copy, durable, 2);
+    againstCopy("splice", get("Splice"), 2 * copy, 2 * durable, 2, "copy of its bytes");
+    againstCopy("compress", get("Compress"), copy, durable, 2);
     HeapVerdict(setup.main, "");
     for (const Subject& subject : setup.also) {
         const std::string suffix = " (" + subject.label + ")";
@@ -636,7 +646,7 @@ int main(int argc, char** argv) {
                      r = get(Named("ReadDemo", subject)), z = get(Named("Compress", subject));
         if (r >= 0 && w > 0) Verdict("ReadDemo / walk" + suffix, r / w, 3, "x");
         FirstLoadVerdict(subject, suffix);
-        if (z >= 0 && c > 0) Verdict("compress / copy" + suffix, z / c, 2, "x");
+        againstCopy("compress", z, c, get(Named("DurableCopy", subject)), 2, "copy", suffix);
         HeapVerdict(subject, suffix);
     }
     return 0;
