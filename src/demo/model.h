@@ -29,11 +29,11 @@ class MsgBytes;
 // million, so the size of this matters (56 bytes).
 struct TMsg {
     std::int32_t kind = 0;
-    std::int32_t len = 0;        // total length, kind byte included
-    std::int32_t pos = 0;        // offset of the kind byte in the work file
-    Text text;                   // display text, made when the record is read
+    std::int32_t len = 0;           // total length, kind byte included
+    std::int32_t pos = 0;           // offset of the kind byte in the work file
+    Text text;                      // display text, made when the record is read
     std::unique_ptr<MsgBytes> data; // when present: exactly len bytes, authoritative
-    std::unique_ptr<TMsg> next;  // empty only in the terminator
+    std::unique_ptr<TMsg> next;     // empty only in the terminator
 
     TMsg() = default;
     TMsg(const TMsg&) = delete;
@@ -48,10 +48,10 @@ struct TMsg {
 };
 
 // The record pool of the calling thread, which blocks and short MsgBytes come from too. records
-// counts the slots it holds now, taken on this thread and not yet freed (one freed on another thread
-// is counted there); sliced those ever cut from its mappings (the others are reused); reserved
-// the address space of its mappings and faultedIn the part of that in memory. All zero when
-// records come from the global allocator (sanitizer builds), as RecordPoolEnabled says.
+// counts the slots it holds now, taken on this thread and not yet freed (one freed on another
+// thread is counted there); sliced those ever cut from its mappings (the others are reused);
+// reserved the address space of its mappings and faultedIn the part of that in memory. All zero
+// when records come from the global allocator (sanitizer builds), as RecordPoolEnabled says.
 // RecordPoolStatus waits for the helpers of a load that ended (RecordPoolAhead) to be done.
 struct RecordPoolStats {
     std::int64_t records = 0;
@@ -209,8 +209,8 @@ class MsgBytes {
     static std::unique_ptr<MsgBytes> Allocate(std::size_t n) {
         // A record's len is a 32-bit count.
         if (n > static_cast<std::size_t>(INT32_MAX)) throw std::bad_alloc();
-        void* p = InSlot(n) ? recordpool::Take(recordpool::kSlot)
-                            : ::operator new(sizeof(MsgBytes) + n);
+        void* p =
+            InSlot(n) ? recordpool::Take(recordpool::kSlot) : ::operator new(sizeof(MsgBytes) + n);
         return std::unique_ptr<MsgBytes>(::new (p) MsgBytes(static_cast<std::uint32_t>(n)));
     }
 
