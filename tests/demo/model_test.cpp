@@ -150,8 +150,8 @@ TEST(RecordPool, HoldsShortMessageBytesInASlot) {
     if (!demo::RecordPoolEnabled()) GTEST_SKIP() << "records come from the global allocator";
     OnFreshThread([] {
         const std::size_t inSlot = demo::RecordPoolStatus().slotSize - sizeof(demo::MsgBytes);
-        for (const std::size_t n : {std::size_t{0}, std::size_t{5}, inSlot, inSlot + 1,
-                                    std::size_t{70000}}) {
+        for (const std::size_t n :
+             {std::size_t{0}, std::size_t{5}, inSlot, inSlot + 1, std::size_t{70000}}) {
             demo::Bytes bytes(n);
             for (std::size_t i = 0; i < n; ++i)
                 bytes[i] = static_cast<std::uint8_t>(i * 7 + n);
@@ -161,8 +161,8 @@ TEST(RecordPool, HoldsShortMessageBytesInASlot) {
             EXPECT_EQ(held->size(), n);
             EXPECT_EQ(held->bytes(), bytes) << n;
             EXPECT_EQ(*zeroed, demo::Bytes(n)) << n;
-            EXPECT_EQ(held->footprint(), n <= inSlot ? demo::RecordPoolStatus().slotSize
-                                                     : sizeof(demo::MsgBytes) + n);
+            EXPECT_EQ(held->footprint(),
+                      n <= inSlot ? demo::RecordPoolStatus().slotSize : sizeof(demo::MsgBytes) + n);
             held.reset();
             zeroed.reset();
             EXPECT_EQ(demo::RecordPoolStatus().records, 0) << n;

@@ -61,8 +61,7 @@ inline demo::Document MakeDocument(const std::vector<BlockMessages>& blocks,
             r->len = static_cast<std::int32_t>(m.size());
             r->pos = static_cast<std::int32_t>(offset);
             r->text = demo::DisplayText(m.data(), m.size(), demo::kNetQuake);
-            if (workFile.empty() || m[0] == demo::kind::Time)
-                r->data = demo::MsgBytes::Make(m);
+            if (workFile.empty() || m[0] == demo::kind::Time) r->data = demo::MsgBytes::Make(m);
             offset += m.size();
             demo::TMsg* raw = r.get();
             if (tail)
