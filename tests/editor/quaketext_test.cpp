@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QTest>
 
+#include <functional>
+
 #include "demo/charset.h"
 #include "editing_support.h"
 #include "editor/finddlg.h"
@@ -34,6 +36,24 @@ QImage Painted(const QString& latin1, const QColor& text, const QColor& backgrou
     QPainter p(&image);
     editor::PaintQuakeText(p, image.rect(), latin1, text, background);
     return image;
+}
+
+// Opens the editor of the focused message and the value dialog of its first field, lets use
+// work in that dialog, then closes both with OK.
+void InValueDialog(Session& s, const std::function<void(TfrmEditValue*)>& use) {
+    RunModals([&] { s.form->Properties1->trigger(); }, {[&](QWidget* w) {
+                  auto* e = qobject_cast<TfrmEdit*>(w);
+                  if (!e) return;
+                  e->StringGrid1->setCurrentCell(0, 0);
+                  RunModal([&] { QTest::keyClick(e->StringGrid1, Qt::Key_Return); },
+                           [&](QWidget* v) {
+                               auto* d = qobject_cast<TfrmEditValue*>(v);
+                               if (!d) return;
+                               use(d);
+                               QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+                           });
+                  QTest::mouseClick(e->Button1, Qt::LeftButton);
+              }});
 }
 
 // A demo whose block 0 holds a gold welcome and a white one.
@@ -107,27 +127,17 @@ class QuakeTextTest : public QObject {
         FocusMessage(s, 0, 1);
         QString preview;
         bool active = false;
-        RunModals([&] { s.form->Properties1->trigger(); }, {[&](QWidget* w) {
-                      auto* e = qobject_cast<TfrmEdit*>(w);
-                      if (!e) return;
-                      e->StringGrid1->setCurrentCell(0, 0);
-                      RunModal([&] { QTest::keyClick(e->StringGrid1, Qt::Key_Return); },
-                               [&](QWidget* v) {
-                                   auto* d = qobject_cast<TfrmEditValue*>(v);
-                                   if (!d) return;
-                                   d->Edit1->setSelection(0, 5); // "plain"
-                                   QTest::mouseClick(d->HighBitBtn, Qt::LeftButton);
-                                   d->activateWindow();
-                                   active = QTest::qWaitForWindowActive(d);
-                                   d->Edit1->setSelection(6, 1); // "t"
-                                   QTest::keyClick(d->Edit1, Qt::Key_G, Qt::ControlModifier);
-                                   // A button's shortcut clicks it as a short animation.
-                                   QTest::qWait(400);
-                                   preview = d->Preview->text();
-                                   QTest::mouseClick(d->OKBtn, Qt::LeftButton);
-                               });
-                      QTest::mouseClick(e->Button1, Qt::LeftButton);
-                  }});
+        InValueDialog(s, [&](TfrmEditValue* d) {
+            d->Edit1->setSelection(0, 5); // "plain"
+            QTest::mouseClick(d->HighBitBtn, Qt::LeftButton);
+            d->activateWindow();
+            active = QTest::qWaitForWindowActive(d);
+            d->Edit1->setSelection(6, 1); // "t"
+            QTest::keyClick(d->Edit1, Qt::Key_G, Qt::ControlModifier);
+            // A button's shortcut clicks it as a short animation.
+            QTest::qWait(400);
+            preview = d->Preview->text();
+        });
         QVERIFY2(active, "shortcuts reach only the active window");
         QCOMPARE(preview, editor::ToQt("\xf0\xec\xe1\xe9\xee \xf4"
                                        "ext"));
@@ -141,21 +151,11 @@ class QuakeTextTest : public QObject {
         s.open(s.writeDemo("feed.dem", td::Demo("2", {td::Block({td::Print("gold\n\r")})})));
         FocusMessage(s, 0, 0);
         QString shown;
-        RunModals([&] { s.form->Properties1->trigger(); }, {[&](QWidget* w) {
-                      auto* e = qobject_cast<TfrmEdit*>(w);
-                      if (!e) return;
-                      e->StringGrid1->setCurrentCell(0, 0);
-                      RunModal([&] { QTest::keyClick(e->StringGrid1, Qt::Key_Return); },
-                               [&](QWidget* v) {
-                                   auto* d = qobject_cast<TfrmEditValue*>(v);
-                                   if (!d) return;
-                                   d->Edit1->selectAll();
-                                   QTest::mouseClick(d->HighBitBtn, Qt::LeftButton);
-                                   shown = d->Edit1->text();
-                                   QTest::mouseClick(d->OKBtn, Qt::LeftButton);
-                               });
-                      QTest::mouseClick(e->Button1, Qt::LeftButton);
-                  }});
+        InValueDialog(s, [&](TfrmEditValue* d) {
+            d->Edit1->selectAll();
+            QTest::mouseClick(d->HighBitBtn, Qt::LeftButton);
+            shown = d->Edit1->text();
+        });
         QCOMPARE(shown, editor::ToQt("\xe7\xef\xec\xe4") + "\\n\\r");
         QCOMPARE(BytesOf(s, RecordOf(s, 0, 0)), td::Print("\xe7\xef\xec\xe4\n\r"));
     }
