@@ -185,9 +185,6 @@ class MsgBytes {
     friend bool operator==(const MsgBytes& a, std::span<const std::uint8_t> b) noexcept {
         return a.size_ == b.size() && (b.empty() || std::memcmp(a.data(), b.data(), b.size()) == 0);
     }
-    friend bool operator==(const MsgBytes& a, const Bytes& b) noexcept {
-        return a == std::span<const std::uint8_t>(b);
-    }
 
     static void operator delete(MsgBytes* p, std::destroying_delete_t) noexcept {
         const std::size_t n = p->size_;
