@@ -291,7 +291,7 @@ int FirstLoadChild(const std::string& path, bool warmUp) {
         const demo::LoadResult r = demo::ReadDemo(doc, path, demo::ReadOptions{});
         t = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count();
-        if (r.end != demo::LoadEnd::Normal && r.end != demo::LoadEnd::TooLarge) return 1;
+        if (r.end != demo::LoadEnd::Normal) return 1;
     }
     std::sort(times + 1, times + 1 + kWarmLoads);
     std::printf("%.4f %.4f\n", times[0], times[1 + kWarmLoads / 2]);
@@ -428,7 +428,7 @@ std::string Named(const char* name, const Subject& subject) {
 }
 
 bool Loaded(const Subject& subject) {
-    if (subject.load.end == demo::LoadEnd::Normal || subject.load.end == demo::LoadEnd::TooLarge)
+    if (subject.load.end == demo::LoadEnd::Normal)
         return true;
     std::fprintf(stderr, "demo_bench: %s does not load: %s\n", subject.demo.c_str(),
                  subject.load.problem.c_str());

@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     demo::WriteDemo(doc, out, work);
     demo::Document back;
     demo::LoadResult again = demo::ReadDemo(back, out, {});
-    Check(again.end == demo::LoadEnd::Normal || again.end == demo::LoadEnd::TooLarge);
+    Check(again.end == demo::LoadEnd::Normal);
     Check(again.protocols == r.protocols);
     SameDocument(doc, back);
     return 0;

@@ -51,8 +51,8 @@ const cli::CommandRegistration reg{{
     "   \"fields\":{\"Text\":\"hi\"}},\n"
     "  ...]}, ...]}\n"
     "\n"
-    "end is normal, too-large (the first 32501 blocks follow), or bad-message with\n"
-    "the problem in \"problem\". Per block: its number, len and angles from its header\n"
+    "end is normal, or bad-message with the problem in \"problem\" (the blocks read\n"
+    "up to it follow). Per block: its number, len and angles from its header\n"
     "and the protocol its first message is read under. Per message: pos, kind and len\n"
     "as in the text form, name the editor's name of the kind, text the display text,\n"
     "and for the kinds the message editor edits \"fields\", its rows by name (\"Time\n"
@@ -68,8 +68,8 @@ const cli::CommandRegistration reg{{
     "      print(sum(m[\"kind\"] == 8 for b in d[\"blocks\"] for m in b[\"messages\"]))'\n"
     "  done\n"
     "\n"
-    "Exit status: 0 when the load ended normally or at the block limit (the first\n"
-    "32501 blocks are printed then), 1 when it failed or block N does not exist,\n"
+    "Exit status: 0 when the load ended normally, 1 when it failed or block N does\n"
+    "not exist,\n"
     "2 wrong usage (also for an N that is not a number).\n",
     &RunDump,
 }};

@@ -70,7 +70,7 @@ const cli::CommandRegistration reg{{
     "--force, an edit that would have later messages read under another protocol,\n"
     "such as deleting the serverinfo of a 666 demo) the reason goes to standard\n"
     "error and nothing is written: an existing OUT stays as it was. A demo whose\n"
-    "load fails or stops at the block limit is not saved either: split it first.\n"
+    "load fails (a bad message: only part of it could be read) is not saved either.\n"
     "\n"
     "Examples:\n"
     "\n"
@@ -85,8 +85,8 @@ const cli::CommandRegistration reg{{
     "      --fix-time standardize || echo \"not edited\"\n"
     "  done\n"
     "\n"
-    "Exit status: 0 saved, 1 failed (an option was refused, the load failed or\n"
-    "stopped at the block limit, OUT cannot be written; nothing was written),\n"
+    "Exit status: 0 saved, 1 failed (an option was refused, the load failed, OUT\n"
+    "cannot be written; nothing was written),\n"
     "2 wrong usage (an unknown KIND, a LIST or STEP that is no number, a bad escape).\n",
     &RunEdit,
 }};
@@ -454,7 +454,7 @@ int RunEdit(const std::vector<std::string>& args) {
 
     cli::WorkFolder folder;
     demo::Document doc;
-    if (!cli::OpenToSave(self, doc, in, folder)) return cli::kFailed;
+    if (!cli::OpenToSave(self, doc, in, folder, out)) return cli::kFailed;
 
     Session session(doc, in, parsed->flag("--force"));
     cli::TerminalProgress progress;

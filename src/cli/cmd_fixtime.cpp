@@ -35,12 +35,12 @@ const cli::CommandRegistration reg{{
     "                        ranges (both ends included) or single indices, comma\n"
     "                        separated. Only --method selected uses them.\n"
     "\n"
-    "A demo whose load fails or stops at the block limit (more than 32501 blocks) is\n"
-    "not saved: split it first. OUT is written beside its final place and moved there\n"
-    "only when complete, so a failure leaves an existing OUT as it was.\n"
+    "A demo whose load fails (a bad message: only part of it could be read) is not\n"
+    "saved. OUT is written beside its final place and moved there only when\n"
+    "complete, so a failure leaves an existing OUT as it was.\n"
     "\n"
-    "Exit status: 0 saved, 1 failed (the load failed or stopped at the block limit, a\n"
-    "selected block does not exist, the step is 0 or less, OUT cannot be written),\n"
+    "Exit status: 0 saved, 1 failed (the load failed, a selected block does not exist,\n"
+    "the step is 0 or less, OUT cannot be written),\n"
     "2 wrong usage (also for a STEP or RANGES that is no number).\n",
     &RunFixtime,
 }};
@@ -81,7 +81,7 @@ int RunFixtime(const std::vector<std::string>& args) {
 
     cli::WorkFolder folder;
     demo::Document doc;
-    if (!cli::OpenToSave(self, doc, in, folder)) return cli::kFailed;
+    if (!cli::OpenToSave(self, doc, in, folder, out)) return cli::kFailed;
     for (const cli::BlockRange& r : ranges) {
         if (r.last >= doc.blocks.size()) {
             std::cerr << "reelwick-cli fixtime: block " << r.last << " does not exist: \"" << in

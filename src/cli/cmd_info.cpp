@@ -18,12 +18,12 @@ const cli::CommandRegistration reg{{
     "\"666 (FitzQuake)\" or \"999 (RMQ, flags F)\"; a demo whose levels differ lists each\n"
     "with the block of its serverinfo (\"15 (NetQuake) from block 0, 666 (FitzQuake)\n"
     "from block 120\").\n"
-    "The program's messages (\"Bad message encountered! Aborting.\", the block limit)\n"
-    "go to standard error; the multi-level question is printed there and answered No.\n"
+    "The program's messages (\"Bad message encountered! Aborting.\") go to standard\n"
+    "error; the multi-level question is printed there and answered No.\n"
     "\n"
-    "Exit status: 0 when the load ended normally or at the block limit (the first\n"
-    "32501 blocks are counted then), 1 when it failed (a bad message, an empty file,\n"
-    "a first line that is no number, a file that cannot be read), 2 wrong usage.\n",
+    "Exit status: 0 when the load ended normally, 1 when it failed (a bad message, an\n"
+    "empty file, a first line that is no number, a file that cannot be read), 2 wrong\n"
+    "usage.\n",
     &RunInfo,
 }};
 

@@ -22,9 +22,8 @@ const cli::CommandRegistration reg{{
     "file on standard output; the program's messages go to standard error.\n"
     "\n"
     "When the load fails (a bad message, an empty file, a first line that is no\n"
-    "number, a file that cannot be read) nothing is written. A load stopped at the\n"
-    "block limit saves the first 32501 blocks, as the editor does, after the message\n"
-    "on standard error.\n"
+    "number, a file that cannot be read) nothing is written: a load that stopped\n"
+    "early is never saved over IN (by any name or link), which would lose the rest.\n"
     "\n"
     "Exit status: 0 saved, 1 failed (nothing written, an existing OUT is left as it\n"
     "was), 2 wrong usage.\n",
@@ -40,11 +39,7 @@ int RunResave(const std::vector<std::string>& args) {
 
     cli::WorkFolder folder;
     demo::Document doc;
-    cli::Loaded loaded = cli::OpenThroughWorkCopy(self, doc, in, folder);
-    if (!loaded.ok()) {
-        std::cerr << "reelwick-cli resave: nothing was written\n";
-        return cli::kFailed;
-    }
+    if (!cli::OpenToSave(self, doc, in, folder, out)) return cli::kFailed;
     cli::TerminalProgress progress;
     demo::WriteDemo(doc, out, doc.WorkFileName, &progress);
     std::cout << out << "\n";

@@ -18,6 +18,7 @@
 #include "demo/system.h"
 #include "demo/timefix.h"
 #include "demo/workfile.h"
+#include "demo/writer.h"
 
 namespace fs = std::filesystem;
 
@@ -252,6 +253,7 @@ WorkFolder::~WorkFolder() {
 Loaded OpenThroughWorkCopy(const Command& c, demo::Document& doc, const std::string& source,
                            const WorkFolder& folder) {
     doc.clear();
+    doc.loaded.source = source;
     doc.WorkFileName = folder.workFile();
     std::error_code ec;
     if (fs::is_directory(demo::sys::PathOf(source), ec))
@@ -271,13 +273,16 @@ Loaded OpenThroughWorkCopy(const Command& c, demo::Document& doc, const std::str
 }
 
 bool OpenToSave(const Command& c, demo::Document& doc, const std::string& source,
-                const WorkFolder& folder) {
+                const WorkFolder& folder, const std::string& out) {
     const Loaded loaded = OpenThroughWorkCopy(c, doc, source, folder);
-    if (loaded.result.end == demo::LoadEnd::TooLarge) {
-        std::cerr << "reelwick-cli " << c.name << ": \"" << source
-                  << "\" has more blocks than the editor loads; saving it would drop the rest. "
-                     "Split it first. Nothing was written.\n";
-        return false;
+    if (doc.loaded.partial) {
+        StderrPrompter prompter;
+        try {
+            if (demo::ConfirmSaveOfLoadedPart(doc, out, prompter)) return true;
+        } catch (const demo::Error& e) {
+            std::cerr << "reelwick-cli " << c.name << ": " << e.what() << "\n";
+            return false;
+        }
     }
     if (!loaded.ok()) {
         std::cerr << "reelwick-cli " << c.name << ": nothing was written\n";

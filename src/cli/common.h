@@ -100,9 +100,7 @@ std::optional<float> ParseTimeStep(const Command& c, const std::string& text);
 
 struct Loaded {
     demo::LoadResult result;
-    bool ok() const {
-        return result.end == demo::LoadEnd::Normal || result.end == demo::LoadEnd::TooLarge;
-    }
+    bool ok() const { return result.end == demo::LoadEnd::Normal; }
 };
 
 // Runs ReadDemo on path with the terminal's prompter and progress bar, the status naming path
@@ -140,10 +138,12 @@ class WorkFolder {
 Loaded OpenThroughWorkCopy(const Command& c, demo::Document& doc, const std::string& source,
                            const WorkFolder& folder);
 
-// OpenThroughWorkCopy for a command that saves what it loaded: false, said on standard error,
-// when the load failed or stopped at the block limit (a save would drop the rest).
+// OpenThroughWorkCopy for a command that saves what it loaded to out: false, said on standard
+// error, when the load failed. A load that stopped early is never saved over its own file (the
+// reason says what was loaded and what would be lost), and elsewhere only with the answer Yes
+// to the question whether to write the loaded part, which a command line run answers No.
 bool OpenToSave(const Command& c, demo::Document& doc, const std::string& source,
-                const WorkFolder& folder);
+                const WorkFolder& folder, const std::string& out);
 
 // The editor's File/Save naming rule: ".dem" is appended to a path without any ".".
 std::string SaveName(const std::string& path);

@@ -129,9 +129,6 @@ void JsonDump::begin(const demo::Document& doc, const demo::LoadResult& loaded) 
     case demo::LoadEnd::Normal:
         buf_ += "\"normal\"";
         break;
-    case demo::LoadEnd::TooLarge:
-        buf_ += "\"too-large\"";
-        break;
     case demo::LoadEnd::BadMessage:
         buf_ += "\"bad-message\",\"problem\":";
         AppendJsonString(buf_, loaded.problem);

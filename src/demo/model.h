@@ -30,7 +30,7 @@ class MsgBytes;
 struct TMsg {
     std::int32_t kind = 0;
     std::int32_t len = 0;           // total length, kind byte included
-    std::int32_t pos = 0;           // offset of the kind byte in the work file
+    std::int64_t pos = 0;           // offset of the kind byte in the work file
     Text text;                      // display text, made when the record is read
     std::unique_ptr<MsgBytes> data; // when present: exactly len bytes, authoritative
     std::unique_ptr<TMsg> next;     // empty only in the terminator
@@ -263,6 +263,18 @@ struct BlockItem {
 
 using BlockList = std::vector<BlockItem>;
 
+// How much of the opened file a load read. A load that stopped before the end of the file (a
+// bad message, too little memory, a stop by the user) leaves the document partial: saving it
+// over the file it came from would lose the rest.
+struct LoadExtent {
+    bool partial = false;
+    std::string source;           // the file the user opened (not the work copy)
+    std::int64_t fileBytes = 0;   // its size
+    std::int64_t loadedBytes = 0; // the offset up to which its blocks were read
+    std::size_t loadedBlocks = 0; // the blocks the load added
+    std::string stop;             // for a partial load: where and why it stopped
+};
+
 // The open demo, apart from its views.
 struct Document {
     std::int32_t CDTrack = 0;
@@ -270,8 +282,12 @@ struct Document {
     std::string WorkFileName;
     bool Modified = false;
     WorkFileStamp workStamp; // the work file as it was read; saves check it first
+    LoadExtent loaded;
 
-    void clear() { blocks.clear(); }
+    void clear() {
+        blocks.clear();
+        loaded = {};
+    }
 };
 
 // Deep copies: every record with its kind, len, text, pos and a copy of its data.

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <limits>
 
 #include "demo/catalogue.h"
 #include "demo/errors.h"
@@ -71,15 +70,23 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
     InFile in(workFile);
     doc.workStamp = StampOf(workFile);
     const std::int64_t S = in.size();
+    LoadExtent& extent = doc.loaded;
+    extent.fileBytes = S;
+    extent.loadedBytes = 0;
+    extent.loadedBlocks = 0;
+    extent.partial = S > 0;
+    extent.stop = "the load did not end";
     if (S == 0) return result;
 
     ProgressScope shown(progress, kBarMax);
     RecordPoolAhead ahead(RecordsAtMost(S));
     doc.CDTrack = StrToInt(ReadHeaderLine(in, kMaxHeaderText));
 
-    // One allocation for the block list: a block takes its 16 header bytes at least.
-    const std::int64_t mostBlocks = std::min<std::int64_t>(kMaxLoadedBlocks, S / 16 + 1);
-    doc.blocks.reserve(doc.blocks.size() + static_cast<std::size_t>(mostBlocks));
+    // The block list grows in few steps: first for a short demo, then, once the first blocks
+    // tell how long a block of this demo is, for the whole file with a margin.
+    constexpr int kMeasuredBlocks = 256;
+    doc.blocks.reserve(doc.blocks.size() +
+                       static_cast<std::size_t>(std::min<std::int64_t>(S / 16 + 1, 4096)));
 
     int B = 0;
     std::int64_t N = 0;
@@ -89,7 +96,11 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
     Protocol protocol = kNetQuake;
     const LengthRules* rules = &RulesFor(protocol);
 
-    auto bad = [&](const std::string& where) {
+    // offset: where the unread part of the file begins.
+    auto bad = [&](const std::string& where, std::int64_t offset) {
+        extent.stop = where;
+        extent.loadedBytes = offset;
+        extent.loadedBlocks = static_cast<std::size_t>(B);
         prompter.message(kBadMessageText);
         result.end = LoadEnd::BadMessage;
         result.problem = where;
@@ -111,22 +122,22 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
         in.read(scratch.data(), avail);
         const std::int64_t P = in.tell();
 
+        if (B == kMeasuredBlocks) {
+            const std::int64_t expected = (S - P) / std::max<std::int64_t>(1, P / B) * 9 / 8;
+            doc.blocks.reserve(doc.blocks.size() + static_cast<std::size_t>(expected) + 64);
+        }
         if (B % kProgressEvery == 0)
             Report(progress, "Parsing " + Num(P) + " of " + Num(S),
                    S > kBarMax ? static_cast<int>(P / (S / kBarMax)) : 0);
 
-        // Offsets are 32-bit in the records, so nothing past 2 GiB can be loaded either.
-        if (B >= kMaxLoadedBlocks || dataStart + avail > std::numeric_limits<std::int32_t>::max()) {
-            prompter.message(kTooLargeText);
-            result.end = LoadEnd::TooLarge;
-            break;
-        }
         if (got != sizeof header)
             return bad("block " + Num(B) + " at offset " + Num(blockStart) +
-                       ": the file ends inside the block header");
+                           ": the file ends inside the block header",
+                       blockStart);
         if (len < 0)
             return bad("block " + Num(B) + " at offset " + Num(blockStart) +
-                       ": the block header gives the negative length " + Num(len));
+                           ": the block header gives the negative length " + Num(len),
+                       blockStart);
 
         auto item = BlockItem{BlockName(B), std::make_unique<TMessageBlock>()};
         TMessageBlock& block = *item.block;
@@ -143,26 +154,29 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
             if (O >= avail) {
                 block.len = static_cast<std::int32_t>(O);
                 return bad("block " + Num(B - 1) + ": the file ends inside the block (" + Num(len) +
-                           " bytes announced, " + Num(avail) + " present)");
+                               " bytes announced, " + Num(avail) + " present)",
+                           dataStart + static_cast<std::int64_t>(O));
             }
             const std::uint8_t* p = scratch.data() + O;
             LengthResult L = MessageLength(p, avail - O, *rules);
             if (!L && L.error == LengthError::PastEnd && avail < static_cast<std::size_t>(len)) {
                 block.len = static_cast<std::int32_t>(O);
                 return bad("block " + Num(B - 1) + ": the file ends inside the block (" + Num(len) +
-                           " bytes announced, " + Num(avail) + " present)");
+                               " bytes announced, " + Num(avail) + " present)",
+                           dataStart + static_cast<std::int64_t>(O));
             }
             if (!L) {
                 block.len = static_cast<std::int32_t>(O);
                 return bad("block " + Num(B - 1) + ", file offset " + Num(dataStart + O) + ": " +
-                           DescribeLengthError(p, avail - O, L.error, protocol));
+                               DescribeLengthError(p, avail - O, L.error, protocol),
+                           dataStart + static_cast<std::int64_t>(O));
             }
             ++N;
             tail->kind = p[0];
             tail->len = L.len;
             SetDisplayText(tail->text, p, static_cast<std::size_t>(L.len), protocol,
                            options.decimalSeparator);
-            tail->pos = static_cast<std::int32_t>(dataStart + static_cast<std::int64_t>(O));
+            tail->pos = dataStart + static_cast<std::int64_t>(O);
             if (p[0] == kind::Time) tail->data = MsgBytes::Make(p, 5);
             if (p[0] == kind::Serverinfo) {
                 // Measured, so its protocol number is a known one.
@@ -180,9 +194,13 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
             O += static_cast<std::size_t>(L.len);
         }
         if (options.timeline) options.timeline->endBlock();
+        extent.loadedBytes = P;
+        extent.loadedBlocks = static_cast<std::size_t>(B);
     }
 
-    if (result.end != LoadEnd::TooLarge) result.end = LoadEnd::Normal;
+    result.end = LoadEnd::Normal;
+    extent.partial = false;
+    extent.stop.clear();
     result.blocks = B;
     result.messages = N;
     result.status = options.displayName + " loaded, " + Num(B) + " blocks, " + Num(N) + " msgs";

@@ -11,19 +11,13 @@
 
 namespace demo {
 
-constexpr int kMaxLoadedBlocks = 32501;
-
 inline constexpr const char* kBadMessageText = "Bad message encountered! Aborting.";
-inline constexpr const char* kTooLargeText =
-    "This file is too large to be loaded. Use the File/Split function to split it into loadable "
-    "chunks.";
 inline constexpr const char* kMultiLevelQuestion =
     "This demo has multiple levels. Do you wish to split it?";
 
 enum class LoadEnd {
     Empty,      // a file of 0 bytes: nothing was read
     Normal,     // read to the end
-    TooLarge,   // stopped at the block limit; the first 32501 blocks are loaded
     BadMessage, // stopped at a message that cannot be read
 };
 
@@ -43,7 +37,7 @@ struct LoadResult {
     LoadEnd end = LoadEnd::Empty;
     int blocks = 0;              // B: blocks added to the document
     std::int64_t messages = 0;   // N: messages read, terminators not counted
-    std::string status;          // the status bar text, for Normal and TooLarge only
+    std::string status;          // the status bar text, for Normal only
     std::string problem;         // for BadMessage: where and what, e.g. "block 5, offset 1234: ..."
     bool splitRequested = false; // the user answered Yes to the multi-level question
     std::vector<ProtocolChange> protocols; // every serverinfo read, in file order
@@ -72,7 +66,10 @@ inline std::size_t RecordsAtMost(std::int64_t bytes) {
 // Reads the work file into doc (whose block list the caller has emptied): sets CDTrack and
 // appends the blocks. Throws Error when the file cannot be opened or its first line is not an
 // integer. After a bad message the block being parsed is kept with the messages before the bad
-// one, and its len is cut to their sum, so that the document stays consistent.
+// one, and its len is cut to their sum, so that the document stays consistent. doc.loaded says
+// how far the load got: it is partial from the start and whole only once the end of the file
+// is reached, so that a load left by an exception (no memory, a stop) counts as partial too.
+// Its source is left to the caller, which knows the file the work copy was made of.
 LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOptions& options);
 
 // Reads the header line: the bytes before the first byte 10, which is consumed; at most keep of

@@ -96,13 +96,14 @@ std::unique_ptr<Change> FixTime(Document& doc, const TimeFixOptions& options) {
 
     std::vector<TimeSwap> swaps;
     swaps.reserve(method == TimeFixMethod::Selected ? 0 : K);
-    ProgressScope shown(bar, static_cast<int>(C));
+    const BarScale scale(static_cast<long long>(C));
+    ProgressScope shown(bar, scale.maximum());
     float next = 0.0f, previous = 0.0f;
     std::size_t k = 0;
     for (std::size_t i = 0; i < C; ++i) {
         if (i % kProgressEvery == 0)
             bar.update("Fixing " + std::to_string(i) + " of " + std::to_string(C),
-                       static_cast<int>(i));
+                       scale.at(static_cast<long long>(i)));
         for (; k < K && refs[k].block == i; ++k) {
             TMsg& m = *refs[k].msg;
             const float v = ValueOf(m);

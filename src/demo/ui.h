@@ -63,6 +63,21 @@ class SilentPrompter final : public Prompter {
     bool ask(const std::string&) override { return false; }
 };
 
+// A bar over a count of steps that keeps the bar's 16-bit range: up to 32000 steps the bar
+// counts them one by one; above that it runs to 32000 in proportion.
+class BarScale {
+  public:
+    static constexpr long long kMaximum = 32000;
+    explicit BarScale(long long steps) : steps_(steps) {}
+    int maximum() const { return static_cast<int>(steps_ > kMaximum ? kMaximum : steps_); }
+    int at(long long step) const {
+        return static_cast<int>(steps_ > kMaximum ? step * kMaximum / steps_ : step);
+    }
+
+  private:
+    long long steps_;
+};
+
 // Calls finish() on the way out of a scope, however it is left.
 class ProgressScope {
   public:

@@ -18,12 +18,32 @@ void SetClientdataBit9(std::uint8_t* msg, std::size_t len) {
 }
 } // namespace
 
+std::string LoadedPartText(const Document& doc) {
+    const LoadExtent& e = doc.loaded;
+    return "Only part of \"" + e.source + "\" was loaded: " + std::to_string(e.loadedBlocks) +
+           (e.loadedBlocks == 1 ? " block, " : " blocks, ") + std::to_string(e.loadedBytes) +
+           " of its " + std::to_string(e.fileBytes) + " bytes (the load stopped at " + e.stop +
+           "). The other " + std::to_string(e.fileBytes - e.loadedBytes) +
+           " bytes are not in the editor.";
+}
+
+bool ConfirmSaveOfLoadedPart(const Document& doc, const std::string& outPath, Prompter& prompter) {
+    if (!doc.loaded.partial) return true;
+    if (!doc.loaded.source.empty() && SameFile(outPath, doc.loaded.source))
+        throw Error(LoadedPartText(doc) + " Saving over \"" + outPath +
+                    "\" would lose them, so nothing was saved. Save under another name to keep "
+                    "the loaded part.");
+    return prompter.ask(LoadedPartText(doc) + " The file \"" + outPath +
+                        "\" will hold the loaded part only. Save it?");
+}
+
 void WriteDemo(Document& doc, const std::string& outPath, const std::string& workFile,
                Progress* progress) {
     NullProgress noProgress;
     Progress& bar = progress ? *progress : noProgress;
     const int C = static_cast<int>(doc.blocks.size());
-    ProgressScope shown(bar, C);
+    const BarScale scale(C);
+    ProgressScope shown(bar, scale.maximum());
 
     if (SameFile(outPath, workFile))
         throw Error("\"" + outPath +
@@ -47,7 +67,7 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
         out.write(header, sizeof header);
 
         if (I % kProgressEvery == 0)
-            Report(bar, "Writing " + std::to_string(I) + " of " + std::to_string(C), I);
+            Report(bar, "Writing " + std::to_string(I) + " of " + std::to_string(C), scale.at(I));
 
         for (TMsg* r = block.m.get(); r->next;) {
             // Unedited messages lie back to back in the work file: a run of them is copied

@@ -18,4 +18,14 @@ namespace demo {
 void WriteDemo(Document& doc, const std::string& outPath, const std::string& workFile,
                Progress* progress = nullptr);
 
+// For a document that was loaded only in part (doc.loaded.partial), what was loaded and what
+// the rest of the file is, in a sentence for the user.
+std::string LoadedPartText(const Document& doc);
+
+// Asked before every save of a partial document: a save over the file it was loaded from (by
+// any name or link) would replace the whole with the part, so it throws Error with the reason
+// and nothing is to be written. A save to any other file asks whether to write the loaded part
+// only and returns the answer; a whole document needs no question and gives true.
+bool ConfirmSaveOfLoadedPart(const Document& doc, const std::string& outPath, Prompter& prompter);
+
 } // namespace demo

@@ -430,6 +430,7 @@ void TSDIAppForm::OpenDemo(const QString& fileName) {
     }
 
     editor::BoxesPrompter prompter(boxes);
+    doc.loaded.source = LocalPath(fileName);
     demo::ReadOptions options;
     options.displayName = LocalPath(fileName);
     options.progress = frmProgress;
@@ -481,6 +482,10 @@ void TSDIAppForm::SaveItemClick() {
     if (!SaveDialog.ExecuteSave(boxes)) return;
     if (!SaveDialog.FileName.contains(QLatin1Char('.'))) SaveDialog.FileName += ".dem";
     try {
+        // A demo loaded in part is never saved over its file, and elsewhere only when the user
+        // agrees to keep the part.
+        editor::BoxesPrompter prompter(boxes);
+        if (!demo::ConfirmSaveOfLoadedPart(doc, LocalPath(SaveDialog.FileName), prompter)) return;
         demo::WriteDemo(doc, LocalPath(SaveDialog.FileName), doc.WorkFileName, frmProgress);
     } catch (const demo::Interrupted&) {
         return; // the program is being ended: nothing to tell

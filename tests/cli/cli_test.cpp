@@ -99,15 +99,14 @@ TEST_F(Cli, InfoAndDumpOfTheDemosOfCurrentEngines) {
     EXPECT_TRUE(Contains(r.out, "\t43\t16\tspawnstatic2\n")) << r.out;
 }
 
-TEST_F(Cli, InfoAtTheBlockLimitCountsTheLoadedBlocksAndSucceeds) {
-    std::string demo = Write("big.dem", ManyBlocks(32502));
+TEST_F(Cli, InfoCountsEveryBlockOfALongDemo) {
+    std::string demo = Write("big.dem", ManyBlocks(200000));
     RunResult r = Run({"info", demo});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              demo + " loaded, 32501 blocks, 32501 msgs\nCD track: -1\nProtocol: 15 (NetQuake)\n");
-    EXPECT_TRUE(Contains(r.err, "This file is too large to be loaded. Use the File/Split function "
-                                "to split it into loadable chunks.\n"))
-        << r.err;
+              demo +
+                  " loaded, 200000 blocks, 200000 msgs\nCD track: -1\nProtocol: 15 (NetQuake)\n");
+    EXPECT_EQ(r.err, "");
     // Standard error is a file here: the progress bar must stay out of it.
     EXPECT_FALSE(Contains(r.err, "\r")) << r.err;
     EXPECT_FALSE(Contains(r.err, "\033")) << r.err;
@@ -454,13 +453,42 @@ TEST_F(Cli, ReadOnlyInputLeavesNoWorkFolder) {
     fs::permissions(in, fs::perms::owner_write, fs::perm_options::add);
 }
 
-TEST_F(Cli, ResaveAtTheBlockLimitSavesTheLoadedBlocks) {
-    std::string in = Write("big.dem", ManyBlocks(32502));
-    std::string out = File("big-out.dem");
-    RunResult r = Run({"resave", in, out});
+TEST_F(Cli, ResaveOfALongDemoSavesEveryBlock) {
+    std::string in = Write("big.dem", ManyBlocks(200000));
+    RunResult r = Run({"resave", in, in});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(Contains(r.err, "This file is too large to be loaded.")) << r.err;
-    EXPECT_TRUE(ReadFile(out) == ManyBlocks(32501));
+    EXPECT_TRUE(ReadFile(in) == ManyBlocks(200000));
+}
+
+// A demo read only up to a bad message in block 40000 is saved by none of the commands that
+// save: over itself (by its name, another path or a link) each refuses with what was loaded and
+// what would be lost; to another file the question whether to write the part is answered No.
+TEST_F(Cli, APartialLoadIsNeverSaved) {
+    std::vector<Bytes> blocks(40100, Block({Time(1), Nop()}));
+    blocks[40000] = Block({Time(2), Nop(), {0}, Nop()});
+    const Bytes original = Demo("-1", blocks);
+    const std::string in = Write("long.dem", original);
+    fs::create_symlink(in, File("link.dem"));
+    const std::vector<std::vector<std::string>> commands = {
+        {"resave"}, {"edit", "--delete-messages", "nop"}, {"fixtime", "--method", "standardize"}};
+    for (const auto& command : commands) {
+        for (const std::string& out :
+             {in, File("link.dem"), File("./long.dem"), File("part.dem")}) {
+            std::vector<std::string> args = {command[0], in, out};
+            args.insert(args.end(), command.begin() + 1, command.end());
+            RunResult r = Run(args);
+            EXPECT_EQ(r.status, 1) << command[0] << " " << out;
+            EXPECT_TRUE(Contains(r.err, "Only part of \"" + in + "\" was loaded: 40001 blocks"))
+                << r.err;
+            if (out == File("part.dem"))
+                EXPECT_TRUE(Contains(r.err, "will hold the loaded part only. Save it? No\n"))
+                    << r.err;
+            else
+                EXPECT_TRUE(Contains(r.err, "would lose them, so nothing was saved")) << r.err;
+            EXPECT_TRUE(ReadFile(in) == original);
+            EXPECT_FALSE(fs::exists(File("part.dem")));
+        }
+    }
 }
 
 } // namespace

@@ -374,9 +374,9 @@ TEST_F(EditCli, KindNamesFollowTheProtocolOfEachMessage) {
 TEST_F(EditCli, DemosThatDoNotLoadAreNotSaved) {
     const std::string bad = file("bad.dem");
     WriteFile(bad, Demo("0", {Block({Nop()}), RawBlock(3, {1, 0, 1})}));
-    const std::string big = file("big.dem");
-    WriteFile(big, Demo("-1", std::vector<Bytes>(32502, Block({Nop()}))));
-    for (const std::string& in : {bad, big}) {
+    const std::string empty = file("empty.dem");
+    WriteFile(empty, {});
+    for (const std::string& in : {bad, empty}) {
         RunResult r = run({"edit", in, file("out.dem"), "--delete-blocks", "0", "--force"});
         EXPECT_EQ(r.status, 1) << in;
         EXPECT_TRUE(Has(r.err, "othing was written")) << r.err;

@@ -25,7 +25,8 @@ namespace {
 // Everything a document's records are, identities included.
 struct RecordState {
     const demo::TMsg* id;
-    std::int32_t kind, len, pos;
+    std::int32_t kind, len;
+    std::int64_t pos;
     std::string text;
     std::optional<Bytes> data;
     bool operator==(const RecordState&) const = default;

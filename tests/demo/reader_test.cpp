@@ -5,6 +5,8 @@
 
 #include "demo/catalogue.h"
 #include "demo/errors.h"
+#include "demo/framing.h"
+#include "demo/writer.h"
 #include "support/demo_builder.h"
 #include "support/recorders.h"
 
@@ -20,7 +22,7 @@ struct Loaded {
 };
 
 class ReaderTest : public ::testing::Test {
-protected:
+  protected:
     // Writes bytes to a work file and reads it as File/Open would.
     std::unique_ptr<Loaded> load(const Bytes& bytes, std::vector<bool> answers = {}) {
         auto l = std::make_unique<Loaded>();
@@ -136,7 +138,8 @@ TEST_F(ReaderTest, FileWithoutLineFeedOrMissingIsAnError) {
 
 TEST_F(ReaderTest, BadByteInBlockFiveKeepsBlocksUpToItWithAConsistentLength) {
     std::vector<Bytes> blocks;
-    for (int i = 0; i < 5; ++i) blocks.push_back(Block({Time(float(i)), Nop()}));
+    for (int i = 0; i < 5; ++i)
+        blocks.push_back(Block({Time(float(i)), Nop()}));
     blocks.push_back(Block({Time(5), Print("hi"), {0}, Nop(), Nop()}));
     blocks.push_back(Block({Nop()}));
     auto l = load(Demo("-1", blocks));
@@ -195,21 +198,75 @@ TEST_F(ReaderTest, MissionPackTempentitiesAreRead) {
     EXPECT_EQ(l->result.messages, 3);
 }
 
-TEST_F(ReaderTest, LoadsAtMost32501Blocks) {
-    for (int count : {32501, 32502}) {
-        std::vector<Bytes> blocks(static_cast<std::size_t>(count), Block({}));
-        auto l = load(Demo("-1", blocks));
-        ASSERT_EQ(l->doc.blocks.size(), 32501u) << count;
-        EXPECT_EQ(l->doc.blocks.back().text, "block 32500");
-        if (count == 32501) {
-            EXPECT_EQ(l->result.end, demo::LoadEnd::Normal);
-            EXPECT_TRUE(l->prompter.messages.empty());
-        } else {
-            EXPECT_EQ(l->result.end, demo::LoadEnd::TooLarge);
-            EXPECT_EQ(l->prompter.messages, std::vector<std::string>{demo::kTooLargeText});
+// Long demos load whole: the records and texts of each block are those of a walk of the file's
+// framing with the catalogue's rules, and a save gives the file back byte for byte.
+TEST_F(ReaderTest, LongDemosLoadEveryBlock) {
+    for (int count : {32502, 300000}) {
+        std::vector<Bytes> blocks;
+        blocks.reserve(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i)
+            blocks.push_back(i % 1000 == 999
+                                 ? Block({Time(float(i) / 72), Print("at " + std::to_string(i))})
+                                 : Block({Time(float(i) / 72), Entity(i % 251)}));
+        const Bytes bytes = Demo("-1", blocks);
+        auto l = load(bytes);
+        ASSERT_EQ(l->result.end, demo::LoadEnd::Normal) << count;
+        ASSERT_EQ(l->doc.blocks.size(), static_cast<std::size_t>(count));
+        EXPECT_TRUE(l->prompter.messages.empty());
+        EXPECT_EQ(l->doc.blocks.back().text, "block " + std::to_string(count - 1));
+        EXPECT_EQ(l->result.status, "demo1.dem loaded, " + std::to_string(count) + " blocks, " +
+                                        std::to_string(2 * count) + " msgs");
+        EXPECT_FALSE(l->doc.loaded.partial);
+        EXPECT_EQ(l->doc.loaded.loadedBytes, static_cast<std::int64_t>(bytes.size()));
+
+        demo::BlockStream walk(work());
+        walk.readHeaderLine();
+        demo::RawBlock raw;
+        std::size_t b = 0;
+        std::int64_t mismatches = 0;
+        for (; walk.next(raw); ++b) {
+            const demo::TMessageBlock& block = *l->doc.blocks.at(b).block;
+            const std::int64_t start = walk.tell() - raw.len();
+            std::size_t o = 0;
+            const demo::TMsg* r = block.m.get();
+            for (; o < raw.data.size() && !r->isTerminator(); r = r->next.get()) {
+                const auto L = demo::MessageLength(raw.data.data() + o, raw.data.size() - o,
+                                                   demo::RulesFor(demo::kNetQuake));
+                demo::Text text;
+                demo::SetDisplayText(text, raw.data.data() + o, static_cast<std::size_t>(L.len),
+                                     demo::kNetQuake, '.');
+                mismatches += r->kind != raw.data[o] || r->len != L.len ||
+                              r->pos != start + static_cast<std::int64_t>(o) || r->text != text;
+                o += static_cast<std::size_t>(L.len);
+            }
+            mismatches += o != raw.data.size() || !r->isTerminator();
         }
-        EXPECT_EQ(l->result.status, "demo1.dem loaded, 32501 blocks, 0 msgs");
+        EXPECT_EQ(b, static_cast<std::size_t>(count));
+        EXPECT_EQ(mismatches, 0) << count;
+
+        demo::WriteDemo(l->doc, dir.file("resaved.dem"), work());
+        EXPECT_TRUE(ReadFile(dir.file("resaved.dem")) == bytes) << count;
     }
+}
+
+// A load that stops early marks the document partial, with how far it got; one that reaches
+// the end of the file marks it whole.
+TEST_F(ReaderTest, ALoadThatStopsEarlyLeavesThePartialDocumentMarked) {
+    std::vector<Bytes> blocks(40100, Block({Time(1), Nop()}));
+    blocks[40000] = Block({Time(2), Nop(), {0}, Nop()});
+    const Bytes bytes = Demo("-1", blocks);
+    auto l = load(bytes);
+    EXPECT_EQ(l->result.end, demo::LoadEnd::BadMessage);
+    const demo::LoadExtent& e = l->doc.loaded;
+    EXPECT_TRUE(e.partial);
+    EXPECT_EQ(e.loadedBlocks, 40001u);
+    EXPECT_EQ(e.fileBytes, static_cast<std::int64_t>(bytes.size()));
+    const std::int64_t blockSize = 16 + 5 + 1;
+    EXPECT_EQ(e.loadedBytes, 3 + 40000 * blockSize + 16 + 5 + 1); // at the bad byte
+    EXPECT_EQ(e.stop, l->result.problem);
+
+    EXPECT_FALSE(load(Demo("-1", {Block({Nop()})}))->doc.loaded.partial);
+    EXPECT_FALSE(load({})->doc.loaded.partial); // an empty file holds nothing to lose
 }
 
 TEST_F(ReaderTest, ProgressEvery200BlocksScaledToTheBar) {

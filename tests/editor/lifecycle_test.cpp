@@ -286,17 +286,54 @@ class LifecycleTest : public QObject {
         QCOMPARE(s.blockRows().size(), 2);
     }
 
-    void tooLargeDemoKeepsTheFirstBlocks() {
-        std::vector<td::Bytes> blocks(demo::kMaxLoadedBlocks + 1, td::Block({}));
+    // A demo loaded only in part (a bad message in block 40000) is never saved over its own
+    // file, by its name or through a link; Save As to another file asks first and then writes
+    // the loaded blocks.
+    void aPartialLoadIsNeverSavedOverItsFile() {
+        std::vector<td::Bytes> blocks(40100, td::Block({td::Time(1), td::Nop()}));
+        blocks[40000] = td::Block({td::Time(2), td::Nop(), {0}, td::Nop()});
         Session s;
-        const QString path = s.writeDemo("huge.dem", td::Demo("0", blocks));
+        const QString path = s.writeDemo("long.dem", td::Demo("0", blocks));
+        const auto before = Session::read(path);
+        QFile::link(path, s.file("link.dem"));
         s.open(path);
-        QCOMPARE(s.script().messages(),
-                 QStringList({"This file is too large to be loaded. Use the File/Split function "
-                              "to split it into loadable chunks."}));
-        QCOMPARE(s.form->ListBox2->model()->rowCount(), demo::kMaxLoadedBlocks);
-        QCOMPARE(s.form->StatusBar->currentMessage(),
-                 path + " loaded, 32501 blocks, 0 msgs - Protocol: 15 (NetQuake)");
+        QCOMPARE(s.script().messages(), QStringList({"Bad message encountered! Aborting."}));
+        QCOMPARE(s.form->ListBox2->model()->rowCount(), 40001);
+        s.form->doc.Modified = true;
+        for (const QString& target : {path, s.file("link.dem"), s.file("./long.dem")}) {
+            s.script().clear();
+            s.script().answerFile(target);
+            s.form->SaveItem->trigger();
+            const QStringList shown = s.script().messages();
+            QCOMPARE(shown.size(), 1);
+            QVERIFY2(shown[0].startsWith("Only part of \"" + path + "\" was loaded: 40001 blocks"),
+                     qPrintable(shown[0]));
+            QVERIFY2(shown[0].contains("nothing was saved"), qPrintable(shown[0]));
+            QVERIFY(s.script().questions().isEmpty());
+            QCOMPARE(Session::read(path), before);
+            QVERIFY(s.form->doc.Modified);
+        }
+
+        const QString part = s.file("part.dem");
+        s.script().clear();
+        s.script().answerFile(part);
+        s.script().answerQuestion(Answer::No);
+        s.form->SaveItem->trigger();
+        QCOMPARE(s.script().questions().size(), 1);
+        QVERIFY2(s.script().questions()[0].contains("will hold the loaded part only. Save it?"),
+                 qPrintable(s.script().questions()[0]));
+        QVERIFY(!QFile::exists(part));
+        QVERIFY(s.form->doc.Modified);
+
+        s.script().answerFile(part);
+        s.script().answerQuestion(Answer::Yes);
+        s.form->SaveItem->trigger();
+        demo::Document back;
+        const demo::LoadResult r = demo::ReadDemo(back, part.toStdString(), demo::ReadOptions{});
+        QCOMPARE(r.end, demo::LoadEnd::Normal);
+        QCOMPARE(back.blocks.size(), std::size_t(40001));
+        QCOMPARE(demo::MessageCount(*back.blocks.back().block), std::size_t(2));
+        QVERIFY(!s.form->doc.Modified);
     }
 
     void theFirstArgumentsDemoOpensWithoutAChooser() {

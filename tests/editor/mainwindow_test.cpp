@@ -329,21 +329,22 @@ class MainWindowTest : public QObject {
         QCOMPARE(editor::FromQt(QString(QChar(0xE9)) + QChar(0x01)), std::string("\xE9\x01"));
     }
 
-    void theLargestDemoIsListedWhole() {
+    void aLongDemoIsListedWhole() {
+        constexpr int kBlocks = 120000;
         std::vector<td::Bytes> blocks;
-        for (int i = 0; i < demo::kMaxLoadedBlocks; ++i)
+        for (int i = 0; i < kBlocks; ++i)
             blocks.push_back(td::Block({td::Time(static_cast<float>(i) / 10)}));
         Session s;
         const QString path = s.writeDemo("big.dem", td::Demo("-1", blocks));
         s.open(path);
-        QCOMPARE(s.form->ListBox2->model()->rowCount(), demo::kMaxLoadedBlocks);
+        QCOMPARE(s.form->ListBox2->model()->rowCount(), kBlocks);
         QCOMPARE(s.script().messages(), QStringList());
         QCOMPARE(s.form->StatusBar->currentMessage(),
-                 path + " loaded, 32501 blocks, 32501 msgs - Protocol: 15 (NetQuake)");
-        s.clickBlock(demo::kMaxLoadedBlocks - 1);
-        QCOMPARE(s.form->CurBlock, 32500);
-        QCOMPARE(s.form->ListBox2->model()->index(32500, 0).data().toString(),
-                 QString("block 32500"));
+                 path + " loaded, 120000 blocks, 120000 msgs - Protocol: 15 (NetQuake)");
+        s.clickBlock(kBlocks - 1);
+        QCOMPARE(s.form->CurBlock, kBlocks - 1);
+        QCOMPARE(s.form->ListBox2->model()->index(kBlocks - 1, 0).data().toString(),
+                 QString("block 119999"));
         QCOMPARE(s.messageRows().size(), 2);
     }
 };
