@@ -4,7 +4,9 @@
 
 #include "palette/fit.h"
 #include "palette/helpcontext.h"
+#include "palette/helpwindow.h"
 #include "palette/keys.h"
+#include "palette/links.h"
 #include "palette/pictures.h"
 #include "platform/inistore.h"
 #include "platform/launcher.h"
@@ -83,9 +85,7 @@ TForm3::TForm3(Services& services, QWidget* parent)
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(WebButton, &QPushButton::clicked, this, &TForm3::WebButtonClick);
     FitCaptions(this);
-    InstallHelpKey(this, [this](int context) {
-        services_.launcher.open(HelpUrl(services_.helpFile, context));
-    });
+    InstallHelpKey(this, [this](int context) { ShowHelp(services_, this, context); });
 }
 
 void TForm3::showEvent(QShowEvent* e) {
@@ -101,21 +101,19 @@ void TForm3::showEvent(QShowEvent* e) {
 }
 
 bool TForm3::event(QEvent* e) {
-    if (HandleWhatsThis(this, e, [this](int context) {
-            services_.launcher.open(HelpUrl(services_.helpFile, context));
-        }))
+    if (HandleWhatsThis(this, e, [this](int context) { ShowHelp(services_, this, context); }))
         return true;
     return QDialog::event(e);
 }
 
 void TForm3::WebButtonClick() {
     platform::IniStore reg(QString::fromLatin1(keys::kStore));
-    services_.launcher.open(QUrl(
-        reg.readString(keys::kTop, keys::kWebPage, QString::fromLatin1(keys::kDefaultWebPage))));
+    OpenLink(services_, QUrl(reg.readString(keys::kTop, keys::kWebPage,
+                                            QString::fromLatin1(keys::kDefaultWebPage))));
 }
 
 void TForm3::MailClick(const QString& link) {
-    services_.launcher.open(QUrl(link));
+    OpenLink(services_, QUrl(link));
 }
 
 } // namespace palette

@@ -5,8 +5,10 @@
 #include "palette/aboutform.h"
 #include "palette/fit.h"
 #include "palette/helpcontext.h"
+#include "palette/helpwindow.h"
 #include "palette/keys.h"
 #include "palette/launch.h"
+#include "palette/links.h"
 #include "palette/modform.h"
 #include "palette/mods.h"
 #include "palette/pictures.h"
@@ -206,9 +208,11 @@ void TForm1::buildControls() {
     ComboBox1->setStatusTip(QStringLiteral("Select saved setting from list"));
     Button1 = button(GroupBox1, "Button1", "&New", 246, 21, 66);
     Button1->setStatusTip(QStringLiteral("Make a new custom setting"));
-    Button2 = button(GroupBox1, "Button2", "&Save", 318, 21, 66);
+    // Setup, Default and About keep their letters in the top bar; Save, Delete and Browse...
+    // take another of their own, so every Alt key of the window reaches one control.
+    Button2 = button(GroupBox1, "Button2", "Sa&ve", 318, 21, 66);
     Button2->setStatusTip(QStringLiteral("Save current setting"));
-    Button6 = button(GroupBox1, "Button6", "&Delete", 390, 21, 66);
+    Button6 = button(GroupBox1, "Button6", "De&lete", 390, 21, 66);
     Button6->setStatusTip(QStringLiteral("Delete selected setting from list"));
 
     GroupBox3 = named(new QGroupBox(QStringLiteral(" 'MOD'ification: "), Panel1), "GroupBox3");
@@ -219,7 +223,7 @@ void TForm1::buildControls() {
     ComboBox2->setGeometry(8, 18, 145, 24);
     ComboBox2->installEventFilter(this);
     Button8 = button(GroupBox3, "Button8", "&Add", 160, 17, 56);
-    Button7 = button(GroupBox3, "Button7", "&Browse...", 222, 17, 80);
+    Button7 = button(GroupBox3, "Button7", "B&rowse...", 222, 17, 80);
     CheckBox1 =
         named(new QCheckBox(QStringLiteral("Start up with this mod"), GroupBox3), "CheckBox1");
     CheckBox1->setGeometry(308, 18, 154, 24);
@@ -417,7 +421,7 @@ void TForm1::BitBtn5Click() {
     platform::Answer answer;
     // The help button opens the help and leaves the question waiting for Yes or No.
     while ((answer = services_.boxes.question(question, true)) == platform::Answer::Help)
-        openHelp(help::kDefaultQuestion);
+        ShowHelp(services_, this, help::kDefaultQuestion, true);
     if (answer != platform::Answer::Yes) return;
     CurSetting = DefaultSetting(game);
     ParseSetting();
@@ -579,7 +583,7 @@ void TForm1::Button7Click() {
         services_.boxes.message(GameNotAvailableMessage(palette::GameSection(game)));
         return;
     }
-    FolderPath = ExtractFolder(path);
+    FolderPath = GameFolder(game, path, services_.gamePlaces);
     // A game started without a folder runs in the current one, so its mods live there.
     if (FolderPath.isEmpty())
         FolderPath = QDir::toNativeSeparators(QDir::currentPath()) + PathSeparator();
@@ -613,17 +617,17 @@ void TForm1::BitBtn3Click() {
 }
 
 void TForm1::openHelp(int context) {
-    services_.launcher.open(HelpUrl(services_.helpFile, context));
+    ShowHelp(services_, this, context);
 }
 
 void TForm1::BitBtn2Click() {
-    services_.launcher.open(HelpUrl(services_.helpFile, 0));
+    openHelp(0);
 }
 
 void TForm1::Button5Click() {
     platform::IniStore reg = openStore();
-    services_.launcher.open(
-        QUrl(reg.readString(keys::kTop, keys::kWebPage, text(keys::kDefaultWebPage))));
+    OpenLink(services_,
+             QUrl(reg.readString(keys::kTop, keys::kWebPage, text(keys::kDefaultWebPage))));
 }
 
 void TForm1::SpeedButton1Click() {
@@ -633,25 +637,25 @@ void TForm1::SpeedButton1Click() {
 // ---- launching
 
 void TForm1::Button3Click() {
-    if (RunTool()) services_.boxes.message(text(kDoneMessage));
+    if (RunTool() == ToolRun::Started) services_.boxes.message(text(kDoneMessage));
 }
 
 void TForm1::Button4Click() {
-    if (RunTool()) RunGame();
+    if (RunTool() != ToolRun::Stopped) RunGame();
 }
 
-bool TForm1::RunTool() {
+TForm1::ToolRun TForm1::RunTool() {
     const int game = selectedGame();
     if (game < 0) {
         services_.boxes.message(text(kNoGameMessage));
-        return false;
+        return ToolRun::Stopped;
     }
     GameSection = palette::GameSection(game);
     platform::IniStore reg = openStore();
     const QString gamePath = reg.readString(GameSection, keys::kPath);
     if (gamePath.isEmpty()) {
         services_.boxes.message(GameNotAvailableMessage(GameSection));
-        return false;
+        return ToolRun::Stopped;
     }
     GameNumber = game + 1;
     ToolInputs in;
@@ -665,8 +669,8 @@ bool TForm1::RunTool() {
     in.saturation = TrackBar4->value();
     in.fullbrights = fullb->isChecked();
     ModDir = palette::ModDir(selectedMod(), game);
-    FolderPath = gamePath;
-    FolderPath = ExtractFolder(FolderPath);
+    // The game folder is the one that holds the game's data, which need not be the program's.
+    FolderPath = GameFolder(game, gamePath, services_.gamePlaces);
     in.gameFolder = FolderPath;
     in.modDir = ModDir;
     const QString parameters = ToolParameters(in);
@@ -682,10 +686,12 @@ bool TForm1::RunTool() {
             ToolLogEntry(LogStamp(QDateTime::currentDateTime()), ToolPath, parameters, toolFolder),
             &error)) {
         services_.boxes.error(LogFile + QStringLiteral(": ") + error);
-        return false;
+        return ToolRun::Stopped;
     }
     return start(QStringLiteral("Lumatone for DOS"), ToolPath, ToolArguments(parameters),
-                 toolFolder);
+                 toolFolder)
+               ? ToolRun::Started
+               : ToolRun::StartFailed;
 }
 
 bool TForm1::start(const QString& what, const QString& program, const QStringList& arguments,
@@ -705,7 +711,7 @@ bool TForm1::RunGame() {
     GameSection = palette::GameSection(game);
     platform::IniStore reg = openStore();
     const QString gamePath = reg.readString(GameSection, keys::kPath);
-    const QString gameFolder = ExtractFolder(gamePath);
+    const QString gameFolder = GameFolder(game, gamePath, services_.gamePlaces);
     services_.boxes.message(QStringLiteral("Lumatone95 will now launch ") + GameSection +
                             QLatin1Char('.'));
     const bool withMod = CheckBox1->isChecked();

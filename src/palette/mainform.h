@@ -151,8 +151,11 @@ class TForm1 : public QWidget {
     void ParseSetting();
     void ShowSetting();
     void UpdateModulateState();
-    // Both false when nothing was started (the reason has been shown).
-    bool RunTool();
+    // How far RunTool got. A tool that could not be started has been reported and logged; the
+    // game can still be played, so only Stopped keeps a launch from going on.
+    enum class ToolRun { Stopped, StartFailed, Started };
+    ToolRun RunTool();
+    // False when the game was not started (the reason has been shown).
     bool RunGame();
     // Starts program; a failure is logged and shown.
     bool start(const QString& what, const QString& program, const QStringList& arguments,

@@ -3,6 +3,8 @@
 // documents are started, where the log and the help live, and how a modal form is run.
 #pragma once
 
+#include "palette/gamedata.h"
+#include "palette/links.h"
 #include "platform/launcher.h"
 
 #include <QDialog>
@@ -29,6 +31,12 @@ struct Services {
     std::function<int(QDialog&)> runModal = [](QDialog& d) { return d.exec(); };
     // Where the setup dialog looks for the games and the tool it proposes.
     QStringList programFolders = platform::ProgramFolders();
+    // Where the engines keep a game's data when it is not beside the program.
+    GamePlaces gamePlaces = DefaultGamePlaces();
+    // Whether the desktop can open an address (a web page, a mail).
+    std::function<bool(const QUrl&)> hasHandler = [](const QUrl& url) {
+        return DesktopHandles(url, platform::ProgramFolders());
+    };
 };
 
 } // namespace palette

@@ -5,7 +5,9 @@
 
 #include "palette/fit.h"
 #include "palette/helpcontext.h"
+#include "palette/helpwindow.h"
 #include "palette/keys.h"
+#include "palette/launch.h"
 #include "palette/settingtext.h"
 #include "platform/inistore.h"
 #include "platform/launcher.h"
@@ -45,11 +47,64 @@ QStringList DefaultPaths(const QStringList& folders) {
             QStringLiteral("C:\\Hexen2\\Hexen2.exe"), QStringLiteral("C:\\lumatone\\lumatone.exe")};
 #else
     QStringList paths;
-    for (const QStringList* names :
-         {&kQuakeEngines, &kQuake2Engines, &kHexen2Engines, &kToolPrograms})
-        paths << platform::FindProgram(*names, folders);
+    for (int game = 0; game < kGameCount; ++game)
+        paths << platform::FindProgram(GameEngines(game), folders);
+    paths << platform::FindProgram(kToolPrograms, folders);
     return paths;
 #endif
+}
+
+namespace {
+const char* const kGameNames[] = {"Quake", "Quake II", "Hexen II"};
+
+// "a, b and c".
+QString listed(const QStringList& names) {
+    if (names.size() < 2) return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") +
+           names.last();
+}
+
+QStringList fileNames(const QStringList& paths) {
+    QStringList names;
+    for (const QString& p : paths)
+        names << QFileInfo(p).fileName();
+    return names;
+}
+} // namespace
+
+QString FoundText(int game, const QString& programPath, const FoundGame& found,
+                  const GamePlaces& places) {
+    const QString name = QString::fromLatin1(kGameNames[game]) + QStringLiteral(": ");
+    const QString base = BaseDirectory(game);
+    QStringList installed = found.others;
+    if (!found.program.isEmpty()) installed.prepend(found.program);
+    installed.removeAll(programPath);
+    QString text;
+    if (programPath.isEmpty()) {
+        if (installed.isEmpty())
+            return name + QStringLiteral("no engine found (looked for ") +
+                   listed(GameEngines(game)) + QStringLiteral(").");
+        text = name + QStringLiteral("no program named.");
+    } else if (const std::optional<QString> data = FindDataFolder(game, programPath, places)) {
+        text = *data == ExtractFolder(programPath)
+                   ? name + QStringLiteral("its data (") + base +
+                         QStringLiteral(") is beside the program.")
+                   : name + QStringLiteral("its data (") + base + QStringLiteral(") is in ") +
+                         *data + QStringLiteral(", where the tool and the mods work.");
+    } else {
+        text = name + QStringLiteral("no ") + base +
+               QStringLiteral(" folder found beside the program or in its engine's folders.");
+    }
+    if (!installed.isEmpty())
+        text +=
+            QStringLiteral(" Also installed: ") + listed(fileNames(installed)) + QLatin1Char('.');
+    return text;
+}
+
+QString FoundToolText(const QString& toolPath) {
+    if (!toolPath.isEmpty()) return {};
+    return QStringLiteral("Lumatone for DOS: not found (looked for ") + listed(kToolPrograms) +
+           QStringLiteral(").");
 }
 
 QString ProgramFilter() {
@@ -87,7 +142,6 @@ TForm2::TForm2(Services& services, QWidget* parent)
     setWindowTitle(QStringLiteral("Lumatone95 Configuration"));
     SetHelpContext(this, help::kSetup);
     UseDesignFont(this);
-    setFixedSize(473, 217);
 
     GroupBox1 = named(new QGroupBox(QStringLiteral(" Executables path: "), this), "GroupBox1");
     GroupBox1->setGeometry(8, 6, 457, 134);
@@ -105,6 +159,10 @@ TForm2::TForm2(Services& services, QWidget* parent)
         int editWidth;
     };
     const QStringList design = DefaultPaths(services_.programFolders);
+#ifndef Q_OS_WIN
+    for (int game = 0; game < kGameCount; ++game)
+        found_[game] = FindGame(game, services_.programFolders, services_.gamePlaces);
+#endif
     const Row rows[] = {
         {&Label1, &Edit1, &Button1, "Label1", "Quake:", "Edit1", design.value(0), "Button1",
          "&Browse...", 112, 273},
@@ -127,6 +185,18 @@ TForm2::TForm2(Services& services, QWidget* parent)
         (*r.button)->setAutoDefault(false);
         y += 27;
     }
+    // Below the paths, what was found on this computer: a line for each game and the tool.
+    int noteHeight = 0;
+#ifndef Q_OS_WIN
+    FoundNote = named(new QLabel(this), "FoundNote");
+    noteHeight = 4 * FoundNote->fontMetrics().lineSpacing() + 4;
+    FoundNote->setGeometry(14, 144, 451, noteHeight);
+    FoundNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    FoundNote->setTextFormat(Qt::PlainText);
+    noteHeight += 4;
+#endif
+    setFixedSize(473, 217 + noteHeight);
+
     OpenDialog1 = fileDialog("Select Quake path");
     OpenDialog2 = fileDialog("Select Quake II path");
     OpenDialog3 = fileDialog("Select Hexen II path");
@@ -135,19 +205,19 @@ TForm2::TForm2(Services& services, QWidget* parent)
     CheckBox3 = named(
         new QCheckBox(QStringLiteral("Modify Quake2 'ref_gl.dll' (highly recommended)"), this),
         "CheckBox3");
-    CheckBox3->setGeometry(16, 146, 330, 22);
+    CheckBox3->setGeometry(16, 146 + noteHeight, 330, 22);
     CheckBox3->setChecked(true);
     SetHelpContext(CheckBox3, help::kRefGl);
     CheckBox2 =
         named(new QCheckBox(QStringLiteral("Show Lumatone for DOS results"), this), "CheckBox2");
-    CheckBox2->setGeometry(16, 170, 260, 22);
+    CheckBox2->setGeometry(16, 170 + noteHeight, 260, 22);
     SetHelpContext(CheckBox2, help::kShowResults);
 
     Button4 = named(new QPushButton(QStringLiteral("&Ok"), this), "Button4");
-    Button4->setGeometry(306, 184, 75, 25);
+    Button4->setGeometry(306, 184 + noteHeight, 75, 25);
     Button4->setDefault(true);
     Button5 = named(new QPushButton(QStringLiteral("&Cancel"), this), "Button5");
-    Button5->setGeometry(390, 184, 75, 25);
+    Button5->setGeometry(390, 184 + noteHeight, 75, 25);
     Button5->setAutoDefault(false);
 
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
@@ -156,11 +226,32 @@ TForm2::TForm2(Services& services, QWidget* parent)
     connect(Button6, &QPushButton::clicked, this, &TForm2::Button6Click);
     connect(Button4, &QPushButton::clicked, this, &TForm2::Button4Click);
     connect(Button5, &QPushButton::clicked, this, &TForm2::Button5Click);
-    InstallHelpKey(this, [this](int context) {
-        services_.launcher.open(HelpUrl(services_.helpFile, context));
-    });
+    InstallHelpKey(this, [this](int context) { ShowHelp(services_, this, context); });
+    if (FoundNote)
+        for (QLineEdit* e : {Edit1, Edit2, Edit3, Edit4})
+            connect(e, &QLineEdit::textChanged, this, &TForm2::updateFoundNote);
     FitCaptions(this);
     FormCreate();
+    updateFoundNote();
+}
+
+void TForm2::updateFoundNote() {
+    if (!FoundNote) return;
+    const QString texts[] = {
+        FoundText(0, Edit1->text(), found_[0], services_.gamePlaces),
+        FoundText(1, Edit2->text(), found_[1], services_.gamePlaces),
+        FoundText(2, Edit3->text(), found_[2], services_.gamePlaces),
+        FoundToolText(Edit4->text()),
+    };
+    // Each line keeps to the width; the whole of a cut line shows as the note's tool tip.
+    QStringList shown, whole;
+    for (const QString& t : texts) {
+        if (t.isEmpty()) continue;
+        whole << t;
+        shown << FoundNote->fontMetrics().elidedText(t, Qt::ElideMiddle, FoundNote->width());
+    }
+    FoundNote->setText(shown.join(QLatin1Char('\n')));
+    FoundNote->setToolTip(shown == whole ? QString() : whole.join(QLatin1Char('\n')));
 }
 
 void TForm2::FormCreate() {
@@ -244,9 +335,7 @@ bool TForm2::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool TForm2::event(QEvent* e) {
-    if (HandleWhatsThis(this, e, [this](int context) {
-            services_.launcher.open(HelpUrl(services_.helpFile, context));
-        }))
+    if (HandleWhatsThis(this, e, [this](int context) { ShowHelp(services_, this, context); }))
         return true;
     return QDialog::event(e);
 }

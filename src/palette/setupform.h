@@ -18,17 +18,21 @@ namespace palette {
 
 QString MissingFileMessage(int edit); // the existence warning of Edit1..Edit4
 
-// The programs the setup dialog proposes for Quake, Quake II, Hexen II and the tool, in the
-// order they are looked for.
-inline const QStringList kQuakeEngines{"quakespasm", "ironwail", "vkquake", "darkplaces"};
-inline const QStringList kQuake2Engines{"yquake2", "quake2"};
-inline const QStringList kHexen2Engines{"glhexen2", "uhexen2"};
+// The programs the setup dialog proposes for the tool, in the order they are looked for (the
+// games' engines are in gamedata.h).
 inline const QStringList kToolPrograms{"lumatone"};
 
 // What Edit1 to Edit4 show before anything is stored: the original's Windows paths on
 // Windows; elsewhere the first engine of each game (and the tool) found in folders, or an
 // empty text.
 QStringList DefaultPaths(const QStringList& folders);
+
+// What the setup dialog says it found for a game whose edit names programPath: where the data
+// of that program is, or that none was found; and which other engines are installed.
+QString FoundText(int game, const QString& programPath, const FoundGame& found,
+                  const GamePlaces& places);
+// The same for the tool: empty once it is named.
+QString FoundToolText(const QString& toolPath);
 
 // The file choosers' filter: all files first where programs carry no ".exe".
 QString ProgramFilter();
@@ -60,6 +64,8 @@ class TForm2 : public QDialog {
     QCheckBox* CheckBox2;
     QPushButton* Button4;
     QPushButton* Button5;
+    // What was found on this computer (not on Windows, where the paths are the designed ones).
+    QLabel* FoundNote = nullptr;
 
   public slots:
     void Button1Click();
@@ -84,8 +90,10 @@ class TForm2 : public QDialog {
     void load();
     void browse(QLineEdit* edit, const platform::FileChoice& dialog);
     void warnIfMissing(QLineEdit* edit, int number);
+    void updateFoundNote();
 
     Services& services_;
+    FoundGame found_[3];
 };
 
 } // namespace palette

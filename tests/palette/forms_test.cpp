@@ -6,10 +6,13 @@
 
 #include "palette/dirlist.h"
 #include "palette/helpcontext.h"
+#include "palette/helpwindow.h"
+#include "palette/links.h"
 #include "palette/mods.h"
 #include "palette/presets.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -17,7 +20,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -58,6 +64,8 @@ class FormsTest : public QObject {
   private slots:
     void everyControlCarriesItsName();
     void captionsHintsAndAccessKeys();
+    void noTwoControlsOfAWindowShareAnAccessKey();
+    void everyAltKeyOfTheMainWindowDoesWhatItsButtonSays();
     void firstRunShowsTheBoxTheCompactViewAndThenTheSetupDialog();
     void firstRunSetupOpensForRealAtTheFirstActivation();
     void firstRunStaysUntilTheSetupIsConfirmed();
@@ -92,6 +100,7 @@ class FormsTest : public QObject {
     void setupCancelReloads();
     void setupBrowseTakesTheChosenFile();
     void aboutBoxAndWebLinksOpenThroughTheLauncher();
+    void linksWithoutAProgramOfTheDesktopSaySo();
     void helpOpensTheDocumentAtTheContext();
     void helpDocumentHasAnAnchorPerContext();
     void screenshots();
@@ -146,10 +155,10 @@ void FormsTest::captionsHintsAndAccessKeys() {
                    {f.BitBtn3, "A&bout"},
                    {f.SpeedButton1, "E&xit"},
                    {f.Button1, "&New"},
-                   {f.Button2, "&Save"},
-                   {f.Button6, "&Delete"},
+                   {f.Button2, "Sa&ve"},
+                   {f.Button6, "De&lete"},
                    {f.Button8, "&Add"},
-                   {f.Button7, "&Browse..."},
+                   {f.Button7, "B&rowse..."},
                    {f.Button3, "Apply new settings only"},
                    {f.Button4, "Save settings and launch game"},
                    {f.fullb, "Modify fullbrights"},
@@ -206,7 +215,14 @@ void FormsTest::captionsHintsAndAccessKeys() {
 
     palette::TForm2& s = *p.form2;
     QCOMPARE(s.windowTitle(), QString("Lumatone95 Configuration"));
+#ifdef Q_OS_WIN
     QCOMPARE(s.size(), QSize(473, 217));
+#else
+    // Taller by the note of what was found; the rest keeps the designed layout below it.
+    QCOMPARE(s.width(), 473);
+    QCOMPARE(s.Button4->y() + s.Button4->height() + 8, s.height());
+    QVERIFY(s.FoundNote->geometry().bottom() < s.CheckBox3->y());
+#endif
     QCOMPARE(s.Button1->text(), QString("&Browse..."));
     QCOMPARE(s.Button2->text(), QString("B&rowse..."));
     QCOMPARE(s.Button3->text(), QString("Bro&wse..."));
@@ -242,6 +258,118 @@ void FormsTest::captionsHintsAndAccessKeys() {
     QCOMPARE(p.form4->Button2->text(), QString("&Cancel"));
     QCOMPARE(p.form4->DirectoryListBox1->size(), QSize(145, 193));
     QVERIFY(!(p.form4->windowFlags() & Qt::WindowCloseButtonHint));
+}
+
+namespace {
+// The letter after a single "&" of a caption, lower case; none for a caption without one.
+std::optional<QChar> accessKey(const QString& caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != QLatin1Char('&')) continue;
+        if (caption[i + 1] != QLatin1Char('&')) return caption[i + 1].toLower();
+        ++i;
+    }
+    return std::nullopt;
+}
+
+// Every control of the window with an access key, by its key; a key taken twice is named.
+QString sharedAccessKeys(const QWidget* window) {
+    QMap<QChar, QString> owners;
+    QStringList shared;
+    auto take = [&](const QString& caption, const QObject* control) {
+        const std::optional<QChar> key = accessKey(caption);
+        if (!key) return;
+        if (owners.contains(*key))
+            shared << QString("%1: %2 and %3").arg(*key).arg(owners[*key], control->objectName());
+        else
+            owners[*key] = control->objectName();
+    };
+    // The window's own controls: its dialogs are windows of their own.
+    for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
+        if (b->window() == window) take(b->text(), b);
+    for (const QGroupBox* g : window->findChildren<QGroupBox*>())
+        if (g->window() == window) take(g->title(), g);
+    for (const QLabel* l : window->findChildren<QLabel*>())
+        if (l->window() == window && l->buddy()) take(l->text(), l);
+    return shared.join("; ");
+}
+} // namespace
+
+void FormsTest::noTwoControlsOfAWindowShareAnAccessKey() {
+    Program p;
+    p.configure();
+    p.services().helpFile = QStringLiteral(LUMATONE_HELP_FILE);
+    p.start();
+    QCOMPARE(sharedAccessKeys(p.form1.get()), QString());
+    // The view button's caption changes with the view.
+    p.form1->SpeedButton2->click();
+    QCOMPARE(sharedAccessKeys(p.form1.get()), QString());
+    p.form1->BitBtn2->click();
+    auto* help = p.form1->findChild<palette::HelpWindow*>();
+    QVERIFY(help);
+    for (const QWidget* w : std::initializer_list<const QWidget*>{p.form2, p.form3, p.form4, help})
+        QVERIFY2(sharedAccessKeys(w).isEmpty(),
+                 qPrintable(w->objectName() + ": " + sharedAccessKeys(w)));
+    // Each window's keys are really there: the check above has something to compare.
+    QCOMPARE(accessKey(p.form2->Button3->text()), std::optional<QChar>('w'));
+}
+
+// Alt and a button's letter does what a click on the button does, in the advanced view where
+// every button shows.
+void FormsTest::everyAltKeyOfTheMainWindowDoesWhatItsButtonSays() {
+    Program p;
+    p.configure();
+    platform::IniStore store = Program::store();
+    store.writeString("", "Advanced", "1");
+    store.writeString("", "Last game", "1");
+    store.sync();
+    p.services().helpFile = QStringLiteral(LUMATONE_HELP_FILE);
+    p.start();
+    palette::TForm1& f = *p.form1;
+    QVERIFY(f.advancedView());
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto shown = [&p](platform::ScriptedBoxes::Kind kind, const QString& text) {
+        for (const platform::ScriptedBoxes::Shown& s : p.boxes.shown())
+            if (s.kind == kind && s.text.startsWith(text)) return true;
+        return false;
+    };
+    using Kind = platform::ScriptedBoxes::Kind;
+    const struct {
+        Qt::Key key;
+        const char* button;
+        std::function<bool()> acted;
+    } keys[] = {
+        {Qt::Key_S, "Setup", [&] { return p.modal == QStringList({"TForm2"}); }},
+        {Qt::Key_D, "Default",
+         [&] { return shown(Kind::Question, "Are you sure you want to overwrite"); }},
+        {Qt::Key_B, "About", [&] { return p.modal == QStringList({"TForm3"}); }},
+        {Qt::Key_N, "New", [&] { return shown(Kind::Input, "Create new setting"); }},
+        {Qt::Key_V, "Save", [&] { return shown(Kind::Message, palette::kNoSaveSlotMessage); }},
+        {Qt::Key_L, "Delete", [&] { return shown(Kind::Message, palette::kNoDeleteSlotMessage); }},
+        {Qt::Key_A, "Add", [&] { return f.modList().value(1) == "typed"; }},
+        {Qt::Key_R, "Browse...", [&] { return p.modal == QStringList({"TForm4"}); }},
+        {Qt::Key_H, "Help",
+         [&] {
+             auto* help = f.findChild<palette::HelpWindow*>();
+             return help && help->isVisible();
+         }},
+        {Qt::Key_X, "Exit", [&] { return !f.isVisible(); }},
+    };
+    for (const auto& k : keys) {
+        p.modal.clear();
+        p.boxes.clear();
+        // The help window that a key opened goes away again; the window system hears of it
+        // before the main window is activated anew.
+        if (auto* help = f.findChild<palette::HelpWindow*>()) help->close();
+        QCoreApplication::processEvents();
+        f.ComboBox2->setEditText("typed");
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.setFocus();
+        QTest::keyClick(&f, k.key, Qt::AltModifier);
+        // A button pressed by its key shows the press a moment before it acts.
+        QTRY_VERIFY2(k.acted(), k.button);
+    }
 }
 
 void FormsTest::firstRunShowsTheBoxTheCompactViewAndThenTheSetupDialog() {
@@ -463,12 +591,25 @@ void FormsTest::defaultAsksWithHelpAndLoadsOnYes() {
     palette::TForm1& f = *p.form1;
     const QString question =
         "Are you sure you want to overwrite current setting for Quake and load the default one?";
+    p.services().helpFile = QStringLiteral(LUMATONE_HELP_FILE);
+    // Help shows the help, which the question waits for; then it asks again.
+    QString helpShown;
+    qsizetype questionsBeforeHelp = 0;
+    p.onModal = [&](QDialog& d) {
+        if (auto* help = qobject_cast<palette::HelpWindow*>(&d)) {
+            helpShown = help->HelpText->source().fragment();
+            questionsBeforeHelp = p.boxes.questions().size();
+        }
+        return int(QDialog::Rejected);
+    };
     p.boxes.answerQuestion(platform::Answer::Help);
     p.boxes.answerQuestion(platform::Answer::No);
     f.BitBtn5->click();
     QCOMPARE(p.boxes.questions(), QStringList({question, question}));
-    QCOMPARE(p.recorder.opened.size(), std::size_t(1));
-    QCOMPARE(p.recorder.opened[0].fragment(), QString("ctx330"));
+    QCOMPARE(p.modal, QStringList({"HelpWindow"}));
+    QCOMPARE(helpShown, QString("ctx330"));
+    QCOMPARE(questionsBeforeHelp, 1);
+    QVERIFY(p.recorder.opened.empty());
     QCOMPARE(f.Label5->text(), QString("2"));
 
     p.boxes.answerQuestion(platform::Answer::Yes);
@@ -1165,27 +1306,132 @@ void FormsTest::aboutBoxAndWebLinksOpenThroughTheLauncher() {
     QCOMPARE(p.recorder.opened[2], QUrl("https://lumatone.test/page"));
 }
 
-void FormsTest::helpOpensTheDocumentAtTheContext() {
+// Without a program for web pages or mail the picture buttons and the mail labels say so and
+// put the address on the clipboard, instead of doing nothing.
+void FormsTest::linksWithoutAProgramOfTheDesktopSaySo() {
     Program p;
     p.configure();
+    Program::store().writeString("", "lmt_web_page", "https://lumatone.test/page");
+    p.desktopHandlesLinks = false;
+    p.start();
+    const struct {
+        std::function<void()> click;
+        QUrl url;
+        QString copied;
+    } links[] = {
+        {[&p] { p.form1->Button5->click(); }, QUrl("https://lumatone.test/page"),
+         "https://lumatone.test/page"},
+        {[&p] { p.form3->WebButton->click(); }, QUrl("https://lumatone.test/page"),
+         "https://lumatone.test/page"},
+        {[&p] { emit p.form3->Mail2->linkActivated("mailto:lumatone95@example.org"); },
+         QUrl("mailto:lumatone95@example.org"), "lumatone95@example.org"},
+    };
+    for (const auto& link : links) {
+        p.boxes.clear();
+        QGuiApplication::clipboard()->clear();
+        link.click();
+        QCOMPARE(p.boxes.messages(), QStringList({palette::NoHandlerMessage(link.url)}));
+        QVERIFY(p.boxes.messages()[0].contains(link.url.toDisplayString()));
+        QCOMPARE(QGuiApplication::clipboard()->text(), link.copied);
+    }
+    QVERIFY(p.recorder.opened.empty());
+    // A desktop with a program that still fails to start it says the same.
+    p.desktopHandlesLinks = true;
+    p.recorder.fail = true;
+    p.boxes.clear();
+    p.form1->Button5->click();
+    QCOMPARE(p.boxes.messages(), QStringList({palette::NoHandlerMessage(links[0].url)}));
+}
+
+namespace {
+// Whether the heading is in the help's view. Sections near the end cannot come to the top.
+bool headingShown(const palette::HelpWindow* help, const QString& heading) {
+    const QTextDocument* document = help->HelpText->document();
+    // The contents at the top name the sections too: any line of that text will do.
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+        if (b.text().trimmed() == heading &&
+            help->HelpText->viewport()->rect().contains(help->HelpText->cursorRect(QTextCursor(b))))
+            return true;
+    return false;
+}
+} // namespace
+
+// The help is read in a window of the program, at the section of the control's context; no
+// browser, no xdg-open, nothing handed to the desktop.
+void FormsTest::helpOpensTheDocumentAtTheContext() {
+    QTemporaryDir emptyPath;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", emptyPath.path().toLocal8Bit());
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+    Program p;
+    p.configure();
+    p.services().helpFile = QStringLiteral(LUMATONE_HELP_FILE);
     p.start();
     palette::TForm1& f = *p.form1;
-    f.BitBtn2->click();
-    QCOMPARE(p.recorder.opened.size(), std::size_t(1));
-    QCOMPARE(p.recorder.opened[0], QUrl::fromLocalFile(p.services().helpFile));
     f.show();
     QVERIFY(QTest::qWaitForWindowActive(&f));
-    f.TrackBar2->setFocus();
-    QTRY_VERIFY(f.TrackBar2->hasFocus());
-    QTest::keyClick(f.TrackBar2, Qt::Key_F1);
-    QCOMPARE(p.recorder.opened.size(), std::size_t(2));
-    QCOMPARE(p.recorder.opened[1].fragment(), QString("ctx280"));
-    QCOMPARE(p.recorder.opened[1].toLocalFile(), p.services().helpFile);
-    f.Button3->setFocus();
-    QTRY_VERIFY(f.Button3->hasFocus());
-    QTest::keyClick(f.Button3, Qt::Key_F1);
-    QCOMPARE(p.recorder.opened.size(), std::size_t(3));
-    QCOMPARE(p.recorder.opened[2].fragment(), QString("ctx10"));
+
+    f.BitBtn2->click();
+    auto* help = f.findChild<palette::HelpWindow*>();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->windowTitle(), QString("Lumatone95 Help"));
+    QCOMPARE(help->HelpText->source(), QUrl::fromLocalFile(p.services().helpFile));
+    QCOMPARE(help->HelpText->verticalScrollBar()->value(), 0);
+    QVERIFY(headingShown(help, "Lumatone95 Help"));
+    QVERIFY(!headingShown(help, "Gamma"));
+
+    const struct {
+        QWidget* control;
+        const char* anchor;
+        const char* heading;
+    } contexts[] = {
+        {f.TrackBar2, "ctx280", "Gamma"},
+        {f.Button3, "ctx10", "The main window"},
+        {f.fullb, "ctx310", "Fullbrights"},
+        {f.gameItems[1], "ctx270", "Game selection"},
+    };
+    for (const auto& c : contexts) {
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        c.control->setFocus();
+        QTRY_VERIFY2(c.control->hasFocus(), c.anchor);
+        QTest::keyClick(c.control, Qt::Key_F1);
+        QCOMPARE(help->HelpText->source().fragment(), QString(c.anchor));
+        QVERIFY2(headingShown(help, c.heading), c.heading);
+    }
+    // There is one help window, whoever asks.
+    QCOMPARE(f.findChildren<palette::HelpWindow*>().size(), 1);
+
+    // Its own links move inside it; Back returns.
+    emit help->HelpText->anchorClicked(QUrl("#ctx370"));
+    QVERIFY(headingShown(help, "Modify Quake2 'ref_gl.dll'"));
+    QVERIFY(!headingShown(help, "The main window"));
+    help->BackButton->click();
+    QCOMPARE(help->HelpText->source().fragment(), QString("ctx270"));
+
+    // From the setup dialog the help comes above it, so that a modal dialog does not block it.
+    palette::TForm2& s = *p.form2;
+    s.show();
+    QVERIFY(QTest::qWaitForWindowActive(&s));
+    s.CheckBox2->setFocus();
+    QTRY_VERIFY(s.CheckBox2->hasFocus());
+    QTest::keyClick(s.CheckBox2, Qt::Key_F1);
+    QCOMPARE(help->parentWidget(), &s);
+    QVERIFY(help->isVisible());
+    QVERIFY(headingShown(help, "Show Lumatone for DOS results"));
+    s.hide();
+    QVERIFY(p.recorder.opened.empty());
+
+    // Addresses elsewhere go to the desktop.
+    emit help->HelpText->anchorClicked(QUrl("https://lumatone.test/"));
+    QCOMPARE(p.recorder.opened, std::vector<QUrl>({QUrl("https://lumatone.test/")}));
+
+    // A help file that is missing is said to be.
+    p.services().helpFile = QDir(p.startDir.path()).filePath("missing.html");
+    f.BitBtn2->click();
+    QCOMPARE(p.boxes.messages().size(), 1);
+    QVERIFY(p.boxes.messages()[0].contains("missing.html"));
 }
 
 void FormsTest::helpDocumentHasAnAnchorPerContext() {

@@ -95,7 +95,8 @@ void LaunchTest::bothButtonsStartTheRealPrograms() {
 }
 
 // A tool that is missing or a game that may not run: the box names the file and the system's
-// reason, the log's entry ends with it, and nothing goes on as if the start had worked.
+// reason, the log's entry ends with it, and nothing goes on as if the start had worked. A
+// missing tool still lets the launch go on to the game.
 void LaunchTest::aProgramThatCannotStartIsShownAndLoggedNeverDone() {
 #ifdef Q_OS_WIN
     QSKIP("the reasons are those of a POSIX system");
@@ -114,22 +115,27 @@ void LaunchTest::aProgramThatCannotStartIsShownAndLoggedNeverDone() {
                                 "\rReason: No such file or directory";
     p.form1->Button3->click();
     QCOMPARE(p.boxes.messages(), QStringList({missingTool}));
+
+    // The game is there, the tool is not: the game is announced and started all the same.
+    writeRecorder(game);
     p.boxes.clear();
-    // The launch button stops at the tool as well: the game is not announced.
     p.form1->Button4->click();
-    QCOMPARE(p.boxes.messages(), QStringList({missingTool}));
+    QCOMPARE(p.boxes.messages(), QStringList({missingTool, "Lumatone95 will now launch Quake2."}));
+    QTRY_VERIFY_WITH_TIMEOUT(recorded(game).value(5) == "end", 15000);
+    QCOMPARE(recorded(game), QStringList({"argc=3", "arg=+set", "arg=game", "arg=baseq2",
+                                          "cwd=" + p.folderOf(game).chopped(1), "end"}));
     QStringList log = QString::fromLocal8Bit(p.log()).split('\n');
-    QCOMPARE(log.size(), 11);
+    QCOMPARE(log.size(), 15);
     QCOMPARE(log[2],
              "Command: " + tool + " " + " [],2,1,2,2,0.8,1,1," + p.folderOf(game) + "baseq2/");
     QCOMPARE(log[4], QString("Start failed: No such file or directory"));
     QCOMPARE(log[9], QString("Start failed: No such file or directory"));
-    QCOMPARE(log.count("Lumatone95 will now launch Quake2."), 0);
+    QCOMPARE(log[11], QString("Lumatone95 will now launch Quake2."));
+    QCOMPARE(log[12], "Command: " + game + " +set game baseq2");
 
     // The tool runs; the game is a file without the right to run.
     writeRecorder(tool);
-    QVERIFY(QDir().mkpath(p.folderOf(game)));
-    QVERIFY(QFile(game).open(QIODevice::WriteOnly));
+    QVERIFY(QFile::setPermissions(game, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     p.boxes.clear();
     p.form1->Button4->click();
     QCOMPARE(p.boxes.messages(), QStringList({"Lumatone95 will now launch Quake2.",
@@ -137,10 +143,10 @@ void LaunchTest::aProgramThatCannotStartIsShownAndLoggedNeverDone() {
                                                   "\rReason: Permission denied"}));
     QTRY_VERIFY_WITH_TIMEOUT(recorded(tool).value(2).startsWith("cwd="), 15000);
     log = QString::fromLocal8Bit(p.log()).split('\n');
-    QCOMPARE(log.size(), 20);
-    QCOMPARE(log[13], "Working dir: " + p.folderOf(tool));
-    QCOMPARE(log[15], QString("Lumatone95 will now launch Quake2."));
-    QCOMPARE(log[18], QString("Start failed: Permission denied"));
+    QCOMPARE(log.size(), 24);
+    QCOMPARE(log[17], "Working dir: " + p.folderOf(tool));
+    QCOMPARE(log[19], QString("Lumatone95 will now launch Quake2."));
+    QCOMPARE(log[22], QString("Start failed: Permission denied"));
 
     // Once everything can run, Apply says it is done and the log has no failure to add.
     p.boxes.clear();

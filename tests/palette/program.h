@@ -30,8 +30,11 @@ class Program {
         : services_{boxes, launcher ? *launcher : recorder, startDir.path(),
                     QDir(startDir.path()).filePath("lmtwin.html")} {
         platform::IniStore::setFolder(configDir.path());
-        // The setup dialog proposes programs of this folder only, not those of the machine.
+        // The setup dialog proposes programs of this folder only, not those of the machine, and
+        // finds game data only in these stand-ins for the home and the shared data folder.
         services_.programFolders = {programDir.path()};
+        services_.gamePlaces = {homeDir.path(), {sharedDir.path()}};
+        services_.hasHandler = [this](const QUrl&) { return desktopHandlesLinks; };
         services_.runModal = [this](QDialog& d) {
             modal << d.objectName();
             return onModal ? onModal(d) : int(QDialog::Rejected);
@@ -109,6 +112,9 @@ class Program {
     QTemporaryDir configDir;
     QTemporaryDir startDir;
     QTemporaryDir programDir;
+    QTemporaryDir homeDir;
+    QTemporaryDir sharedDir;
+    bool desktopHandlesLinks = true; // whether the desktop has a program for web and mail
     platform::ScriptedBoxes boxes;
     platform::RecordingLauncher recorder;
     QStringList modal;                      // object names of the forms run modally
