@@ -29,19 +29,30 @@
 
 namespace {
 
-// A chain of n messages: prints with gold words, frames and digits, and entity updates.
-std::unique_ptr<demo::TMsg> Chain(int n) {
-    auto head = std::make_unique<demo::TMsg>();
-    demo::TMsg* tail = head.get();
+// A block of n messages that hold their bytes: prints with gold words, frames and digits, and
+// entity updates.
+std::unique_ptr<demo::TMessageBlock> Chain(int n) {
+    auto block = std::make_unique<demo::TMessageBlock>();
+    demo::TMsg* tail = block->m.get();
     for (int i = 0; i < n; ++i) {
-        tail->kind = i % 3 ? 128 : 8;
-        tail->text = i % 3 ? "updateentity " + std::to_string(i) + " 16385"
-                           : "print \"\x04\xd7\xe5lcome \x10\x13\x14\x11 player " +
-                                 std::to_string(i) + " \x1d\x1e\x1e\x1e\x1f\x06\n\"";
+        demo::Bytes bytes;
+        if (i % 3) {
+            bytes = {128, static_cast<std::uint8_t>(i % 256)};
+        } else {
+            const std::string text = "\x04\xd7\xe5lcome \x10\x13\x14\x11 player " +
+                                     std::to_string(i) + " \x1d\x1e\x1e\x1e\x1f\x06\n";
+            bytes.push_back(8);
+            bytes.insert(bytes.end(), text.begin(), text.end());
+            bytes.push_back(0);
+        }
+        tail->kind = bytes[0];
+        tail->len = static_cast<std::int32_t>(bytes.size());
+        tail->data = demo::MsgBytes::Make(bytes);
+        block->len += tail->len;
         tail->next = std::make_unique<demo::TMsg>();
         tail = tail->next.get();
     }
-    return head;
+    return block;
 }
 
 double MsPerFrame(QListView& view, int frames) {
@@ -64,9 +75,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int frames = std::max(1, argc > 1 ? std::atoi(argv[1]) : 400);
     const int repaints = std::max(1, frames / 4); // of the timeline, which takes longer
-    std::unique_ptr<demo::TMsg> chain = Chain(3000);
+    std::unique_ptr<demo::TMessageBlock> chain = Chain(3000);
+    const demo::Document none; // the records hold their bytes: no work file is read
     editor::MessageListModel model;
-    model.setChain(chain.get());
+    model.setBlock(none, *chain);
     QListView view;
     view.setModel(&model);
     view.setUniformItemSizes(true);

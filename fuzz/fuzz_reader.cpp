@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "demo/errors.h"
+#include "demo/messagetexts.h"
 #include "demo/reader.h"
 #include "demo/writer.h"
 #include "fuzz_support.h"
@@ -25,12 +26,14 @@ void SameDocument(const demo::Document& a, const demo::Document& b) {
         const demo::TMessageBlock& y = *b.blocks[i].block;
         Check(x.len == y.len);
         Check(x.protocol == y.protocol);
+        const std::vector<std::string> xt = demo::BlockTexts(a, x), yt = demo::BlockTexts(b, y);
+        Check(xt.size() == yt.size());
         const demo::TMsg* r = x.m.get();
         const demo::TMsg* s = y.m.get();
-        for (; r && s; r = r->next.get(), s = s->next.get()) {
+        for (std::size_t k = 0; r && s; r = r->next.get(), s = s->next.get(), ++k) {
             Check(r->kind == s->kind && r->len == s->len);
             // Clientdata texts may differ: the writer sets bit 9 of their flag word.
-            if (r->kind != 15) Check(r->text == s->text);
+            if (r->kind != 15 && k < xt.size()) Check(xt[k] == yt[k]);
         }
         Check(!r && !s);
     }

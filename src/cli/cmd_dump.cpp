@@ -11,6 +11,7 @@
 #include "cli/dumptext.h"
 #include "cli/jsondump.h"
 #include "demo/charset.h"
+#include "demo/messagetexts.h"
 #include "demo/ui.h"
 
 namespace {
@@ -74,27 +75,27 @@ const cli::CommandRegistration reg{{
     &RunDump,
 }};
 
-void DumpBlock(std::string& out, std::size_t index, const demo::TMessageBlock& block,
-               bool readable) {
+void DumpBlock(std::string& out, demo::MessageTexts& texts, std::size_t index,
+               const demo::TMessageBlock& block, bool readable) {
     const std::string prefix = std::to_string(index) + "\t";
-    for (const demo::TMsg* r = block.m.get(); !r->isTerminator(); r = r->next.get()) {
+    texts.forEach(block, [&](const demo::TMsg& r, std::string_view text) {
         out += prefix;
-        out += std::to_string(r->pos);
+        out += std::to_string(r.pos);
         out += '\t';
-        out += std::to_string(r->kind);
+        out += std::to_string(r.kind);
         out += '\t';
-        out += std::to_string(r->len);
+        out += std::to_string(r.len);
         out += '\t';
         if (readable)
-            out += demo::QuakeToUtf8(r->text.view());
+            out += demo::QuakeToUtf8(text);
         else
-            cli::AppendEscaped(out, r->text.view());
+            cli::AppendEscaped(out, text);
         out += '\n';
         if (out.size() >= (1u << 16)) {
             std::fwrite(out.data(), 1, out.size(), stdout);
             out.clear();
         }
-    }
+    });
 }
 
 int RunDump(const std::vector<std::string>& args) {
@@ -129,11 +130,13 @@ int RunDump(const std::vector<std::string>& args) {
         document.emplace(stdout, file);
         document->begin(doc, loaded.result);
     }
+    std::optional<demo::MessageTexts> texts;
+    if (!json) texts.emplace(doc);
     const auto print = [&](std::size_t n) {
         if (document)
             document->block(n, *doc.blocks[n].block);
         else if (!json)
-            DumpBlock(out, n, *doc.blocks[n].block, readable);
+            DumpBlock(out, *texts, n, *doc.blocks[n].block, readable);
     };
     if (only) {
         const auto n = static_cast<std::size_t>(*only);

@@ -17,6 +17,7 @@
 #include "demo/codec.h"
 #include "demo/editing.h"
 #include "demo/errors.h"
+#include "demo/messagetexts.h"
 #include "demo/timefix.h"
 #include "demo/writer.h"
 
@@ -119,8 +120,8 @@ std::string FirstWord(std::string_view text) {
 struct KindMatch {
     int code = -1;
     std::string word;
-    bool matches(const demo::TMsg& r) const {
-        return code >= 0 ? r.kind == code : FirstWord(r.text.view()) == word;
+    bool matches(const demo::TMsg& r, std::string_view text) const {
+        return code >= 0 ? r.kind == code : FirstWord(text) == word;
     }
 };
 
@@ -360,11 +361,13 @@ class Session {
         for (std::size_t b = 0; b < doc_.blocks.size(); ++b) {
             rows.clear();
             int row = 0;
-            for (const demo::TMsg* r = doc_.blocks[b].block->m.get(); !r->isTerminator();
-                 r = r->next.get(), ++row)
-                if (step.match.matches(*r) &&
-                    (!step.contains || r->text.view().find(*step.contains) != std::string::npos))
+            demo::MessageTexts texts(doc_);
+            texts.forEach(*doc_.blocks[b].block, [&](const demo::TMsg& r, std::string_view text) {
+                if (step.match.matches(r, text) &&
+                    (!step.contains || text.find(*step.contains) != std::string::npos))
                     rows.push_back(row);
+                ++row;
+            });
             // From the last row up, so that the rows still to go keep their numbers.
             for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
                 demo::Selection sel;
@@ -386,20 +389,26 @@ class Session {
         std::string shown(k.shownAs);
         shown += step.oldText;
         shown += '"';
+        demo::MessageTexts texts(doc_);
+        std::vector<bool> hit;
         for (std::size_t b = 0; b < doc_.blocks.size(); ++b) {
             demo::TMessageBlock& block = *doc_.blocks[b].block;
-            int row = 0;
+            hit.clear();
+            texts.forEach(block, [&](const demo::TMsg& r, std::string_view text) {
+                hit.push_back(r.kind == k.code && text == shown);
+            });
+            // The texts are all made before the first record changes.
+            std::size_t row = 0;
             for (demo::TMsg* r = block.m.get(); !r->isTerminator(); r = r->next.get(), ++row) {
-                if (r->kind != k.code || r->text.view() != shown) continue;
-                setText(block, row, *r, k, step.newText);
+                if (!hit[row]) continue;
+                setText(block, *r, k, step.newText);
                 ++texts_;
             }
         }
     }
 
-    void setText(demo::TMessageBlock& block, int row, demo::TMsg& r, const TextKind& k,
+    void setText(demo::TMessageBlock& block, demo::TMsg& r, const TextKind& k,
                  const std::string& text) {
-        const demo::Protocol protocol = demo::ProtocolAt(block, row, doc_.WorkFileName);
         // The bytes the message editor makes of the text, in the kind's layout: the bytes before
         // the string as they were, the string, its NUL. Built directly, as the editor's escapes
         // have none for a backslash before an n or r.
@@ -408,9 +417,6 @@ class Session {
         bytes.insert(bytes.end(), text.begin(), text.end());
         bytes.push_back(0);
         demo::ApplyEncoded(block, r, std::move(bytes));
-        // The editor leaves the old text until the demo is opened again; later options here
-        // match the new one.
-        r.text = demo::DisplayText(r.data->data(), r.data->size(), protocol);
     }
 
     demo::Document& doc_;

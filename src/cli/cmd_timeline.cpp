@@ -39,7 +39,8 @@ const cli::CommandRegistration reg{{
     "  # the frags of every demo of a folder, with their times\n"
     "  for f in demos/*.dem; do reelwick-cli timeline \"$f\" --events frag; done\n"
     "\n"
-    "Exit status: 0 when the load ended normally, 1 when it failed, 2 wrong usage (also for an unknown event kind).\n",
+    "Exit status: 0 when the load ended normally, 1 when it failed, 2 wrong usage\n"
+    "(also for an unknown event kind).\n",
     &RunTimeline,
 }};
 

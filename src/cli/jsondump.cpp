@@ -120,6 +120,7 @@ void JsonDump::flushIfFull() {
 }
 
 void JsonDump::begin(const demo::Document& doc, const demo::LoadResult& loaded) {
+    texts_ = std::make_unique<demo::MessageTexts>(doc);
     buf_ += "{\"file\":";
     AppendJsonString(buf_, file_);
     buf_ += ",\"cdtrack\":";
@@ -176,10 +177,11 @@ void JsonDump::message(const demo::TMsg& r, demo::Protocol& protocol) {
     AppendJsonString(buf_, demo::KindName(r.kind, protocol));
     buf_ += ",\"len\":";
     AppendNumber(buf_, r.len);
+    const std::span<const std::uint8_t> bytes = bytesOf(r);
+    demo::SetDisplayText(text_, bytes.data(), bytes.size(), protocol);
     buf_ += ",\"text\":";
-    AppendJsonString(buf_, r.text.view());
+    AppendJsonString(buf_, text_.view());
     if (demo::IsEditable(r.kind)) {
-        const std::span<const std::uint8_t> bytes = bytesOf(r);
         const std::optional<demo::FieldRows> rows = demo::DecodeFields(bytes, '.', protocol);
         buf_ += ",\"fields\":{";
         bool first = true;
@@ -198,22 +200,13 @@ void JsonDump::message(const demo::TMsg& r, demo::Protocol& protocol) {
         }
         buf_ += '}';
     } else if (r.kind == demo::kind::Serverinfo) {
-        const std::span<const std::uint8_t> bytes = bytesOf(r);
         if (auto set = demo::ServerinfoProtocol(bytes.data(), bytes.size())) protocol = *set;
     }
     buf_ += '}';
 }
 
 std::span<const std::uint8_t> JsonDump::bytesOf(const demo::TMsg& r) {
-    if (r.data) return *r.data;
-    if (!in_) in_ = std::make_unique<demo::InFile>(file_);
-    scratch_.resize(static_cast<std::size_t>(r.len));
-    in_->seek(r.pos);
-    if (in_->read(scratch_.data(), scratch_.size()) != scratch_.size() ||
-        scratch_[0] != static_cast<std::uint8_t>(r.kind))
-        throw demo::Error("\"" + file_ + "\" changed while it was read: the message at offset " +
-                          std::to_string(r.pos) + " is no longer there.");
-    return scratch_;
+    return texts_->bytes(r);
 }
 
 void JsonDump::end() {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "demo/io.h"
+#include "demo/messagetexts.h"
 #include "demo/model.h"
 #include "demo/reader.h"
 
@@ -41,9 +42,9 @@ class JsonDump {
 
     std::FILE* out_;
     std::string file_;
-    std::unique_ptr<demo::InFile> in_;
+    std::unique_ptr<demo::MessageTexts> texts_; // the messages' bytes, from begin() on
+    demo::Text text_;
     std::string buf_;
-    demo::Bytes scratch_;
     bool firstBlock_ = true;
 };
 

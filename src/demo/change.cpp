@@ -21,7 +21,6 @@ namespace {
 std::size_t RecordBytes(const TMsg& r) {
     std::size_t n = sizeof(TMsg);
     if (r.data) n += r.data->footprint();
-    if (r.text.view().size() > Text::kInlineCapacity) n += r.text.view().size();
     return n;
 }
 
@@ -237,7 +236,6 @@ class TimeFix final : public Change {
             const float now = ReadF32(value);
             WriteF32(value, s.value);
             s.value = now;
-            std::swap(s.record->text, s.text);
         }
         // The block list is as it was; the texts of the shown messages changed.
         EditResult r;

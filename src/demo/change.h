@@ -83,11 +83,10 @@ std::unique_ptr<Change> MessageRemoved(const std::string& verb, int block, int r
 std::unique_ptr<Change> FieldsEdited(const Document& doc, int block, int row, Bytes before,
                                      bool fetched);
 
-// A Time record's value and display text on the other side of a time fix.
+// A Time record's value on the other side of a time fix.
 struct TimeSwap {
     TMsg* record;
     float value;
-    Text text;
 };
 std::unique_ptr<Change> TimesFixed(std::vector<TimeSwap> swaps);
 

@@ -179,12 +179,13 @@ std::vector<ClipEntry> BlockCopies(const Document& doc, const std::vector<int>& 
     return entries;
 }
 
-// A copy of a message for the store, with its own bytes.
-ClipEntry MessageCopy(const TMsg& source, const std::string& workFile) {
+// A copy of a message for the store, with its own bytes and its display text under the
+// protocol it was read under.
+ClipEntry MessageCopy(const TMsg& source, const std::string& workFile, const Protocol& protocol) {
     ClipEntry e;
-    e.text = source.text.str();
     e.msg = CopyMsg(source);
     OwnBytes({e.msg.get()}, workFile);
+    e.text = DisplayText(e.msg->data->data(), e.msg->data->size(), protocol).str();
     return e;
 }
 
@@ -319,7 +320,7 @@ EditResult CopyItems(Document& doc, Clipboard& clip, const Selection& sel) {
         const TMsg& source = *RecordAt(CurrentBlock(doc, sel), row);
         if (source.isTerminator()) return r;
         clip.msgProtocol = ProtocolAt(CurrentBlock(doc, sel), row, doc.WorkFileName);
-        clip.ClipList.push_back(MessageCopy(source, doc.WorkFileName));
+        clip.ClipList.push_back(MessageCopy(source, doc.WorkFileName, clip.msgProtocol));
         clip.ClipHoldsMsg = true;
         r.enablePaste = true;
     }
@@ -350,7 +351,7 @@ EditResult CutItems(Document& doc, Clipboard& clip, const Selection& sel) {
             return r;
         }
         const Protocol at = ProtocolAt(CurrentBlock(doc, sel), sel.messageRow, doc.WorkFileName);
-        ClipEntry copy = MessageCopy(*target, doc.WorkFileName);
+        ClipEntry copy = MessageCopy(*target, doc.WorkFileName, at);
         clip.msgProtocol = at;
         clip.ClipList.push_back(std::move(copy));
         clip.ClipHoldsMsg = true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "demo/charset.h"
+#include "demo/messagetexts.h"
 
 namespace demo {
 
@@ -40,21 +41,22 @@ FindResult FindStep(const Document& doc, std::string_view text, int CurBlock, in
     result.deselectAll = selectedBlocks > 1;
     const std::string needle = LowerAZ(ignoreColours ? WithoutColour(text) : std::string(text));
     if (!needle.empty()) {
+        MessageTexts texts(doc);
         const std::size_t first = static_cast<std::size_t>(std::max(CurBlock, 0));
         for (std::size_t k = first; k < doc.blocks.size(); ++k) {
-            int start = k == first && CurBlock >= 0 ? std::max(CurMsg, 0) : 0;
-            int row = 0;
-            for (const TMsg* r = doc.blocks[k].block->m.get(); r && !r->isTerminator();
-                 r = r->next.get(), ++row) {
-                if (row < start || !ContainsLowered(r->text.view(), needle, ignoreColours))
-                    continue;
-                result.found = true;
-                result.block = static_cast<int>(k);
-                result.row = row;
-                result.CurBlock = result.block;
-                result.CurMsg = row + 1;
-                return result;
-            }
+            const int start = k == first && CurBlock >= 0 ? std::max(CurMsg, 0) : 0;
+            int row = 0, hit = -1;
+            texts.forEach(*doc.blocks[k].block, [&](const TMsg&, std::string_view t) {
+                if (hit < 0 && row >= start && ContainsLowered(t, needle, ignoreColours)) hit = row;
+                ++row;
+            });
+            if (hit < 0) continue;
+            result.found = true;
+            result.block = static_cast<int>(k);
+            result.row = hit;
+            result.CurBlock = result.block;
+            result.CurMsg = hit + 1;
+            return result;
         }
     }
     result.message = kTextNotFoundText;

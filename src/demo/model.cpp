@@ -394,7 +394,6 @@ std::unique_ptr<TMsg> CopyMsg(const TMsg& source) {
     copy->kind = source.kind;
     copy->len = source.len;
     copy->pos = source.pos;
-    copy->text = source.text;
     if (source.data) copy->data = MsgBytes::Make(*source.data);
     return copy;
 }

@@ -25,13 +25,13 @@ using Bytes = std::vector<std::uint8_t>;
 class MsgBytes;
 
 // One message record. A chain of these ends in the terminator: kind 0, len 0, no next.
-// Records are allocated from a recycling pool (see below and model.cpp): a demo holds about a
-// million, so the size of this matters (56 bytes).
+// Records are allocated from a recycling pool (see below and model.cpp): a long demo holds tens
+// of millions, so the size of this matters (32 bytes). Display texts are made from the bytes
+// when they are shown or searched (messagetexts.h).
 struct TMsg {
     std::int32_t kind = 0;
     std::int32_t len = 0;           // total length, kind byte included
     std::int64_t pos = 0;           // offset of the kind byte in the work file
-    Text text;                      // display text, made when the record is read
     std::unique_ptr<MsgBytes> data; // when present: exactly len bytes, authoritative
     std::unique_ptr<TMsg> next;     // empty only in the terminator
 
@@ -236,7 +236,6 @@ struct TMessageBlock {
     // serverinfo before the block set. A serverinfo inside the block changes it for the rest.
     Protocol protocol = kNetQuake;
     std::unique_ptr<TMsg> m = std::make_unique<TMsg>();
-    Bytes data; // the block's bytes while it is parsed or streamed; empty in a document
 
     // From the records' pool: a demo holds tens of thousands.
     static void* operator new(std::size_t size) {
@@ -283,6 +282,7 @@ struct Document {
     bool Modified = false;
     WorkFileStamp workStamp; // the work file as it was read; saves check it first
     LoadExtent loaded;
+    char decimalSeparator = '.'; // of the times in display texts
 
     void clear() {
         blocks.clear();
@@ -290,7 +290,7 @@ struct Document {
     }
 };
 
-// Deep copies: every record with its kind, len, text, pos and a copy of its data.
+// Deep copies: every record with its kind, len, pos and a copy of its data.
 std::unique_ptr<TMsg> CopyMsg(const TMsg& source);
 std::unique_ptr<TMessageBlock> CopyBlock(const TMessageBlock& source);
 

@@ -69,6 +69,8 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
     LoadResult result;
     InFile in(workFile);
     doc.workStamp = StampOf(workFile);
+    doc.WorkFileName = workFile; // where the records' bytes are, by their pos
+    doc.decimalSeparator = options.decimalSeparator;
     const std::int64_t S = in.size();
     LoadExtent& extent = doc.loaded;
     extent.fileBytes = S;
@@ -174,17 +176,15 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
             ++N;
             tail->kind = p[0];
             tail->len = L.len;
-            SetDisplayText(tail->text, p, static_cast<std::size_t>(L.len), protocol,
-                           options.decimalSeparator);
             tail->pos = dataStart + static_cast<std::int64_t>(O);
             if (p[0] == kind::Time) tail->data = MsgBytes::Make(p, 5);
+            if (options.timeline) options.timeline->note(p, *tail, protocol);
             if (p[0] == kind::Serverinfo) {
                 // Measured, so its protocol number is a known one.
                 protocol = *ServerinfoProtocol(p, static_cast<std::size_t>(L.len));
                 rules = &RulesFor(protocol);
                 result.protocols.push_back({B - 1, protocol});
             }
-            if (options.timeline) options.timeline->note(p, *tail);
             if (!askedMultiLevel && IsReconnect(p, static_cast<std::size_t>(L.len))) {
                 askedMultiLevel = true;
                 result.splitRequested = prompter.ask(kMultiLevelQuestion);

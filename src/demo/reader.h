@@ -63,13 +63,14 @@ inline std::size_t RecordsAtMost(std::int64_t bytes) {
     return bytes > 0 ? static_cast<std::size_t>(bytes / 4) + 1 : 1;
 }
 
-// Reads the work file into doc (whose block list the caller has emptied): sets CDTrack and
-// appends the blocks. Throws Error when the file cannot be opened or its first line is not an
-// integer. After a bad message the block being parsed is kept with the messages before the bad
-// one, and its len is cut to their sum, so that the document stays consistent. doc.loaded says
-// how far the load got: it is partial from the start and whole only once the end of the file
-// is reached, so that a load left by an exception (no memory, a stop) counts as partial too.
-// Its source is left to the caller, which knows the file the work copy was made of.
+// Reads the work file into doc (whose block list the caller has emptied): sets CDTrack,
+// WorkFileName (the file the records' offsets are in) and appends the blocks. Throws Error when the
+// file cannot be opened or its first line is not an integer. After a bad message the block being
+// parsed is kept with the messages before the bad one, and its len is cut to their sum, so that the
+// document stays consistent. doc.loaded says how far the load got: it is partial from the start and
+// whole only once the end of the file is reached, so that a load left by an exception (no memory, a
+// stop) counts as partial too. Its source is left to the caller, which knows the file the work copy
+// was made of.
 LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOptions& options);
 
 // Reads the header line: the bytes before the first byte 10, which is consumed; at most keep of

@@ -14,28 +14,27 @@ namespace {
 
 struct Template {
     int kind;
-    std::string_view text;
     int zeros;       // zero bytes right after the kind byte
     bool sampleText; // followed by the sample text and its NUL
 };
 
 constexpr std::array<Template, 16> kTemplates{{
-    {2, "disconnect", 0, false},
-    {3, "updatestat", 5, false},
-    {4, "version", 4, false},
-    {5, "setview", 2, false},
-    {6, "sound", 10, false},
-    {7, "time", 4, false},
-    {8, "print", 0, true},
-    {9, "stufftext", 0, true},
-    {10, "setangle", 3, false},
-    {12, "lightstyle", 1, true},
-    {13, "updatename", 1, true},
-    {14, "updatefrags", 3, false},
-    {16, "stopsound", 2, false},
-    {17, "updatecolors", 2, false},
-    {26, "centerprint", 0, true},
-    {32, "cdtrack", 2, false},
+    {2, 0, false},
+    {3, 5, false},
+    {4, 4, false},
+    {5, 2, false},
+    {6, 10, false},
+    {7, 4, false},
+    {8, 0, true},
+    {9, 0, true},
+    {10, 3, false},
+    {12, 1, true},
+    {13, 1, true},
+    {14, 3, false},
+    {16, 2, false},
+    {17, 2, false},
+    {26, 0, true},
+    {32, 2, false},
 }};
 
 const Template* Find(int kind) {
@@ -67,7 +66,6 @@ std::unique_ptr<TMsg> MakeTemplate(int kind, const Protocol& protocol) {
     msg->kind = kind;
     msg->len = static_cast<std::int32_t>(bytes.size());
     msg->pos = 0;
-    msg->text = t->text;
     msg->data = MsgBytes::Make(bytes);
     return msg;
 }

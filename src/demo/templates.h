@@ -23,8 +23,8 @@ inline constexpr std::array<int, 16> kInsertableKinds{2,  3,  4,  5,  6,  7,  8,
 bool IsInsertable(int kind);
 
 // A fresh record of an insertable kind, valid under the protocol of the place it goes to: its
-// template bytes as data, the bare lower-case kind name as text, pos 0, no next. Null for any
-// other kind. The sound's coordinates and the setangle's angles take the protocol's sizes.
+// template bytes as data, pos 0, no next. Null for any other kind. The sound's coordinates and the
+// setangle's angles take the protocol's sizes.
 std::unique_ptr<TMsg> MakeTemplate(int kind, const Protocol& protocol = kNetQuake);
 
 // What the chooser's OK does with the kind code of its selected entry (-1 when nothing is

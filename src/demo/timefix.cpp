@@ -25,11 +25,9 @@ float ValueOf(const TMsg& m) {
 }
 
 // Sets the value and keeps what the record had in swaps.
-void SetValue(TMsg& m, float v, char decimalSeparator, std::vector<TimeSwap>& swaps) {
-    swaps.push_back({&m, ValueOf(m), m.text});
+void SetValue(TMsg& m, float v, std::vector<TimeSwap>& swaps) {
+    swaps.push_back({&m, ValueOf(m)});
     WriteF32(m.data->data() + 1, v);
-    SetDisplayText(m.text, m.data->data(), kTimeLen, kNetQuake,
-                   decimalSeparator); // alike in every protocol
 }
 
 // Every Time record in document order, each with its 5-byte copy. The reader gives every Time
@@ -110,13 +108,13 @@ std::unique_ptr<Change> FixTime(Document& doc, const TimeFixOptions& options) {
             if (previous == 0.0f) previous = v;
             switch (method) {
             case TimeFixMethod::Standardize:
-                SetValue(m, next, options.decimalSeparator, swaps);
+                SetValue(m, next, swaps);
                 next = next + step;
                 break;
             case TimeFixMethod::Selected:
                 if (selected[i]) {
                     const float value = previous + step;
-                    SetValue(m, value, options.decimalSeparator, swaps);
+                    SetValue(m, value, swaps);
                     previous = value;
                 } else {
                     previous = v;
@@ -127,7 +125,7 @@ std::unique_ptr<Change> FixTime(Document& doc, const TimeFixOptions& options) {
                     SetValue(m,
                              static_cast<float>(first + (last - first) * static_cast<double>(k) /
                                                             static_cast<double>(K - 1)),
-                             options.decimalSeparator, swaps);
+                             swaps);
                 break;
             }
         }

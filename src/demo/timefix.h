@@ -32,7 +32,6 @@ struct TimeFixOptions {
     // Indices into doc.blocks of the selected lines. They count only when two or more distinct
     // indices name blocks; others are ignored.
     std::vector<std::size_t> selected;
-    char decimalSeparator = '.'; // for the refreshed display texts
     Progress* progress = nullptr;
 };
 

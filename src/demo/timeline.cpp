@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "demo/catalogue.h"
+#include "demo/messagetexts.h"
 
 namespace demo {
 
@@ -46,30 +47,35 @@ bool IsReconnectText(std::string_view text) {
     return text == "stufftext \"reconnect\n\"";
 }
 
-// A message's part in its block's entry.
-void Add(TimelineBlock& b, std::uint8_t mark, const std::uint8_t* bytes, const TMsg& r) {
+// A message's part in its block's entry. bytes are the record's len bytes, or null for an event
+// whose bytes could not be read (it then has no text).
+void Add(TimelineBlock& b, std::uint8_t mark, const std::uint8_t* bytes, const TMsg& r,
+         const Protocol& protocol) {
     if (mark == Timeline::kTimeMark) {
-        if (r.len != 5) return;
+        if (r.len != 5 || !bytes) return;
         b.time = ReadF32(bytes + 1);
         b.hasTime = true;
         return;
     }
     const auto event = static_cast<EventKind>(mark);
-    const std::string_view text = r.text.view();
+    std::string text;
+    if (bytes) text = DisplayText(bytes, static_cast<std::size_t>(r.len), protocol).str();
     b.events |= EventBit(event);
-    b.list.push_back({event, std::string(text)});
     if (event == EventKind::Stufftext && IsReconnectText(text)) {
+        b.list.push_back({event, text});
         b.events |= EventBit(EventKind::LevelChange);
-        b.list.push_back({EventKind::LevelChange, std::string(text)});
+        b.list.push_back({EventKind::LevelChange, std::move(text)});
+        return;
     }
+    b.list.push_back({event, std::move(text)});
 }
 
 } // namespace
 
 const std::array<std::uint8_t, 256> Timeline::kEventOf = MakeEventOf();
 
-void Timeline::noteEvent(const std::uint8_t* bytes, const TMsg& record) {
-    Add(current_, kEventOf[bytes[0]], bytes, record);
+void Timeline::noteEvent(const std::uint8_t* bytes, const TMsg& record, const Protocol& protocol) {
+    Add(current_, kEventOf[bytes[0]], bytes, record, protocol);
 }
 
 std::string_view EventName(EventKind kind) {
@@ -85,30 +91,46 @@ bool EventByName(std::string_view name, EventKind& kind) {
     return false;
 }
 
-TimelineBlock BlockTimeline(const TMessageBlock& block) {
+TimelineBlock BlockTimeline(const TMessageBlock& block, MessageTexts& texts) {
     TimelineBlock b;
+    Protocol protocol = block.protocol;
     for (const TMsg* r = block.m.get(); r->next; r = r->next.get()) {
         const std::uint8_t mark = Timeline::kEventOf[static_cast<unsigned>(r->kind) & 0xFFu];
         if (mark == kNone) continue;
-        // Only a Time message needs its bytes, and the reader gives every one of them its own.
-        if (mark == Timeline::kTimeMark && !(r->data && r->data->size() == 5)) continue;
-        Add(b, mark, r->data ? r->data->data() : nullptr, *r);
+        // A Time message's bytes are its own (the reader gives every one of them a copy); the
+        // work file is read for the few events only.
+        if (mark == Timeline::kTimeMark) {
+            if (r->data && r->data->size() == 5) Add(b, mark, r->data->data(), *r, protocol);
+            continue;
+        }
+        std::span<const std::uint8_t> bytes;
+        try {
+            bytes = texts.bytes(*r);
+        } catch (const std::exception&) {
+            Add(b, mark, nullptr, *r, protocol);
+            continue;
+        }
+        Add(b, mark, bytes.data(), *r, protocol);
+        if (r->kind == kind::Serverinfo)
+            if (const auto p = ServerinfoProtocol(bytes.data(), bytes.size())) protocol = *p;
     }
     return b;
 }
 
 void Timeline::build(const Document& doc) {
+    MessageTexts texts(doc);
     blocks_.clear();
     blocks_.reserve(doc.blocks.size());
     for (const BlockItem& item : doc.blocks)
-        blocks_.push_back(BlockTimeline(*item.block));
+        blocks_.push_back(BlockTimeline(*item.block, texts));
     recheck();
 }
 
 void Timeline::finish(const Document& doc) {
     if (blocks_.size() > doc.blocks.size()) return build(doc);
+    MessageTexts texts(doc);
     for (std::size_t i = blocks_.size(); i < doc.blocks.size(); ++i)
-        blocks_.push_back(BlockTimeline(*doc.blocks[i].block));
+        blocks_.push_back(BlockTimeline(*doc.blocks[i].block, texts));
     recheck();
 }
 
@@ -119,7 +141,8 @@ void Timeline::clear() {
 
 void Timeline::refresh(const Document& doc, std::size_t index) {
     if (index >= doc.blocks.size() || index >= blocks_.size()) return build(doc);
-    blocks_[index] = BlockTimeline(*doc.blocks[index].block);
+    MessageTexts texts(doc);
+    blocks_[index] = BlockTimeline(*doc.blocks[index].block, texts);
     recheck();
 }
 
@@ -132,19 +155,50 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
             return refresh(doc, static_cast<std::size_t>(r.currentBlock));
         return build(doc);
     }
-    for (auto it = c.removed.rbegin(); it != c.removed.rend(); ++it)
-        if (static_cast<std::size_t>(*it) < blocks_.size()) blocks_.erase(blocks_.begin() + *it);
-    for (int i = 0; i < c.insertedCount; ++i) {
-        const auto at = static_cast<std::size_t>(c.insertedAt + i);
-        if (at > blocks_.size() || at >= doc.blocks.size()) return build(doc);
-        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(at),
-                       BlockTimeline(*doc.blocks[at].block));
+    MessageTexts texts(doc);
+    // The removed entries go in one pass, however many there are.
+    if (!c.removed.empty()) {
+        std::vector<bool> gone(blocks_.size(), false);
+        for (int at : c.removed)
+            if (at >= 0 && static_cast<std::size_t>(at) < blocks_.size())
+                gone[static_cast<std::size_t>(at)] = true;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < blocks_.size(); ++i) {
+            if (gone[i]) continue;
+            if (kept != i) blocks_[kept] = std::move(blocks_[i]);
+            ++kept;
+        }
+        blocks_.resize(kept);
     }
-    for (int at : c.restored) {
-        const auto i = static_cast<std::size_t>(at);
-        if (i > blocks_.size() || i >= doc.blocks.size()) return build(doc);
-        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(i),
-                       BlockTimeline(*doc.blocks[i].block));
+    if (c.insertedCount > 0) {
+        const auto at = static_cast<std::size_t>(c.insertedAt);
+        const auto n = static_cast<std::size_t>(c.insertedCount);
+        if (at > blocks_.size() || at + n > doc.blocks.size()) return build(doc);
+        std::vector<TimelineBlock> made;
+        made.reserve(n);
+        for (std::size_t i = 0; i < n; ++i)
+            made.push_back(BlockTimeline(*doc.blocks[at + i].block, texts));
+        blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(at),
+                       std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+    }
+    if (!c.restored.empty()) {
+        // Restored blocks come back at their old places, given in ascending order: the list is
+        // merged in one pass.
+        std::vector<TimelineBlock> merged;
+        merged.reserve(blocks_.size() + c.restored.size());
+        std::size_t from = 0;
+        for (int at : c.restored) {
+            const auto i = static_cast<std::size_t>(at);
+            if (i < merged.size() || i >= doc.blocks.size()) return build(doc);
+            while (merged.size() < i) {
+                if (from >= blocks_.size()) return build(doc);
+                merged.push_back(std::move(blocks_[from++]));
+            }
+            merged.push_back(BlockTimeline(*doc.blocks[i].block, texts));
+        }
+        while (from < blocks_.size())
+            merged.push_back(std::move(blocks_[from++]));
+        blocks_ = std::move(merged);
     }
     if (blocks_.size() != doc.blocks.size()) return build(doc);
     recheck();

@@ -64,8 +64,11 @@ struct TimelineBlock {
     std::vector<TimelineEvent> list; // in message order
 };
 
-// The timeline entry of one block, as build() makes it.
-TimelineBlock BlockTimeline(const TMessageBlock& block);
+class MessageTexts;
+
+// The timeline entry of one block, as build() makes it; the events' texts are made from the
+// bytes that texts gives (the work file is read for the event messages only).
+TimelineBlock BlockTimeline(const TMessageBlock& block, MessageTexts& texts);
 
 class Timeline {
   public:
@@ -76,13 +79,14 @@ class Timeline {
 
     void build(const Document& doc);
     // The same in steps, as a load reads the messages: for each block in document order
-    // beginBlock, note of each message (its bytes and its record, text made), endBlock; then
+    // beginBlock, note of each message (its bytes, its record and the protocol it is read
+    // under), endBlock; then
     // finish, which adds what the steps missed (a load that stopped inside a block) and checks
     // the clocks.
     void beginBlock() { current_ = {}; }
-    void note(const std::uint8_t* bytes, const TMsg& record) {
+    void note(const std::uint8_t* bytes, const TMsg& record, const Protocol& protocol) {
         // Most messages make no event: one lookup sends them away.
-        if (kEventOf[bytes[0]] != kNoEvent) noteEvent(bytes, record);
+        if (kEventOf[bytes[0]] != kNoEvent) noteEvent(bytes, record, protocol);
     }
     void endBlock() { blocks_.push_back(std::move(current_)); }
     void finish(const Document& doc);
@@ -108,7 +112,7 @@ class Timeline {
     static const std::array<std::uint8_t, 256> kEventOf;
 
   private:
-    void noteEvent(const std::uint8_t* bytes, const TMsg& record);
+    void noteEvent(const std::uint8_t* bytes, const TMsg& record, const Protocol& protocol);
     void recheck(); // anomalies and the usual step, from the clocks
     TimelineBlock current_;
     double gapFactor_;

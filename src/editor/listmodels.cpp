@@ -2,6 +2,7 @@
 // Item models of the block list and the message view.
 #include "editor/listmodels.h"
 
+#include "demo/messagetexts.h"
 #include "editor/qtext.h"
 #include "editor/quaketext.h"
 
@@ -57,22 +58,47 @@ int MessageListModel::rowCount(const QModelIndex& parent) const {
 QVariant MessageListModel::data(const QModelIndex& index, int role) const {
     demo::TMsg* m = index.isValid() ? msg(index.row()) : nullptr;
     if (!m) return {};
-    if (role == Qt::DisplayRole) return ListText(m->text.view());
-    if (role == kRawTextRole) return ToQt(m->text.view());
+    const auto row = static_cast<std::size_t>(index.row());
+    const std::string_view raw = row < texts_.size() ? std::string_view(texts_[row]) : "";
+    if (role == Qt::DisplayRole) return ListText(raw);
+    if (role == kRawTextRole) return ToQt(raw);
     return {};
 }
 
-void MessageListModel::setChain(demo::TMsg* head) {
+void MessageListModel::makeTexts() {
+    texts_.clear();
+    if (!doc_ || !block_) return;
+    try {
+        demo::MessageTexts texts(*doc_);
+        texts.forEach(*block_,
+                      [&](const demo::TMsg&, std::string_view t) { texts_.emplace_back(t); });
+    } catch (const std::exception&) {
+        // Bytes the work file no longer holds show as empty rows; a save reports them.
+    }
+}
+
+void MessageListModel::setBlock(const demo::Document& doc, demo::TMessageBlock& block) {
     beginResetModel();
+    doc_ = &doc;
+    block_ = &block;
     rows_.clear();
-    for (demo::TMsg* m = head; m; m = m->next.get())
+    for (demo::TMsg* m = block.m.get(); m; m = m->next.get())
         rows_.push_back(m);
+    makeTexts();
     endResetModel();
+}
+
+void MessageListModel::refreshTexts() {
+    makeTexts();
+    if (!rows_.empty()) emit dataChanged(index(0, 0), index(static_cast<int>(rows_.size()) - 1, 0));
 }
 
 void MessageListModel::clear() {
     beginResetModel();
+    doc_ = nullptr;
+    block_ = nullptr;
     rows_.clear();
+    texts_.clear();
     endResetModel();
 }
 

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The item models behind the two lists of the main window: the block list reads the document's
-// blocks in place (a demo can hold 32501 of them), the message view lists one block's chain.
+// blocks in place (a long demo holds hundreds of thousands), the message view lists one block's
+// chain.
 #pragma once
 
 #include <QAbstractListModel>
 #include <QListView>
 #include <QStyledItemDelegate>
 
+#include <string>
 #include <vector>
 
 #include "demo/model.h"
@@ -39,8 +41,10 @@ class BlockListModel final : public QAbstractListModel {
     int pending_ = 0;
 };
 
-// Rows are the records of one chain, terminator included (an empty last row). The view does not
-// own the records; it must be rebuilt or cleared before the chain changes or goes away.
+// Rows are the records of one block's chain, terminator included (an empty last row), with
+// their display texts made from their bytes when the block is set. The view does not own the
+// records; it must be rebuilt or cleared before the chain changes or goes away, and its texts
+// refreshed when the shown records' bytes change in place.
 class MessageListModel final : public QAbstractListModel {
     Q_OBJECT
   public:
@@ -49,13 +53,19 @@ class MessageListModel final : public QAbstractListModel {
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    void setChain(demo::TMsg* head);
+    void setBlock(const demo::Document& doc, demo::TMessageBlock& block);
+    void refreshTexts();
     void clear();
     // The record of a row (the item object), or null outside the rows.
     demo::TMsg* msg(int row) const;
 
   private:
+    void makeTexts();
+
+    const demo::Document* doc_ = nullptr;
+    demo::TMessageBlock* block_ = nullptr;
     std::vector<demo::TMsg*> rows_;
+    std::vector<std::string> texts_; // of the rows but the terminator
 };
 
 // A list that takes no current row from the focus alone: a view that gets the focus while it has

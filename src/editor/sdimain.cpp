@@ -355,7 +355,7 @@ void TSDIAppForm::ListBox2Click() {
         MsgModel->clear();
         return;
     }
-    MsgModel->setChain(doc.blocks[static_cast<std::size_t>(row)].block->m.get());
+    MsgModel->setBlock(doc, *doc.blocks[static_cast<std::size_t>(row)].block);
     CurBlock = row;
     CurMsg = 0;
     TimelinePanel->setCurrent(row);

@@ -112,6 +112,9 @@ void ShowResult(TSDIAppForm& f, demo::EditResult& r) {
         }
     } else if (r.view == demo::EditResult::View::Empty) {
         f.MsgModel->clear();
+    } else if (r.change) {
+        // The texts of the shown rows may have changed (a time fix).
+        f.MsgModel->refreshTexts();
     }
     if (r.enablePaste) f.Paste1->setEnabled(true);
     f.Record(std::move(r.change));
@@ -137,7 +140,7 @@ void ShowStep(TSDIAppForm& f, demo::EditResult r) {
         f.MsgModel->clear();
     } else {
         // The texts of the shown rows may have changed (a time fix).
-        f.ListBox1->viewport()->update();
+        f.MsgModel->refreshTexts();
     }
 }
 
@@ -265,7 +268,8 @@ void TSDIAppForm::InsertMsg1Click() {
     frmEdit->Block = &block;
     frmEdit->Msg = r.record;
     if (frmEdit->DecodeMsg() == 0) frmEdit->exec();
-    // The new message may have got its values: the block's entry is made again.
+    // The new message may have got its values: its row and the block's entry are made again.
+    MsgModel->refreshTexts();
     timeline.refresh(doc, static_cast<std::size_t>(sel.currentBlock));
 }
 
@@ -289,6 +293,8 @@ void TSDIAppForm::ListBox1DblClick() {
     if (frmEdit->exec() != QDialog::Accepted) return;
     doc.Modified = true;
     Record(demo::FieldsEdited(doc, block, row, std::move(before), fetched));
+    // The row shows the message as it now is.
+    MsgModel->refreshTexts();
     timeline.refresh(doc, static_cast<std::size_t>(block));
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "demo/catalogue.h"
+#include "demo/messagetexts.h"
 #include "demo/model.h"
 #include "demo/reader.h"
 #include "run_cli.h"
@@ -123,9 +124,8 @@ void ExpectLoadsAs(const std::string& path, const Blocks& expected, const std::s
         const demo::TMessageBlock& block = *item.block;
         EXPECT_EQ(block.angles[0], float(it->first)) << what;
         EXPECT_EQ(demo::ChainLength(block), block.len) << what;
-        std::vector<std::string> texts, wanted;
-        for (const demo::TMsg* m = block.m.get(); !m->isTerminator(); m = m->next.get())
-            texts.push_back(m->text.str());
+        const std::vector<std::string> texts = demo::BlockTexts(doc, block);
+        std::vector<std::string> wanted;
         for (const Bytes& m : it->second)
             wanted.push_back(demo::DisplayText(m.data(), m.size(), demo::kNetQuake).str());
         EXPECT_EQ(texts, wanted) << what << ", block " << it->first;
@@ -392,11 +392,8 @@ std::vector<std::vector<std::string>> Texts(const std::string& path, demo::LoadR
     demo::ReadOptions options;
     result = demo::ReadDemo(doc, path, options);
     std::vector<std::vector<std::string>> out;
-    for (const demo::BlockItem& item : doc.blocks) {
-        out.emplace_back();
-        for (const demo::TMsg* m = item.block->m.get(); !m->isTerminator(); m = m->next.get())
-            out.back().push_back(m->text.str());
-    }
+    for (const demo::BlockItem& item : doc.blocks)
+        out.push_back(demo::BlockTexts(doc, *item.block));
     return out;
 }
 

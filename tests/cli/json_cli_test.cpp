@@ -13,6 +13,7 @@
 #include "demo/catalogue.h"
 #include "demo/codec.h"
 #include "demo/editing.h"
+#include "demo/messagetexts.h"
 #include "demo/model.h"
 #include "demo/reader.h"
 #include "run_cli.h"
@@ -163,18 +164,19 @@ TEST_F(JsonCli, EveryMessageOfTheRealDemos) {
             ASSERT_EQ(lines[at++].rfind("block " + std::to_string(b) + " ", 0), 0u) << path;
             int row = 0;
             demo::Protocol protocol = block.protocol;
+            const std::vector<std::string> texts = demo::BlockTexts(doc, block);
             for (demo::TMsg* m = block.m.get(); !m->isTerminator(); m = m->next.get(), ++row) {
                 ++messages;
                 ASSERT_LT(at, lines.size()) << path;
                 const std::string& line = lines[at++];
                 const std::string head = std::to_string(m->pos) + "|" + std::to_string(m->kind) +
                                          "|" + std::string(demo::KindName(m->kind, protocol)) +
-                                         "|" + std::to_string(m->len) + "|" + Hex(m->text.view()) +
-                                         "|";
+                                         "|" + std::to_string(m->len) + "|" +
+                                         Hex(texts.at(static_cast<std::size_t>(row))) + "|";
                 ASSERT_EQ(line.substr(0, head.size()), head) << path << " block " << b;
                 const std::string fields = line.substr(head.size());
                 EXPECT_EQ(fields != "-", demo::IsEditable(m->kind)) << line;
-                const std::string_view text = m->text.view();
+                const std::string_view text = texts.at(static_cast<std::size_t>(row));
                 if (m->kind == 8 || m->kind == 9 || m->kind == 26) {
                     const std::size_t quote = text.find('"');
                     EXPECT_EQ(fields,

@@ -49,7 +49,9 @@ struct Broken {
     Bytes file; // what the work file holds instead
 };
 
-void PrintTo(const Broken& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Broken& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OwnBytesRefuses : public Store, public ::testing::WithParamInterface<Broken> {};
 
@@ -90,7 +92,8 @@ TEST_F(Store, ClearKeepsTheFlag) {
     sel.messageRow = 2;
     demo::CopyItems(doc, clip, sel);
     ASSERT_NE(clip.heldMessage(), nullptr);
-    EXPECT_EQ(clip.heldMessage()->text.str(), "updatename \"Ranger\"");
+    EXPECT_EQ(clip.ClipList[0].text, "updatename \"Ranger\"");
+    EXPECT_EQ(Texts(doc, *doc.blocks[0].block)[2], "updatename \"Ranger\"");
     clip.ClearClipboard();
     EXPECT_TRUE(clip.empty());
     EXPECT_TRUE(clip.ClipHoldsMsg);

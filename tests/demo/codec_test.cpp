@@ -264,7 +264,6 @@ struct OneMessageBlock {
         msg->kind = bytes[0];
         msg->len = static_cast<std::int32_t>(bytes.size());
         msg->pos = 1234;
-        msg->text = "display text";
         msg->data = demo::MsgBytes::Make(bytes);
         msg->next = std::make_unique<demo::TMsg>();
         after = msg->next.get();
@@ -272,7 +271,6 @@ struct OneMessageBlock {
     }
     void expectUntouchedRecord(int kind) const {
         EXPECT_EQ(msg->kind, kind);
-        EXPECT_EQ(msg->text, "display text");
         EXPECT_EQ(msg->pos, 1234);
         EXPECT_EQ(msg->next.get(), after);
         EXPECT_EQ(demo::ChainLength(block), block.len);

@@ -75,7 +75,7 @@ TEST_P(InsertAt, PrintGoesWhereTheRulesSay) {
     EXPECT_TRUE(doc.Modified);
     EditResult r = demo::InsertMessage(doc, sel, demo::MakeTemplate(demo::kind::Print));
     Check();
-    EXPECT_EQ(Texts(Block(c.block)), c.texts);
+    EXPECT_EQ(Texts(doc, Block(c.block)), c.texts);
     EXPECT_EQ(Block(c.block).len, before + 17);
     EXPECT_EQ(r.record, demo::RecordAt(Block(c.block), c.newRow));
     EXPECT_TRUE(r.modified);
@@ -84,26 +84,29 @@ TEST_P(InsertAt, PrintGoesWhereTheRulesSay) {
     EXPECT_EQ(r.selectRow, -1) << "rebuilt as a click on the block: no row selected";
 }
 
+// The inserted template's text, made from its bytes.
+const std::string kInserted = "print \"sample string \n\"";
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, InsertAt,
-    ::testing::Values(InsertCase{"FirstRowGivesSecondPlace",
-                                 0,
-                                 0,
-                                 {"updatestat 1 10", "print", "print \"one\"", "time 1", "NOP"},
-                                 1},
-                      InsertCase{"ThirdRowGoesBetweenSecondAndThird",
-                                 0,
-                                 2,
-                                 {"updatestat 1 10", "print \"one\"", "print", "time 1", "NOP"},
-                                 2},
-                      InsertCase{"TerminatorRowGivesLastPlace",
-                                 0,
-                                 4,
-                                 {"updatestat 1 10", "print \"one\"", "time 1", "NOP", "print"},
-                                 4},
-                      InsertCase{"EmptyBlockGetsItsFirstMessage", 1, 0, {"print"}, 0},
-                      InsertCase{
-                          "OnlyMessageRowGivesSecondPlace", 2, 0, {"print \"only\"", "print"}, 1}),
+    ::testing::Values(
+        InsertCase{"FirstRowGivesSecondPlace",
+                   0,
+                   0,
+                   {"updatestat 1 10", kInserted, "print \"one\"", "time 1", "NOP"},
+                   1},
+        InsertCase{"ThirdRowGoesBetweenSecondAndThird",
+                   0,
+                   2,
+                   {"updatestat 1 10", "print \"one\"", kInserted, "time 1", "NOP"},
+                   2},
+        InsertCase{"TerminatorRowGivesLastPlace",
+                   0,
+                   4,
+                   {"updatestat 1 10", "print \"one\"", "time 1", "NOP", kInserted},
+                   4},
+        InsertCase{"EmptyBlockGetsItsFirstMessage", 1, 0, {kInserted}, 0},
+        InsertCase{"OnlyMessageRowGivesSecondPlace", 2, 0, {"print \"only\"", kInserted}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Editing, InsertIntoEmptyBlockMovesTheHead) {
@@ -216,10 +219,10 @@ TEST_F(Editing, DeleteOnlyMessageLeavesTheTerminator) {
 TEST_F(Editing, DeleteInTheMiddleAndAtTheEnd) {
     demo::DeleteItems(doc, Rows(3, 1));
     Check();
-    EXPECT_EQ(Texts(Block(3)), (Strings{"sound", "updatename \"Ranger\""}));
+    EXPECT_EQ(Texts(doc, Block(3)), (Strings{"sound", "updatename \"Ranger\""}));
     demo::DeleteItems(doc, Rows(3, 1));
     Check();
-    EXPECT_EQ(Texts(Block(3)), (Strings{"sound"}));
+    EXPECT_EQ(Texts(doc, Block(3)), (Strings{"sound"}));
     EXPECT_EQ(Block(3).len, 11);
 }
 
@@ -250,7 +253,7 @@ TEST_F(Editing, DeleteDoesNotTouchTheStore) {
     Check();
     EditResult r = demo::PasteItems(doc, clip, Rows(2, 0));
     Check();
-    EXPECT_EQ(Texts(Block(2)), (Strings{"print \"only\"", "print \"one\""}));
+    EXPECT_EQ(Texts(doc, Block(2)), (Strings{"print \"only\"", "print \"one\""}));
     EXPECT_TRUE(r.modified);
 }
 
@@ -274,7 +277,7 @@ TEST_F(Editing, CutAndPasteOfTheFirstMessage) {
     // With the terminator's row selected the message becomes the last one.
     EditResult paste = demo::PasteItems(doc, clip, Rows(0, 3));
     Check();
-    EXPECT_EQ(Texts(Block(0)), (Strings{"print \"one\"", "time 1", "NOP", "updatestat 1 10"}));
+    EXPECT_EQ(Texts(doc, Block(0)), (Strings{"print \"one\"", "time 1", "NOP", "updatestat 1 10"}));
     EXPECT_EQ(Block(0).len, 17);
     EXPECT_EQ(paste.selectRow, -1);
     EXPECT_EQ(paste.record, demo::RecordAt(Block(0), 3));
@@ -285,7 +288,7 @@ TEST_F(Editing, CutAndPasteOfTheFirstMessage) {
     // The store keeps the message: the same paste works again.
     demo::PasteItems(doc, clip, Rows(0, 0));
     Check();
-    EXPECT_EQ(Texts(Block(0)),
+    EXPECT_EQ(Texts(doc, Block(0)),
               (Strings{"print \"one\"", "updatestat 1 10", "time 1", "NOP", "updatestat 1 10"}));
 }
 
@@ -294,9 +297,9 @@ TEST_F(Editing, PasteGoesRightAfterTheSelectedRecord) {
     demo::PasteItems(doc, clip, Rows(3, 0));
     demo::PasteItems(doc, clip, Rows(1, 0)); // only the terminator: the first message
     Check();
-    EXPECT_EQ(Texts(Block(3)),
+    EXPECT_EQ(Texts(doc, Block(3)),
               (Strings{"sound", "centerprint \"Go\"", "time 2.5", "updatename \"Ranger\""}));
-    EXPECT_EQ(Texts(Block(1)), (Strings{"centerprint \"Go\""}));
+    EXPECT_EQ(Texts(doc, Block(1)), (Strings{"centerprint \"Go\""}));
     EXPECT_EQ(Block(1).len, 4);
 }
 
@@ -378,9 +381,10 @@ TEST_F(Editing, ThreeBlocksCopiedArePastedTwiceInOrder) {
               (Strings{"block 0", "block 1", "block 2", "block 3", "block 1", "block 2", "block 3",
                        "block 1", "block 2", "block 3", "block 4"}));
     for (int i : {1, 4, 7}) {
-        EXPECT_EQ(Texts(Block(i)), Strings{});
-        EXPECT_EQ(Texts(Block(i + 1)), (Strings{"print \"only\""}));
-        EXPECT_EQ(Texts(Block(i + 2)), (Strings{"sound", "time 2.5", "updatename \"Ranger\""}));
+        EXPECT_EQ(Texts(doc, Block(i)), Strings{});
+        EXPECT_EQ(Texts(doc, Block(i + 1)), (Strings{"print \"only\""}));
+        EXPECT_EQ(Texts(doc, Block(i + 2)),
+                  (Strings{"sound", "time 2.5", "updatename \"Ranger\""}));
         EXPECT_EQ(Block(i + 2).len, 11 + 5 + 9);
         EXPECT_EQ(Block(i + 2).angles, Block(10).angles);
         EXPECT_NE(&Block(i + 2), clip.ClipList[2].block.get());
@@ -411,7 +415,7 @@ TEST_F(Editing, CutBlocksPutsCopiesIntoTheStoreAndKeepsTheBlocksInItsChange) {
     Check();
     EXPECT_EQ(ItemTexts(doc.blocks),
               (Strings{"block 0", "block 2", "block 4", "block 1", "block 3"}));
-    EXPECT_EQ(Texts(Block(4)), (Strings{"sound", "time 2.5", "updatename \"Ranger\""}));
+    EXPECT_EQ(Texts(doc, Block(4)), (Strings{"sound", "time 2.5", "updatename \"Ranger\""}));
 }
 
 TEST_F(Editing, CutOfTheOnlyBlockEmptiesTheView) {
@@ -483,7 +487,7 @@ TEST_P(PasteStates, PasteAnswersAsTheStoreStateSays) {
     EXPECT_EQ(blockPasted, c.pastes && c.focus == Focus::BlockList);
     EXPECT_EQ(messagePasted, c.pastes && c.focus == Focus::MessageView);
     if (messagePasted) {
-        EXPECT_EQ(Texts(Block(0))[2], "print \"only\"");
+        EXPECT_EQ(Texts(doc, Block(0))[2], "print \"only\"");
     }
     if (blockPasted) {
         EXPECT_EQ(doc.blocks[1].text, "block 2");
@@ -541,7 +545,7 @@ TEST_F(Editing, StoreNeverPastesBytesOfAnotherDemo) {
     demo::PasteItems(doc, blocks, Blocks(0, {0}));
     Check();
     EXPECT_EQ(BytesAt(0, 1), Print("one"));
-    EXPECT_EQ(Texts(Block(0))[1], "print \"one\"");
+    EXPECT_EQ(Texts(doc, Block(0))[1], "print \"one\"");
     EXPECT_EQ(BytesAt(1, 0), Sound(0));
     EXPECT_EQ(BytesAt(1, 1), Time(2.5f));
     EXPECT_EQ(BytesAt(1, 2), UpdateName(2, "Ranger"));
@@ -589,7 +593,7 @@ TEST_F(Editing, LinkAndUnlinkAreInverse) {
     EXPECT_EQ(b.len, 12);
     EXPECT_TRUE(demo::LinkAt(b, 2, std::move(out)));
     Check();
-    EXPECT_EQ(Texts(b), (Strings{"updatestat 1 10", "print \"one\"", "time 1", "NOP"}));
+    EXPECT_EQ(Texts(doc, b), (Strings{"updatestat 1 10", "print \"one\"", "time 1", "NOP"}));
     EXPECT_EQ(demo::UnlinkAt(b, 4), nullptr);
     EXPECT_EQ(demo::UnlinkAt(b, 9), nullptr);
     EXPECT_FALSE(demo::LinkAt(b, 6, demo::MakeTemplate(2)));

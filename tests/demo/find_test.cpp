@@ -65,7 +65,9 @@ struct StepCase {
     Hit hit;
 };
 
-void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FindFrom : public ::testing::TestWithParam<StepCase> {};
 
@@ -115,9 +117,9 @@ TEST(Find, EmptyTextAlwaysReportsNotFound) {
 }
 
 TEST(Find, TerminatorIsNeverLookedAt) {
-    // A terminator whose text is not empty must still not be found.
+    // A terminator that holds bytes with the text must still not be found.
     demo::Document doc = MakeDocument({{Nop()}, {Nop()}});
-    doc.blocks[0].block->m->next->text = "needle";
+    doc.blocks[0].block->m->next->data = demo::MsgBytes::Make(Print("needle"));
     Searcher s{doc};
     EXPECT_EQ(s.step("needle"), kNone);
 }

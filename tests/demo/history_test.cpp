@@ -27,7 +27,6 @@ struct RecordState {
     const demo::TMsg* id;
     std::int32_t kind, len;
     std::int64_t pos;
-    std::string text;
     std::optional<Bytes> data;
     bool operator==(const RecordState&) const = default;
 };
@@ -51,7 +50,7 @@ std::vector<BlockState> StateOf(const demo::Document& doc) {
                      item.block->protocol.number,
                      {}};
         for (const demo::TMsg* r = item.block->m.get(); r; r = r->next.get())
-            b.records.push_back({r, r->kind, r->len, r->pos, r->text.str(),
+            b.records.push_back({r, r->kind, r->len, r->pos,
                                  r->data ? std::optional<Bytes>(r->data->bytes()) : std::nullopt});
         out.push_back(std::move(b));
     }
@@ -68,8 +67,9 @@ std::string Difference(const std::vector<BlockState>& a, const std::vector<Block
             return "block " + std::to_string(i) + " (" + a[i].text + " against " + b[i].text + ")";
         for (std::size_t k = 0; k < a[i].records.size(); ++k)
             if (!(a[i].records[k] == b[i].records[k]))
-                return "block " + std::to_string(i) + " row " + std::to_string(k) + " (\"" +
-                       a[i].records[k].text + "\" against \"" + b[i].records[k].text + "\")";
+                return "block " + std::to_string(i) + " row " + std::to_string(k) + " (kind " +
+                       std::to_string(a[i].records[k].kind) + " against " +
+                       std::to_string(b[i].records[k].kind) + ")";
         return "block " + std::to_string(i) + " header";
     }
     return "";
@@ -267,7 +267,7 @@ TEST_F(History, UndoOfACutLeavesTheStoreAsItIs) {
     ASSERT_EQ(clip.ClipList.size(), 1u);
     EXPECT_NE(clip.ClipList[0].block.get(), five);
     EXPECT_EQ(StoreProblem(clip), "");
-    EXPECT_EQ(Texts(*clip.ClipList[0].block), Texts(*five));
+    EXPECT_EQ(Texts(*clip.ClipList[0].block), Texts(doc, *five));
 }
 
 // Modified follows the steps: the opened (or saved) state is clean wherever the steps lead.

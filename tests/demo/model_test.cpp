@@ -76,7 +76,6 @@ std::unique_ptr<demo::TMessageBlock> Chain(int messages) {
         tail->kind = 1;
         tail->len = 1;
         tail->pos = i;
-        tail->text = "NOP";
         tail->next = std::make_unique<demo::TMsg>();
         tail = tail->next.get();
     }
@@ -118,7 +117,8 @@ TEST(RecordPool, GrowsPastOneMappingAndReusesFreedRecords) {
     if (!demo::RecordPoolEnabled()) GTEST_SKIP() << "records come from the global allocator";
     OnFreshThread([] {
         // More records than one mapping holds (64 MiB of address space).
-        constexpr int kRecords = 1300000;
+        constexpr int kRecords =
+            static_cast<int>((std::size_t{64} << 20) / demo::recordpool::kSlot) + 100000;
         std::vector<std::unique_ptr<demo::TMsg>> records;
         records.reserve(kRecords);
         for (int i = 0; i < kRecords; ++i) {

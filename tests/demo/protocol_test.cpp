@@ -9,6 +9,7 @@
 #include "demo/compress.h"
 #include "demo/editing.h"
 #include "demo/errors.h"
+#include "demo/messagetexts.h"
 #include "demo/reader.h"
 #include "demo/splice.h"
 #include "demo/split.h"
@@ -233,7 +234,7 @@ TEST_F(ProtocolDemoTest, EveryProtocolAndFlagCombinationLoadsWholeAndExact) {
         }
         if (p.number != 15) {
             EXPECT_EQ(demo::MessageCount(*doc.blocks[3].block), 9u) << p.flags;
-            EXPECT_EQ(doc.blocks[2].block->m->next->next->next->next->text.str(),
+            EXPECT_EQ(demo::BlockTexts(doc, *doc.blocks[2].block).at(4),
                       "fog 0.0392 0.0784 0.118 0.157 1");
         }
     }

@@ -6,6 +6,7 @@
 #include "demo/catalogue.h"
 #include "demo/errors.h"
 #include "demo/framing.h"
+#include "demo/messagetexts.h"
 #include "demo/writer.h"
 #include "support/demo_builder.h"
 #include "support/recorders.h"
@@ -82,13 +83,12 @@ TEST_F(ReaderTest, BlocksBecomeChainsWithPositionsAndTimeCopies) {
     EXPECT_EQ(*msgs[0]->data, time);
     EXPECT_FALSE(msgs[1]->data);
     EXPECT_FALSE(msgs[2]->data);
-    EXPECT_EQ(msgs[1]->text, "updatestat 3 100");
+    EXPECT_EQ(demo::BlockTexts(l->doc, *l->doc.blocks[0].block).at(1), "updatestat 3 100");
     EXPECT_EQ(msgs[2]->kind, 128);
     EXPECT_EQ(msgs[2]->len, 2);
     EXPECT_TRUE(msgs[3]->isTerminator());
     EXPECT_EQ(msgs[3]->kind, 0);
     EXPECT_EQ(msgs[3]->len, 0);
-    EXPECT_TRUE(msgs[3]->text.empty());
     EXPECT_EQ(l->doc.blocks[0].block->len, 13);
     EXPECT_EQ(demo::ChainLength(*l->doc.blocks[0].block), 13);
 
@@ -227,16 +227,17 @@ TEST_F(ReaderTest, LongDemosLoadEveryBlock) {
         for (; walk.next(raw); ++b) {
             const demo::TMessageBlock& block = *l->doc.blocks.at(b).block;
             const std::int64_t start = walk.tell() - raw.len();
-            std::size_t o = 0;
+            const std::vector<std::string> texts = demo::BlockTexts(l->doc, block);
+            std::size_t o = 0, k = 0;
             const demo::TMsg* r = block.m.get();
-            for (; o < raw.data.size() && !r->isTerminator(); r = r->next.get()) {
+            for (; o < raw.data.size() && !r->isTerminator(); r = r->next.get(), ++k) {
                 const auto L = demo::MessageLength(raw.data.data() + o, raw.data.size() - o,
                                                    demo::RulesFor(demo::kNetQuake));
                 demo::Text text;
                 demo::SetDisplayText(text, raw.data.data() + o, static_cast<std::size_t>(L.len),
                                      demo::kNetQuake, '.');
                 mismatches += r->kind != raw.data[o] || r->len != L.len ||
-                              r->pos != start + static_cast<std::int64_t>(o) || r->text != text;
+                              r->pos != start + static_cast<std::int64_t>(o) || texts.at(k) != text;
                 o += static_cast<std::size_t>(L.len);
             }
             mismatches += o != raw.data.size() || !r->isTerminator();

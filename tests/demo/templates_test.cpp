@@ -21,7 +21,9 @@ struct TemplateCase {
     Bytes bytes; // whole message, kind byte first
 };
 
-void PrintTo(const TemplateCase& c, std::ostream* os) { *os << "kind " << c.kind; }
+void PrintTo(const TemplateCase& c, std::ostream* os) {
+    *os << "kind " << c.kind;
+}
 
 class TemplateTest : public ::testing::TestWithParam<TemplateCase> {};
 
@@ -30,7 +32,11 @@ TEST_P(TemplateTest, RecordHoldsTemplateBytes) {
     std::unique_ptr<demo::TMsg> msg = demo::MakeTemplate(c.kind);
     ASSERT_TRUE(msg);
     EXPECT_EQ(msg->kind, c.kind);
-    EXPECT_EQ(msg->text.str(), c.text);
+    // Its display text, made from those bytes, names its kind first.
+    EXPECT_EQ(demo::DisplayText(msg->data->data(), msg->data->size(), demo::kNetQuake)
+                  .str()
+                  .substr(0, std::string_view(c.text).size()),
+              c.text);
     EXPECT_EQ(msg->pos, 0);
     EXPECT_FALSE(msg->next);
     ASSERT_TRUE(msg->data);

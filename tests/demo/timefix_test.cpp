@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Edit/Fix Time: the three methods in 32-bit arithmetic, the selection rule, refreshed texts.
+#include "demo/messagetexts.h"
 #include "demo/timefix.h"
 
 #include <cmath>
@@ -151,8 +152,8 @@ TEST_F(TimeFixTest, DisplayTextsShowTheNewValues) {
     load({{5.0f}, {6.0f}});
     fix(demo::TimeFixMethod::Standardize, 0.1f);
     auto records = timeRecords();
-    EXPECT_EQ(records[0]->text, "time 0");
-    EXPECT_EQ(records[1]->text, "time 0.100000001490116");
+    EXPECT_EQ(demo::BlockTexts(doc, *doc.blocks[0].block).at(1), "time 0");
+    EXPECT_EQ(demo::BlockTexts(doc, *doc.blocks[1].block).at(1), "time 0.100000001490116");
     // Only the float changes: kind byte and lengths stay.
     EXPECT_EQ((*records[1]->data)[0], 7);
     EXPECT_EQ(records[1]->len, 5);

@@ -11,7 +11,7 @@ using namespace editor_test;
 namespace {
 
 std::vector<std::string> ChainTexts(Session& s, int block) {
-    return td::Texts(BlockOf(s, block));
+    return td::Texts(s.form->doc, BlockOf(s, block));
 }
 
 // The document and both lists agree, and every block keeps its invariants.
@@ -22,8 +22,9 @@ void CheckConsistent(Session& s) {
     const int current = s.form->CurrentBlockRow();
     if (current >= 0) {
         QStringList shown;
-        for (const demo::TMsg* m = BlockOf(s, current).m.get(); m; m = m->next.get())
-            shown << editor::ListText(m->text.view());
+        for (const std::string& t : td::Texts(s.form->doc, BlockOf(s, current)))
+            shown << editor::ListText(t);
+        shown << QString(); // the terminator's row
         QCOMPARE(s.messageRows(), shown);
     }
 }
@@ -346,7 +347,7 @@ class ClipboardTest : public QObject {
         FocusMessage(s, 0, 1);
         s.form->Copy1->trigger();
         s.clickBlock(0);
-        s.form->MsgModel->setChain(BlockOf(s, 3).m.get());
+        s.form->MsgModel->setBlock(s.form->doc, BlockOf(s, 3));
         s.clickMessage(1);
         s.form->ListBox1->setFocus();
         s.form->Paste1->trigger();

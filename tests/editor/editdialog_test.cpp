@@ -118,7 +118,8 @@ class EditDialogTest : public QObject {
         QCOMPARE(g.rowHeight(1), 16);
     }
 
-    // The example of the editor: 100 becomes 200 in place, same length, same display text.
+    // The example of the editor: 100 becomes 200 in place, same length; the row shows the new
+    // value at once and after the block is shown again.
     void updatestatValueFrom100To200() {
         Session s;
         OpenEditDemo(s);
@@ -148,10 +149,10 @@ class EditDialogTest : public QObject {
         QVERIFY(s.form->doc.Modified);
         QCOMPARE(s.script().messages(), QStringList());
         QCOMPARE(text, QString("updatestat 3 100"));
-        QCOMPARE(s.messageRows().value(1), text);
+        QCOMPARE(s.messageRows().value(1), QString("updatestat 3 200"));
         s.clickBlock(1);
         s.clickBlock(0);
-        QCOMPARE(s.messageRows().value(1), text);
+        QCOMPARE(s.messageRows().value(1), QString("updatestat 3 200"));
 
         Save(s, s.file("out.dem"));
         QCOMPARE(Session::read(s.file("out.dem")), DemoWith(0, 1, td::UpdateStat(3, 200)));

@@ -193,8 +193,9 @@ class FindTest : public QObject {
         QCOMPARE(s.messageRows().value(1), QString("print \"find me\""));
     }
 
-    // The search reads display texts: an edited value is found under its old text only.
-    void anEditedValueIsFoundByItsOldText() {
+    // The search reads the display texts of the bytes as they are: an edited value is found
+    // under its new text only.
+    void anEditedValueIsFoundByItsNewText() {
         Session s;
         OpenEditDemo(s);
         std::vector<RowEdit> edits{{1, {"200"}}};
@@ -206,9 +207,10 @@ class FindTest : public QObject {
             edits);
         QVERIFY(s.form->doc.Modified);
         s.clickBlock(0);
-        Find(s, "200");
-        QCOMPARE(s.script().messages(), QStringList({kNotFound}));
         Find(s, "100");
+        QCOMPARE(s.script().messages(), QStringList({kNotFound}));
+        s.clickBlock(0);
+        Find(s, "200");
         QCOMPARE(Where(s), (Place{0, 1, 0, 2}));
     }
 

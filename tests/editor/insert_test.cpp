@@ -45,7 +45,7 @@ std::vector<QPointer<QWidget>> Insert(Session& s, int block, int row,
 }
 
 std::vector<std::string> ChainTexts(Session& s, int block) {
-    return td::Texts(BlockOf(s, block));
+    return td::Texts(s.form->doc, BlockOf(s, block));
 }
 } // namespace
 
@@ -94,7 +94,7 @@ class InsertTest : public QObject {
         OpenEditDemo(s);
         const std::int32_t len = BlockOf(s, block).len;
         std::vector<std::string> expected = ChainTexts(s, block);
-        expected.insert(expected.begin() + at, "print");
+        expected.insert(expected.begin() + at, "print \"sample string \n\"");
         EditorSeen editor;
         const auto shown = Insert(s, block, row, {Choose(kPrint), [&](QWidget* w) {
                                                       auto* e = qobject_cast<TfrmEdit*>(w);
@@ -118,16 +118,16 @@ class InsertTest : public QObject {
         QCOMPARE(BlockOf(s, block).len, len + 17);
         QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
         QVERIFY(s.form->doc.Modified);
-        // The view is rebuilt as a click on the block: the new row reads print, no row is
-        // selected and CurMsg is 0.
-        QCOMPARE(s.messageRows().value(at), QString("print"));
+        // The view is rebuilt as a click on the block: the new row shows the template's text
+        // (its line feed as the list draws it), no row is selected and CurMsg is 0.
+        QCOMPARE(s.messageRows().value(at), editor::ListText("print \"sample string \n\""));
         QCOMPARE(s.messageRows().size(), int(expected.size()) + 1);
         QVERIFY(s.form->ListBox1->selectionModel()->selectedRows().isEmpty());
         QCOMPARE(s.form->CurMsg, 0);
         QCOMPARE(s.script().messages(), QStringList());
     }
 
-    // The editor that opens on the new message stores its values; the row keeps its bare name.
+    // The editor that opens on the new message stores its values, and its row shows them.
     void valuesGivenInTheEditorAreStored() {
         Session s;
         OpenEditDemo(s);
@@ -140,8 +140,7 @@ class InsertTest : public QObject {
                              QTest::mouseClick(e->Button1, Qt::LeftButton);
                          }});
         QCOMPARE(*RecordOf(s, 3, 1).data, td::Bytes({3, 0, 7, 0, 0, 0}));
-        QCOMPARE(s.messageRows().value(1), QString("updatestat"));
-        QCOMPARE(RecordOf(s, 3, 1).text.str(), std::string("updatestat"));
+        QCOMPARE(s.messageRows().value(1), QString("updatestat 0 7"));
         QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
     }
 
@@ -214,7 +213,7 @@ class InsertTest : public QObject {
         Session s;
         OpenEditDemo(s);
         Insert(s, 0, 1, {Choose(kPrint, true), Press("Button2")});
-        QCOMPARE(RecordOf(s, 0, 1).text.str(), std::string("print"));
+        QCOMPARE(RecordOf(s, 0, 1).kind, 8);
         int selected = -1;
         Insert(s, 3, 1,
                {[&](QWidget* w) {
@@ -225,7 +224,7 @@ class InsertTest : public QObject {
                 },
                 Press("Button2")});
         QCOMPARE(selected, kPrint);
-        QCOMPARE(RecordOf(s, 3, 1).text.str(), std::string("print"));
+        QCOMPARE(RecordOf(s, 3, 1).kind, 8);
     }
 
     void templatesAreSavedAsTheyAre_data() {

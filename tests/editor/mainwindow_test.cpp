@@ -17,6 +17,7 @@
 #include "editor/qtext.h"
 #include "editor/timelinepanel.h"
 #include "editor_support.h"
+#include "support/doc_builder.h"
 
 using namespace editor_test;
 
@@ -276,8 +277,8 @@ class MainWindowTest : public QObject {
         s.clickBlock(1);
         const demo::TMessageBlock& b1 = *s.form->doc.blocks[1].block;
         QStringList expected;
-        for (const demo::TMsg* m = b1.m.get(); m->next; m = m->next.get())
-            expected << editor::ListText(m->text.view());
+        for (const std::string& t : td::Texts(s.form->doc, b1))
+            expected << editor::ListText(t);
         expected << QString();
         QCOMPARE(expected.size(), 3);
         QCOMPARE(s.messageRows(), expected);
@@ -309,7 +310,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({0, 1, 3}));
         QCOMPARE(s.form->CurrentBlockRow(), 1);
         QCOMPARE(s.messageRows().size(), 3);
-        QCOMPARE(s.messageRows()[1], editor::ListText(s.form->doc.blocks[1].block->m->next->text));
+        QCOMPARE(s.messageRows()[1],
+                 editor::ListText(td::Texts(s.form->doc, *s.form->doc.blocks[1].block).at(1)));
         // The keyboard moves the focused block, and the view follows it.
         s.form->ListBox2->setFocus();
         QTest::keyClick(s.form->ListBox2, Qt::Key_Down);

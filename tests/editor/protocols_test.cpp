@@ -480,7 +480,7 @@ class ProtocolsTest : public QObject {
                                   }});
         QCOMPARE(shown.size(), std::size_t(1));
         QCOMPARE(selectedUnder15, 0);
-        QCOMPARE(td::Texts(BlockOf(s, 0)).size(), std::size_t(5));
+        QCOMPARE(td::Texts(s.form->doc, BlockOf(s, 0)).size(), std::size_t(5));
         QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
     }
 
@@ -534,7 +534,7 @@ class ProtocolsTest : public QObject {
         const QStringList items = Items(s);
         std::vector<std::vector<std::string>> chains;
         for (const demo::BlockItem& item : s.form->doc.blocks)
-            chains.push_back(td::Texts(*item.block));
+            chains.push_back(td::Texts(s.form->doc, *item.block));
         const auto shape = Shape(s.form->doc);
         s.script().clear();
 
@@ -549,7 +549,7 @@ class ProtocolsTest : public QObject {
         QCOMPARE(s.script().shown()[0].kind, Kind::Message);
         QCOMPARE(Items(s), items);
         for (std::size_t b = 0; b < chains.size(); ++b)
-            QCOMPARE(td::Texts(*s.form->doc.blocks[b].block), chains[b]);
+            QCOMPARE(td::Texts(s.form->doc, *s.form->doc.blocks[b].block), chains[b]);
         QCOMPARE(Shape(s.form->doc), shape);
         QVERIFY(!s.form->doc.Modified);
         QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
@@ -644,14 +644,14 @@ class ProtocolsTest : public QObject {
         const auto [block, row] = Find(s, [](int k) { return k == demo::kind::Serverinfo; });
         QVERIFY(block >= 0);
         const auto shape = Shape(s.form->doc);
-        const std::vector<std::string> chain = td::Texts(BlockOf(s, block));
+        const std::vector<std::string> chain = td::Texts(s.form->doc, BlockOf(s, block));
         s.script().clear();
         FocusBlock(s, block);
         s.form->Delete1->trigger();
         QCOMPARE(s.script().messages(), QStringList({QString::fromStdString(demo::ProtocolRefusal(
                                             demo::kFitzQuake, demo::kNetQuake))}));
         QCOMPARE(Shape(s.form->doc), shape);
-        QCOMPARE(td::Texts(BlockOf(s, block)), chain);
+        QCOMPARE(td::Texts(s.form->doc, BlockOf(s, block)), chain);
         QCOMPARE(s.blockRows().size(), static_cast<int>(shape.size()));
         QVERIFY(!s.form->doc.Modified);
     }

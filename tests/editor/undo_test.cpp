@@ -21,8 +21,9 @@ void CheckShown(Session& s) {
     const int current = s.form->CurrentBlockRow();
     QVERIFY(current >= 0);
     QStringList shown;
-    for (const demo::TMsg* m = BlockOf(s, current).m.get(); m; m = m->next.get())
-        shown << editor::ListText(m->text.view());
+    for (const std::string& t : td::Texts(s.form->doc, BlockOf(s, current)))
+        shown << editor::ListText(t);
+    shown << QString(); // the terminator's row
     QCOMPARE(s.messageRows(), shown);
 }
 
@@ -192,7 +193,7 @@ class UndoTest : public QObject {
         QCOMPARE(list->ListBox->currentIndex().row(), 0);
         s.click(list->ListBox, 2);
         QCOMPARE(Items(s), QStringList({"block 0", "block 1", "block 3", "block 4"}));
-        QCOMPARE(td::Texts(BlockOf(s, 0)).size(), std::size_t(4));
+        QCOMPARE(td::Texts(s.form->doc, BlockOf(s, 0)).size(), std::size_t(4));
         QVERIFY(!s.form->Redo1->isEnabled());
         CheckShown(s);
     }

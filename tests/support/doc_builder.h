@@ -10,6 +10,7 @@
 #include "demo/catalogue.h"
 #include "demo/clipboard.h"
 #include "demo/editing.h"
+#include "demo/messagetexts.h"
 #include "demo/model.h"
 #include "support/demo_builder.h"
 
@@ -59,8 +60,7 @@ inline demo::Document MakeDocument(const std::vector<BlockMessages>& blocks,
             auto r = std::make_unique<demo::TMsg>();
             r->kind = m[0];
             r->len = static_cast<std::int32_t>(m.size());
-            r->pos = static_cast<std::int32_t>(offset);
-            r->text = demo::DisplayText(m.data(), m.size(), demo::kNetQuake);
+            r->pos = static_cast<std::int64_t>(offset);
             if (workFile.empty() || m[0] == demo::kind::Time) r->data = demo::MsgBytes::Make(m);
             offset += m.size();
             demo::TMsg* raw = r.get();
@@ -86,12 +86,15 @@ inline demo::Document MakeDocument(const std::vector<BlockMessages>& blocks,
     return doc;
 }
 
-// The display texts of a block's messages, terminator left out.
+// The display texts of a block's messages, terminator left out, the bytes of records without
+// data read from the document's work file.
+inline std::vector<std::string> Texts(const demo::Document& doc, const demo::TMessageBlock& block) {
+    return demo::BlockTexts(doc, block);
+}
+// The same for a block whose records all hold their bytes (the clipboard's, a document built
+// without a work file).
 inline std::vector<std::string> Texts(const demo::TMessageBlock& block) {
-    std::vector<std::string> out;
-    for (const demo::TMsg* r = block.m.get(); r && r->next; r = r->next.get())
-        out.push_back(r->text.str());
-    return out;
+    return demo::BlockTexts(demo::Document{}, block);
 }
 
 inline std::vector<std::string> ItemTexts(const demo::BlockList& list) {

@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The display texts of a document's messages, made from their bytes when they are shown or
+// searched rather than kept with every record: a long demo holds tens of millions of messages.
+// A text follows the bytes that a save writes, also after an edit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "demo/catalogue.h"
+#include "demo/model.h"
+#include "demo/protocol.h"
+
+namespace demo {
+
+class InFile;
+
+// Reads the work file only for records without data of their own, through one buffered reader
+// that stays open while the object lives: the texts of block after block come with sequential
+// reads. Not for records that are not in doc (the clipboard's hold their data).
+class MessageTexts {
+  public:
+    explicit MessageTexts(const Document& doc);
+    ~MessageTexts();
+    MessageTexts(const MessageTexts&) = delete;
+    MessageTexts& operator=(const MessageTexts&) = delete;
+
+    // The record's bytes: its data, or its len bytes at pos in the work file; valid until the
+    // next call. Throws Error when the work file does not hold them.
+    std::span<const std::uint8_t> bytes(const TMsg& record);
+
+    // Calls fn(record, text) for every record of block's chain in order, terminator excluded;
+    // the text is valid during the call. Each message is read under the protocol in effect at
+    // it: the block's, changed by a serverinfo before it in the same block.
+    template <typename Fn> void forEach(const TMessageBlock& block, Fn&& fn) {
+        Protocol protocol = block.protocol;
+        for (const TMsg* r = block.m.get(); !r->isTerminator(); r = r->next.get()) {
+            const std::span<const std::uint8_t> b = bytes(*r);
+            SetDisplayText(text_, b.data(), b.size(), protocol, decimalSeparator_);
+            fn(*r, text_.view());
+            if (r->kind == kind::Serverinfo)
+                if (const auto p = ServerinfoProtocol(b.data(), b.size())) protocol = *p;
+        }
+    }
+
+    // The text of one record of block's chain (the walk above up to it); empty for the
+    // terminator or a record that is not in the chain.
+    std::string of(const TMessageBlock& block, const TMsg& record);
+
+  private:
+    std::string workFile_;
+    char decimalSeparator_;
+    std::unique_ptr<InFile> work_;
+    Bytes buf_;
+    Text text_;
+};
+
+// The texts of a block's chain in order, terminator excluded: for callers that show or compare
+// a block at a time.
+std::vector<std::string> BlockTexts(const Document& doc, const TMessageBlock& block);
+
+} // namespace demo
