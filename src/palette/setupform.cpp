@@ -64,6 +64,14 @@ QString listed(const QStringList& names) {
            names.last();
 }
 
+// A folder in the home as "~/...", as the user knows it.
+QString shortened(const QString& folder, const QString& home) {
+    if (home.isEmpty()) return folder;
+    const QString h = home.endsWith(PathSeparator()) ? home : home + PathSeparator();
+    return folder.startsWith(h) ? QStringLiteral("~") + PathSeparator() + folder.mid(h.size())
+                                : folder;
+}
+
 QStringList fileNames(const QStringList& paths) {
     QStringList names;
     for (const QString& p : paths)
@@ -90,7 +98,7 @@ QString FoundText(int game, const QString& programPath, const FoundGame& found,
                    ? name + QStringLiteral("its data (") + base +
                          QStringLiteral(") is beside the program.")
                    : name + QStringLiteral("its data (") + base + QStringLiteral(") is in ") +
-                         *data + QStringLiteral(", where the tool and the mods work.");
+                         shortened(*data, places.home) + QLatin1Char('.');
     } else {
         text = name + QStringLiteral("no ") + base +
                QStringLiteral(" folder found beside the program or in its engine's folders.");

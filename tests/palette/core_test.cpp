@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Tests of Lumatone95's widget-free logic: setting texts and slider conversions, preset slots,
-// the mod list, the tool's parameter text, the game's arguments and the log entries.
+// the mod list, the tool's parameter text, the game's arguments, the log entries and where the
+// games and their data are found.
 #include <gtest/gtest.h>
 
 #include "palette/displayboxes.h"
+#include "palette/gamedata.h"
 #include "palette/helpcontext.h"
 #include "palette/launch.h"
 #include "palette/mods.h"
@@ -591,6 +593,164 @@ TEST(Log, TheStampIsTheSystemsShortDateAndLongTime) {
         << stamp.toStdString();
     EXPECT_TRUE(stamp.contains("4:05:06")) << stamp.toStdString();
 }
+
+#ifndef Q_OS_WIN
+// ---- engines and game data
+
+// A stand-in computer: folders on a PATH, a home and a shared data folder.
+class Computer {
+  public:
+    Computer() { places_ = {root_.filePath("home"), {root_.filePath("share/games")}}; }
+    QString bin(const char* folder) const { return root_.filePath(folder); }
+    // An executable file of that name in folder.
+    QString program(const char* folder, const char* name) const {
+        const QString path = QDir(bin(folder)).filePath(name);
+        QDir().mkpath(bin(folder));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        return path;
+    }
+    // A game's base directory below the folder (relative to the root), the folder returned with
+    // its separator.
+    QString data(const QString& folder, const char* base) const {
+        const QString path = root_.filePath(folder);
+        QDir().mkpath(path + "/" + base);
+        return path + "/";
+    }
+    const GamePlaces& places() const { return places_; }
+
+  private:
+    QTemporaryDir root_;
+    GamePlaces places_;
+};
+
+TEST(FindGame, TheFirstEngineFoundWithTheFolderOfItsData) {
+    const struct {
+        const char* what;
+        std::vector<const char*> engines; // in PATH's first folder
+        std::vector<const char*> usrGames;
+        int game;
+        std::vector<const char*> dataAt; // folders below the root holding the base directory
+        const char* program;             // folder/name expected, "" for none
+        const char* dataFolder;          // expected, "" for none
+        std::vector<const char*> others;
+    } cases[] = {
+        {"QuakeSpasm with its data in its home folder",
+         {"quakespasm"},
+         {},
+         0,
+         {"home/.quakespasm"},
+         "bin/quakespasm",
+         "home/.quakespasm/",
+         {}},
+        {"an engine without any data", {"vkquake"}, {}, 0, {}, "bin/vkquake", "", {}},
+        {"nothing installed", {}, {}, 0, {"home/.quakespasm"}, "", "", {}},
+        {"the first engine by the order of the names, in any folder",
+         {"darkplaces"},
+         {"quakespasm"},
+         0,
+         {"home/.darkplaces"},
+         "games/quakespasm",
+         "home/.darkplaces/",
+         {"bin/darkplaces"}},
+        {"data beside the program comes first",
+         {"ironwail"},
+         {},
+         0,
+         {"bin", "home/.ironwail"},
+         "bin/ironwail",
+         "bin/",
+         {}},
+        {"the engine's own home folder before another engine's",
+         {"darkplaces"},
+         {},
+         0,
+         {"home/.quakespasm", "home/.darkplaces"},
+         "bin/darkplaces",
+         "home/.darkplaces/",
+         {}},
+        {"Quake II data in the shared folder",
+         {"yquake2"},
+         {},
+         1,
+         {"share/games/quake2"},
+         "bin/yquake2",
+         "share/games/quake2/",
+         {}},
+        {"Yamagi's home folder is ~/.yq2",
+         {"quake2", "yquake2"},
+         {},
+         1,
+         {"home/.yq2", "share/games/quake2"},
+         "bin/yquake2",
+         "home/.yq2/",
+         {"bin/quake2"}},
+        {"Hexen II in ~/.hexen2",
+         {"uhexen2"},
+         {},
+         2,
+         {"home/.hexen2"},
+         "bin/uhexen2",
+         "home/.hexen2/",
+         {}},
+        {"another game's data does not count",
+         {"quakespasm"},
+         {},
+         0,
+         {"home/.yq2"},
+         "bin/quakespasm",
+         "",
+         {}},
+    };
+    const char* bases[] = {"id1", "baseq2", "data1"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Computer pc;
+        for (const char* e : c.engines)
+            pc.program("bin", e);
+        for (const char* e : c.usrGames)
+            pc.program("games", e);
+        for (const char* d : c.dataAt)
+            pc.data(d, bases[c.game]);
+        const FoundGame found = FindGame(c.game, {pc.bin("bin"), pc.bin("games")}, pc.places());
+        const QString program = *c.program ? pc.bin(c.program) : QString();
+        EXPECT_EQ(found.program, program);
+        EXPECT_EQ(found.dataFolder, *c.dataFolder ? pc.bin(c.dataFolder) : QString());
+        QStringList others;
+        for (const char* o : c.others)
+            others << pc.bin(o);
+        EXPECT_EQ(found.others, others);
+        if (program.isEmpty()) continue;
+        // The game folder is where the data is, or else the program's own folder.
+        EXPECT_EQ(GameFolder(c.game, program, pc.places()),
+                  found.dataFolder.isEmpty() ? ExtractFolder(program) : found.dataFolder);
+    }
+}
+
+TEST(GameFolder, AFileNamedLikeTheBaseDirectoryIsNoData) {
+    Computer pc;
+    const QString program = pc.program("bin", "quakespasm");
+    QDir().mkpath(pc.bin("home/.quakespasm"));
+    QFile(pc.bin("home/.quakespasm/id1")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(FindDataFolder(0, program, pc.places()), std::nullopt);
+    EXPECT_EQ(GameFolder(0, program, pc.places()), pc.bin("bin") + "/");
+    // A path without a folder has no folder of its own, and nothing is looked up for no path.
+    EXPECT_EQ(GameFolder(0, "quakespasm", pc.places()), QString());
+    EXPECT_EQ(GameFolder(0, "", pc.places()), QString());
+}
+
+TEST(DataPlaces, TheProgramsOwnFolderTheHomeFoldersThenTheSharedOnes) {
+    const GamePlaces places{"/home/u", {"/usr/local/share/games", "/usr/share/games"}};
+    EXPECT_EQ(DataPlaces(0, "/usr/games/vkquake", places),
+              QStringList({"/usr/games/", "/home/u/.vkquake/", "/home/u/.quakespasm/",
+                           "/home/u/.ironwail/", "/home/u/.darkplaces/",
+                           "/usr/local/share/games/quake/", "/usr/share/games/quake/"}));
+    EXPECT_EQ(DataPlaces(2, "/opt/hexen2/glhexen2", places),
+              QStringList({"/opt/hexen2/", "/home/u/.hexen2/", "/usr/local/share/games/hexen2/",
+                           "/usr/share/games/hexen2/"}));
+}
+#endif
 
 } // namespace
 } // namespace palette

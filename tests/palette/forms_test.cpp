@@ -68,6 +68,7 @@ class FormsTest : public QObject {
     void everyAltKeyOfTheMainWindowDoesWhatItsButtonSays();
     void firstRunShowsTheBoxTheCompactViewAndThenTheSetupDialog();
     void firstRunSetupOpensForRealAtTheFirstActivation();
+    void firstRunFindsQuakeSpasmAndItsDataInTheHome();
     void firstRunStaysUntilTheSetupIsConfirmed();
     void firstGamePickedInAFirstRunStoresTheDesignValues();
     void normalStartSelectsTheLastGame();
@@ -452,6 +453,59 @@ void FormsTest::firstRunSetupOpensForRealAtTheFirstActivation() {
     // Nothing found, nothing proposed: the path is stored empty.
     QCOMPARE(Program::read("Quake", "Path"), QString());
 #endif
+}
+
+// QuakeSpasm on the PATH with its data in ~/.quakespasm: the setup dialog proposes it and says
+// where the data is, and the tool, the game and the mod chooser work in that folder.
+void FormsTest::firstRunFindsQuakeSpasmAndItsDataInTheHome() {
+#ifdef Q_OS_WIN
+    QSKIP("the games' data lies beside their programs");
+#endif
+    Program p;
+    const QString quakespasm = p.program("quakespasm", true);
+    p.program("darkplaces", true);
+    const QString data = QDir(p.homeDir.path()).filePath(".quakespasm/");
+    QVERIFY(QDir().mkpath(data + "id1") && QDir().mkpath(data + "ctf"));
+    p.start();
+    palette::TForm2& s = *p.form2;
+    QCOMPARE(s.Edit1->text(), quakespasm);
+    // A line cut to the width shows whole in the tool tip.
+    auto noteText = [&s] {
+        return s.FoundNote->toolTip().isEmpty() ? s.FoundNote->text() : s.FoundNote->toolTip();
+    };
+    const QStringList note = noteText().split('\n');
+    QCOMPARE(note.size(), 4);
+    QCOMPARE(note[0], QString("Quake: its data (id1) is in ~/.quakespasm/. Also installed: "
+                              "darkplaces."));
+    QCOMPARE(note[1], QString("Quake II: no engine found (looked for yquake2 and quake2)."));
+    QCOMPARE(note[3], QString("Lumatone for DOS: not found (looked for lumatone)."));
+    // The note follows the edit.
+    s.Edit1->setText(p.program("ironwail", true));
+    QVERIFY(noteText().startsWith("Quake: its data (id1) is in ~/.quakespasm/. Also installed: "
+                                  "quakespasm and darkplaces.\n"));
+    s.Edit1->setText(QString());
+    QVERIFY(noteText().startsWith(
+        "Quake: no program named. Also installed: quakespasm and darkplaces.\n"));
+    s.Edit1->setText(quakespasm);
+    s.Edit4->setText(p.tool());
+    QCOMPARE(noteText().split('\n').size(), 3);
+    s.Button4->click();
+
+    palette::TForm1& f = *p.form1;
+    f.gameItems[0]->click();
+    f.ComboBox2->setEditText("ctf");
+    f.Button8->click();
+    f.CheckBox1->setChecked(true);
+    f.Button4->click();
+    QCOMPARE(p.recorder.started.size(), std::size_t(2));
+    QCOMPARE(p.recorder.started[0].arguments,
+             QStringList({" #[],1,1,0.1,1,0.1,1,0," + data + "ctf/"}));
+    QCOMPARE(p.recorder.started[1].program, quakespasm);
+    QCOMPARE(p.recorder.started[1].folder, data);
+    QVERIFY(p.log().endsWith(("Working dir: " + data + "\n").toLocal8Bit()));
+    p.onModal = [](QDialog& d) { return d.result(); };
+    f.Button7->click();
+    QCOMPARE(p.form4->DirectoryListBox1->directory() + "/", data);
 }
 
 void FormsTest::firstRunStaysUntilTheSetupIsConfirmed() {
