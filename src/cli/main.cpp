@@ -44,7 +44,8 @@ void Overview(std::ostream& out) {
               [](const cli::Command& a, const cli::Command& b) { return a.name < b.name; });
     for (const cli::Command& c : commands)
         out << "  reelwick-cli " << c.synopsis << "\n";
-    out << "\n'reelwick-cli COMMAND --help' describes one command.\n"
+    out << "\n'reelwick-cli COMMAND --help' describes one command; 'reelwick-cli --version'\n"
+           "prints the version.\n"
            "Exit status: 0 done, 1 failed, 2 wrong usage, 128 + the signal's number when\n"
            "stopped by a signal (130 for Ctrl-C, 143 for SIGTERM): nothing is written then.\n"
            "\n"
@@ -66,6 +67,10 @@ int main(int argc, char** argv) {
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
         Overview(std::cout);
+        return cli::kDone;
+    }
+    if (args[0] == "--version") {
+        std::cout << "reelwick-cli " REELWICK_VERSION "\n";
         return cli::kDone;
     }
     const cli::Command& c = cli::Find(args[0]);

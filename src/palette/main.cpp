@@ -9,13 +9,27 @@
 #include "palette/setupform.h"
 #include "platform/boxes.h"
 #include "platform/launcher.h"
+#include "platform/startup.h"
 
 #include <QApplication>
 #include <QDir>
 
 int main(int argc, char* argv[]) {
+    const platform::StartDecision start = platform::ParseStart(
+        argc, argv,
+        {"lumatone95",
+         "Lumatone95 keeps brightness settings for Quake, Quake II and Hexen II\n"
+         "and starts the palette tool Lumatone and the games with them.",
+         "", "", 0});
+    if (start.exitStatus) return *start.exitStatus;
+    if (!platform::HasDisplay(argc, argv)) {
+        platform::ReportNoDisplay("Lumatone95", "lumatone95");
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lumatone95"));
+    // The desktop entry's name, for Wayland shells; X11's window class is the name above.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.reelwick.Lumatone95"));
 
     platform::QtBoxes dialogs;
     palette::DisplayBoxes boxes(dialogs);
