@@ -46,7 +46,7 @@ TForm3::TForm3(Services& services, QWidget* parent)
     setWindowTitle(QStringLiteral("About Lumatone95"));
     SetHelpContext(this, help::kAbout);
     UseDesignFont(this);
-    setFixedSize(340, 236);
+    setFixedSize(340, 246);
 
     WebButton = named(new QPushButton(this), "WebButton");
     WebButton->setGeometry(14, 14, 59, 59);
@@ -80,7 +80,8 @@ TForm3::TForm3(Services& services, QWidget* parent)
     }
 
     OKButton = named(new QPushButton(QStringLiteral("&Ok"), this), "OKButton");
-    OKButton->setGeometry(133, 205, 75, 25);
+    // Clear of the second mail line.
+    OKButton->setGeometry(133, 214, 75, 25);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(WebButton, &QPushButton::clicked, this, &TForm3::WebButtonClick);

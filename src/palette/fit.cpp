@@ -4,8 +4,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QInputDialog>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 
 namespace palette {
 
@@ -32,10 +38,53 @@ void fit(QWidget* w) {
 }
 } // namespace
 
+// Widens the boxes as they are shown.
+class TitleKeeper final : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() != QEvent::Show) return false;
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box && !box->property(kWidened).toBool()) {
+            // A message box sets its own fixed size from its layout when it shows, so the
+            // width goes into the layout as a spacer across all its columns.
+            if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+                grid->addItem(new QSpacerItem(TitleWidth(box->windowTitle(), box), 0),
+                              grid->rowCount(), 0, 1, grid->columnCount());
+                box->setProperty(kWidened, true);
+            }
+        }
+        if (auto* input = qobject_cast<QInputDialog*>(watched))
+            input->setMinimumWidth(TitleWidth(input->windowTitle(), input));
+        return false;
+    }
+
+  private:
+    static constexpr const char* kWidened = "titleKept";
+};
+
 void UseDesignFont(QWidget* form) {
     QFont f = QApplication::font();
     f.setPointSizeF(kDesignPoints);
     form->setFont(f);
+}
+
+int TitleWidth(const QString& title, const QWidget* window) {
+    QFont f = window->font();
+    f.setBold(true);
+    f.setPointSizeF(f.pointSizeF() * 1.2);
+    const int buttons = 4 * QFontMetrics(f).height() * 3 / 2;
+    return QFontMetrics(f).horizontalAdvance(title) + buttons + 24;
+}
+
+void KeepTitlesWhole() {
+    // One keeper for the application, made again only for a new application object.
+    static QPointer<TitleKeeper> keeper;
+    if (!qApp || keeper) return;
+    keeper = new TitleKeeper(qApp);
+    qApp->installEventFilter(keeper);
 }
 
 void FitCaptions(QWidget* form) {

@@ -3,6 +3,7 @@
 // captions legible inside those sizes whatever fonts the desktop has.
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace palette {
@@ -12,5 +13,12 @@ void UseDesignFont(QWidget* form);
 // Shrinks the font of every caption of the form (buttons, check boxes, plain labels) that
 // would not fit its fixed width, down to 6 points at the least.
 void FitCaptions(QWidget* form);
+
+// The width a window needs for the window manager to show its whole title: the title in a
+// bold type a little larger than the window's, and room for the icon and three buttons.
+int TitleWidth(const QString& title, const QWidget* window);
+// From now on every message, question and input box of the program is made wide enough for
+// its title, however short its text ("Done!").
+void KeepTitlesWhole();
 
 } // namespace palette

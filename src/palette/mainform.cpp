@@ -122,6 +122,7 @@ TForm1::TForm1(Services& services, QWidget* parent)
     buildControls();
     FitCaptions(this);
     InstallHelpKey(this, [this](int context) { openHelp(context); });
+    KeepTitlesWhole();
     FormCreate();
 }
 
@@ -204,15 +205,16 @@ void TForm1::buildControls() {
     GroupBox1->setGeometry(8, 240, 465, 57);
     GroupBox1->setStatusTip(QStringLiteral("Manage custom settings"));
     ComboBox1 = named(new QComboBox(GroupBox1), "ComboBox1");
-    ComboBox1->setGeometry(8, 22, 230, 24);
+    // Wide enough for the 30 characters an entry shows.
+    ComboBox1->setGeometry(8, 22, 264, 24);
     ComboBox1->setStatusTip(QStringLiteral("Select saved setting from list"));
-    Button1 = button(GroupBox1, "Button1", "&New", 246, 21, 66);
+    Button1 = button(GroupBox1, "Button1", "&New", 278, 21, 58);
     Button1->setStatusTip(QStringLiteral("Make a new custom setting"));
     // Setup, Default and About keep their letters in the top bar; Save, Delete and Browse...
     // take another of their own, so every Alt key of the window reaches one control.
-    Button2 = button(GroupBox1, "Button2", "Sa&ve", 318, 21, 66);
+    Button2 = button(GroupBox1, "Button2", "Sa&ve", 339, 21, 58);
     Button2->setStatusTip(QStringLiteral("Save current setting"));
-    Button6 = button(GroupBox1, "Button6", "De&lete", 390, 21, 66);
+    Button6 = button(GroupBox1, "Button6", "De&lete", 400, 21, 58);
     Button6->setStatusTip(QStringLiteral("Delete selected setting from list"));
 
     GroupBox3 = named(new QGroupBox(QStringLiteral(" 'MOD'ification: "), Panel1), "GroupBox3");

@@ -10,6 +10,8 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace palette {
 
 TForm4::TForm4(TForm1* mainWindow)
@@ -19,14 +21,16 @@ TForm4::TForm4(TForm1* mainWindow)
     setObjectName(QStringLiteral("TForm4"));
     setWindowTitle(QStringLiteral("Select mod dir"));
     UseDesignFont(this);
-    // The outer 167 by 267 less the borders and caption.
-    setFixedSize(159, 240);
+    // The outer 167 by 267 less the borders and caption; wider where the window manager's
+    // title bar needs more for "Select mod dir", with the list and the button in the middle.
+    const int width = std::max(159, TitleWidth(windowTitle(), this));
+    setFixedSize(width, 240);
     DirectoryListBox1 = new DirectoryList(this);
     DirectoryListBox1->setObjectName(QStringLiteral("DirectoryListBox1"));
-    DirectoryListBox1->setGeometry(7, 8, 145, 193);
+    DirectoryListBox1->setGeometry((width - 145) / 2, 8, 145, 193);
     Button2 = new QPushButton(QStringLiteral("&Cancel"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(42, 208, 75, 25);
+    Button2->setGeometry((width - 75) / 2, 208, 75, 25);
     Button2->setAutoDefault(false);
     connect(DirectoryListBox1, &DirectoryList::directoryChanged, this,
             &TForm4::DirectoryListBox1Change);

@@ -5,6 +5,7 @@
 #include "program.h"
 
 #include "palette/dirlist.h"
+#include "palette/fit.h"
 #include "palette/helpcontext.h"
 #include "palette/helpwindow.h"
 #include "palette/links.h"
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
+#include <QStyleOptionComboBox>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
@@ -104,6 +106,7 @@ class FormsTest : public QObject {
     void linksWithoutAProgramOfTheDesktopSaySo();
     void helpOpensTheDocumentAtTheContext();
     void helpDocumentHasAnAnchorPerContext();
+    void nothingIsCut();
     void screenshots();
 };
 
@@ -1495,6 +1498,69 @@ void FormsTest::helpDocumentHasAnAnchorPerContext() {
     for (int context : {10, 230, 240, 270, 280, 290, 300, 310, 320, 330, 350, 360, 370})
         QVERIFY2(html.contains(QString("id=\"ctx%1\"").arg(context).toLatin1()),
                  qPrintable(QString::number(context)));
+}
+
+// Every caption fits its control, the preset list its 30 characters, the about box's lines
+// stand apart, and a box with a short text is still wide enough for its title: at the scale
+// the test runs with (QT_SCALE_FACTOR=2 runs it at 200%).
+void FormsTest::nothingIsCut() {
+    Program p;
+    p.configure();
+    const QString thirty = "Dark Cathedral, Episode 4 Map!";
+    QCOMPARE(thirty.size(), 30);
+    Program::store().writeString("Quake", "Preset1", QString(thirty).remove(',') + "X,2,0.8,2,1,1");
+    p.start();
+    palette::TForm1& f = *p.form1;
+    f.selectGame(0);
+    if (!f.advancedView()) f.SpeedButton2->click();
+    QStyleOptionComboBox option;
+    option.initFrom(f.ComboBox1);
+    const QRect field = f.ComboBox1->style()->subControlRect(
+        QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, f.ComboBox1);
+    QVERIFY2(field.width() >=
+                 f.ComboBox1->fontMetrics().horizontalAdvance(f.ComboBox1->itemText(0)),
+             qPrintable(QString::number(field.width())));
+
+    for (QWidget* w : {static_cast<QWidget*>(&f), static_cast<QWidget*>(p.form2),
+                       static_cast<QWidget*>(p.form3), static_cast<QWidget*>(p.form4)}) {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        for (const QAbstractButton* b : w->findChildren<QAbstractButton*>()) {
+            if (b->window() != w || b->text().isEmpty()) continue;
+            const QString caption = QString(b->text()).remove('&');
+            QVERIFY2(b->fontMetrics().horizontalAdvance(caption) < b->width(),
+                     qPrintable(w->objectName() + "/" + b->objectName()));
+        }
+        for (const QLabel* l : w->findChildren<QLabel*>()) {
+            if (l->window() != w || l->text().isEmpty() || l->textFormat() == Qt::RichText)
+                continue;
+            for (const QString& line : l->text().split('\n'))
+                QVERIFY2(l->fontMetrics().horizontalAdvance(line) <= l->width(),
+                         qPrintable(w->objectName() + "/" + l->objectName()));
+            QVERIFY2(l->fontMetrics().lineSpacing() * (l->text().count('\n') + 1) <=
+                         l->height() + 2,
+                     qPrintable(w->objectName() + "/" + l->objectName()));
+        }
+        // No title is shortened either.
+        QVERIFY2(w->width() >= palette::TitleWidth(w->windowTitle(), w) ||
+                     w == static_cast<QWidget*>(p.form3),
+                 qPrintable(w->objectName()));
+        w->hide();
+    }
+    QVERIFY(p.form3->OKButton->y() >= p.form3->Mail2->geometry().bottom() + 6);
+
+    // A real box with a short text, as the program shows "Done!".
+    platform::QtBoxes real(&f);
+    int boxWidth = 0;
+    QTimer::singleShot(0, [&boxWidth] {
+        QWidget* box = nullptr;
+        QTRY_VERIFY((box = QApplication::activeModalWidget()));
+        boxWidth = box->width();
+        qobject_cast<QDialog*>(box)->done(0);
+    });
+    real.message("Done!");
+    QVERIFY2(boxWidth >= palette::TitleWidth(QApplication::applicationName(), &f),
+             qPrintable(QString::number(boxWidth)));
 }
 
 // Saves pictures of every window when LUMATONE_SCREENSHOTS names a folder, for a person to
