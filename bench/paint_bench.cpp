@@ -103,7 +103,13 @@ int main(int argc, char** argv) {
     options.timeline = &timeline;
     demo::ReadDemo(doc, path, options);
     timeline.finish(doc);
-    TTimelinePanel panel(timeline, [](int b) { return b % 1000 < 50; });
+    TTimelinePanel panel(timeline, [] {
+        // Every thousandth stretch of 50 blocks, as a scattered selection is.
+        TTimelinePanel::Ranges ranges;
+        for (int b = 0; b < 32501; b += 1000)
+            ranges.emplace_back(b, b + 49);
+        return ranges;
+    });
     panel.resize(1600, TTimelinePanel::kHeight);
     panel.setCurrent(16000);
     for (const char* what : {"timeline, all blocks", "timeline, zoomed"}) {

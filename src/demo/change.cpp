@@ -40,15 +40,34 @@ TMessageBlock& BlockAt(Document& doc, int block) {
     return *doc.blocks[static_cast<std::size_t>(block)].block;
 }
 
+// Beyond this many messages, what removed blocks hold is reckoned from their items' counts.
+constexpr std::int64_t kCountedExactly = 1000000;
+
+// Heap bytes of taken blocks: exact, every record with its bytes, up to kCountedExactly
+// messages; beyond that each record and one short message's bytes per block (a loaded block
+// holds those of its time message), so that removing most of a long demo does not walk its tens
+// of millions of records.
+std::size_t HeldBytes(const std::vector<BlockItem>& items) {
+    std::int64_t messages = 0;
+    for (const BlockItem& item : items)
+        messages += item.messages;
+    std::size_t n = items.capacity() * sizeof(BlockItem);
+    for (const BlockItem& item : items) {
+        n += item.text.capacity() + sizeof(TMessageBlock);
+        n += messages <= kCountedExactly
+                 ? ChainBytes(*item.block)
+                 : static_cast<std::size_t>(item.messages + 1) * sizeof(TMsg) + recordpool::kSlot;
+    }
+    return n;
+}
+
 // Blocks taken out at indices and given back at the same indices.
 class BlockRemoval final : public Change {
   public:
     BlockRemoval(const std::string& verb, std::vector<int> indices, std::vector<BlockItem> taken)
         : name_(Counted(verb, indices.size(), "block")), indices_(std::move(indices)),
           taken_(std::move(taken)) {
-        size_ = indices_.capacity() * sizeof(int) + taken_.capacity() * sizeof(BlockItem);
-        for (const BlockItem& item : taken_)
-            size_ += item.text.capacity() + sizeof(TMessageBlock) + ChainBytes(*item.block);
+        size_ = indices_.capacity() * sizeof(int) + HeldBytes(taken_);
     }
     std::string name() const override { return name_; }
     std::size_t size() const override { return size_; }
@@ -144,11 +163,11 @@ class MessageInsertion final : public Change {
     std::size_t size() const override { return sizeof(MessageInsertion); }
 
     EditResult undo(Document& doc) override {
-        held_ = UnlinkAt(BlockAt(doc, block_), row_);
+        held_ = UnlinkAt(doc, block_, row_);
         return Shown(block_, -1);
     }
     EditResult redo(Document& doc) override {
-        LinkAt(BlockAt(doc, block_), row_, std::move(held_));
+        LinkAt(doc, block_, row_, std::move(held_));
         return Shown(block_, row_);
     }
 
@@ -169,11 +188,11 @@ class MessageRemoval final : public Change {
     std::size_t size() const override { return size_; }
 
     EditResult undo(Document& doc) override {
-        LinkAt(BlockAt(doc, block_), row_, std::move(held_));
+        LinkAt(doc, block_, row_, std::move(held_));
         return Shown(block_, row_);
     }
     EditResult redo(Document& doc) override {
-        held_ = UnlinkAt(BlockAt(doc, block_), row_);
+        held_ = UnlinkAt(doc, block_, row_);
         return Shown(block_, -1);
     }
 

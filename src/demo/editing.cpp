@@ -281,6 +281,20 @@ void InsertBlocks(BlockList& list, int after, std::vector<BlockItem> items) {
                 std::make_move_iterator(items.end()));
 }
 
+bool LinkAt(Document& doc, int block, int row, std::unique_ptr<TMsg> msg) {
+    BlockItem& item = doc.blocks[static_cast<std::size_t>(block)];
+    if (!LinkAt(*item.block, row, std::move(msg))) return false;
+    ++item.messages;
+    return true;
+}
+
+std::unique_ptr<TMsg> UnlinkAt(Document& doc, int block, int row) {
+    BlockItem& item = doc.blocks[static_cast<std::size_t>(block)];
+    std::unique_ptr<TMsg> out = UnlinkAt(*item.block, row);
+    if (out) --item.messages;
+    return out;
+}
+
 bool BeginInsert(Document& doc, const Selection& sel) {
     if (sel.focus != Focus::MessageView || !RecordOfRow(doc, sel)) return false;
     doc.Modified = true;
@@ -293,7 +307,7 @@ EditResult InsertMessage(Document& doc, const Selection& sel, std::unique_ptr<TM
     TMessageBlock& block = CurrentBlock(doc, sel);
     int row = InsertionRow(block, sel.messageRow);
     r.record = msg.get();
-    LinkAt(block, row, std::move(msg));
+    LinkAt(doc, sel.currentBlock, row, std::move(msg));
     SetModified(doc, r);
     // The view is rebuilt as a click on the block does: no row selected, CurMsg 0.
     Rebuild(r, sel.currentBlock, -1);
@@ -356,7 +370,7 @@ EditResult CutItems(Document& doc, Clipboard& clip, const Selection& sel) {
         clip.ClipList.push_back(std::move(copy));
         clip.ClipHoldsMsg = true;
         r.change = MessageRemoved("Cut", sel.currentBlock, sel.messageRow,
-                                  UnlinkAt(CurrentBlock(doc, sel), sel.messageRow));
+                                  UnlinkAt(doc, sel.currentBlock, sel.messageRow));
         Rebuild(r, sel.currentBlock, -1);
     } else {
         return r;
@@ -386,7 +400,8 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
         }
         std::vector<BlockItem> items;
         for (const ClipEntry& e : clip.ClipList)
-            items.push_back({e.text, CopyBlock(*e.block)});
+            items.push_back(
+                {e.text, CopyBlock(*e.block), static_cast<std::int64_t>(MessageCount(*e.block))});
         r.blocks.insertedAt = sel.currentBlock + 1;
         r.blocks.insertedCount = static_cast<int>(items.size());
         InsertBlocks(doc.blocks, sel.currentBlock, std::move(items));
@@ -415,7 +430,7 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
         }
         std::unique_ptr<TMsg> copy = CopyMsg(*held);
         r.record = copy.get();
-        LinkAt(block, at, std::move(copy));
+        LinkAt(doc, sel.currentBlock, at, std::move(copy));
         SetModified(doc, r);
         Rebuild(r, sel.currentBlock, -1);
         r.change = MessageInserted("Paste", sel.currentBlock, at);
@@ -446,7 +461,7 @@ EditResult DeleteItems(Document& doc, const Selection& sel) {
         }
         SetModified(doc, r);
         r.change = MessageRemoved("Delete", sel.currentBlock, sel.messageRow,
-                                  UnlinkAt(CurrentBlock(doc, sel), sel.messageRow));
+                                  UnlinkAt(doc, sel.currentBlock, sel.messageRow));
         Rebuild(r, sel.currentBlock, -1);
     }
     return r;

@@ -60,6 +60,10 @@ bool LinkAt(TMessageBlock& block, int row, std::unique_ptr<TMsg> msg);
 // Unlinks the record at row (not the terminator), clears its next and subtracts its len from
 // the block's len. Null when row is the terminator's or out of range.
 std::unique_ptr<TMsg> UnlinkAt(TMessageBlock& block, int row);
+
+// The same on the block at index block of doc, keeping its item's message count.
+bool LinkAt(Document& doc, int block, int row, std::unique_ptr<TMsg> msg);
+std::unique_ptr<TMsg> UnlinkAt(Document& doc, int block, int row);
 // Where Insert Msg puts a new message when selectedRow is selected: in front of it for rows
 // 1 and up, second for row 0, first in a block that holds only the terminator.
 int InsertionRow(const TMessageBlock& block, int selectedRow);

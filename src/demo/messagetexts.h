@@ -54,7 +54,10 @@ class MessageTexts {
     std::string workFile_;
     char decimalSeparator_;
     std::unique_ptr<InFile> work_;
-    Bytes buf_;
+    // A stretch of the work file from winStart_: the messages of block after block are cut out
+    // of it, with one read for many of them.
+    Bytes window_;
+    std::int64_t winStart_ = 0;
     Text text_;
 };
 

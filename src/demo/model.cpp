@@ -419,6 +419,13 @@ std::int64_t ChainLength(const TMessageBlock& block) {
     return sum;
 }
 
+std::int64_t MessageTotal(const BlockList& blocks) {
+    std::int64_t n = 0;
+    for (const BlockItem& item : blocks)
+        n += item.messages;
+    return n;
+}
+
 std::size_t MessageCount(const TMessageBlock& block) {
     std::size_t n = 0;
     for (const TMsg* r = block.m.get(); r && r->next; r = r->next.get())

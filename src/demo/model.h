@@ -254,10 +254,13 @@ struct TMessageBlock {
     }
 };
 
-// A block in a list: the list text ("block 12" at load time, never renumbered) and the block.
+// A block in a list: the list text ("block 12" at load time, never renumbered), the block, and
+// the number of its messages (terminator excluded), kept by whatever links or unlinks one, so
+// that the counts of a long demo are had without walking its chains.
 struct BlockItem {
     std::string text;
     std::unique_ptr<TMessageBlock> block;
+    std::int64_t messages = 0;
 };
 
 using BlockList = std::vector<BlockItem>;
@@ -299,5 +302,8 @@ std::int64_t ChainLength(const TMessageBlock& block);
 
 // Number of records in a chain, terminator excluded.
 std::size_t MessageCount(const TMessageBlock& block);
+
+// The messages of every block, from the items' counts.
+std::int64_t MessageTotal(const BlockList& blocks);
 
 } // namespace demo

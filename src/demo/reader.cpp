@@ -147,11 +147,12 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
         std::memcpy(block.angles.data(), header + 4, 12);
         block.protocol = protocol;
         doc.blocks.push_back(std::move(item));
+        std::int64_t& counted = doc.blocks.back().messages;
         ++B;
 
         TMsg* tail = block.m.get();
         std::size_t O = 0;
-        if (options.timeline) options.timeline->beginBlock();
+        if (options.timeline) options.timeline->beginBlock(block);
         while (O < static_cast<std::size_t>(len)) {
             if (O >= avail) {
                 block.len = static_cast<std::int32_t>(O);
@@ -174,6 +175,7 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
                            dataStart + static_cast<std::int64_t>(O));
             }
             ++N;
+            ++counted;
             tail->kind = p[0];
             tail->len = L.len;
             tail->pos = dataStart + static_cast<std::int64_t>(O);

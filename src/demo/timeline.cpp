@@ -93,6 +93,7 @@ bool EventByName(std::string_view name, EventKind& kind) {
 
 TimelineBlock BlockTimeline(const TMessageBlock& block, MessageTexts& texts) {
     TimelineBlock b;
+    b.block = &block;
     Protocol protocol = block.protocol;
     for (const TMsg* r = block.m.get(); r->next; r = r->next.get()) {
         const std::uint8_t mark = Timeline::kEventOf[static_cast<unsigned>(r->kind) & 0xFFu];
@@ -119,6 +120,7 @@ TimelineBlock BlockTimeline(const TMessageBlock& block, MessageTexts& texts) {
 
 void Timeline::build(const Document& doc) {
     MessageTexts texts(doc);
+    removed_.clear();
     blocks_.clear();
     blocks_.reserve(doc.blocks.size());
     for (const BlockItem& item : doc.blocks)
@@ -136,6 +138,7 @@ void Timeline::finish(const Document& doc) {
 
 void Timeline::clear() {
     blocks_.clear();
+    removed_.clear();
     usualStep_ = 0;
 }
 
@@ -156,15 +159,21 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
         return build(doc);
     }
     MessageTexts texts(doc);
-    // The removed entries go in one pass, however many there are.
+    std::vector<TimelineBlock> stash = std::move(removed_);
+    removed_.clear();
+    // The removed entries go in one pass, however many there are, and are kept for an undo.
     if (!c.removed.empty()) {
         std::vector<bool> gone(blocks_.size(), false);
         for (int at : c.removed)
             if (at >= 0 && static_cast<std::size_t>(at) < blocks_.size())
                 gone[static_cast<std::size_t>(at)] = true;
+        removed_.reserve(c.removed.size());
         std::size_t kept = 0;
         for (std::size_t i = 0; i < blocks_.size(); ++i) {
-            if (gone[i]) continue;
+            if (gone[i]) {
+                removed_.push_back(std::move(blocks_[i]));
+                continue;
+            }
             if (kept != i) blocks_[kept] = std::move(blocks_[i]);
             ++kept;
         }
@@ -186,7 +195,7 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
         // merged in one pass.
         std::vector<TimelineBlock> merged;
         merged.reserve(blocks_.size() + c.restored.size());
-        std::size_t from = 0;
+        std::size_t from = 0, k = 0;
         for (int at : c.restored) {
             const auto i = static_cast<std::size_t>(at);
             if (i < merged.size() || i >= doc.blocks.size()) return build(doc);
@@ -194,7 +203,12 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
                 if (from >= blocks_.size()) return build(doc);
                 merged.push_back(std::move(blocks_[from++]));
             }
-            merged.push_back(BlockTimeline(*doc.blocks[i].block, texts));
+            const TMessageBlock* block = doc.blocks[i].block.get();
+            if (k < stash.size() && stash[k].block == block)
+                merged.push_back(std::move(stash[k]));
+            else
+                merged.push_back(BlockTimeline(*block, texts));
+            ++k;
         }
         while (from < blocks_.size())
             merged.push_back(std::move(blocks_[from++]));

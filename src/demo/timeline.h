@@ -62,6 +62,9 @@ struct TimelineBlock {
     std::uint32_t events = 0; // EventBit of each kind present
     std::uint8_t anomalies = 0;
     std::vector<TimelineEvent> list; // in message order
+    // The block it was made of: the entries of removed blocks are known again by it when an
+    // undo puts the blocks back.
+    const TMessageBlock* block = nullptr;
 };
 
 class MessageTexts;
@@ -83,7 +86,10 @@ class Timeline {
     // under), endBlock; then
     // finish, which adds what the steps missed (a load that stopped inside a block) and checks
     // the clocks.
-    void beginBlock() { current_ = {}; }
+    void beginBlock(const TMessageBlock& block) {
+        current_ = {};
+        current_.block = &block;
+    }
     void note(const std::uint8_t* bytes, const TMsg& record, const Protocol& protocol) {
         // Most messages make no event: one lookup sends them away.
         if (kEventOf[bytes[0]] != kNoEvent) noteEvent(bytes, record, protocol);
@@ -118,6 +124,9 @@ class Timeline {
     double gapFactor_;
     double usualStep_ = 0;
     std::vector<TimelineBlock> blocks_;
+    // The entries of the blocks the last follow removed, in their order: an undo that restores
+    // those very blocks next takes them back instead of making them again.
+    std::vector<TimelineBlock> removed_;
 };
 
 } // namespace demo

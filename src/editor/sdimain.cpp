@@ -134,8 +134,11 @@ void TSDIAppForm::CreateControls() {
     // the program's forms.
     TimelinePanel = new TTimelinePanel(
         timeline,
-        [this](int block) {
-            return ListBox2->selectionModel()->isRowSelected(block, QModelIndex());
+        [this] {
+            TTimelinePanel::Ranges ranges;
+            for (const QItemSelectionRange& r : ListBox2->selectionModel()->selection())
+                ranges.emplace_back(r.top(), r.bottom());
+            return ranges;
         },
         client_);
     connect(TimelinePanel, &TTimelinePanel::blockClicked, this, [this](int b) { GoToBlock(b); });
@@ -337,10 +340,14 @@ int TSDIAppForm::CurrentBlockRow() const {
 }
 
 std::vector<int> TSDIAppForm::SelectedBlockRows() const {
+    // From the selection's ranges: a long demo's "all but one" is two ranges, not hundreds of
+    // thousands of indexes.
     std::vector<int> rows;
-    for (const QModelIndex& i : ListBox2->selectionModel()->selectedRows())
-        rows.push_back(i.row());
+    for (const QItemSelectionRange& range : ListBox2->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.push_back(r);
     std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 
@@ -738,9 +745,7 @@ void TSDIAppForm::UpdateStatus() {
     // The load text stays until the document changes; then the counts follow every change.
     if (documentName_.isEmpty() || history.version() == countedVersion_) return;
     countedVersion_ = history.version();
-    std::int64_t messages = 0;
-    for (const demo::BlockItem& item : doc.blocks)
-        messages += static_cast<std::int64_t>(demo::MessageCount(*item.block));
+    const std::int64_t messages = demo::MessageTotal(doc.blocks);
     StatusBar->showMessage(QString("%1: %2 blocks, %3 msgs - Protocol: %4")
                                .arg(statusName_)
                                .arg(doc.blocks.size())

@@ -46,7 +46,7 @@ const QColor kFault(230, 0, 0);
 
 } // namespace
 
-TTimelinePanel::TTimelinePanel(const demo::Timeline& timeline, std::function<bool(int)> selected,
+TTimelinePanel::TTimelinePanel(const demo::Timeline& timeline, std::function<Ranges()> selected,
                                QWidget* parent)
     : QWidget(parent), timeline_(timeline), selected_(std::move(selected)) {
     setObjectName("Timeline");
@@ -155,7 +155,6 @@ void TTimelinePanel::paintEvent(QPaintEvent*) {
             col.events |= t.events;
             col.faults |= t.anomalies;
             col.current = col.current || b == current_;
-            col.selected = col.selected || (selected_ && selected_(b));
             if (t.hasTime) {
                 col.lo = col.timed ? std::min(col.lo, t.time) : t.time;
                 col.hi = col.timed ? std::max(col.hi, t.time) : t.time;
@@ -166,6 +165,19 @@ void TTimelinePanel::paintEvent(QPaintEvent*) {
             }
         }
     }
+
+    // The selection by its ranges: the columns each one covers.
+    if (selected_)
+        for (const auto& [from, to] : selected_()) {
+            if (to < first_ || from >= first_ + n) continue;
+            const auto column = [&](int b) {
+                return static_cast<int>(static_cast<long long>(b - first_) * width / n);
+            };
+            const int c0 = std::clamp(column(std::max(from, first_)), 0, width - 1);
+            const int c1 = std::clamp(column(std::min(to, first_ + n - 1)), 0, width - 1);
+            for (int c = c0; c <= c1; ++c)
+                cols[static_cast<std::size_t>(c)].selected = true;
+        }
 
     QColor selection = pal.color(QPalette::Highlight);
     selection.setAlpha(70);

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace demo {
@@ -17,8 +18,10 @@ class Timeline;
 class TTimelinePanel final : public QWidget {
     Q_OBJECT
   public:
-    // selected tells whether a block is selected in the block list.
-    TTimelinePanel(const demo::Timeline& timeline, std::function<bool(int)> selected,
+    // The blocks selected in the block list, as ranges of first and last block (inclusive).
+    using Ranges = std::vector<std::pair<int, int>>;
+    // selected gives the block list's selection when the panel is drawn.
+    TTimelinePanel(const demo::Timeline& timeline, std::function<Ranges()> selected,
                    QWidget* parent = nullptr);
 
     void setCurrent(int block);
@@ -58,7 +61,7 @@ class TTimelinePanel final : public QWidget {
     QString tooltipFor(int block) const;
 
     const demo::Timeline& timeline_;
-    std::function<bool(int)> selected_;
+    std::function<Ranges()> selected_;
     int current_ = -1;
     int first_ = 0;
     int count_ = 0;    // 0: every block

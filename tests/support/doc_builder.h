@@ -77,7 +77,8 @@ inline demo::Document MakeDocument(const std::vector<BlockMessages>& blocks,
         block->m = std::move(head);
         Bytes whole = Cat({I32(block->len), F32(1.5f), F32(-2.25f), F32(90.0f), body});
         file.insert(file.end(), whole.begin(), whole.end());
-        doc.blocks.push_back({"block " + std::to_string(b), std::move(block)});
+        doc.blocks.push_back({"block " + std::to_string(b), std::move(block),
+                              static_cast<std::int64_t>(blocks[b].size())});
     }
     if (!workFile.empty()) {
         WriteFile(workFile, file);
@@ -140,6 +141,10 @@ inline std::string DocumentProblem(const demo::Document& doc) {
     for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
         if (!doc.blocks[i].block) return "item " + std::to_string(i) + " has no block";
         std::string p = BlockProblem(*doc.blocks[i].block);
+        if (p.empty() && static_cast<std::size_t>(doc.blocks[i].messages) !=
+                             demo::MessageCount(*doc.blocks[i].block))
+            p = "its item counts " + std::to_string(doc.blocks[i].messages) + " messages, not " +
+                std::to_string(demo::MessageCount(*doc.blocks[i].block));
         if (!p.empty()) return "item " + std::to_string(i) + " (" + doc.blocks[i].text + "), " + p;
     }
     return "";
