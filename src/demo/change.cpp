@@ -73,18 +73,18 @@ class BlockRemoval final : public Change {
     std::size_t size() const override { return size_; }
 
     EditResult undo(Document& doc) override {
-        // One pass that merges the held items back in, however scattered they were.
-        BlockList merged;
-        merged.reserve(doc.blocks.size() + taken_.size());
-        std::size_t kept = 0, back = 0;
-        for (std::size_t i = 0; i < doc.blocks.size() + taken_.size(); ++i) {
-            if (back < indices_.size() && static_cast<std::size_t>(indices_[back]) == i)
-                merged.push_back(std::move(taken_[back++]));
+        // One pass from the back that merges the held items in place, however scattered they
+        // were.
+        std::size_t kept = doc.blocks.size(), back = taken_.size();
+        doc.blocks.resize(kept + back);
+        for (std::size_t i = doc.blocks.size(); i-- > 0 && back > 0;) {
+            if (static_cast<std::size_t>(indices_[back - 1]) == i)
+                doc.blocks[i] = std::move(taken_[--back]);
             else
-                merged.push_back(std::move(doc.blocks[kept++]));
+                doc.blocks[i] = std::move(doc.blocks[--kept]);
         }
-        doc.blocks = std::move(merged);
         taken_.clear();
+        taken_.shrink_to_fit();
         EditResult r = Shown(indices_.front(), -1);
         r.blocks.restored = indices_;
         return r;

@@ -264,14 +264,18 @@ std::vector<BlockItem> RemoveBlocks(BlockList& list, const std::vector<int>& ind
     for (int i : indices)
         if (i >= 0 && static_cast<std::size_t>(i) < list.size())
             take[static_cast<std::size_t>(i)] = true;
-    // One pass that keeps the survivors in order gives the same result as removing each
+    // One pass that moves the survivors up in place gives the same result as removing each
     // selected item in turn, without moving the rest of a long list once per removed item.
     std::vector<BlockItem> taken;
-    BlockList kept;
-    kept.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i)
-        (take[i] ? taken : kept).push_back(std::move(list[i]));
-    list = std::move(kept);
+    taken.reserve(indices.size());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (take[i])
+            taken.push_back(std::move(list[i]));
+        else if (kept++ != i)
+            list[kept - 1] = std::move(list[i]);
+    }
+    list.resize(kept);
     return taken;
 }
 

@@ -35,6 +35,14 @@ bool ContainsLowered(std::string_view text, std::string_view lowered, bool ignor
     return ignoreColours ? found(LowerPlainByte) : found(LowerByte);
 }
 
+namespace {
+// Entity updates, most of a demo's messages, read "updateentity E B" (B may be negative): a text
+// with any other character is in none of them, and they are then passed over unread.
+bool CouldBeInEntityText(std::string_view lowered) {
+    return lowered.find_first_not_of("updateentity 0123456789-") == std::string_view::npos;
+}
+} // namespace
+
 FindResult FindStep(const Document& doc, std::string_view text, int CurBlock, int CurMsg,
                     std::size_t selectedBlocks, bool ignoreColours) {
     FindResult result;
@@ -42,11 +50,13 @@ FindResult FindStep(const Document& doc, std::string_view text, int CurBlock, in
     const std::string needle = LowerAZ(ignoreColours ? WithoutColour(text) : std::string(text));
     if (!needle.empty()) {
         MessageTexts texts(doc);
+        const bool entities = CouldBeInEntityText(needle);
+        const auto wanted = [entities](const TMsg& r) { return entities || r.kind < 128; };
         const std::size_t first = static_cast<std::size_t>(std::max(CurBlock, 0));
         for (std::size_t k = first; k < doc.blocks.size(); ++k) {
             const int start = k == first && CurBlock >= 0 ? std::max(CurMsg, 0) : 0;
             int row = 0, hit = -1;
-            texts.forEach(*doc.blocks[k].block, [&](const TMsg&, std::string_view t) {
+            texts.forEachWanted(*doc.blocks[k].block, wanted, [&](const TMsg&, std::string_view t) {
                 if (hit < 0 && row >= start && ContainsLowered(t, needle, ignoreColours)) hit = row;
                 ++row;
             });

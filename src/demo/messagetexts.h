@@ -46,6 +46,25 @@ class MessageTexts {
         }
     }
 
+    // The same, where fn(record, text) is called only for the records wanted(record) takes; the
+    // others are passed over unread (fn(record, {}) for them, so that rows can be counted).
+    // Serverinfos are always read.
+    template <typename Want, typename Fn>
+    void forEachWanted(const TMessageBlock& block, Want&& wanted, Fn&& fn) {
+        Protocol protocol = block.protocol;
+        for (const TMsg* r = block.m.get(); !r->isTerminator(); r = r->next.get()) {
+            if (r->kind != kind::Serverinfo && !wanted(*r)) {
+                fn(*r, std::string_view());
+                continue;
+            }
+            const std::span<const std::uint8_t> b = bytes(*r);
+            SetDisplayText(text_, b.data(), b.size(), protocol, decimalSeparator_);
+            fn(*r, text_.view());
+            if (r->kind == kind::Serverinfo)
+                if (const auto p = ServerinfoProtocol(b.data(), b.size())) protocol = *p;
+        }
+    }
+
     // The text of one record of block's chain (the walk above up to it); empty for the
     // terminator or a record that is not in the chain.
     std::string of(const TMessageBlock& block, const TMsg& record);

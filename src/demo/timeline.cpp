@@ -192,27 +192,28 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
     }
     if (!c.restored.empty()) {
         // Restored blocks come back at their old places, given in ascending order: the list is
-        // merged in one pass.
-        std::vector<TimelineBlock> merged;
-        merged.reserve(blocks_.size() + c.restored.size());
-        std::size_t from = 0, k = 0;
-        for (int at : c.restored) {
-            const auto i = static_cast<std::size_t>(at);
-            if (i < merged.size() || i >= doc.blocks.size()) return build(doc);
-            while (merged.size() < i) {
-                if (from >= blocks_.size()) return build(doc);
-                merged.push_back(std::move(blocks_[from++]));
+        // merged in place in one pass from the back. The entries of the blocks the last follow
+        // removed are those blocks' own when they come back in the same order.
+        const std::size_t n = c.restored.size();
+        if (blocks_.size() + n != doc.blocks.size() ||
+            static_cast<std::size_t>(c.restored.back()) >= doc.blocks.size())
+            return build(doc);
+        const bool stashed = stash.size() == n;
+        std::size_t kept = blocks_.size(), back = n;
+        blocks_.resize(kept + n);
+        for (std::size_t i = blocks_.size(); i-- > 0 && back > 0;) {
+            if (static_cast<std::size_t>(c.restored[back - 1]) != i) {
+                if (kept == 0) return build(doc);
+                blocks_[i] = std::move(blocks_[--kept]);
+                continue;
             }
+            --back;
             const TMessageBlock* block = doc.blocks[i].block.get();
-            if (k < stash.size() && stash[k].block == block)
-                merged.push_back(std::move(stash[k]));
+            if (stashed && stash[back].block == block)
+                blocks_[i] = std::move(stash[back]);
             else
-                merged.push_back(BlockTimeline(*block, texts));
-            ++k;
+                blocks_[i] = BlockTimeline(*block, texts);
         }
-        while (from < blocks_.size())
-            merged.push_back(std::move(blocks_[from++]));
-        blocks_ = std::move(merged);
     }
     if (blocks_.size() != doc.blocks.size()) return build(doc);
     recheck();

@@ -124,6 +124,28 @@ TEST(Find, TerminatorIsNeverLookedAt) {
     EXPECT_EQ(s.step("needle"), kNone);
 }
 
+// Entity updates are searched when the text could be in theirs ("updateentity E B"), also as
+// a piece of one, a negative flags number included, and passed over otherwise.
+TEST(Find, EntityUpdatesAreFoundByTheirTexts) {
+    // Entity 7 with flags 0x8001 (-32767 as a signed 16-bit number) and entity 9 with flags 0.
+    const demo::Document doc =
+        MakeDocument({{Print("7 -3")}, {{0x81, 0x80, 7}, Print("x")}, {Entity(9)}});
+    const struct {
+        const char* text;
+        std::vector<Hit> hits;
+    } cases[] = {
+        {"updateentity", {{1, 0}, {2, 0}, kNone}},
+        {"ENTITY 7 -32767", {{1, 0}, kNone}},
+        {"7 -3", {{0, 0}, {1, 0}, kNone}},
+        {"y 9 0", {{2, 0}, kNone}},
+        {"x", {{1, 1}, kNone}},
+    };
+    for (const auto& c : cases) {
+        Searcher s{doc};
+        EXPECT_EQ(s.steps(c.text, static_cast<int>(c.hits.size())), c.hits) << c.text;
+    }
+}
+
 TEST(Find, SeveralSelectedBlocksAreDeselectedFirst) {
     demo::Document doc = Demo();
     for (std::size_t selected : {0u, 1u, 2u, 5u}) {
