@@ -137,6 +137,7 @@ void Timeline::finish(const Document& doc) {
 }
 
 void Timeline::clear() {
+    ++version_;
     blocks_.clear();
     removed_.clear();
     usualStep_ = 0;
@@ -229,6 +230,7 @@ bool Timeline::firstTime(float& t) const {
 }
 
 void Timeline::recheck() {
+    ++version_;
     std::vector<double> steps;
     steps.reserve(blocks_.size());
     bool seen = false;

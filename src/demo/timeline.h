@@ -105,6 +105,8 @@ class Timeline {
     void refresh(const Document& doc, std::size_t index);
 
     const std::vector<TimelineBlock>& blocks() const { return blocks_; }
+    // Grows with every change of the entries, so that a view can keep what it made of them.
+    std::uint64_t version() const { return version_; }
     // The median of the positive steps between the clocks of consecutive timed blocks; 0 when
     // there is none.
     double usualStep() const { return usualStep_; }
@@ -127,6 +129,7 @@ class Timeline {
     // The entries of the blocks the last follow removed, in their order: an undo that restores
     // those very blocks next takes them back instead of making them again.
     std::vector<TimelineBlock> removed_;
+    std::uint64_t version_ = 0;
 };
 
 } // namespace demo

@@ -102,17 +102,48 @@ int TTimelinePanel::xOf(int block) const {
            static_cast<int>((static_cast<double>(block - first_) + 0.5) * plot.width() / n);
 }
 
+const TTimelinePanel::Columns& TTimelinePanel::columns(int width) const {
+    Columns& c = columns_;
+    const int n = countShown();
+    if (c.version == timeline_.version() && c.first == first_ && c.count == n && c.width == width)
+        return c;
+    const auto& blocks = timeline_.blocks();
+    c = Columns{timeline_.version(), first_, n, width, {}, 0, 0, 0, false};
+    for (const demo::TimelineBlock& b : blocks)
+        c.present |= b.events;
+    if (width <= 0 || n <= 0) return c;
+    c.cols.assign(static_cast<std::size_t>(width), Column{});
+    for (int x = 0; x < width; ++x) {
+        const int b0 = first_ + static_cast<int>(static_cast<long long>(x) * n / width);
+        const int b1 =
+            std::max(b0 + 1, first_ + static_cast<int>(static_cast<long long>(x + 1) * n / width));
+        Column& col = c.cols[static_cast<std::size_t>(x)];
+        for (int b = b0; b < b1 && b < static_cast<int>(blocks.size()); ++b) {
+            const demo::TimelineBlock& t = blocks[static_cast<std::size_t>(b)];
+            col.events |= t.events;
+            col.faults |= t.anomalies;
+            if (t.hasTime) {
+                col.lo = col.timed ? std::min(col.lo, t.time) : t.time;
+                col.hi = col.timed ? std::max(col.hi, t.time) : t.time;
+                col.timed = true;
+                c.lo = c.any ? std::min(c.lo, t.time) : t.time;
+                c.hi = c.any ? std::max(c.hi, t.time) : t.time;
+                c.any = true;
+            }
+        }
+    }
+    return c;
+}
+
 void TTimelinePanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& pal = palette();
     const QRect plot = plotRect();
-    const auto& blocks = timeline_.blocks();
     const int n = countShown();
+    const Columns& shown = columns(plot.width());
 
     // The legend: the kinds this demo has, and the faults.
-    std::uint32_t present = 0;
-    for (const demo::TimelineBlock& b : blocks)
-        present |= b.events;
+    const std::uint32_t present = shown.present;
     int x = kMargin;
     QFont small = font();
     small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.8));
@@ -135,55 +166,27 @@ void TTimelinePanel::paintEvent(QPaintEvent*) {
                       plot.height() - kFaultStrip - kMarks - 2);
     const int marksTop = plot.bottom() - kMarks + 1;
 
-    // One column per pixel: what its blocks hold together.
-    struct Column {
-        std::uint32_t events = 0;
-        std::uint8_t faults = 0;
-        bool timed = false, selected = false, current = false;
-        float lo = 0, hi = 0;
+    const std::vector<Column>& cols = shown.cols;
+    const float lo = shown.lo, hi = shown.hi;
+    // The column of a shown block: the one whose stretch of blocks holds it.
+    const auto columnOf = [&](int b) {
+        for (int c = std::clamp(static_cast<int>(static_cast<long long>(b - first_) * width / n), 0,
+                                width - 1);
+             c >= 0; --c)
+            if (first_ + static_cast<int>(static_cast<long long>(c) * n / width) <= b) return c;
+        return 0;
     };
-    std::vector<Column> cols(static_cast<std::size_t>(width));
-    float lo = 0, hi = 0;
-    bool any = false;
-    for (int c = 0; c < width; ++c) {
-        const int b0 = first_ + static_cast<int>(static_cast<long long>(c) * n / width);
-        const int b1 =
-            std::max(b0 + 1, first_ + static_cast<int>(static_cast<long long>(c + 1) * n / width));
-        Column& col = cols[static_cast<std::size_t>(c)];
-        for (int b = b0; b < b1 && b < static_cast<int>(blocks.size()); ++b) {
-            const demo::TimelineBlock& t = blocks[static_cast<std::size_t>(b)];
-            col.events |= t.events;
-            col.faults |= t.anomalies;
-            col.current = col.current || b == current_;
-            if (t.hasTime) {
-                col.lo = col.timed ? std::min(col.lo, t.time) : t.time;
-                col.hi = col.timed ? std::max(col.hi, t.time) : t.time;
-                col.timed = true;
-                lo = any ? std::min(lo, t.time) : t.time;
-                hi = any ? std::max(hi, t.time) : t.time;
-                any = true;
-            }
-        }
-    }
 
     // The selection by its ranges: the columns each one covers.
+    QColor selection = pal.color(QPalette::Highlight);
+    selection.setAlpha(70);
     if (selected_)
         for (const auto& [from, to] : selected_()) {
             if (to < first_ || from >= first_ + n) continue;
-            const auto column = [&](int b) {
-                return static_cast<int>(static_cast<long long>(b - first_) * width / n);
-            };
-            const int c0 = std::clamp(column(std::max(from, first_)), 0, width - 1);
-            const int c1 = std::clamp(column(std::min(to, first_ + n - 1)), 0, width - 1);
-            for (int c = c0; c <= c1; ++c)
-                cols[static_cast<std::size_t>(c)].selected = true;
+            const int c0 = columnOf(std::max(from, first_));
+            const int c1 = to + 1 < first_ + n ? std::max(c0, columnOf(to + 1) - 1) : width - 1;
+            p.fillRect(QRect(plot.left() + c0, plot.top(), c1 - c0 + 1, plot.height()), selection);
         }
-
-    QColor selection = pal.color(QPalette::Highlight);
-    selection.setAlpha(70);
-    for (int c = 0; c < width; ++c)
-        if (cols[static_cast<std::size_t>(c)].selected)
-            p.fillRect(QRect(plot.left() + c, plot.top(), 1, plot.height()), selection);
 
     // Clock faults at the top: backwards and gaps strong, blocks without a clock faint.
     for (int c = 0; c < width; ++c) {
@@ -223,12 +226,9 @@ void TTimelinePanel::paintEvent(QPaintEvent*) {
     }
 
     // The current block over everything.
-    for (int c = 0; c < width; ++c)
-        if (cols[static_cast<std::size_t>(c)].current) {
-            p.fillRect(QRect(plot.left() + c - 1, plot.top(), 3, plot.height()),
-                       pal.color(QPalette::Highlight));
-            break;
-        }
+    if (current_ >= first_ && current_ < first_ + n && current_ < total())
+        p.fillRect(QRect(plot.left() + columnOf(current_) - 1, plot.top(), 3, plot.height()),
+                   pal.color(QPalette::Highlight));
     if (hasFocus()) {
         p.setPen(QPen(pal.color(QPalette::Highlight), 1, Qt::DotLine));
         p.drawRect(rect().adjusted(0, 0, -1, -1));

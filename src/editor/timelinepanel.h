@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -60,8 +61,28 @@ class TTimelinePanel final : public QWidget {
     int total() const;
     QString tooltipFor(int block) const;
 
+    // What the blocks of one pixel column hold together.
+    struct Column {
+        std::uint32_t events = 0;
+        std::uint8_t faults = 0;
+        bool timed = false;
+        float lo = 0, hi = 0;
+    };
+    // The columns of the shown blocks, made again only when the timeline, the zoom or the width
+    // changed: a repaint of a long demo then costs its width, not its blocks.
+    struct Columns {
+        std::uint64_t version = ~std::uint64_t{0};
+        int first = -1, count = -1, width = -1;
+        std::vector<Column> cols;
+        std::uint32_t present = 0; // the event kinds of the whole demo
+        float lo = 0, hi = 0;      // the clock's range over the shown blocks
+        bool any = false;
+    };
+    const Columns& columns(int width) const;
+
     const demo::Timeline& timeline_;
     std::function<Ranges()> selected_;
+    mutable Columns columns_;
     int current_ = -1;
     int first_ = 0;
     int count_ = 0;    // 0: every block
