@@ -62,9 +62,9 @@ Timing Time(
     return {t.back(), t[t.size() / 2]};
 }
 
-void Line(const char* what, double ms, double target) {
-    std::printf("  %-44s %9.2f ms  (target <= %g ms)  %s\n", what, ms, target,
-                ms <= target ? "ok" : "MISSED");
+void Line(const char* what, const Timing& t, double target) {
+    std::printf("  %-40s %9.2f ms  (median %.2f; target <= %g ms)  %s\n", what, t.slowest, t.median,
+                target, t.slowest <= target ? "ok" : "MISSED");
 }
 
 } // namespace
@@ -195,15 +195,15 @@ int main(int argc, char** argv) {
                 load.median, runs);
     std::printf("Targets (the slowest of the runs):\n");
     const double ratio = load.median > 0 ? open.median / load.median : 0;
-    std::printf("  %-44s %9.2fx  (target <= 1.5x)  %s\n", "open / load of its work copy", ratio,
+    std::printf("  %-40s %9.2fx  (target <= 1.5x)  %s\n", "open / load of its work copy", ratio,
                 ratio <= 1.5 ? "ok" : "MISSED");
-    Line("scroll step of the block list", scroll.slowest, 50);
-    Line("click on a block", click.slowest, 50);
-    Line("repaint of the timeline", timeline.slowest, 50);
-    Line("Delete of all blocks but one", del.slowest, 50);
-    Line("Undo of it", undo.slowest, 50);
-    Line("Redo of it", redo.slowest, 50);
-    Line("Find from the first block to the last", find.slowest, 1000);
+    Line("scroll step of the block list", scroll, 50);
+    Line("click on a block", click, 50);
+    Line("repaint of the timeline", timeline, 50);
+    Line("Delete of all blocks but one", del, 50);
+    Line("Undo of it", undo, 50);
+    Line("Redo of it", redo, 50);
+    Line("Find from the first block to the last", find, 1000);
     if (afterDelete != 1 || foundAt != last.currentBlock) {
         std::fprintf(stderr,
                      "window_bench: the steps did not do what they should (%d blocks "

@@ -24,7 +24,7 @@ std::vector<int> ListOrder(const Document& doc, const std::vector<int>& indices)
     std::vector<int> out;
     for (int i : indices)
         if (ValidBlock(doc, i)) out.push_back(i);
-    std::sort(out.begin(), out.end());
+    if (!std::is_sorted(out.begin(), out.end())) std::sort(out.begin(), out.end());
     out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }

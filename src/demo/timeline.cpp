@@ -231,7 +231,8 @@ bool Timeline::firstTime(float& t) const {
 
 void Timeline::recheck() {
     ++version_;
-    std::vector<double> steps;
+    std::vector<double>& steps = steps_;
+    steps.clear();
     steps.reserve(blocks_.size());
     bool seen = false;
     float last = 0;

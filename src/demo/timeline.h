@@ -130,6 +130,7 @@ class Timeline {
     // those very blocks next takes them back instead of making them again.
     std::vector<TimelineBlock> removed_;
     std::uint64_t version_ = 0;
+    std::vector<double> steps_; // recheck's, kept for the next one
 };
 
 } // namespace demo

@@ -346,7 +346,7 @@ std::vector<int> TSDIAppForm::SelectedBlockRows() const {
     for (const QItemSelectionRange& range : ListBox2->selectionModel()->selection())
         for (int r = range.top(); r <= range.bottom(); ++r)
             rows.push_back(r);
-    std::sort(rows.begin(), rows.end());
+    if (!std::is_sorted(rows.begin(), rows.end())) std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
