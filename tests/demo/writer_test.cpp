@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include "demo/errors.h"
+#include "demo/messagetexts.h"
 #include "demo/reader.h"
+#include "demo/workfile.h"
 #include "support/demo_builder.h"
 #include "support/recorders.h"
 
@@ -88,6 +92,48 @@ TEST_F(WriterTest, RecordsWithDataNeedNoWorkFileBytes) {
         r->pos = 1 << 30; // far past the work file's end: must not be read
     }
     EXPECT_EQ(save("out.dem"), Demo("1", {Block({Disconnect(), Disconnect()})}));
+}
+
+// Records whose bytes lie past 4 GiB in the work file (a sparse file here) are copied, shown and
+// taken into the clipboard from there: offsets are 64-bit on every path.
+TEST_F(WriterTest, MessagesPastFourGibibytesAreReadWhereTheyAre) {
+    const std::int64_t at = (std::int64_t{5} << 30) + 7;
+    const Bytes print = Print("far"), stat = UpdateStat(2, 9);
+    {
+        std::ofstream f(work(), std::ios::binary);
+        f << "-1\n";
+        f.seekp(at);
+        f.write(reinterpret_cast<const char*>(print.data()),
+                static_cast<std::streamsize>(print.size()));
+        f.write(reinterpret_cast<const char*>(stat.data()),
+                static_cast<std::streamsize>(stat.size()));
+        ASSERT_TRUE(f.good()) << "no sparse file of 5 GiB here";
+    }
+    doc = demo::Document{};
+    doc.CDTrack = -1;
+    doc.WorkFileName = work();
+    auto block = std::make_unique<demo::TMessageBlock>();
+    demo::TMsg* tail = block->m.get();
+    std::int64_t pos = at;
+    for (const Bytes* m : {&print, &stat}) {
+        tail->kind = (*m)[0];
+        tail->len = static_cast<std::int32_t>(m->size());
+        tail->pos = pos;
+        pos += tail->len;
+        block->len += tail->len;
+        tail->next = std::make_unique<demo::TMsg>();
+        tail = tail->next.get();
+    }
+    doc.blocks.push_back({"block 0", std::move(block), 2});
+
+    EXPECT_EQ(save("out.dem"), Demo("-1", {Block({print, stat}, 0, 0, 0)}));
+    EXPECT_EQ(demo::BlockTexts(doc, *doc.blocks[0].block),
+              (std::vector<std::string>{"print \"far\"", "updatestat 2 9"}));
+    demo::TMsg* second = doc.blocks[0].block->m->next.get();
+    demo::OwnBytes({second}, work());
+    ASSERT_TRUE(second->data);
+    EXPECT_EQ(*second->data, stat);
+    fs::remove(work()); // 5 GiB of address, a few blocks of disk
 }
 
 TEST_F(WriterTest, SavingOverTheOpenedFileWorks) {
