@@ -462,7 +462,7 @@ void HeapVerdict(const Subject& subject, const std::string& suffix) {
     const auto messages = subject.load.messages;
     if (messages > 0)
         Verdict("heap per loaded message" + suffix,
-                static_cast<double>(memory.heap) / static_cast<double>(messages), 64, " B");
+                static_cast<double>(memory.heap) / static_cast<double>(messages), 40, " B");
     std::printf("  document heap %.1f MiB (record pool faulted in %.1f MiB), RSS growth %.1f MiB, "
                 "peak RSS growth %.1f MiB",
                 memory.heap / 1048576.0, memory.faultedIn / 1048576.0, memory.rss / 1048576.0,
@@ -580,7 +580,12 @@ int main(int argc, char** argv) {
         add("Walk", [](benchmark::State& s) { Walk<true>(s, setup.main); });
     else
         add("Walk", [](benchmark::State& s) { Walk<false>(s, setup.main); });
-    add("ReadDemo", [](benchmark::State& s) { ReadDemo(s, setup.main); });
+    // A warm load reuses the freed records' memory, as every Open after the first does: one load
+    // goes first untimed, which a long demo's few timed loads would not outweigh.
+    benchmark::RegisterBenchmark("ReadDemo", [](benchmark::State& s) { ReadDemo(s, setup.main); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinWarmUpTime(0.2);
     add("WriteDemo", WriteDemo);
     add("Timeline", BuildTimeline);
     add("Split", Split);
@@ -591,7 +596,11 @@ int main(int argc, char** argv) {
         add(Named("Copy", subject), [x](benchmark::State& s) { Copy(s, *x); });
         add(Named("DurableCopy", subject), [x](benchmark::State& s) { DurableCopy(s, *x); });
         add(Named("Walk", subject), [x](benchmark::State& s) { Walk<true>(s, *x); });
-        add(Named("ReadDemo", subject), [x](benchmark::State& s) { ReadDemo(s, *x); });
+        benchmark::RegisterBenchmark(Named("ReadDemo", subject).c_str(),
+                                     [x](benchmark::State& s) { ReadDemo(s, *x); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinWarmUpTime(0.2);
         add(Named("Compress", subject), [x](benchmark::State& s) { Compress(s, *x); });
     }
     bench::Collector collector;
