@@ -468,12 +468,16 @@ TEST_F(Cli, APartialLoadIsNeverSaved) {
     blocks[40000] = Block({Time(2), Nop(), {0}, Nop()});
     const Bytes original = Demo("-1", blocks);
     const std::string in = Write("long.dem", original);
+    std::vector<std::string> outs = {in, File("./long.dem"), File("part.dem")};
+#ifndef _WIN32
+    // Windows (and wine) make no symbolic link without a privilege.
     fs::create_symlink(in, File("link.dem"));
+    outs.push_back(File("link.dem"));
+#endif
     const std::vector<std::vector<std::string>> commands = {
         {"resave"}, {"edit", "--delete-messages", "nop"}, {"fixtime", "--method", "standardize"}};
     for (const auto& command : commands) {
-        for (const std::string& out :
-             {in, File("link.dem"), File("./long.dem"), File("part.dem")}) {
+        for (const std::string& out : outs) {
             std::vector<std::string> args = {command[0], in, out};
             args.insert(args.end(), command.begin() + 1, command.end());
             RunResult r = Run(args);
