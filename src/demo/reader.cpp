@@ -127,6 +127,9 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
         if (B == kMeasuredBlocks) {
             const std::int64_t expected = (S - P) / std::max<std::int64_t>(1, P / B) * 9 / 8;
             doc.blocks.reserve(doc.blocks.size() + static_cast<std::size_t>(expected) + 64);
+            if (options.timeline)
+                options.timeline->reserve(doc.blocks.size() + static_cast<std::size_t>(expected) +
+                                          64);
         }
         if (B % kProgressEvery == 0)
             Report(progress, "Parsing " + Num(P) + " of " + Num(S),

@@ -95,6 +95,8 @@ class Timeline {
         if (kEventOf[bytes[0]] != kNoEvent) noteEvent(bytes, record, protocol);
     }
     void endBlock() { blocks_.push_back(std::move(current_)); }
+    // Room for blocks entries in all, so that a long load does not move the entries it made.
+    void reserve(std::size_t blocks) { blocks_.reserve(blocks); }
     void finish(const Document& doc);
     void clear();
     // Follows a change the document went through (a command's or an undo's or redo's result):
