@@ -54,6 +54,16 @@ TEST_F(WriterTest, UneditedDemoIsWrittenBackByteForByte) {
     EXPECT_FALSE(progress.visible);
 }
 
+// Past 32000 blocks the bar keeps its range of 32000 and runs to it in proportion.
+TEST_F(WriterTest, ProgressOfALongDemoKeepsTheBarsRange) {
+    open(Demo("-1", std::vector<Bytes>(40000, Block({Nop()}))));
+    save("out.dem");
+    EXPECT_EQ(progress.maximum, 32000);
+    ASSERT_EQ(progress.updates.size(), 200u);
+    EXPECT_EQ(progress.updates.back(),
+              (std::pair<std::string, int>{"Writing 39800 of 40000", 39800 * 32000 / 40000}));
+}
+
 TEST_F(WriterTest, HeaderOnlyDemoAndPlainHeaderForm) {
     open({'-', '1', 10});
     EXPECT_EQ(save("a.dem"), (Bytes{'-', '1', 10}));
