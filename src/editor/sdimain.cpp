@@ -94,7 +94,8 @@ void TSDIAppForm::CreateControls() {
     ListBox2->setModel(BlockModel);
     ListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListBox2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // One row height for all rows: the view then lays out 32501 rows without asking each one.
+    // One row height for all rows: the view then lays out a long demo's rows without asking each
+    // one.
     ListBox2->setUniformItemSizes(true);
     ListBox2->setItemDelegate(new editor::FixedRowDelegate(kRowHeight, ListBox2));
 
