@@ -144,37 +144,29 @@ int main(int argc, char** argv) {
         s->select(all, QItemSelectionModel::ClearAndSelect);
         form->ListBox2->setFocus();
     };
-    auto repaintAll = [&] { form->repaint(); };
-    const Timing del = Time(
-        runs,
-        [&] {
-            form->Delete1->trigger();
-            repaintAll();
-        },
-        [&] {
-            if (form->ListBox2->model()->rowCount() != blocks) form->Undo1->trigger();
-            selectAllButOne();
-        });
+    // A menu command and the window's repaint after it, with prepare before each run.
+    auto command = [&](QAction* action, const std::function<void()>& prepare) {
+        return Time(
+            runs,
+            [&] {
+                action->trigger();
+                form->repaint();
+            },
+            prepare);
+    };
+    const auto whole = [&] { return form->ListBox2->model()->rowCount() == blocks; };
+    const Timing del = command(form->Delete1, [&] {
+        if (!whole()) form->Undo1->trigger();
+        selectAllButOne();
+    });
     const int afterDelete = form->ListBox2->model()->rowCount();
-    const Timing undo = Time(
-        runs,
-        [&] {
-            form->Undo1->trigger();
-            repaintAll();
-        },
-        [&] {
-            if (form->ListBox2->model()->rowCount() == blocks) form->Redo1->trigger();
-        });
-    const Timing redo = Time(
-        runs,
-        [&] {
-            form->Redo1->trigger();
-            repaintAll();
-        },
-        [&] {
-            if (form->ListBox2->model()->rowCount() != blocks) form->Undo1->trigger();
-        });
-    if (form->ListBox2->model()->rowCount() != blocks) form->Undo1->trigger();
+    const Timing undo = command(form->Undo1, [&] {
+        if (whole()) form->Redo1->trigger();
+    });
+    const Timing redo = command(form->Redo1, [&] {
+        if (!whole()) form->Undo1->trigger();
+    });
+    if (!whole()) form->Undo1->trigger();
 
     // A text only the last block holds, found from the first block.
     demo::Document& doc = form->doc;
