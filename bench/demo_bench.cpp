@@ -171,7 +171,19 @@ template <bool kFollowServerinfo> void Walk(benchmark::State& state, const Subje
     state.SetBytesProcessed(state.iterations() * subject.size);
 }
 
+// The main document, loaded again when a load benchmark let it go.
+demo::Document& Loaded() {
+    if (!setup.loaded) {
+        setup.loaded = std::make_unique<demo::Document>();
+        demo::ReadDemo(*setup.loaded, setup.main.demo, demo::ReadOptions{});
+    }
+    return *setup.loaded;
+}
+
 void ReadDemo(benchmark::State& state, const Subject& subject) {
+    // An Open empties the document before it loads the next: no other document is held while
+    // these load, as none is in the window or the command line.
+    setup.loaded.reset();
     demo::ReadOptions options;
     options.displayName = subject.demo;
     for (auto _ : state) {
@@ -188,17 +200,19 @@ void ReadDemo(benchmark::State& state, const Subject& subject) {
 
 // The timeline built from the loaded document afterwards, as edits that touch every block do.
 void BuildTimeline(benchmark::State& state) {
+    const demo::Document& doc = Loaded();
     for (auto _ : state) {
         demo::Timeline t;
-        t.build(*setup.loaded);
+        t.build(doc);
         benchmark::DoNotOptimize(t.blocks().data());
     }
 }
 
 void WriteDemo(benchmark::State& state) {
     const std::string out = (setup.dir / "saved.dem").string();
+    demo::Document& doc = Loaded();
     for (auto _ : state)
-        demo::WriteDemo(*setup.loaded, out, setup.main.demo);
+        demo::WriteDemo(doc, out, setup.main.demo);
     state.SetBytesProcessed(state.iterations() * setup.main.size);
 }
 
@@ -428,8 +442,7 @@ std::string Named(const char* name, const Subject& subject) {
 }
 
 bool Loaded(const Subject& subject) {
-    if (subject.load.end == demo::LoadEnd::Normal)
-        return true;
+    if (subject.load.end == demo::LoadEnd::Normal) return true;
     std::fprintf(stderr, "demo_bench: %s does not load: %s\n", subject.demo.c_str(),
                  subject.load.problem.c_str());
     return false;
