@@ -358,10 +358,10 @@ class Session {
 
     void deleteMessages(const Step& step) {
         std::vector<int> rows;
+        demo::MessageTexts texts(doc_);
         for (std::size_t b = 0; b < doc_.blocks.size(); ++b) {
             rows.clear();
             int row = 0;
-            demo::MessageTexts texts(doc_);
             texts.forEach(*doc_.blocks[b].block, [&](const demo::TMsg& r, std::string_view text) {
                 if (step.match.matches(r, text) &&
                     (!step.contains || text.find(*step.contains) != std::string::npos))

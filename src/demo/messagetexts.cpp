@@ -41,17 +41,6 @@ std::span<const std::uint8_t> MessageTexts::bytes(const TMsg& r) {
                 ". Open the demo again.");
 }
 
-std::string MessageTexts::of(const TMessageBlock& block, const TMsg& record) {
-    Protocol protocol = block.protocol;
-    for (const TMsg* r = block.m.get(); !r->isTerminator(); r = r->next.get()) {
-        const std::span<const std::uint8_t> b = bytes(*r);
-        if (r == &record) return DisplayText(b.data(), b.size(), protocol, decimalSeparator_).str();
-        if (r->kind == kind::Serverinfo)
-            if (const auto p = ServerinfoProtocol(b.data(), b.size())) protocol = *p;
-    }
-    return {};
-}
-
 std::vector<std::string> BlockTexts(const Document& doc, const TMessageBlock& block) {
     MessageTexts texts(doc);
     std::vector<std::string> out;

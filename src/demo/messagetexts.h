@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "demo/catalogue.h"
 #include "demo/model.h"
@@ -36,14 +37,8 @@ class MessageTexts {
     // the text is valid during the call. Each message is read under the protocol in effect at
     // it: the block's, changed by a serverinfo before it in the same block.
     template <typename Fn> void forEach(const TMessageBlock& block, Fn&& fn) {
-        Protocol protocol = block.protocol;
-        for (const TMsg* r = block.m.get(); !r->isTerminator(); r = r->next.get()) {
-            const std::span<const std::uint8_t> b = bytes(*r);
-            SetDisplayText(text_, b.data(), b.size(), protocol, decimalSeparator_);
-            fn(*r, text_.view());
-            if (r->kind == kind::Serverinfo)
-                if (const auto p = ServerinfoProtocol(b.data(), b.size())) protocol = *p;
-        }
+        forEachWanted(
+            block, [](const TMsg&) { return true; }, fn);
     }
 
     // The same, where fn(record, text) is called only for the records wanted(record) takes; the
@@ -64,10 +59,6 @@ class MessageTexts {
                 if (const auto p = ServerinfoProtocol(b.data(), b.size())) protocol = *p;
         }
     }
-
-    // The text of one record of block's chain (the walk above up to it); empty for the
-    // terminator or a record that is not in the chain.
-    std::string of(const TMessageBlock& block, const TMsg& record);
 
   private:
     std::string workFile_;

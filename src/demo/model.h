@@ -274,7 +274,7 @@ struct LoadExtent {
     std::int64_t fileBytes = 0;   // its size
     std::int64_t loadedBytes = 0; // the offset up to which its blocks were read
     std::size_t loadedBlocks = 0; // the blocks the load added
-    std::string stop;             // for a partial load: where and why it stopped
+    std::string stop;             // where and why a bad message stopped it; empty otherwise
 };
 
 // The open demo, apart from its views.

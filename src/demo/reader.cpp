@@ -77,7 +77,7 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
     extent.loadedBytes = 0;
     extent.loadedBlocks = 0;
     extent.partial = S > 0;
-    extent.stop = "the load did not end";
+    extent.stop.clear();
     if (S == 0) return result;
 
     ProgressScope shown(progress, kBarMax);
@@ -126,10 +126,9 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
 
         if (B == kMeasuredBlocks) {
             const std::int64_t expected = (S - P) / std::max<std::int64_t>(1, P / B) * 9 / 8;
-            doc.blocks.reserve(doc.blocks.size() + static_cast<std::size_t>(expected) + 64);
-            if (options.timeline)
-                options.timeline->reserve(doc.blocks.size() + static_cast<std::size_t>(expected) +
-                                          64);
+            const std::size_t room = doc.blocks.size() + static_cast<std::size_t>(expected) + 64;
+            doc.blocks.reserve(room);
+            if (options.timeline) options.timeline->reserve(room);
         }
         if (B % kProgressEvery == 0)
             Report(progress, "Parsing " + Num(P) + " of " + Num(S),

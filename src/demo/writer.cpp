@@ -22,7 +22,8 @@ std::string LoadedPartText(const Document& doc) {
     const LoadExtent& e = doc.loaded;
     return "Only part of \"" + e.source + "\" was loaded: " + std::to_string(e.loadedBlocks) +
            (e.loadedBlocks == 1 ? " block, " : " blocks, ") + std::to_string(e.loadedBytes) +
-           " of its " + std::to_string(e.fileBytes) + " bytes (the load stopped at " + e.stop +
+           " of its " + std::to_string(e.fileBytes) + " bytes (the load stopped " +
+           (e.stop.empty() ? std::string("before the end of the file") : "at " + e.stop) +
            "). The other " + std::to_string(e.fileBytes - e.loadedBytes) +
            " bytes are not in the editor.";
 }
