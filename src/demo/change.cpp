@@ -250,7 +250,15 @@ class TimeFix final : public Change {
 
   private:
     EditResult swap() {
-        for (TimeSwap& s : swaps_) {
+        // A fix of a long demo swaps a value in every block, each two pointers away and far
+        // from the last: the records and then their bytes are fetched some swaps ahead, so that
+        // the walk does not wait on memory at each step.
+        constexpr std::size_t kAhead = 16;
+        const std::size_t n = swaps_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kAhead < n) __builtin_prefetch(swaps_[i + kAhead].record);
+            if (i + kAhead / 2 < n) __builtin_prefetch(swaps_[i + kAhead / 2].record->data.get());
+            TimeSwap& s = swaps_[i];
             std::uint8_t* value = s.record->data->data() + 1;
             const float now = ReadF32(value);
             WriteF32(value, s.value);
