@@ -121,6 +121,7 @@ TimelineBlock BlockTimeline(const TMessageBlock& block, MessageTexts& texts) {
 void Timeline::build(const Document& doc) {
     MessageTexts texts(doc);
     removed_.clear();
+    usualBeforeRemoval_.reset();
     blocks_.clear();
     blocks_.reserve(doc.blocks.size());
     for (const BlockItem& item : doc.blocks)
@@ -140,12 +141,14 @@ void Timeline::clear() {
     ++version_;
     blocks_.clear();
     removed_.clear();
+    usualBeforeRemoval_.reset();
     usualStep_ = 0;
 }
 
 void Timeline::refresh(const Document& doc, std::size_t index) {
     if (index >= doc.blocks.size() || index >= blocks_.size()) return build(doc);
     MessageTexts texts(doc);
+    usualBeforeRemoval_.reset();
     blocks_[index] = BlockTimeline(*doc.blocks[index].block, texts);
     recheck();
 }
@@ -162,6 +165,11 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
     MessageTexts texts(doc);
     std::vector<TimelineBlock> stash = std::move(removed_);
     removed_.clear();
+    const std::optional<double> usualWithStash = usualBeforeRemoval_;
+    usualBeforeRemoval_ = usualStep_;
+    // An undo that puts back exactly the blocks the last follow removed leaves the list as it
+    // was before: its usual step is known without a new median.
+    bool restoredAsBefore = c.removed.empty() && c.insertedCount == 0;
     // The removed entries go in one pass, however many there are, and are kept for an undo.
     if (!c.removed.empty()) {
         std::vector<bool> gone(blocks_.size(), false);
@@ -210,13 +218,18 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
             }
             --back;
             const TMessageBlock* block = doc.blocks[i].block.get();
-            if (stashed && stash[back].block == block)
+            if (stashed && stash[back].block == block) {
                 blocks_[i] = std::move(stash[back]);
-            else
+            } else {
                 blocks_[i] = BlockTimeline(*block, texts);
+                restoredAsBefore = false;
+            }
         }
     }
     if (blocks_.size() != doc.blocks.size()) return build(doc);
+    if (!c.restored.empty() && restoredAsBefore && usualWithStash &&
+        stash.size() == c.restored.size())
+        return recheck(usualWithStash);
     recheck();
 }
 
@@ -229,26 +242,30 @@ bool Timeline::firstTime(float& t) const {
     return false;
 }
 
-void Timeline::recheck() {
+void Timeline::recheck(std::optional<double> usual) {
     ++version_;
-    std::vector<double>& steps = steps_;
-    steps.clear();
-    steps.reserve(blocks_.size());
     bool seen = false;
     float last = 0;
-    for (const TimelineBlock& b : blocks_) {
-        if (!b.hasTime) continue;
-        if (seen && b.time > last) steps.push_back(static_cast<double>(b.time) - last);
-        last = b.time;
-        seen = true;
+    if (usual) {
+        usualStep_ = *usual;
+    } else {
+        std::vector<double>& steps = steps_;
+        steps.clear();
+        steps.reserve(blocks_.size());
+        for (const TimelineBlock& b : blocks_) {
+            if (!b.hasTime) continue;
+            if (seen && b.time > last) steps.push_back(static_cast<double>(b.time) - last);
+            last = b.time;
+            seen = true;
+        }
+        usualStep_ = 0;
+        if (!steps.empty()) {
+            auto mid = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
+            std::nth_element(steps.begin(), mid, steps.end());
+            usualStep_ = *mid;
+        }
+        seen = false;
     }
-    usualStep_ = 0;
-    if (!steps.empty()) {
-        auto mid = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
-        std::nth_element(steps.begin(), mid, steps.end());
-        usualStep_ = *mid;
-    }
-    seen = false;
     for (TimelineBlock& b : blocks_) {
         b.anomalies = 0;
         if (!b.hasTime) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <optional>
 #include <vector>
 
 #include "demo/change.h"
@@ -123,7 +124,8 @@ class Timeline {
 
   private:
     void noteEvent(const std::uint8_t* bytes, const TMsg& record, const Protocol& protocol);
-    void recheck(); // anomalies and the usual step, from the clocks
+    // The anomalies from the clocks, and the usual step with them unless usual is given.
+    void recheck(std::optional<double> usual = std::nullopt);
     TimelineBlock current_;
     double gapFactor_;
     double usualStep_ = 0;
@@ -131,6 +133,9 @@ class Timeline {
     // The entries of the blocks the last follow removed, in their order: an undo that restores
     // those very blocks next takes them back instead of making them again.
     std::vector<TimelineBlock> removed_;
+    // With removed_: the usual step while they were in the list, unless a change since may
+    // have moved it.
+    std::optional<double> usualBeforeRemoval_;
     std::uint64_t version_ = 0;
     std::vector<double> steps_; // recheck's, kept for the next one
 };
