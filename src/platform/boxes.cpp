@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/boxes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -72,6 +73,9 @@ Answer QtBoxes::question(const QString& text, bool withHelp) {
 Answer QtBoxes::saveChanges(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, title(), text,
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
+    // Access keys as the Yes and No of the other questions have them.
+    box.button(QMessageBox::Save)->setText(QMessageBox::tr("&Save"));
+    box.button(QMessageBox::Discard)->setText(QMessageBox::tr("&Discard"));
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
