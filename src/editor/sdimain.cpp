@@ -3,6 +3,7 @@
 #include "editor/sdimain.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -18,7 +19,9 @@
 #include <QListView>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QUrl>
@@ -73,6 +76,15 @@ TSDIAppForm::TSDIAppForm(platform::Boxes& boxes, QWidget* parent)
     setAcceptDrops(true);
     FormCreate();
     Refresh();
+#ifndef QT_NO_SESSIONMANAGER
+    // A logout asks about unsaved changes as a close does; Cancel keeps the session.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        const bool interactive = manager.allowsInteraction();
+        const bool go = MayEndSession(interactive);
+        if (interactive) manager.release();
+        if (!go) manager.cancel();
+    });
+#endif
 }
 
 TSDIAppForm::~TSDIAppForm() {
@@ -142,6 +154,11 @@ void TSDIAppForm::CreateControls() {
             return ranges;
         },
         client_);
+    TimelinePanel->blockName = [this](int b) {
+        return static_cast<std::size_t>(b) < doc.blocks.size()
+                   ? editor::BlockName(doc.blocks[static_cast<std::size_t>(b)].text, b)
+                   : QString();
+    };
     connect(TimelinePanel, &TTimelinePanel::blockClicked, this, [this](int b) { GoToBlock(b); });
     connect(TimelinePanel, &TTimelinePanel::rangeSelected, this,
             [this](int from, int to) { GoToBlock(to, from); });
@@ -189,6 +206,9 @@ void TSDIAppForm::CreateMenu() {
     connect(RecentMenu, &QMenu::aboutToShow, this, &TSDIAppForm::FillRecentMenu);
     SaveItem = AddItem(FileMenu, "SaveItem", "&Save...", QKeySequence(Qt::CTRL | Qt::Key_S),
                        "Save current file", &TSDIAppForm::SaveItemClick);
+    SaveAsItem = AddItem(FileMenu, "SaveAsItem", "Save &As...",
+                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                         "Save the demo under another name", &TSDIAppForm::SaveAsItemClick);
     PlayItem = AddItem(FileMenu, "PlayItem", "Play in &Engine", QKeySequence(Qt::Key_F5),
                        "Play the demo as it now is in the Quake engine of File/Options",
                        &TSDIAppForm::PlayItemClick);
@@ -389,8 +409,39 @@ void TSDIAppForm::ClearListbox() {
     UpdateUndoItems();
 }
 
+bool TSDIAppForm::MayLeaveDocument() {
+    if (!doc.Modified) return true;
+    switch (boxes.saveChanges(kSaveQuestion)) {
+    case platform::Answer::Yes:
+        return Save();
+    case platform::Answer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TSDIAppForm::MayEndSession(bool interactive) {
+    // Without leave to ask, the end is refused rather than the changes lost unasked.
+    if (!doc.Modified) return true;
+    if (!interactive || !MayLeaveDocument()) return false;
+    // Still modified: discarded. The session's close of the window then takes that answer.
+    if (doc.Modified) discardedVersion_ = history.version();
+    return true;
+}
+
+void TSDIAppForm::closeEvent(QCloseEvent* e) {
+    const bool discarded = discardedVersion_ && *discardedVersion_ == history.version();
+    if (!discarded && !MayLeaveDocument()) {
+        e->ignore();
+        Refresh();
+        return;
+    }
+    QMainWindow::closeEvent(e);
+}
+
 void TSDIAppForm::OpenItemClick() {
-    if (doc.Modified && boxes.question(kSaveQuestion) == platform::Answer::Yes) SaveItemClick();
+    if (!MayLeaveDocument()) return;
     OpenDialog1.choice.folder = WorkDir();
     if (!OpenDialog1.ExecuteOpen(boxes)) return;
     OpenDemo(OpenDialog1.FileName);
@@ -399,6 +450,8 @@ void TSDIAppForm::OpenItemClick() {
 void TSDIAppForm::OpenDemo(const QString& fileName) {
     QElapsedTimer timer;
     timer.start();
+    // However the open ends, the caption and the status show what it left.
+    const auto refresh = qScopeGuard([this] { Refresh(); });
     ClearListbox();
 
     const std::string workFile =
@@ -486,25 +539,72 @@ void TSDIAppForm::OpenDemo(const QString& fileName) {
 }
 
 void TSDIAppForm::SaveItemClick() {
-    SaveDialog.choice.folder = WorkDir();
-    if (!SaveDialog.ExecuteSave(boxes)) return;
+    Save();
+}
+
+void TSDIAppForm::SaveAsItemClick() {
+    SaveAs();
+}
+
+bool TSDIAppForm::Save() {
+    // A demo loaded in part cannot go back over its file (the guard refuses that): it is saved
+    // under another name, after the guard's question.
+    if (documentName_.isEmpty() || doc.loaded.partial) return SaveAs();
+    return SaveTo(documentName_);
+}
+
+bool TSDIAppForm::SaveAs() {
+    if (documentName_.isEmpty()) {
+        SaveDialog.choice.folder = WorkDir();
+        SaveDialog.choice.name.clear();
+    } else {
+        const QFileInfo opened(documentName_);
+        SaveDialog.choice.folder = opened.absolutePath();
+        SaveDialog.choice.name = opened.fileName();
+    }
+    if (!SaveDialog.ExecuteSave(boxes)) return false;
     if (!SaveDialog.FileName.contains(QLatin1Char('.'))) SaveDialog.FileName += ".dem";
+    return SaveTo(SaveDialog.FileName);
+}
+
+namespace {
+// A file that exists and is marked read-only, or that this user may not write. Its owner's
+// write bit counts as well, since the superuser may write any file.
+bool IsReadOnly(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && (!info.isWritable() || !info.permissions().testFlag(QFile::WriteOwner));
+}
+} // namespace
+
+bool TSDIAppForm::SaveTo(const QString& target) {
+    if (IsReadOnly(target) &&
+        boxes.question(QString("\"%1\" is read-only. Replace it?").arg(target)) !=
+            platform::Answer::Yes)
+        return false;
     try {
         // A demo loaded in part is never saved over its file, and elsewhere only when the user
         // agrees to keep the part.
         editor::BoxesPrompter prompter(boxes);
-        if (!demo::ConfirmSaveOfLoadedPart(doc, LocalPath(SaveDialog.FileName), prompter)) return;
-        demo::WriteDemo(doc, LocalPath(SaveDialog.FileName), doc.WorkFileName, frmProgress);
+        if (!demo::ConfirmSaveOfLoadedPart(doc, LocalPath(target), prompter)) return false;
+        demo::WriteDemo(doc, LocalPath(target), doc.WorkFileName, frmProgress);
     } catch (const demo::Interrupted&) {
-        return; // the program is being ended: nothing to tell
+        return false; // the program is being ended: nothing to tell
     } catch (const std::exception& e) {
         boxes.error(FromLocalPath(e.what()));
-        return;
+        return false;
     }
     doc.Modified = false;
     history.markClean();
-    documentName_ = SaveDialog.FileName;
+    documentName_ = target;
+    statusName_ = target;
+    countedVersion_ = history.version();
+    StatusBar->showMessage(QString("%1 saved, %2 blocks, %3 msgs - Protocol: %4")
+                               .arg(target)
+                               .arg(doc.blocks.size())
+                               .arg(demo::MessageTotal(doc.blocks))
+                               .arg(protocolText_));
     UpdateUndoItems();
+    return true;
 }
 
 void TSDIAppForm::PlayItemClick() {
@@ -535,8 +635,7 @@ void TSDIAppForm::PlayItemClick() {
 }
 
 void TSDIAppForm::ExitItemClick() {
-    if (doc.Modified && boxes.question(kSaveQuestion) == platform::Answer::Yes) SaveItemClick();
-    close();
+    close(); // which asks about unsaved changes
 }
 
 void TSDIAppForm::Options1Click() {
@@ -612,13 +711,16 @@ void TSDIAppForm::UpdateBlockInfo() {
         return;
     }
     const demo::TimelineBlock& t = blocks[static_cast<std::size_t>(b)];
+    // The name the row has, capitalised to begin the text.
+    QString name = editor::BlockName(doc.blocks[static_cast<std::size_t>(b)].text, b);
+    if (!name.isEmpty()) name[0] = name[0].toUpper();
     float first = 0;
     if (!t.hasTime || !timeline.firstTime(first)) {
-        BlockInfo->setText(QString("Block %1, no clock").arg(b));
+        BlockInfo->setText(name + ", no clock");
         return;
     }
-    BlockInfo->setText(QString("Block %1, time %2, %3 s from the start")
-                           .arg(b)
+    BlockInfo->setText(QString("%1, time %2, %3 s from the start")
+                           .arg(name)
                            .arg(t.time, 0, 'f', 2)
                            .arg(static_cast<double>(t.time) - first, 0, 'f', 2));
 }
@@ -698,7 +800,7 @@ void TSDIAppForm::OpenRecent(const QString& fileName) {
 }
 
 void TSDIAppForm::AskAndOpen(const QString& fileName) {
-    if (doc.Modified && boxes.question(kSaveQuestion) == platform::Answer::Yes) SaveItemClick();
+    if (!MayLeaveDocument()) return;
     OpenDemo(fileName);
 }
 

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "demo/clipboard.h"
@@ -106,6 +107,7 @@ class TSDIAppForm final : public QMainWindow {
     QAction* OpenItem;
     QMenu* RecentMenu; // the demos opened last, newest first
     QAction* SaveItem;
+    QAction* SaveAsItem;
     QAction* PlayItem;
     QAction* Split1;
     QAction* Splice1;
@@ -154,8 +156,16 @@ class TSDIAppForm final : public QMainWindow {
     // Empties the clipboard store (sdimain_edit.cpp).
     void ClearClipboard();
     // Open without the save question and the chooser: empties the document, copies fileName to
-    // the work file and reads it. The command line's demo comes in here too.
+    // the work file and reads it, and shows the window as the document then is. The command
+    // line's demo comes in here too.
     void OpenDemo(const QString& fileName);
+    // Before the document is given up: when it has unsaved changes, asks whether to save them.
+    // True when it may go: nothing unsaved, saved, or the changes discarded; false after Cancel
+    // or a save that did not happen, and the document is then as it was.
+    bool MayLeaveDocument();
+    // The desktop session is ending: the same question when the session manager lets the
+    // program ask (interactive). False when the end should be cancelled.
+    bool MayEndSession(bool interactive);
 
     // Window events.
     void FormCreate();
@@ -168,7 +178,13 @@ class TSDIAppForm final : public QMainWindow {
 
     // File and Help menus.
     void OpenItemClick();
+    // File/Save: to the file that was opened (or saved last); a document without one, or loaded
+    // only in part, goes to Save As. File/Save As: a chooser at that file's folder and name.
     void SaveItemClick();
+    void SaveAsItemClick();
+    // The two saves with their outcome: true when the document was written.
+    bool Save();
+    bool SaveAs();
     // Plays the open document, as it now is, in the configured engine.
     void PlayItemClick();
     // The engines started by PlayItemClick, each with its temporary demo.
@@ -225,6 +241,8 @@ class TSDIAppForm final : public QMainWindow {
 
   protected:
     bool event(QEvent* e) override;
+    // Every close (File/Exit, the title bar, the system menu) asks about unsaved changes first.
+    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     // A .dem file dropped on the window is opened, after the unsaved-changes question.
     void dragEnterEvent(QDragEnterEvent* e) override;
@@ -240,6 +258,9 @@ class TSDIAppForm final : public QMainWindow {
     void OpenRecent(const QString& fileName);
     // Open with the unsaved-changes question first, as File/Open asks it.
     void AskAndOpen(const QString& fileName);
+    // Writes the document to target, after the read-only and partial-load questions; names the
+    // saved file in the caption and the status bar. False when nothing was written.
+    bool SaveTo(const QString& target);
     void UpdateCaption();
     void UpdateStatus();
     void UpdateBlockInfo();
@@ -255,4 +276,7 @@ class TSDIAppForm final : public QMainWindow {
     QString statusName_;               // how the load text named it
     QString protocolText_;             // the protocols of the open demo, as the load text gave them
     std::uint64_t countedVersion_ = 0; // the history's version the status text counts
+    // The history's version whose changes the user discarded when the session ended: the close
+    // that follows does not ask again, unless the document has changed since.
+    std::optional<std::uint64_t> discardedVersion_;
 };

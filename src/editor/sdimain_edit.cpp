@@ -182,7 +182,8 @@ void TSDIAppForm::GoToStep(std::size_t position) {
         ShowStep(*this, history.undo(doc));
     while (history.position() < position && history.canRedo())
         ShowStep(*this, history.redo(doc));
-    UpdateUndoItems();
+    // Chosen in the history list, not the menu: the caption and status follow here.
+    Refresh();
 }
 
 void TSDIAppForm::UndoHistory1Click() {

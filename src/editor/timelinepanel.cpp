@@ -291,7 +291,11 @@ QString TTimelinePanel::tooltipFor(int block) const {
     const auto& blocks = timeline_.blocks();
     if (block < 0 || static_cast<std::size_t>(block) >= blocks.size()) return {};
     const demo::TimelineBlock& b = blocks[static_cast<std::size_t>(block)];
-    QString text = QString("Block %1").arg(block);
+    QString text = blockName ? blockName(block) : QString();
+    if (text.isEmpty())
+        text = QString("Block %1").arg(block);
+    else
+        text[0] = text[0].toUpper();
     if (b.hasTime) text += QString(", time %1").arg(editor::ToQt(demo::FormatFloat(b.time)));
     if (b.anomalies & demo::kBackwards) text += "\nThe clock runs backwards here.";
     if (b.anomalies & demo::kGap) text += "\nThe clock jumps here.";

@@ -40,6 +40,10 @@ class TTimelinePanel final : public QWidget {
     // The area the blocks are drawn in.
     QRect plotRect() const;
 
+    // A block's name in its tooltip, as the block list names it; "Block" and its place when
+    // unset or empty.
+    std::function<QString(int)> blockName;
+
     QSize sizeHint() const override { return {600, kHeight}; }
     static constexpr int kHeight = 136;
 

@@ -18,6 +18,9 @@ class DisplayBoxes final : public platform::Boxes {
     platform::Answer question(const QString& text, bool withHelp) override {
         return inner_.question(DisplayText(text), withHelp);
     }
+    platform::Answer saveChanges(const QString& text) override {
+        return inner_.saveChanges(DisplayText(text));
+    }
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& value) override {
         return inner_.input(caption, DisplayText(prompt), value);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/boxes.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -41,6 +42,7 @@ void configure(QFileDialog& d, const FileChoice& c) {
     d.setNameFilter(QtFilter(c.filter));
     if (!c.defaultSuffix.isEmpty()) d.setDefaultSuffix(c.defaultSuffix);
     d.setOption(QFileDialog::DontConfirmOverwrite, !c.confirmOverwrite);
+    if (!c.name.isEmpty()) d.selectFile(c.name);
 }
 } // namespace
 
@@ -65,6 +67,24 @@ Answer QtBoxes::question(const QString& text, bool withHelp) {
         return Answer::Help;
     default:
         return Answer::No;
+    }
+}
+
+Answer QtBoxes::saveChanges(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, title(), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent_);
+    // Access keys as the Yes and No of the other questions have them.
+    box.button(QMessageBox::Save)->setText(QMessageBox::tr("&Save"));
+    box.button(QMessageBox::Discard)->setText(QMessageBox::tr("&Discard"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return Answer::Yes;
+    case QMessageBox::Discard:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
     }
 }
 
@@ -142,6 +162,14 @@ void ScriptedBoxes::error(const QString& text) {
 Answer ScriptedBoxes::question(const QString& text, bool) {
     shown_.push_back({Kind::Question, text, {}});
     if (questions_.empty()) return Answer::No;
+    Answer a = questions_.front();
+    questions_.pop_front();
+    return a;
+}
+
+Answer ScriptedBoxes::saveChanges(const QString& text) {
+    shown_.push_back({Kind::Question, text, {}});
+    if (questions_.empty()) return Answer::Cancel;
     Answer a = questions_.front();
     questions_.pop_front();
     return a;

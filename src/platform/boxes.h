@@ -14,7 +14,7 @@ class QWidget;
 
 namespace platform {
 
-enum class Answer { Yes, No, Help };
+enum class Answer { Yes, No, Help, Cancel };
 
 struct FileChoice {
     QString caption;
@@ -22,6 +22,7 @@ struct FileChoice {
     QString filter;                // "Quake demos (*.dem)|*.dem|All Files (*.*)|*.*" style
     QString defaultSuffix;         // "dem": added when the typed name has no suffix
     bool confirmOverwrite = false; // save choosers: ask before replacing a file
+    QString name;                  // the file name the chooser starts with; empty for none
 };
 
 // "Desc|*.a;*.b|All|*.*" to Qt's "Desc (*.a *.b);;All (*.*)".
@@ -36,6 +37,9 @@ class Boxes {
     virtual void error(const QString& text) = 0;
     // Yes and No, no icon. With help, a Help button as well.
     virtual Answer question(const QString& text, bool withHelp = false) = 0;
+    // Whether to keep unsaved changes: Save (Yes), Discard (No) and Cancel, which Escape and
+    // closing the box give too.
+    virtual Answer saveChanges(const QString& text) = 0;
     // An input box; nothing when cancelled.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt,
                                          const QString& value) = 0;
@@ -54,6 +58,7 @@ class QtBoxes final : public Boxes {
     void message(const QString& text) override;
     void error(const QString& text) override;
     Answer question(const QString& text, bool withHelp) override;
+    Answer saveChanges(const QString& text) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& value) override;
     std::optional<QString> openFile(const FileChoice& choice) override;
@@ -75,7 +80,8 @@ class ScriptedBoxes final : public Boxes {
         FileChoice choice; // for file choosers
     };
 
-    // Answers are taken in order; a box with no answer left is cancelled (question: No).
+    // Answers are taken in order; a box with no answer left is cancelled (question: No, save
+    // question: Cancel). Questions and save questions take their answers from one list.
     void answerQuestion(Answer a) { questions_.push_back(a); }
     void answerInput(const std::optional<QString>& v) { inputs_.push_back(reply(v)); }
     void answerFile(const std::optional<QString>& path) { files_.push_back(reply(path)); }
@@ -91,6 +97,7 @@ class ScriptedBoxes final : public Boxes {
     void message(const QString& text) override;
     void error(const QString& text) override;
     Answer question(const QString& text, bool withHelp) override;
+    Answer saveChanges(const QString& text) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& value) override;
     std::optional<QString> openFile(const FileChoice& choice) override;

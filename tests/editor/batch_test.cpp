@@ -496,7 +496,7 @@ class BatchTest : public QObject {
         // Saved and opened again, the new values are the demo's.
         const QString out = s.file("t2.dem");
         s.script().answerFile(out);
-        s.form->SaveItem->trigger();
+        s.form->SaveAsItem->trigger();
         s.open(out);
         QCOMPARE(Times(s.form->doc), expected);
         s.clickBlock(1);
@@ -608,7 +608,7 @@ class BatchTest : public QObject {
         QCOMPARE(fixed[1], 0.1f);
         const QString timed = s.file("timed.dem");
         s.script().answerFile(timed);
-        s.form->SaveItem->trigger();
+        s.form->SaveAsItem->trigger();
         s.open(timed);
         QCOMPARE(Times(s.form->doc), fixed);
     }

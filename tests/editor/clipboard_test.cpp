@@ -18,7 +18,7 @@ std::vector<std::string> ChainTexts(Session& s, int block) {
 void CheckConsistent(Session& s) {
     QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
     QCOMPARE(td::StoreProblem(s.form->clip), std::string());
-    QCOMPARE(s.blockRows(), Items(s));
+    QCOMPARE(s.blockRows(), RowNames(s));
     const int current = s.form->CurrentBlockRow();
     if (current >= 0) {
         QStringList shown;

@@ -2,35 +2,23 @@
 // The window's desktop habits: caption and unsaved mark, status counts after edits, the desktop
 // keys, recent demos, dropped demos, the window's size and divider kept, Enter on a message and
 // on an editor row, and the find dialog placed beside the lists.
-#include <QDropEvent>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QMenu>
-#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTableWidget>
 #include <QTest>
-#include <QUrl>
+#include <QToolTip>
 
 #include "editing_support.h"
 #include "editor/divider.h"
 #include "editor/finddlg.h"
+#include "editor/timelinepanel.h"
 
 using namespace editor_test;
 
 namespace {
-// Drops the file on the window as a file manager would; returns whether the window took it.
-bool Drop(Session& s, const QString& path) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at = s.form->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(s.form.get(), &enter);
-    if (!enter.isAccepted()) return false;
-    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(s.form.get(), &drop);
-    return true;
-}
-
 QStringList RecentItems(Session& s) {
     emit s.form->RecentMenu->aboutToShow();
     QStringList out;
@@ -78,6 +66,39 @@ class DesktopTest : public QObject {
         s.form->Undo1->trigger();
         QCOMPARE(s.form->StatusBar->currentMessage(),
                  s.file("edit.dem") + ": 5 blocks, 12 msgs - Protocol: 15 (NetQuake)");
+    }
+
+    // A block keeps the number it had at load on its row, in the status bar and in the
+    // timeline's tip; where it now stands elsewhere, its place is given beside it.
+    void blocksKeepTheirNumberWithTheirPlaceBeside() {
+        Session s;
+        OpenEditDemo(s);
+        FocusBlock(s, 1);
+        s.form->Delete1->trigger();
+        QCOMPARE(s.blockRows(),
+                 QStringList({"block 0", "block 2 (at 1)", "block 3 (at 2)", "block 4 (at 3)"}));
+        s.clickBlock(2);
+        QCOMPARE(s.form->BlockInfo->text(),
+                 QString("Block 3 (at 2), time 1.50, 1.00 s from the start"));
+        FocusBlock(s, 2);
+        s.form->Copy1->trigger();
+        FocusBlock(s, 0);
+        s.form->Paste1->trigger();
+        QCOMPARE(s.blockRows(),
+                 QStringList({"block 0", "block 3 (at 1)", "block 2", "block 3", "block 4"}));
+        s.clickBlock(1);
+        QCOMPARE(s.form->BlockInfo->text(),
+                 QString("Block 3 (at 1), time 1.50, 1.00 s from the start"));
+        s.clickBlock(2);
+        QCOMPARE(s.form->BlockInfo->text(), QString("Block 2, no clock"));
+        // The timeline's tip for the pasted block.
+        TTimelinePanel* t = s.form->TimelinePanel;
+        const QPoint at(t->xOf(1), t->plotRect().center().y());
+        QHelpEvent tip(QEvent::ToolTip, at, t->mapToGlobal(at));
+        QApplication::sendEvent(t, &tip);
+        QVERIFY2(QToolTip::text().startsWith("Block 3 (at 1), time 1.5"),
+                 qPrintable(QToolTip::text()));
+        QToolTip::hideText();
     }
 
     void exitHasTheDesktopKeyToo() {

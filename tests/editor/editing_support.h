@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -74,6 +75,15 @@ inline QStringList Items(Session& s) {
     QStringList out;
     for (const std::string& t : td::ItemTexts(s.form->doc.blocks))
         out << QString::fromStdString(t);
+    return out;
+}
+
+// The block list's rows as the window names the document's items: the number each block had at
+// load, with its place in the list beside it where the two differ.
+inline QStringList RowNames(Session& s) {
+    QStringList out;
+    for (std::size_t i = 0; i < s.form->doc.blocks.size(); ++i)
+        out << editor::BlockName(s.form->doc.blocks[i].text, static_cast<int>(i));
     return out;
 }
 
@@ -222,6 +232,22 @@ RunModals(const std::function<void()>& trigger,
     return seen;
 }
 
+// Chooses kind in the chooser (a click on its row, then OK, or a double-click on it).
+inline std::function<void(QWidget*)> Choose(int kind, bool doubleClick = false) {
+    return [kind, doubleClick](QWidget* w) {
+        auto* c = qobject_cast<TfrmInsert*>(w);
+        if (!c) return;
+        QListWidgetItem* item = c->ListBox1->item(kind);
+        c->ListBox1->scrollToItem(item);
+        const QPoint at = c->ListBox1->visualItemRect(item).center();
+        QTest::mouseClick(c->ListBox1->viewport(), Qt::LeftButton, {}, at);
+        if (doubleClick)
+            QTest::mouseDClick(c->ListBox1->viewport(), Qt::LeftButton, {}, at);
+        else
+            QTest::mouseClick(c->OKBtn, Qt::LeftButton);
+    };
+}
+
 // Double-click on a row of the message view.
 inline void DoubleClickMessage(Session& s, int row) {
     QListView* view = s.form->ListBox1;
@@ -234,10 +260,10 @@ inline demo::LoadResult ReadBack(const QString& path, demo::Document& doc) {
     return demo::ReadDemo(doc, path.toStdString(), demo::ReadOptions{});
 }
 
-// File/Save to path.
+// File/Save As to path.
 inline void Save(Session& s, const QString& path) {
     s.script().answerFile(path);
-    s.form->SaveItem->trigger();
+    s.form->SaveAsItem->trigger();
 }
 
 } // namespace editor_test

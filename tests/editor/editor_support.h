@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QDropEvent>
 #include <QListView>
+#include <QMimeData>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -44,6 +47,10 @@ class ProbedBoxes final : public platform::Boxes {
     platform::Answer question(const QString& t, bool help) override {
         see(t);
         return script.question(t, help);
+    }
+    platform::Answer saveChanges(const QString& t) override {
+        see(t);
+        return script.saveChanges(t);
     }
     std::optional<QString> input(const QString& c, const QString& p, const QString& v) override {
         see(c);
@@ -145,6 +152,19 @@ class Session {
     ProbedBoxes boxes;
     std::unique_ptr<TSDIAppForm> form;
 };
+
+// Drops the file on the window as a file manager would; returns whether the window took it.
+inline bool Drop(Session& s, const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = s.form->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(s.form.get(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(s.form.get(), &drop);
+    return true;
+}
 
 // Runs trigger(); when a modal dialog comes up meanwhile, hands it to answer() and closes it if
 // answer() did not. Returns the dialog that was shown, or null. Assert after this returns, not

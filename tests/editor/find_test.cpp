@@ -50,6 +50,8 @@ void FindNext(Session& s) {
 const QString kNotFound = "Text not found";
 } // namespace
 
+Q_DECLARE_METATYPE(Place)
+
 class FindTest : public QObject {
     Q_OBJECT
   private slots:
@@ -212,6 +214,77 @@ class FindTest : public QObject {
         s.clickBlock(0);
         Find(s, "200");
         QCOMPARE(Where(s), (Place{0, 1, 0, 2}));
+    }
+
+    // An edit, an insert and a paste each give the list a text that Find finds where the change
+    // put it; their undo takes it away again.
+    void aChangedTextIsFoundAndItsUndoTakesItAway_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Place>("hit");
+        QTest::addColumn<Place>("afterUndo"); // block -1: "Text not found"
+        const Place none{-1, -1, 0, 0};
+        QTest::newRow("edit") << "edit"
+                              << "updatestat 3 200" << Place{0, 1, 0, 2} << none;
+        QTest::newRow("insert") << "insert"
+                                << "updatestat 0 777" << Place{3, 1, 3, 2} << none;
+        QTest::newRow("paste") << "paste"
+                               << "find me" << Place{0, 1, 0, 2} << Place{4, 1, 4, 2};
+    }
+
+    void aChangedTextIsFoundAndItsUndoTakesItAway() {
+        QFETCH(QString, change);
+        QFETCH(QString, text);
+        QFETCH(Place, hit);
+        QFETCH(Place, afterUndo);
+        Session s;
+        OpenEditDemo(s);
+        const std::vector<std::string> before = td::Texts(s.form->doc, BlockOf(s, hit.block));
+        if (change == "edit") {
+            std::vector<RowEdit> edits{{1, {"200"}}};
+            RunEditor(
+                [&] {
+                    FocusMessage(s, 0, 1);
+                    s.form->Properties1->trigger();
+                },
+                edits);
+        } else if (change == "insert") {
+            std::vector<RowEdit> edits{{1, {"777"}}};
+            FocusMessage(s, 3, 1);
+            RunModals([&] { s.form->InsertMsg1->trigger(); },
+                      {Choose(3), [&](QWidget* w) {
+                           auto* e = qobject_cast<TfrmEdit*>(w);
+                           if (!e) return;
+                           for (RowEdit& edit : edits)
+                               EditRow(e, edit.row, edit.answer);
+                           QTest::mouseClick(e->Button1, Qt::LeftButton);
+                       }});
+        } else {
+            FocusMessage(s, 4, 1);
+            s.form->Copy1->trigger();
+            FocusMessage(s, 0, 0);
+            s.form->Paste1->trigger();
+        }
+        QVERIFY(s.form->doc.Modified);
+        s.clickBlock(0);
+        Find(s, text);
+        QCOMPARE(s.script().messages(), QStringList());
+        QCOMPARE(Where(s), hit);
+        QVERIFY2(s.messageRows().value(hit.row).contains(text),
+                 qPrintable(s.messageRows().value(hit.row)));
+
+        s.form->Undo1->trigger();
+        QVERIFY(!s.form->doc.Modified);
+        QCOMPARE(td::Texts(s.form->doc, BlockOf(s, hit.block)), before);
+        s.clickBlock(0);
+        FindNext(s);
+        if (afterUndo.block < 0) {
+            QCOMPARE(s.script().messages(), QStringList({kNotFound}));
+        } else {
+            QCOMPARE(s.script().messages(), QStringList());
+            QCOMPARE(Where(s), afterUndo);
+        }
+        s.form->FindDialog1->hide();
     }
 
     // Enter in the text box is Find Next.

@@ -15,22 +15,6 @@ Q_DECLARE_METATYPE(td::Bytes)
 namespace {
 constexpr int kPrint = 8;
 
-// Chooses kind in the chooser (a click on its row, then OK, or a double-click on it).
-std::function<void(QWidget*)> Choose(int kind, bool doubleClick = false) {
-    return [kind, doubleClick](QWidget* w) {
-        auto* c = qobject_cast<TfrmInsert*>(w);
-        if (!c) return;
-        QListWidgetItem* item = c->ListBox1->item(kind);
-        c->ListBox1->scrollToItem(item);
-        const QPoint at = c->ListBox1->visualItemRect(item).center();
-        QTest::mouseClick(c->ListBox1->viewport(), Qt::LeftButton, {}, at);
-        if (doubleClick)
-            QTest::mouseDClick(c->ListBox1->viewport(), Qt::LeftButton, {}, at);
-        else
-            QTest::mouseClick(c->OKBtn, Qt::LeftButton);
-    };
-}
-
 std::function<void(QWidget*)> Press(const char* button) {
     return [button](QWidget* w) {
         if (auto* b = w->findChild<QPushButton*>(button)) QTest::mouseClick(b, Qt::LeftButton);

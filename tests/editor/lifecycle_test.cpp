@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTest>
@@ -17,10 +18,10 @@
 #include "demo/io.h"
 #include "demo/reader.h"
 #include "demo/workfile.h"
+#include "editing_support.h"
 #include "editor/config.h"
 #include "editor/progress.h"
 #include "editor/stopsignal.h"
-#include "editor_support.h"
 
 using namespace editor_test;
 using platform::Answer;
@@ -111,7 +112,7 @@ class LifecycleTest : public QObject {
         second.stop();
         QVERIFY(QFile::exists(first.workFile()));
         first.script().answerFile(first.file("copy.dem"));
-        first.form->SaveItem->trigger();
+        first.form->SaveAsItem->trigger();
         QCOMPARE(first.script().messages(), QStringList());
         QCOMPARE(Session::read(first.file("copy.dem")), SmallDemo());
     }
@@ -138,38 +139,126 @@ class LifecycleTest : public QObject {
         QCOMPARE(Session::read(s.workFile()), SmallDemo());
     }
 
-    void yesToTheQuestionSavesBeforeTheOpen() {
-        Session s;
-        s.open(s.writeDemo("a.dem", SmallDemo()));
-        s.form->doc.Modified = true;
-        const td::Bytes second = td::Demo("5", {td::Block({td::Nop()})});
-        const QString b = s.writeDemo("b.dem", second);
-        s.script().clear();
-        s.script().answerQuestion(Answer::Yes);
-        s.script().answerFile(s.file("saved.dem"));
-        s.script().answerFile(b);
-        s.form->OpenItem->trigger();
-        QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Question, Kind::SaveFile, Kind::OpenFile}));
-        QCOMPARE(Session::read(s.file("saved.dem")), SmallDemo());
-        QCOMPARE(s.form->doc.CDTrack, 5);
-        QVERIFY(!s.form->doc.Modified);
+    // Every way of leaving the document or putting another in its place, with each answer to
+    // the question; the opened file is checked byte for byte after each.
+    void everyWayOfLeavingAsksFirst_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("answer");
+        for (const char* way :
+             {"exit", "ctrl+q", "close button", "logout", "open", "recent", "drop"})
+            for (const char* answer : {"save", "discard", "cancel", "cancel in the save dialog"})
+                QTest::addRow("%s, %s", way, answer) << QString(way) << QString(answer);
     }
 
-    // The open goes on when the save chooser is cancelled.
-    void openGoesOnWhenTheSaveIsCancelled() {
+    void everyWayOfLeavingAsksFirst() {
+        QFETCH(QString, way);
+        QFETCH(QString, answer);
+        const bool leaves =
+            way == "exit" || way == "ctrl+q" || way == "close button" || way == "logout";
+        const bool goesOn = answer == "save" || answer == "discard";
+        Session s;
+        const td::Bytes other = td::Demo("5", {td::Block({td::Nop()})});
+        const QString b = s.writeDemo("b.dem", other);
+        // A demo loaded in part has no file to go back to: its save asks for a name.
+        const bool dialog = answer == "cancel in the save dialog";
+        const td::Bytes original =
+            dialog ? td::Demo("0",
+                              {td::Block({td::Nop()}), td::Block({td::Time(1.0f), {0}, td::Nop()})})
+                   : SmallDemo();
+        const QString a = s.writeDemo("a.dem", original);
+        s.open(b); // for File/Open Recent
+        s.open(a);
+        FocusBlock(s, dialog ? 0 : 2);
+        s.form->Delete1->trigger();
+        QVERIFY(s.form->doc.Modified);
+        const QStringList rows = s.blockRows();
+        const td::Bytes edited =
+            td::Demo("2", {td::Block({td::Time(0.5f), td::Print("hello\n"), td::Nop()}),
+                           td::Block({td::Time(0.625f), td::UpdateFrags(1, 3)}),
+                           td::Block({td::Time(0.75f), td::Entity(5)})});
+
+        s.script().clear();
+        s.script().answerQuestion(answer == "discard"  ? Answer::No
+                                  : answer == "cancel" ? Answer::Cancel
+                                                       : Answer::Yes);
+        if (dialog) s.script().answerFile(std::nullopt);
+        if (way == "open") s.script().answerFile(b);
+        bool sessionGoesOn = false;
+        if (way == "exit") s.form->ExitItem->trigger();
+        if (way == "ctrl+q") QTest::keyClick(s.form.get(), Qt::Key_Q, Qt::ControlModifier);
+        if (way == "close button") {
+            // What the title bar's button and the system menu's Close send to the window.
+            QCloseEvent close;
+            QApplication::sendEvent(s.form->windowHandle(), &close);
+        }
+        if (way == "logout") sessionGoesOn = !s.form->MayEndSession(true);
+        if (way == "open") s.form->OpenItem->trigger();
+        if (way == "recent") {
+            emit s.form->RecentMenu->aboutToShow();
+            QCOMPARE(s.form->RecentMenu->actions().at(1)->statusTip(), b);
+            s.form->RecentMenu->actions().at(1)->trigger();
+        }
+        if (way == "drop") QVERIFY(Drop(s, b));
+
+        QList<Kind> asked{Kind::Question};
+        if (dialog) asked << Kind::SaveFile;
+        if (way == "open" && goesOn) asked << Kind::OpenFile;
+        QCOMPARE(Kinds(s.script()), asked);
+        QCOMPARE(s.script().questions(), QStringList({kQuestion}));
+        QCOMPARE(Session::read(a), answer == "save" ? edited : original);
+        if (dialog) {
+            const platform::FileChoice& c = s.script().shown()[1].choice;
+            QCOMPARE(c.folder, s.root.filePath("files"));
+            QCOMPARE(c.name, QString("a.dem"));
+        }
+        if (!goesOn) {
+            // The program and the document as they were.
+            QVERIFY(s.form->isVisible());
+            QVERIFY(s.form->doc.Modified);
+            QVERIFY(s.form->isWindowModified());
+            QCOMPARE(s.blockRows(), rows);
+            QCOMPARE(Session::read(s.workFile()), original);
+            if (way == "logout") QVERIFY(sessionGoesOn);
+            return;
+        }
+        if (!leaves) {
+            QCOMPARE(s.form->doc.CDTrack, 5);
+            QVERIFY(!s.form->doc.Modified);
+            QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - b.dem[*]"));
+            return;
+        }
+        if (way == "logout") {
+            // The session's own close of the window takes the answer given: no second question.
+            QVERIFY(!sessionGoesOn);
+            QVERIFY(s.form->close());
+            QCOMPARE(Kinds(s.script()), asked);
+        }
+        QVERIFY(!s.form->isVisible());
+        s.stop();
+        QVERIFY(!QFile::exists(s.workFile()));
+        QCOMPARE(Session::read(a), answer == "save" ? edited : original);
+    }
+
+    // A discarded logout that the session then does not end leaves the question in force: a
+    // change after it is asked about again.
+    void aChangeAfterADiscardedLogoutIsAskedAbout() {
         Session s;
         s.open(s.writeDemo("a.dem", SmallDemo()));
-        s.form->doc.Modified = true;
-        const QString b = s.writeDemo("b.dem", td::Demo("7", {}));
+        FocusBlock(s, 2);
+        s.form->Delete1->trigger();
+        s.script().answerQuestion(Answer::No);
+        QVERIFY(s.form->MayEndSession(true));
+        FocusBlock(s, 0);
+        s.form->Delete1->trigger();
         s.script().clear();
-        s.script().answerQuestion(Answer::Yes);
-        s.script().answerFile(std::nullopt);
-        s.script().answerFile(b);
-        s.form->OpenItem->trigger();
-        QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Question, Kind::SaveFile, Kind::OpenFile}));
-        QCOMPARE(s.form->doc.CDTrack, 7);
-        QVERIFY(s.blockRows().isEmpty());
-        QVERIFY(!s.form->doc.Modified);
+        s.script().answerQuestion(Answer::Cancel);
+        QVERIFY(!s.form->close());
+        QCOMPARE(s.script().questions(), QStringList({kQuestion}));
+        // Without leave to ask, the end is refused.
+        s.script().clear();
+        QVERIFY(!s.form->MayEndSession(false));
+        QVERIFY(s.script().shown().empty());
+        QVERIFY(s.form->doc.Modified);
     }
 
     // A read-only demo gives a work file the program can still replace, so the next open works;
@@ -303,7 +392,7 @@ class LifecycleTest : public QObject {
         for (const QString& target : {path, s.file("link.dem"), s.file("./long.dem")}) {
             s.script().clear();
             s.script().answerFile(target);
-            s.form->SaveItem->trigger();
+            s.form->SaveAsItem->trigger();
             const QStringList shown = s.script().messages();
             QCOMPARE(shown.size(), 1);
             QVERIFY2(shown[0].startsWith("Only part of \"" + path + "\" was loaded: 40001 blocks"),
@@ -314,11 +403,19 @@ class LifecycleTest : public QObject {
             QVERIFY(s.form->doc.Modified);
         }
 
+        // Ctrl+S has no file to go back to: it asks for a name, from the opened file's.
+        s.script().clear();
+        s.script().answerFile(std::nullopt);
+        s.form->SaveItem->trigger();
+        QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::SaveFile}));
+        QCOMPARE(s.script().shown()[0].choice.name, QString("long.dem"));
+        QCOMPARE(Session::read(path), before);
+
         const QString part = s.file("part.dem");
         s.script().clear();
         s.script().answerFile(part);
         s.script().answerQuestion(Answer::No);
-        s.form->SaveItem->trigger();
+        s.form->SaveAsItem->trigger();
         QCOMPARE(s.script().questions().size(), 1);
         QVERIFY2(s.script().questions()[0].contains("will hold the loaded part only. Save it?"),
                  qPrintable(s.script().questions()[0]));
@@ -327,7 +424,7 @@ class LifecycleTest : public QObject {
 
         s.script().answerFile(part);
         s.script().answerQuestion(Answer::Yes);
-        s.form->SaveItem->trigger();
+        s.form->SaveAsItem->trigger();
         demo::Document back;
         const demo::LoadResult r = demo::ReadDemo(back, part.toStdString(), demo::ReadOptions{});
         QCOMPARE(r.end, demo::LoadEnd::Normal);
@@ -367,10 +464,12 @@ class LifecycleTest : public QObject {
         s.form->doc.Modified = true;
         s.script().clear();
         s.script().answerFile(s.file(chosen));
-        s.form->SaveItem->trigger();
+        s.form->SaveAsItem->trigger();
         QCOMPARE(s.script().messages(), QStringList());
+        // Save As starts at the opened demo's folder and name.
         const platform::FileChoice& c = s.script().shown()[0].choice;
-        QCOMPARE(c.folder, s.workDir());
+        QCOMPARE(c.folder, s.root.filePath("files"));
+        QCOMPARE(c.name, QString("a.dem"));
         QCOMPARE(c.filter, QString("Quake Demo files (*.dem)|*.dem|All files (*.*)|*.*"));
         QCOMPARE(c.defaultSuffix, QString("dem"));
         QVERIFY(c.confirmOverwrite);
@@ -384,7 +483,7 @@ class LifecycleTest : public QObject {
         s.open(s.writeDemo("a.dem", SmallDemo()));
         s.form->doc.Modified = true;
         s.script().answerFile(std::nullopt);
-        s.form->SaveItem->trigger();
+        s.form->SaveAsItem->trigger();
         QVERIFY(s.form->doc.Modified);
         QVERIFY(!s.form->frmProgress->isVisible());
     }
@@ -395,11 +494,124 @@ class LifecycleTest : public QObject {
         s.open(path);
         s.form->doc.Modified = true;
         s.script().answerFile(path);
-        s.form->SaveItem->trigger();
+        s.form->SaveAsItem->trigger();
         QCOMPARE(s.script().messages(), QStringList());
         QCOMPARE(Session::read(path), SmallDemo());
         QVERIFY(!s.form->doc.Modified);
         QVERIFY(s.form->frmProgress->Label1->text().startsWith("Writing 0 of 4"));
+    }
+
+    // Ctrl+S writes the edited demo over the file that was opened, without a chooser; the
+    // caption and the status bar name it. Ctrl+Shift+S asks, and what it saved is then the file
+    // that Ctrl+S writes.
+    void saveGoesToTheOpenedFileAndSaveAsToTheChosenOne() {
+        Session s;
+        const QString path = s.writeDemo("a.dem", SmallDemo());
+        s.open(path);
+        FocusBlock(s, 2);
+        s.form->Delete1->trigger();
+        s.script().clear();
+        QTest::keyClick(s.form.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(s.script().shown().empty());
+        const td::Bytes three =
+            td::Demo("2", {td::Block({td::Time(0.5f), td::Print("hello\n"), td::Nop()}),
+                           td::Block({td::Time(0.625f), td::UpdateFrags(1, 3)}),
+                           td::Block({td::Time(0.75f), td::Entity(5)})});
+        QCOMPARE(Session::read(path), three);
+        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.form->isWindowModified());
+        QCOMPARE(s.form->StatusBar->currentMessage(),
+                 path + " saved, 3 blocks, 7 msgs - Protocol: 15 (NetQuake)");
+
+        FocusBlock(s, 2);
+        s.form->Delete1->trigger();
+        const QString other = s.file("other.dem");
+        s.script().answerFile(other);
+        QTest::keyClick(s.form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::SaveFile}));
+        QCOMPARE(s.script().shown()[0].choice.folder, s.root.filePath("files"));
+        QCOMPARE(s.script().shown()[0].choice.name, QString("a.dem"));
+        const td::Bytes two =
+            td::Demo("2", {td::Block({td::Time(0.5f), td::Print("hello\n"), td::Nop()}),
+                           td::Block({td::Time(0.625f), td::UpdateFrags(1, 3)})});
+        QCOMPARE(Session::read(other), two);
+        QCOMPARE(Session::read(path), three);
+        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - other.dem[*]"));
+        QCOMPARE(s.form->StatusBar->currentMessage(),
+                 other + " saved, 2 blocks, 5 msgs - Protocol: 15 (NetQuake)");
+        // The counts after the next change name the file saved last.
+        FocusBlock(s, 1);
+        s.form->Delete1->trigger();
+        QCOMPARE(s.form->StatusBar->currentMessage(),
+                 other + ": 1 blocks, 3 msgs - Protocol: 15 (NetQuake)");
+        s.script().clear();
+        s.form->SaveItem->trigger();
+        QVERIFY(s.script().shown().empty());
+        QCOMPARE(Session::read(other),
+                 td::Demo("2", {td::Block({td::Time(0.5f), td::Print("hello\n"), td::Nop()})}));
+        QCOMPARE(Session::read(path), three);
+    }
+
+    // A read-only target is replaced only on the user's word, by Save and by Save As alike.
+    void aReadOnlyTargetAsksFirst_data() {
+        QTest::addColumn<bool>("saveAs");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("save, yes") << false << true;
+        QTest::newRow("save, no") << false << false;
+        QTest::newRow("save as, yes") << true << true;
+        QTest::newRow("save as, no") << true << false;
+    }
+
+    void aReadOnlyTargetAsksFirst() {
+        QFETCH(bool, saveAs);
+        QFETCH(bool, yes);
+        Session s;
+        const QString path = s.writeDemo("a.dem", SmallDemo());
+        const td::Bytes old = td::Demo("9", {});
+        const QString kept = s.writeDemo("kept.dem", old);
+        s.open(path);
+        const QString target = saveAs ? kept : path;
+        const td::Bytes before = Session::read(target);
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup));
+        FocusBlock(s, 2);
+        s.form->Delete1->trigger();
+        s.script().clear();
+        if (saveAs) s.script().answerFile(target);
+        s.script().answerQuestion(yes ? Answer::Yes : Answer::No);
+        (saveAs ? s.form->SaveAsItem : s.form->SaveItem)->trigger();
+        QCOMPARE(s.script().questions(),
+                 QStringList({"\"" + target + "\" is read-only. Replace it?"}));
+        QCOMPARE(s.script().messages(), QStringList());
+        if (yes) {
+            QCOMPARE(Session::read(target).size(), SmallDemo().size() - 16);
+            QVERIFY(!s.form->doc.Modified);
+        } else {
+            QCOMPARE(Session::read(target), before);
+            QVERIFY(s.form->doc.Modified);
+        }
+        // A writable target asks nothing.
+        QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
+        FocusBlock(s, 0);
+        s.form->Delete1->trigger();
+        s.script().clear();
+        if (saveAs) s.script().answerFile(target);
+        (saveAs ? s.form->SaveAsItem : s.form->SaveItem)->trigger();
+        QCOMPARE(s.script().questions(), QStringList());
+        QVERIFY(!s.form->doc.Modified);
+    }
+
+    // The demo of the command line shows in the caption and the status bar as soon as it is
+    // read, before any other command.
+    void theCommandLinesDemoIsInTheCaptionAtOnce() {
+        Session s;
+        const QString path = s.writeDemo("first.dem", SmallDemo());
+        s.form->OpenDemo(path);
+        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - first.dem[*]"));
+        QVERIFY(!s.form->isWindowModified());
+        QCOMPARE(s.form->StatusBar->currentMessage(),
+                 path + QString(" loaded, %1 blocks, %2 msgs - Protocol: 15 (NetQuake)")
+                            .arg(kSmallBlocks)
+                            .arg(kSmallMessages));
     }
 
     void theRealDemoSavesByteForByte() {
@@ -410,7 +622,7 @@ class LifecycleTest : public QObject {
         QCOMPARE(s.form->StatusBar->currentMessage(),
                  real + " loaded, 4788 blocks, 19192 msgs - Protocol: 15 (NetQuake)");
         s.script().answerFile(s.file("copy.dem"));
-        s.form->SaveItem->trigger();
+        s.form->SaveAsItem->trigger();
         QCOMPARE(s.script().messages(), QStringList());
         QCOMPARE(Session::read(s.file("copy.dem")), Session::read(real));
     }
@@ -460,7 +672,7 @@ class LifecycleTest : public QObject {
         } disk(fault == "full");
         s.script().clear();
         s.script().answerFile(s.file(target));
-        s.form->SaveItem->trigger();
+        s.form->SaveAsItem->trigger();
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::SaveFile, Kind::Error}));
         QVERIFY2(s.script().messages().value(0).contains(text),
                  qPrintable(s.script().messages().value(0)));
@@ -490,7 +702,7 @@ class LifecycleTest : public QObject {
         });
         s.script().clear();
         s.script().answerFile(s.file("old.dem"));
-        s.form->SaveItem->trigger();
+        s.form->SaveAsItem->trigger();
         demo::SetWriteFaultHook(nullptr);
 
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::SaveFile}));
@@ -522,19 +734,6 @@ class LifecycleTest : public QObject {
         QCOMPARE(Session::read(path), SmallDemo());
     }
 
-    void exitWithChangesAndYesSavesFirst() {
-        Session s;
-        s.open(s.writeDemo("a.dem", SmallDemo()));
-        s.form->doc.Modified = true;
-        s.script().clear();
-        s.script().answerQuestion(Answer::Yes);
-        s.script().answerFile(s.file("kept"));
-        s.form->ExitItem->trigger();
-        QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Question, Kind::SaveFile}));
-        QCOMPARE(Session::read(s.file("kept.dem")), SmallDemo());
-        QVERIFY(!s.form->isVisible());
-    }
-
     void exitWithoutChangesAsksNothing() {
         Session s;
         s.open(s.writeDemo("a.dem", SmallDemo()));
@@ -542,18 +741,6 @@ class LifecycleTest : public QObject {
         s.form->ExitItem->trigger();
         QVERIFY(s.script().shown().empty());
         QVERIFY(!s.form->isVisible());
-    }
-
-    // Only File/Exit asks; the title bar's close does not.
-    void closingTheWindowOtherwiseAsksNothing() {
-        Session s;
-        s.open(s.writeDemo("a.dem", SmallDemo()));
-        s.form->doc.Modified = true;
-        s.script().clear();
-        QVERIFY(s.form->close());
-        QVERIFY(s.script().shown().empty());
-        s.stop();
-        QVERIFY(!QFile::exists(s.workFile()));
     }
 
     void endWithoutAnyOpenIsSilent() {

@@ -33,6 +33,8 @@ const MenuRow kMenu[] = {
     // The desktop's keys for Open, Save and Exit, beside the design's Alt+X.
     {"&File", "OpenItem", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), "Open a file"},
     {"&File", "SaveItem", "&Save...", QKeySequence(Qt::CTRL | Qt::Key_S), "Save current file"},
+    {"&File", "SaveAsItem", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+     "Save the demo under another name"},
     {"&File", "Split1", "S&plit...", {}, "Split a demo into smaller chunks"},
     {"&File", "Splice1", "Sp&lice...", {}, "Combine multiple files"},
     {"&File", "Compress2", "&Compress...", {}, ""},
@@ -127,8 +129,9 @@ class MainWindowTest : public QObject {
         QStringList file;
         for (QAction* a : s.form->FileMenu->actions())
             file << (a->isSeparator() ? QString("-") : a->objectName());
-        QCOMPARE(file, QStringList({"OpenItem", "OpenRecent", "SaveItem", "PlayItem", "-", "Split1",
-                                    "Splice1", "Compress2", "-", "Options1", "-", "ExitItem"}));
+        QCOMPARE(file,
+                 QStringList({"OpenItem", "OpenRecent", "SaveItem", "SaveAsItem", "PlayItem", "-",
+                              "Split1", "Splice1", "Compress2", "-", "Options1", "-", "ExitItem"}));
         QStringList edit;
         for (QAction* a : s.form->EditMenu->actions())
             edit << (a->isSeparator() ? QString("-") : a->objectName());

@@ -3,6 +3,7 @@
 // Modified following the saved state, the undo history list, and Open starting a new history.
 #include <QListView>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTest>
 
 #include "demo/editing.h"
@@ -17,7 +18,7 @@ namespace {
 // The lists show the document: the block list its items, the message view the current block.
 void CheckShown(Session& s) {
     QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
-    QCOMPARE(s.blockRows(), Items(s));
+    QCOMPARE(s.blockRows(), RowNames(s));
     const int current = s.form->CurrentBlockRow();
     QVERIFY(current >= 0);
     QStringList shown;
@@ -186,15 +187,27 @@ class UndoTest : public QObject {
                  QStringList({"<opened demo>", "Delete 1 block", "Delete message"}));
         QCOMPARE(list->ListBox->currentIndex().row(), 2);
 
+        // The caption's mark, the counts and the timeline follow each jump as they follow the
+        // menu's Undo and Redo.
+        const QString status =
+            s.file("edit.dem") + ": %1 blocks, %2 msgs - Protocol: 15 (NetQuake)";
+        QVERIFY(s.form->isWindowModified());
+        QCOMPARE(s.form->StatusBar->currentMessage(), status.arg(4).arg(11));
         s.click(list->ListBox, 0);
         QCOMPARE(Items(s), kItems);
         QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.form->isWindowModified());
+        QCOMPARE(s.form->StatusBar->currentMessage(), status.arg(5).arg(12));
+        QCOMPARE(s.form->timeline.blocks().size(), std::size_t(5));
         QCOMPARE(s.form->Redo1->text(), QString("&Redo Delete 1 block"));
         QCOMPARE(list->ListBox->currentIndex().row(), 0);
         s.click(list->ListBox, 2);
         QCOMPARE(Items(s), QStringList({"block 0", "block 1", "block 3", "block 4"}));
         QCOMPARE(td::Texts(s.form->doc, BlockOf(s, 0)).size(), std::size_t(4));
         QVERIFY(!s.form->Redo1->isEnabled());
+        QVERIFY(s.form->isWindowModified());
+        QCOMPARE(s.form->StatusBar->currentMessage(), status.arg(4).arg(11));
+        QCOMPARE(s.form->timeline.blocks().size(), std::size_t(4));
         CheckShown(s);
     }
 };

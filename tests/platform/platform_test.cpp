@@ -179,4 +179,13 @@ TEST(ScriptedBoxes, AnswersInOrderAndCancelsWhenTheScriptRunsOut) {
     EXPECT_EQ(boxes.shown()[3].choice.defaultSuffix, "dem");
 }
 
+// The save question shares the answers of the questions; unanswered, it is cancelled.
+TEST(ScriptedBoxes, TheSaveQuestionIsCancelledWhenTheScriptRunsOut) {
+    platform::ScriptedBoxes boxes;
+    boxes.answerQuestion(platform::Answer::No);
+    EXPECT_EQ(boxes.saveChanges("Save it?"), platform::Answer::No);
+    EXPECT_EQ(boxes.saveChanges("Save it?"), platform::Answer::Cancel);
+    EXPECT_EQ(boxes.questions(), QStringList({"Save it?", "Save it?"}));
+}
+
 } // namespace

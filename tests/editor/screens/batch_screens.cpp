@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
              });
     Save(form.get(), out + "/timefixed.png");
     boxes.answerFile(out + "/timed.dem");
-    form->SaveItem->trigger();
+    form->SaveAsItem->trigger();
 
     for (const QString& text : boxes.messages())
         std::fprintf(stderr, "box: %s\n", qPrintable(text));
