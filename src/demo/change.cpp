@@ -53,7 +53,7 @@ std::size_t HeldBytes(const std::vector<BlockItem>& items) {
         messages += item.messages;
     std::size_t n = items.capacity() * sizeof(BlockItem);
     for (const BlockItem& item : items) {
-        n += item.text.capacity() + sizeof(TMessageBlock);
+        n += sizeof(TMessageBlock);
         n += messages <= kCountedExactly
                  ? ChainBytes(*item.block)
                  : static_cast<std::size_t>(item.messages + 1) * sizeof(TMsg) + recordpool::kSlot;

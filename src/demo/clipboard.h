@@ -14,7 +14,8 @@ namespace demo {
 
 // One entry of the store: the list text it came with and the block or the message it holds.
 struct ClipEntry {
-    std::string text;
+    std::string text;                     // a message's display text
+    std::int32_t number = 0;              // a block's number at load time
     std::unique_ptr<TMessageBlock> block; // when the store holds blocks
     std::unique_ptr<TMsg> msg;            // when it holds a message; its next is empty
 };

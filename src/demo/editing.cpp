@@ -169,7 +169,7 @@ std::vector<ClipEntry> BlockCopies(const Document& doc, const std::vector<int>& 
     for (int i : chosen) {
         const BlockItem& item = doc.blocks[static_cast<std::size_t>(i)];
         ClipEntry e;
-        e.text = item.text;
+        e.number = item.number;
         e.block = CopyBlock(*item.block);
         std::vector<TMsg*> chain = ChainRecords(*e.block);
         records.insert(records.end(), chain.begin(), chain.end());
@@ -404,8 +404,8 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
         }
         std::vector<BlockItem> items;
         for (const ClipEntry& e : clip.ClipList)
-            items.push_back(
-                {e.text, CopyBlock(*e.block), static_cast<std::int64_t>(MessageCount(*e.block))});
+            items.push_back({CopyBlock(*e.block), e.number,
+                             static_cast<std::int32_t>(MessageCount(*e.block))});
         r.blocks.insertedAt = sel.currentBlock + 1;
         r.blocks.insertedCount = static_cast<int>(items.size());
         InsertBlocks(doc.blocks, sel.currentBlock, std::move(items));

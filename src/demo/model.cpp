@@ -419,6 +419,10 @@ std::int64_t ChainLength(const TMessageBlock& block) {
     return sum;
 }
 
+std::string BlockItem::text() const {
+    return "block " + std::to_string(number);
+}
+
 std::int64_t MessageTotal(const BlockList& blocks) {
     std::int64_t n = 0;
     for (const BlockItem& item : blocks)

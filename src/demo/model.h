@@ -254,13 +254,16 @@ struct TMessageBlock {
     }
 };
 
-// A block in a list: the list text ("block 12" at load time, never renumbered), the block, and
-// the number of its messages (terminator excluded), kept by whatever links or unlinks one, so
-// that the counts of a long demo are had without walking its chains.
+// A block in a list: the block, its number at load time (never renumbered: its list text is
+// "block " and that number, see text()), and the number of its messages (terminator excluded),
+// kept by whatever links or unlinks one, so that the counts of a long demo are had without
+// walking its chains. A long demo holds one per block, and edits move them: 16 bytes.
 struct BlockItem {
-    std::string text;
     std::unique_ptr<TMessageBlock> block;
-    std::int64_t messages = 0;
+    std::int32_t number = 0;
+    std::int32_t messages = 0; // a block's length is 32-bit, and each message takes a byte
+
+    std::string text() const; // "block 12"
 };
 
 using BlockList = std::vector<BlockItem>;

@@ -2,7 +2,6 @@
 #include "demo/reader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 #include "demo/catalogue.h"
@@ -22,11 +21,6 @@ std::string Num(std::int64_t v) {
     return std::to_string(v);
 }
 
-// "block 12": made in place, short enough for the string's own buffer.
-std::string BlockName(int b) {
-    char buf[24] = "block ";
-    return std::string(buf, std::to_chars(buf + 6, buf + sizeof buf, b).ptr);
-}
 } // namespace
 
 std::string ReadHeaderLine(InFile& in, std::size_t keep) {
@@ -143,13 +137,13 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
                            ": the block header gives the negative length " + Num(len),
                        blockStart);
 
-        auto item = BlockItem{BlockName(B), std::make_unique<TMessageBlock>()};
+        auto item = BlockItem{std::make_unique<TMessageBlock>(), B};
         TMessageBlock& block = *item.block;
         block.len = len;
         std::memcpy(block.angles.data(), header + 4, 12);
         block.protocol = protocol;
         doc.blocks.push_back(std::move(item));
-        std::int64_t& counted = doc.blocks.back().messages;
+        std::int32_t& counted = doc.blocks.back().messages;
         ++B;
 
         TMsg* tail = block.m.get();

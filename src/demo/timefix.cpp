@@ -39,7 +39,7 @@ std::vector<TimeRef> CollectTimes(Document& doc) {
         for (TMsg* r = doc.blocks[i].block->m.get(); r->next; r = r->next.get()) {
             if (r->kind != kind::Time) continue;
             const std::string where = "The Time message at offset " + std::to_string(r->pos) +
-                                      " of " + doc.blocks[i].text;
+                                      " of " + doc.blocks[i].text();
             if (r->len != static_cast<std::int32_t>(kTimeLen) ||
                 (r->data && r->data->size() != kTimeLen))
                 throw Error(where + " is inconsistent: it is not 5 bytes long. Nothing was "

@@ -101,7 +101,7 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
             if (r->data) {
                 if (r->data->size() != len)
                     throw Error("Message at offset " + std::to_string(r->pos) + " of " +
-                                doc.blocks[static_cast<std::size_t>(I)].text +
+                                doc.blocks[static_cast<std::size_t>(I)].text() +
                                 " is inconsistent: its length differs from its bytes.");
                 if (r->kind == kind::Clientdata) SetClientdataBit9(r->data->data(), len);
                 out.write(r->data->data(), len);
@@ -119,7 +119,7 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
                             "\" has changed since the demo was opened: it no longer holds the " +
                             std::to_string(len) + " bytes of the message at offset " +
                             std::to_string(r->pos) + " (" +
-                            doc.blocks[static_cast<std::size_t>(I)].text +
+                            doc.blocks[static_cast<std::size_t>(I)].text() +
                             "). Nothing was saved; open the demo again.");
             if (r->kind == kind::Clientdata) SetClientdataBit9(buf, len);
             out.write(buf, len);

@@ -2,25 +2,15 @@
 // Item models of the block list and the message view.
 #include "editor/listmodels.h"
 
-#include <charconv>
-#include <string_view>
-
 #include "demo/messagetexts.h"
 #include "editor/qtext.h"
 #include "editor/quaketext.h"
 
 namespace editor {
 
-QString BlockName(const std::string& text, int row) {
-    constexpr std::string_view prefix = "block ";
-    int loaded = -1;
-    if (std::string_view(text).substr(0, prefix.size()) == prefix) {
-        const char* end = text.data() + text.size();
-        const auto [at, ec] = std::from_chars(text.data() + prefix.size(), end, loaded);
-        if (ec != std::errc() || at != end) loaded = -1;
-    }
-    if (loaded == row) return ToQt(text);
-    return ToQt(text) + QString(" (at %1)").arg(row);
+QString BlockName(const demo::BlockItem& item, int row) {
+    const QString name = QStringLiteral("block %1").arg(item.number);
+    return item.number == row ? name : name + QStringLiteral(" (at %1)").arg(row);
 }
 
 BlockListModel::BlockListModel(const demo::BlockList& blocks, QObject* parent)
@@ -35,7 +25,7 @@ QVariant BlockListModel::data(const QModelIndex& index, int role) const {
         static_cast<std::size_t>(index.row()) >= blocks_.size())
         return {};
     if (role == Qt::DisplayRole)
-        return BlockName(blocks_[static_cast<std::size_t>(index.row())].text, index.row());
+        return BlockName(blocks_[static_cast<std::size_t>(index.row())], index.row());
     return {};
 }
 

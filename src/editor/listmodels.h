@@ -17,7 +17,7 @@ namespace editor {
 
 // A block's name in the window: its list text, which carries the number it had when the demo
 // was loaded, with its place in the list beside it where the two differ ("block 10 (at 7)").
-QString BlockName(const std::string& text, int row);
+QString BlockName(const demo::BlockItem& item, int row);
 
 // Rows are the document's blocks; the text is the block's name (BlockName). The row count is taken
 // only in reset() and the insert/remove pairs, so the list may be refilled behind the view

@@ -156,7 +156,7 @@ void TSDIAppForm::CreateControls() {
         client_);
     TimelinePanel->blockName = [this](int b) {
         return static_cast<std::size_t>(b) < doc.blocks.size()
-                   ? editor::BlockName(doc.blocks[static_cast<std::size_t>(b)].text, b)
+                   ? editor::BlockName(doc.blocks[static_cast<std::size_t>(b)], b)
                    : QString();
     };
     connect(TimelinePanel, &TTimelinePanel::blockClicked, this, [this](int b) { GoToBlock(b); });
@@ -712,7 +712,7 @@ void TSDIAppForm::UpdateBlockInfo() {
     }
     const demo::TimelineBlock& t = blocks[static_cast<std::size_t>(b)];
     // The name the row has, capitalised to begin the text.
-    QString name = editor::BlockName(doc.blocks[static_cast<std::size_t>(b)].text, b);
+    QString name = editor::BlockName(doc.blocks[static_cast<std::size_t>(b)], b);
     if (!name.isEmpty()) name[0] = name[0].toUpper();
     float first = 0;
     if (!t.hasTime || !timeline.firstTime(first)) {

@@ -132,7 +132,7 @@ TEST(CodecProtocol, EveryEditableMessageOfTheRealDemosEncodesBackUnchanged) {
                 if (!rows) continue;
                 sounds += r->kind == demo::kind::Sound;
                 ASSERT_EQ(demo::EncodeFields(r->kind, *r->data, ValuesOf(*rows), '.', p), *r->data)
-                    << name << " " << item.text << " kind " << r->kind;
+                    << name << " " << item.text() << " kind " << r->kind;
             }
         }
         EXPECT_GT(sounds, 100) << name;

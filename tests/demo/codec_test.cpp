@@ -556,7 +556,7 @@ TEST_F(CodecFileTest, EveryEditableMessageOfARecordedDemoEncodesBackUnchanged) {
             if (!rows) continue;
             kinds.insert(r->kind);
             ASSERT_EQ(demo::EncodeFields(r->kind, *r->data, Values(*rows)), *r->data)
-                << item.text << " kind " << r->kind;
+                << item.text() << " kind " << r->kind;
         }
     EXPECT_TRUE(kinds.count(6) && kinds.count(7)) << "the demo holds sounds and times";
 }

@@ -399,7 +399,7 @@ TEST_F(Editing, CutBlocksPutsCopiesIntoTheStoreAndKeepsTheBlocksInItsChange) {
     Check();
     EXPECT_EQ(ItemTexts(doc.blocks), (Strings{"block 0", "block 2", "block 4"}));
     ASSERT_EQ(clip.ClipList.size(), 2u);
-    EXPECT_EQ(clip.ClipList[0].text, "block 1");
+    EXPECT_EQ(clip.ClipList[0].number, 1);
     EXPECT_NE(clip.ClipList[0].block.get(), one);
     EXPECT_EQ(Texts(*clip.ClipList[1].block),
               (Strings{"sound", "time 2.5", "updatename \"Ranger\""}));
@@ -490,7 +490,7 @@ TEST_P(PasteStates, PasteAnswersAsTheStoreStateSays) {
         EXPECT_EQ(Texts(doc, Block(0))[2], "print \"only\"");
     }
     if (blockPasted) {
-        EXPECT_EQ(doc.blocks[1].text, "block 2");
+        EXPECT_EQ(doc.blocks[1].text(), "block 2");
     }
 }
 

@@ -43,7 +43,7 @@ struct BlockState {
 std::vector<BlockState> StateOf(const demo::Document& doc) {
     std::vector<BlockState> out;
     for (const demo::BlockItem& item : doc.blocks) {
-        BlockState b{item.text,
+        BlockState b{item.text(),
                      item.block.get(),
                      item.block->len,
                      item.block->angles,

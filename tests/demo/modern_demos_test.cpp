@@ -69,7 +69,7 @@ TEST_P(ModernDemo, LoadsWholeAndResavesIdentically) {
     EXPECT_EQ(demo::DescribeProtocols(r.protocols), GetParam().protocols);
     EXPECT_EQ(r.protocols.back().block, GetParam().serverinfoBlock);
     for (const demo::BlockItem& item : doc.blocks)
-        ASSERT_EQ(demo::ChainLength(*item.block), item.block->len) << item.text;
+        ASSERT_EQ(demo::ChainLength(*item.block), item.block->len) << item.text();
 
     const std::string out = dir.file("out.dem");
     demo::WriteDemo(doc, out, work);

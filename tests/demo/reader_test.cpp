@@ -68,8 +68,8 @@ TEST_F(ReaderTest, BlocksBecomeChainsWithPositionsAndTimeCopies) {
     const Bytes time = Time(12.5f);
     auto l = load(Demo("-1", {Block({time, UpdateStat(3, 100), Entity(7)}), Block({})}));
     ASSERT_EQ(l->doc.blocks.size(), 2u);
-    EXPECT_EQ(l->doc.blocks[0].text, "block 0");
-    EXPECT_EQ(l->doc.blocks[1].text, "block 1");
+    EXPECT_EQ(l->doc.blocks[0].text(), "block 0");
+    EXPECT_EQ(l->doc.blocks[1].text(), "block 1");
     EXPECT_EQ(l->doc.blocks[0].block->angles, (std::array<float, 3>{1.5f, -2.25f, 90.0f}));
     EXPECT_EQ(l->result.messages, 3);
     EXPECT_EQ(l->result.status, "demo1.dem loaded, 2 blocks, 3 msgs");
@@ -213,7 +213,7 @@ TEST_F(ReaderTest, LongDemosLoadEveryBlock) {
         ASSERT_EQ(l->result.end, demo::LoadEnd::Normal) << count;
         ASSERT_EQ(l->doc.blocks.size(), static_cast<std::size_t>(count));
         EXPECT_TRUE(l->prompter.messages.empty());
-        EXPECT_EQ(l->doc.blocks.back().text, "block " + std::to_string(count - 1));
+        EXPECT_EQ(l->doc.blocks.back().text(), "block " + std::to_string(count - 1));
         EXPECT_EQ(l->result.status, "demo1.dem loaded, " + std::to_string(count) + " blocks, " +
                                         std::to_string(2 * count) + " msgs");
         EXPECT_FALSE(l->doc.loaded.partial);
@@ -309,7 +309,7 @@ TEST_F(ReaderTest, RealRecordedDemoLoads) {
     EXPECT_EQ(r.blocks, 4788);
     EXPECT_EQ(r.messages, 19192);
     for (const demo::BlockItem& item : doc.blocks)
-        ASSERT_EQ(demo::ChainLength(*item.block), item.block->len) << item.text;
+        ASSERT_EQ(demo::ChainLength(*item.block), item.block->len) << item.text();
 }
 
 } // namespace

@@ -134,7 +134,7 @@ TEST_F(WriterTest, MessagesPastFourGibibytesAreReadWhereTheyAre) {
         tail->next = std::make_unique<demo::TMsg>();
         tail = tail->next.get();
     }
-    doc.blocks.push_back({"block 0", std::move(block), 2});
+    doc.blocks.push_back({std::move(block), 0, 2});
 
     EXPECT_EQ(save("out.dem"), Demo("-1", {Block({print, stat}, 0, 0, 0)}));
     EXPECT_EQ(demo::BlockTexts(doc, *doc.blocks[0].block),

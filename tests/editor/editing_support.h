@@ -83,7 +83,7 @@ inline QStringList Items(Session& s) {
 inline QStringList RowNames(Session& s) {
     QStringList out;
     for (std::size_t i = 0; i < s.form->doc.blocks.size(); ++i)
-        out << editor::BlockName(s.form->doc.blocks[i].text, static_cast<int>(i));
+        out << editor::BlockName(s.form->doc.blocks[i], static_cast<int>(i));
     return out;
 }
 

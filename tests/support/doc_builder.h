@@ -77,8 +77,8 @@ inline demo::Document MakeDocument(const std::vector<BlockMessages>& blocks,
         block->m = std::move(head);
         Bytes whole = Cat({I32(block->len), F32(1.5f), F32(-2.25f), F32(90.0f), body});
         file.insert(file.end(), whole.begin(), whole.end());
-        doc.blocks.push_back({"block " + std::to_string(b), std::move(block),
-                              static_cast<std::int64_t>(blocks[b].size())});
+        doc.blocks.push_back(
+            {std::move(block), static_cast<std::int32_t>(b), static_cast<std::int32_t>(blocks[b].size())});
     }
     if (!workFile.empty()) {
         WriteFile(workFile, file);
@@ -101,7 +101,7 @@ inline std::vector<std::string> Texts(const demo::TMessageBlock& block) {
 inline std::vector<std::string> ItemTexts(const demo::BlockList& list) {
     std::vector<std::string> out;
     for (const demo::BlockItem& item : list)
-        out.push_back(item.text);
+        out.push_back(item.text());
     return out;
 }
 
@@ -145,7 +145,7 @@ inline std::string DocumentProblem(const demo::Document& doc) {
                              demo::MessageCount(*doc.blocks[i].block))
             p = "its item counts " + std::to_string(doc.blocks[i].messages) + " messages, not " +
                 std::to_string(demo::MessageCount(*doc.blocks[i].block));
-        if (!p.empty()) return "item " + std::to_string(i) + " (" + doc.blocks[i].text + "), " + p;
+        if (!p.empty()) return "item " + std::to_string(i) + " (" + doc.blocks[i].text() + "), " + p;
     }
     return "";
 }
