@@ -157,6 +157,8 @@ void TSDIAppForm::CreateControls() {
     StatusBar->addPermanentWidget(BlockInfo);
 
     Engines = new editor::EngineRuns(this);
+    connect(Engines, &editor::EngineRuns::failed, this,
+            [this](const QString& report) { boxes.error(report); });
     FindDialog1 = new TFindDialog(client_);
     connect(FindDialog1, &TFindDialog::find, this, &TSDIAppForm::FindDialog1Find);
 }
@@ -510,6 +512,10 @@ void TSDIAppForm::SaveItemClick() {
 void TSDIAppForm::PlayItemClick() {
     if (documentName_.isEmpty()) {
         boxes.message("Open a demo first: Play in Engine plays the open demo.");
+        return;
+    }
+    if (Engines->running() > 0) {
+        boxes.message(editor::kAlreadyPlayingText);
         return;
     }
     const QString engine = frmConfig->EngineEdit->text().trimmed();
