@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "support/demo_builder.h"
 
@@ -111,15 +113,17 @@ class ProgramTest : public QObject {
     // comes first; one would hold up the open.
     void aFirstRunOpensADemoAsAnOrdinaryUser_data() {
         QTest::addColumn<QString>("data");
+        QTest::addColumn<bool>("dataWritable");
         QTest::addColumn<QString>("workFolder");
-        QTest::newRow("the user's own folder") << ""
-                                               << "home/.local/share/Reelwick";
-        QTest::newRow("the game's data") << "home/quake/id1/pak0.pak"
-                                         << "home/quake/id1";
+        QTest::newRow("the user's own folder") << "" << true << "home/.local/share/Reelwick";
+        QTest::newRow("the game's data") << "home/quake/id1/pak0.pak" << true << "home/quake/id1";
+        QTest::newRow("the game's data where the user cannot write")
+            << "home/quake/id1/pak0.pak" << false << "home/.local/share/Reelwick";
     }
 
     void aFirstRunOpensADemoAsAnOrdinaryUser() {
         QFETCH(QString, data);
+        QFETCH(bool, dataWritable);
         QFETCH(QString, workFolder);
         QTemporaryDir dir;
         const QDir root(dir.path());
@@ -140,6 +144,12 @@ class ProgramTest : public QObject {
         QFile::setPermissions(dir.path(), open);
         while (all.hasNext())
             QFile::setPermissions(all.next(), open);
+        const QString dataFolder =
+            data.isEmpty() ? QString() : QFileInfo(root.filePath(data)).path();
+        if (!dataWritable && !dataFolder.isEmpty())
+            QFile::setPermissions(dataFolder, QFile::ReadOwner | QFile::ExeOwner |
+                                                  QFile::ReadGroup | QFile::ExeGroup |
+                                                  QFile::ReadOther | QFile::ExeOther);
 
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -150,10 +160,13 @@ class ProgramTest : public QObject {
         for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"})
             env.remove(v);
         p.setProcessEnvironment(env);
+#ifndef _WIN32
+        // As root the permission bits would stop nothing: the program runs as "nobody" then.
         p.setChildProcessModifier([] {
             constexpr uid_t kNobody = 65534;
             if (::getuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(10);
         });
+#endif
         p.start(REELWICK_PROGRAM, {demo});
         QVERIFY(p.waitForStarted());
         QByteArray err;
@@ -168,8 +181,14 @@ class ProgramTest : public QObject {
         QVERIFY2(p.exitCode() != 10, "cannot become nobody");
         QVERIFY2(err.contains("for 1 blocks, 1 msgs"), err.constData());
         QVERIFY(workFileThere);
+#ifndef _WIN32
         if (::getuid() == 0) QCOMPARE(owner, 65534u);
+#else
+        Q_UNUSED(owner);
+#endif
         QCOMPARE(p.exitCode(), 128 + 15);
+        if (!dataWritable && !dataFolder.isEmpty())
+            QFile::setPermissions(dataFolder, open); // for the temporary folder's removal
     }
 
     void withoutADisplayItSaysSo() {
