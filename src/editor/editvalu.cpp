@@ -13,6 +13,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 #include "demo/codec.h"
@@ -31,11 +32,6 @@ QString NotEightBitText(char32_t c) {
 TfrmEditValue::TfrmEditValue(TSDIAppForm* owner) : QDialog(owner), owner_(*owner) {
     setObjectName("TfrmEditValue");
     setWindowTitle(kEditValueCaption);
-    // Taller than the value alone needed, for the preview in the game's characters; wider for
-    // a long text. The layout keeps the edit and the preview whole at any size.
-    resize(380, 150);
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName("Bevel1");
@@ -70,6 +66,12 @@ TfrmEditValue::TfrmEditValue(TSDIAppForm* owner) : QDialog(owner), owner_(*owner
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(Bevel1, 1);
     layout->addLayout(buttons.row);
+
+    // Wider than the value alone needed, and as tall as the edit and the preview in the game's
+    // characters take; it can be made wider for a long text, and the layout keeps both whole.
+    resize(std::max(380, sizeHint().width()), sizeHint().height());
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
 
     connect(OKBtn, &QPushButton::clicked, this, &TfrmEditValue::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
