@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "demo/errors.h"
@@ -80,13 +81,33 @@ std::unique_ptr<WorkFileLock> WorkFileLock::Acquire(const std::string& path) {
     int error = 0;
     bool opened = false;
     std::unique_ptr<sys::FileLock> lock = sys::FileLock::TryLock(path, error, opened);
-    if (lock) return std::unique_ptr<WorkFileLock>(new WorkFileLock(std::move(lock)));
+    if (lock) return std::unique_ptr<WorkFileLock>(new WorkFileLock(std::move(lock), path));
     if (error == EWOULDBLOCK) throw Error(kWorkFileInUseText);
     throw Error(std::string(opened ? "Cannot lock file \"" : "Cannot open file \"") + path +
                 "\". " + sys::ErrorText(error));
 }
 
-WorkFileLock::WorkFileLock(std::unique_ptr<sys::FileLock> lock) : lock_(std::move(lock)) {}
+std::unique_ptr<WorkFileLock> WorkFileLock::AcquireOwn(const std::string& path) {
+    // The number goes before the name's extension: "workfile.rwk" has "workfile-2.rwk".
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.rfind('.');
+    const std::size_t at =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : path.size();
+    for (int n = 1;; ++n) {
+        const std::string candidate =
+            n == 1 ? path : path.substr(0, at) + "-" + std::to_string(n) + path.substr(at);
+        try {
+            std::unique_ptr<WorkFileLock> lock = Acquire(candidate);
+            lock->requested_ = path;
+            return lock;
+        } catch (const Error& e) {
+            if (n == kMaxWorkFiles || std::string_view(e.what()) != kWorkFileInUseText) throw;
+        }
+    }
+}
+
+WorkFileLock::WorkFileLock(std::unique_ptr<sys::FileLock> lock, std::string path)
+    : lock_(std::move(lock)), requested_(path), path_(std::move(path)) {}
 
 WorkFileLock::~WorkFileLock() = default;
 

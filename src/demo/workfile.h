@@ -56,13 +56,24 @@ class WorkFileLock {
     // Error(kWorkFileInUseText) when another process holds the lock, and Error with the system's
     // text when the file cannot be opened.
     static std::unique_ptr<WorkFileLock> Acquire(const std::string& path);
+    // Each Reelwick's own work file in the folder of path: path itself, or while other
+    // processes hold that, the first of its numbered siblings ("workfile-2.rwk" up to
+    // kMaxWorkFiles) that none holds. Throws as Acquire does when all are held, or when the
+    // file cannot be opened.
+    static std::unique_ptr<WorkFileLock> AcquireOwn(const std::string& path);
+    static constexpr int kMaxWorkFiles = 64;
+    // The file asked for, and the one locked.
+    const std::string& requested() const { return requested_; }
+    const std::string& path() const { return path_; }
     ~WorkFileLock();
     WorkFileLock(const WorkFileLock&) = delete;
     WorkFileLock& operator=(const WorkFileLock&) = delete;
 
   private:
-    explicit WorkFileLock(std::unique_ptr<sys::FileLock> lock);
+    WorkFileLock(std::unique_ptr<sys::FileLock> lock, std::string path);
     std::unique_ptr<sys::FileLock> lock_;
+    std::string requested_;
+    std::string path_;
 };
 
 } // namespace demo

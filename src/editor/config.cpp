@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "platform/boxes.h"
@@ -22,7 +23,36 @@ namespace {
 const QString kKey = "Software\\Reelwick";
 const QString kSection = "Config";
 const QString kEntry = "WorkDir";
+
+// The game's folder in base when it holds the game's data (the names in any case, as the
+// original's "ID1/PAK0.PAK"), or an empty text.
+QString DataFolder(const QString& base) {
+    for (const QString& game : QDir(base).entryList({"id1"}, QDir::Dirs)) {
+        const QDir folder(QDir(base).filePath(game));
+        if (!folder.entryList({"pak0.pak"}, QDir::Files).isEmpty()) return folder.path();
+    }
+    return {};
+}
 } // namespace
+
+QString FirstRunWorkDir(const QString& engine) {
+    const QString home = QDir::homePath();
+    QStringList bases;
+    if (!engine.isEmpty()) bases << QFileInfo(engine).absolutePath();
+    bases << home + "/quake" << home + "/Quake" << home + "/games/quake";
+    for (const QString& name : editor::kKnownEngines)
+        bases << home + "/." + name;
+    bases << home + "/.local/share/Steam/steamapps/common/Quake"
+          << home + "/.steam/steam/steamapps/common/Quake";
+    for (const QString& base : bases) {
+        const QString data = DataFolder(base);
+        if (!data.isEmpty() && QFileInfo(data).isWritable()) return QDir::toNativeSeparators(data);
+    }
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (!own.isEmpty() && QDir().mkpath(own) && QFileInfo(own).isWritable())
+        return QDir::toNativeSeparators(own);
+    return {};
+}
 
 TfrmConfig::TfrmConfig(platform::Boxes& boxes, QWidget* parent) : QDialog(parent), boxes_(boxes) {
     setObjectName("TfrmConfig");
@@ -95,10 +125,13 @@ TfrmConfig::TfrmConfig(platform::Boxes& boxes, QWidget* parent) : QDialog(parent
 void TfrmConfig::FormCreate() {
     platform::IniStore store(kKey);
     store.create();
-    Edit1->setText(store.readString(kSection, kEntry, QString()));
     const QString engine = store.readString(kSection, "Engine");
     EngineEdit->setText(engine.isEmpty() ? QDir::toNativeSeparators(editor::FindEngine()) : engine);
     ArgsEdit->setText(store.readString(kSection, "EngineArgs"));
+    // Until the user chooses one, a folder that works is taken afresh at each start; a choice is
+    // asked for only where none could be found or made.
+    const QString stored = store.readString(kSection, kEntry, QString());
+    Edit1->setText(stored.isEmpty() ? FirstRunWorkDir(EngineEdit->text()) : stored);
     if (Edit1->text().isEmpty()) boxes_.message(kBlankWorkDirText);
 }
 

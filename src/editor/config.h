@@ -17,10 +17,17 @@ inline constexpr const char* kBlankWorkDirText =
     "Your working directory is blank. You will probably want to go to File/Options and set it to "
     "your quake\\id1 directory";
 
+// The work directory of a run with none stored: the writable id1 folder of the game's data in
+// a place where it is usually kept (beside the engine, in the user's home or an engine's user
+// folder), else a folder of the user's own that is made for it (the application data folder).
+// Empty when neither can be had.
+QString FirstRunWorkDir(const QString& engine);
+
 class TfrmConfig final : public QDialog {
     Q_OBJECT
   public:
-    // Reads the stored work directory; warns through boxes when it is blank.
+    // Reads the stored work directory, or takes FirstRunWorkDir when none is stored; warns
+    // through boxes when it is still blank.
     TfrmConfig(platform::Boxes& boxes, QWidget* parent = nullptr);
 
     QLineEdit* Edit1;

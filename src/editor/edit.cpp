@@ -115,7 +115,7 @@ void TfrmEdit::showEvent(QShowEvent* event) {
 bool TfrmEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == StringGrid1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && StringGrid1->currentRow() >= 0) {
+        if (key == Qt::Key_F2 && StringGrid1->currentRow() >= 0) {
             StringGrid1DblClick();
             return true;
         }

@@ -63,8 +63,8 @@ class TfrmEdit final : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
-    // Enter on a row of the grid opens its value dialog, as a double click does, rather than
-    // pressing the default button.
+    // F2 on a row of the grid opens its value dialog, as a double click does; Enter presses the
+    // default button (the grid never edits in place).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <vector>
 
 #include "demo/codec.h"
@@ -30,16 +32,12 @@ QString NotEightBitText(char32_t c) {
 TfrmEditValue::TfrmEditValue(TSDIAppForm* owner) : QDialog(owner), owner_(*owner) {
     setObjectName("TfrmEditValue");
     setWindowTitle(kEditValueCaption);
-    // Taller than the value alone needed, for the preview in the game's characters.
-    setFixedSize(380, 150);
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName("Bevel1");
     Bevel1->setFrameShape(QFrame::StyledPanel);
     Bevel1->setFrameShadow(QFrame::Sunken);
-    Edit1 = new QLineEdit(Bevel1);
+    Edit1 = new editor::QuakeLineEdit(Bevel1);
     Edit1->setObjectName("Edit1");
     Preview = new editor::QuakeTextView(Bevel1);
     Preview->setObjectName("Preview");
@@ -48,14 +46,17 @@ TfrmEditValue::TfrmEditValue(TSDIAppForm* owner) : QDialog(owner), owner_(*owner
     HighBitBtn->setAutoDefault(false);
     // A click must not take the focus: the edit would drop its selection first.
     HighBitBtn->setFocusPolicy(Qt::NoFocus);
-    HighBitBtn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    HighBitBtn->setToolTip("Switch the selected characters between the game's white and gold "
-                           "(Ctrl+G)");
+    // Alt+G is the caption's; Ctrl+G as well, as a shortcut of the dialog.
+    auto* gold = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+    connect(gold, &QShortcut::activated, this, &TfrmEditValue::HighBitBtnClick);
+    HighBitBtn->setToolTip("Switch the selected characters, or the whole text when none are "
+                           "selected, between the game's white and gold (Alt+G, Ctrl+G)");
     auto* inside = new QGridLayout(Bevel1);
     inside->setContentsMargins(10, 8, 10, 8);
     inside->addWidget(Edit1, 0, 0);
     inside->addWidget(HighBitBtn, 0, 1);
     inside->addWidget(Preview, 1, 0, 1, 2);
+    inside->setRowStretch(2, 1);
 
     const auto buttons = editor::MakeOkCancel(this);
     OKBtn = buttons.accept;
@@ -65,6 +66,12 @@ TfrmEditValue::TfrmEditValue(TSDIAppForm* owner) : QDialog(owner), owner_(*owner
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addWidget(Bevel1, 1);
     layout->addLayout(buttons.row);
+
+    // Wider than the value alone needed, and as tall as the edit and the preview in the game's
+    // characters take; it can be made wider for a long text, and the layout keeps both whole.
+    resize(std::max(380, sizeHint().width()), sizeHint().height());
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
 
     connect(OKBtn, &QPushButton::clicked, this, &TfrmEditValue::OKBtnClick);
     connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
@@ -86,6 +93,7 @@ void TfrmEditValue::FormActivate() {
 }
 
 void TfrmEditValue::HighBitBtnClick() {
+    if (!Edit1->hasSelectedText()) Edit1->selectAll();
     if (!Edit1->hasSelectedText()) return;
     const int start = Edit1->selectionStart();
     const int length = static_cast<int>(Edit1->selectedText().size());

@@ -25,10 +25,11 @@ class TfrmEditValue final : public QDialog {
     explicit TfrmEditValue(TSDIAppForm* owner);
 
     QFrame* Bevel1;
-    QLineEdit* Edit1;
+    QLineEdit* Edit1; // drawn in the game's characters
     // The text as the game will draw it, following every change of Edit1.
     editor::QuakeTextView* Preview;
-    // Flips the high bit (the game's second colour) of the selected characters (Ctrl+G).
+    // Flips the high bit (the game's second colour) of the selected characters, or of the whole
+    // text when none are selected (Alt+G, Ctrl+G).
     QPushButton* HighBitBtn;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;

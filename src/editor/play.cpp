@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace editor {
 
 namespace {
@@ -53,6 +55,35 @@ QStringList PlayArguments(const QString& overrideText, const QString& demoFile) 
     return arguments;
 }
 
+QString EngineReport(const QString& engine, int exitCode, qint64 elapsedMs, const QString& output) {
+    if (exitCode == 0 && elapsedMs >= kShortestPlayMs) return {};
+    const QString name = QDir::toNativeSeparators(engine);
+    const QString seconds = QString::number(static_cast<double>(elapsedMs) / 1000.0, 'f', 1);
+    QString text;
+    if (exitCode < 0)
+        text = QString("The engine \"%1\" crashed after %2 seconds.").arg(name, seconds);
+    else if (exitCode != 0)
+        text = QString("The engine \"%1\" ended with exit status %2 after %3 seconds.")
+                   .arg(name)
+                   .arg(exitCode)
+                   .arg(seconds);
+    else
+        text = QString("The engine \"%1\" ended after %2 seconds, before the demo could be seen.")
+                   .arg(name, seconds);
+    QStringList lines = output.split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = line.trimmed();
+    lines.removeAll(QString());
+    if (lines.isEmpty())
+        text += "\n\nIt printed nothing.";
+    else
+        text += "\n\nIts last output:\n" +
+                lines.mid(std::max<qsizetype>(0, lines.size() - kReportedLines)).join('\n');
+    // An engine without the game's data is the usual cause.
+    return text + "\n\nThe engine needs the game's data beside the demo: set the work directory "
+                  "in File/Options to the game's id1 folder (or a mod's folder beside it).";
+}
+
 EngineRuns::~EngineRuns() {
     for (Run& r : runs_) {
         r.process->disconnect(this);
@@ -80,6 +111,7 @@ QString EngineRuns::start(const QString& engine, const QStringList& arguments,
             }
     });
     connect(p, &QProcess::finished, this, [this, p] { end(p, {}); });
+    run.clock.start();
     runs_.push_back(std::move(run));
     p->start();
     if (!p->waitForStarted(10000)) {
@@ -103,10 +135,16 @@ void EngineRuns::end(QProcess* process, const QString& error) {
         QFile::remove(it->demoFile);
         const int code = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
         const QString output = QString::fromLocal8Bit(it->output);
+        const qint64 elapsed = it->clock.elapsed();
         // The process object goes once its own signal has returned.
         it->process.release()->deleteLater();
         runs_.erase(it);
         emit finished(code, output, error);
+        // A start that failed is told by start()'s caller.
+        if (error.isEmpty())
+            if (const QString report = EngineReport(process->program(), code, elapsed, output);
+                !report.isEmpty())
+                emit failed(report);
         return;
     }
 }

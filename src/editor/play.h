@@ -4,6 +4,7 @@
 // ends.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QProcess>
 #include <QString>
@@ -29,6 +30,19 @@ inline constexpr const char* kDefaultPlayArguments =
     "-basedir {basedir} [-game {game}] +playdemo {demo}";
 QStringList PlayArguments(const QString& overrideText, const QString& demoFile);
 
+// An engine that ends sooner than this has not shown the demo: it is reported as failing.
+inline constexpr qint64 kShortestPlayMs = 5000;
+// The engine's last lines of output in a failure report.
+inline constexpr int kReportedLines = 12;
+
+// What the user is told about a run of engine that ended with exitCode (-1: it crashed) after
+// elapsedMs with output: empty when it ended well after playing for a while.
+QString EngineReport(const QString& engine, int exitCode, qint64 elapsedMs, const QString& output);
+
+inline constexpr const char* kAlreadyPlayingText =
+    "The demo is already playing in the engine. Close the engine's window first, then play the "
+    "demo again.";
+
 // The engine runs started from the window. Each plays its own copy of the document; the copy is
 // removed when the engine ends, and engines still running when the runs go are ended with them.
 class EngineRuns final : public QObject {
@@ -45,12 +59,15 @@ class EngineRuns final : public QObject {
   signals:
     // An engine ended (or could not start); output is what it printed, error its failure.
     void finished(int exitCode, const QString& output, const QString& error);
+    // An engine that started ended with an error or too soon (EngineReport's text).
+    void failed(const QString& report);
 
   private:
     struct Run {
         std::unique_ptr<QProcess> process;
         QString demoFile;
         QByteArray output;
+        QElapsedTimer clock;
     };
     void end(QProcess* process, const QString& error);
     std::vector<Run> runs_;

@@ -2,8 +2,11 @@
 #include "editor/quaketext.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextLayout>
 
 #include "demo/charset.h"
 
@@ -124,10 +127,78 @@ QSize QuakeTextView::sizeHint() const {
     return {200, fontMetrics().height() + 6};
 }
 
+QSize QuakeTextView::minimumSizeHint() const {
+    return {50, fontMetrics().height() + 6};
+}
+
 void QuakeTextView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     PaintQuakeText(painter, rect().adjusted(4, 0, -4, 0), text_, palette().color(QPalette::Text),
                    palette().color(QPalette::Base));
+}
+
+QuakeLineEdit::QuakeLineEdit(QWidget* parent) : QLineEdit(parent) {
+    // Every character as wide as the next, as in the game: the game's character then stands
+    // where the line edit has its byte, whichever the two are.
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // The line edit draws the frame, the selection and the scrolling; its own characters are
+    // drawn in no colour, and the game's are drawn over them.
+    QPalette p = palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        for (const QPalette::ColorRole role : {QPalette::Text, QPalette::HighlightedText})
+            p.setColor(group, role, Qt::transparent);
+    setPalette(p);
+}
+
+void QuakeLineEdit::paintEvent(QPaintEvent* event) {
+    QLineEdit::paintEvent(event);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QRect contents = style()
+                               ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+                               .marginsRemoved(textMargins());
+    // Where the line edit puts each character: its own layout of the same text, placed by the
+    // caret, whose rectangle starts 5 pixels before the caret's position.
+    const QString bytes = text();
+    QTextLayout layout(bytes, font(), this);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) return;
+    const qreal origin = cursorRect().left() + 5 - line.cursorToX(cursorPosition());
+
+    const QPalette colours = QApplication::palette(this);
+    const QPalette::ColorGroup group = !isEnabled() ? QPalette::Disabled
+                                       : hasFocus() ? QPalette::Active
+                                                    : QPalette::Inactive;
+    const int from = selectionStart();
+    const int to = from < 0 ? -1 : from + static_cast<int>(selectedText().size());
+    const auto& table = demo::QuakeCharset();
+    QPainter painter(this);
+    painter.setClipRect(contents);
+    painter.setFont(font());
+    // At the line edit's own fractional places, so that a row of frame pieces joins up.
+    const QFontMetricsF fm(font());
+    const qreal baseline = contents.top() + (contents.height() - fm.height()) / 2 + fm.ascent();
+    for (int i = 0; i < bytes.size(); ++i) {
+        const demo::QuakeGlyph& g = table[bytes[i].unicode() & 0xFFu];
+        const bool selected = i >= from && i < to;
+        const QColor background =
+            colours.color(group, selected ? QPalette::Highlight : QPalette::Base);
+        const QColor normal =
+            colours.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+        painter.setPen(g.colour == demo::GlyphColour::High ? HighColour(background) : normal);
+        painter.drawText(QPointF(origin + line.cursorToX(i), baseline),
+                         QString::fromUcs4(&g.ch, 1));
+    }
+    // The line edit's caret went with its characters' colour.
+    if (hasFocus() && !isReadOnly()) {
+        const int x = qRound(origin + line.cursorToX(cursorPosition()));
+        painter.setPen(colours.color(group, QPalette::Text));
+        const int top = qRound(baseline - fm.ascent());
+        painter.drawLine(x, top, x, top + qRound(fm.height()) - 1);
+    }
 }
 
 } // namespace editor

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QColor>
+#include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QWidget>
 
@@ -51,12 +52,25 @@ class QuakeTextView final : public QWidget {
     void setText(const QString& latin1);
     QString text() const { return text_; }
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
     QString text_;
+};
+
+// A line edit whose text (bytes, as Latin-1 characters) is drawn in the game's characters and
+// colours. Typing, the selection, the caret and the clipboard are the line edit's own and work
+// on the bytes; only the drawing of the characters changes, each over its place in the line.
+class QuakeLineEdit final : public QLineEdit {
+    Q_OBJECT
+  public:
+    explicit QuakeLineEdit(QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace editor

@@ -174,6 +174,8 @@ void TSDIAppForm::CreateControls() {
     StatusBar->addPermanentWidget(BlockInfo);
 
     Engines = new editor::EngineRuns(this);
+    connect(Engines, &editor::EngineRuns::failed, this,
+            [this](const QString& report) { boxes.error(report); });
     FindDialog1 = new TFindDialog(client_);
     connect(FindDialog1, &TFindDialog::find, this, &TSDIAppForm::FindDialog1Find);
 }
@@ -454,29 +456,32 @@ void TSDIAppForm::OpenDemo(const QString& fileName) {
     const auto refresh = qScopeGuard([this] { Refresh(); });
     ClearListbox();
 
-    const std::string workFile =
+    const std::string wanted =
         LocalPath(QDir::toNativeSeparators(WorkDir() + QLatin1Char('/') + kWorkFile));
     std::error_code ec;
-    if (doc.WorkFileName != workFile || !workLock_) {
+    // While other Reelwicks hold the work file asked for, this one takes one of its own.
+    const std::string taken = workLock_ ? workLock_->requested() : doc.WorkFileName;
+    if (taken != wanted || !workLock_) {
         workLock_.reset();
-        if (!doc.WorkFileName.empty() && doc.WorkFileName != workFile) {
+        if (!doc.WorkFileName.empty() && taken != wanted) {
             // The work folder changed since the last open: the old copy would never be removed.
             std::filesystem::remove(std::filesystem::path(doc.WorkFileName), ec);
             ec.clear();
         }
         doc.WorkFileName.clear();
         try {
-            workLock_ = demo::WorkFileLock::Acquire(workFile);
+            workLock_ = demo::WorkFileLock::AcquireOwn(wanted);
         } catch (const demo::Error& e) {
             if (std::string_view(e.what()) == demo::kWorkFileInUseText) {
-                // The file is another Reelwick's: neither overwritten now nor removed at exit.
+                // Every work file there is another Reelwick's: none overwritten, none removed.
                 boxes.error(editor::ToQt(e.what()));
                 return;
             }
             // A folder that cannot hold the file shows up as the copy's error number below.
         }
     }
-    doc.WorkFileName = workFile;
+    doc.WorkFileName = workLock_ ? workLock_->path() : wanted;
+    const std::string workFile = doc.WorkFileName;
     // The records' memory is faulted in while the demo is copied, not only once it is read; the
     // helpers that do it stop before any box is shown.
     std::optional<demo::RecordPoolAhead> ahead;
@@ -610,6 +615,10 @@ bool TSDIAppForm::SaveTo(const QString& target) {
 void TSDIAppForm::PlayItemClick() {
     if (documentName_.isEmpty()) {
         boxes.message("Open a demo first: Play in Engine plays the open demo.");
+        return;
+    }
+    if (Engines->running() > 0) {
+        boxes.message(editor::kAlreadyPlayingText);
         return;
     }
     const QString engine = frmConfig->EngineEdit->text().trimmed();

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,6 +60,35 @@ TEST(WorkFile, LockIsExclusiveUntilReleased) {
     first.reset();
     EXPECT_NO_THROW(demo::WorkFileLock::Acquire(work));
     EXPECT_THROW(demo::WorkFileLock::Acquire(dir.file("no/such/dir/w.rwk")), demo::Error);
+}
+
+// Each process its own work file: the one asked for, else the first numbered sibling that no
+// other holds; a freed one is taken again, and with all held it is the in-use error.
+TEST(WorkFile, EachHolderGetsAWorkFileOfItsOwn) {
+    TempDir dir;
+    const std::string work = dir.file("workfile.rwk");
+    auto first = demo::WorkFileLock::AcquireOwn(work);
+    auto second = demo::WorkFileLock::AcquireOwn(work);
+    auto third = demo::WorkFileLock::AcquireOwn(work);
+    EXPECT_EQ(first->path(), work);
+    EXPECT_EQ(second->path(), dir.file("workfile-2.rwk"));
+    EXPECT_EQ(third->path(), dir.file("workfile-3.rwk"));
+    EXPECT_EQ(third->requested(), work);
+    second.reset();
+    EXPECT_EQ(demo::WorkFileLock::AcquireOwn(work)->path(), dir.file("workfile-2.rwk"));
+
+    std::vector<std::unique_ptr<demo::WorkFileLock>> all;
+    for (int n = 0; n < demo::WorkFileLock::kMaxWorkFiles; ++n)
+        all.push_back(demo::WorkFileLock::AcquireOwn(dir.file("many.rwk")));
+    EXPECT_EQ(all.back()->path(),
+              dir.file("many-" + std::to_string(demo::WorkFileLock::kMaxWorkFiles) + ".rwk"));
+    try {
+        demo::WorkFileLock::AcquireOwn(dir.file("many.rwk"));
+        ADD_FAILURE() << "a lock beyond the last work file";
+    } catch (const demo::Error& e) {
+        EXPECT_STREQ(e.what(), demo::kWorkFileInUseText);
+    }
+    EXPECT_THROW(demo::WorkFileLock::AcquireOwn(dir.file("no/such/dir/w.rwk")), demo::Error);
 }
 
 // What a user meets: a read-only demo copied to the work file, then another demo opened over

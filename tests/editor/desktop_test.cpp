@@ -175,27 +175,37 @@ class DesktopTest : public QObject {
         QCOMPARE(seen.cells, QStringList({"Key|Byte|3", "Value|Long|100"}));
     }
 
-    // Enter on a row opens the value dialog and leaves the editor open (not its OK).
-    void enterOnAnEditorRowOpensTheValueDialog() {
+    // F2 on a row opens its value dialog and leaves the editor open; Enter in the grid then
+    // presses the editor's OK, which stores the changed value.
+    void f2OpensARowsValueAndEnterAcceptsTheEditor() {
         Session s;
         OpenEditDemo(s);
         FocusMessage(s, 0, 1);
-        bool editorOpen = false;
+        bool editorOpen = false, closedByEnter = false;
         QString valueShown;
         RunModals([&] { s.form->Properties1->trigger(); }, {[&](QWidget* w) {
                       auto* e = qobject_cast<TfrmEdit*>(w);
                       if (!e) return;
                       e->StringGrid1->setFocus();
                       e->StringGrid1->setCurrentCell(1, 0);
-                      RunModal([&] { QTest::keyClick(e->StringGrid1, Qt::Key_Return); },
+                      RunModal([&] { QTest::keyClick(e->StringGrid1, Qt::Key_F2); },
                                [&](QWidget* v) {
-                                   if (auto* edit = v->findChild<QLineEdit*>("Edit1"))
-                                       valueShown = edit->text();
+                                   auto* edit = v->findChild<QLineEdit*>("Edit1");
+                                   if (!edit) return;
+                                   valueShown = edit->text();
+                                   edit->setText("200");
+                                   QTest::keyClick(edit, Qt::Key_Return);
                                });
                       editorOpen = e->isVisible();
+                      QTest::keyClick(e->StringGrid1, Qt::Key_Return);
+                      closedByEnter = !e->isVisible();
                   }});
         QCOMPARE(valueShown, QString("100"));
         QVERIFY(editorOpen);
+        QVERIFY(closedByEnter);
+        QCOMPARE(s.form->frmEdit->result(), int(QDialog::Accepted));
+        QCOMPARE(BytesOf(s, RecordOf(s, 0, 1)), td::UpdateStat(3, 200));
+        QVERIFY(s.form->doc.Modified);
     }
 
     void findOpensBesideTheWindow() {

@@ -45,15 +45,62 @@ class DialogsTest : public QObject {
   private slots:
     void initTestCase() { editor::SetApplicationTitle(); }
 
-    void firstRunWarnsOnceAboutTheBlankFolderAndCreatesTheKey() {
-        Session s(Session::Store::Nothing);
+    // With no folder stored, the run takes one that works: the game's id1 folder where its
+    // data is found, else a folder of the user's own, made for it. Only where neither can be
+    // had is the user told to choose. Nothing is stored but the empty key.
+    void firstRunTakesAFolderThatWorks_data() {
+        QTest::addColumn<QString>("data");     // where the game's data is put, under the home
+        QTest::addColumn<QString>("dataHome"); // the user's data folder, under the temporary one
+        QTest::addColumn<QString>("expected"); // the folder taken, under the temporary one
+        QTest::newRow("the user's own folder") << ""
+                                               << "share"
+                                               << "share/Reelwick";
+        QTest::newRow("the game's data in the home") << "quake/id1/pak0.pak"
+                                                     << "share"
+                                                     << "home/quake/id1";
+        QTest::newRow("the original's names in capitals") << ".quakespasm/ID1/PAK0.PAK"
+                                                          << "share"
+                                                          << "home/.quakespasm/ID1";
+        QTest::newRow("neither") << ""
+                                 << "a-file/share"
+                                 << "";
+    }
+
+    void firstRunTakesAFolderThatWorks() {
+        QFETCH(QString, data);
+        QFETCH(QString, dataHome);
+        QFETCH(QString, expected);
+        Session s(Session::Store::Nothing, false);
+        const QDir root(s.root.path());
+        QVERIFY(root.mkpath("home"));
+        QFile(root.filePath("a-file")).open(QIODevice::WriteOnly);
+        if (!data.isEmpty()) {
+            QVERIFY(root.mkpath(QFileInfo(root.filePath("home/" + data)).path()));
+            QFile(root.filePath("home/" + data)).open(QIODevice::WriteOnly);
+        }
+        const QByteArray oldHome = qgetenv("HOME"), oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", root.filePath("home").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", root.filePath(dataHome).toLocal8Bit());
+        s.start();
+        qputenv("HOME", oldHome);
+        qputenv("XDG_DATA_HOME", oldData);
+
         const QFileInfo key(platform::IniStore("Software\\Reelwick").location());
         QVERIFY2(key.exists(), "the empty key is made at the first run");
         QCOMPARE(key.size(), 0);
-        QCOMPARE(s.script().messages(), QStringList({kBlank}));
-        QCOMPARE(s.script().shown()[0].kind, platform::ScriptedBoxes::Kind::Message);
-        QVERIFY(s.form->frmConfig->Edit1->text().isEmpty());
-        QVERIFY(s.form->WorkDir().isEmpty());
+        if (expected.isEmpty()) {
+            QCOMPARE(s.script().messages(), QStringList({kBlank}));
+            QCOMPARE(s.script().shown()[0].kind, platform::ScriptedBoxes::Kind::Message);
+            QVERIFY(s.form->WorkDir().isEmpty());
+            return;
+        }
+        QCOMPARE(s.script().messages(), QStringList());
+        QCOMPARE(s.form->WorkDir(), root.filePath(expected));
+        QVERIFY(QFileInfo(s.form->WorkDir()).isDir());
+        // And the folder takes the work copy.
+        s.open(s.writeDemo("a.dem", td::Demo("2", {td::Block({td::Nop()})})));
+        QCOMPARE(s.script().messages(), QStringList());
+        QVERIFY(QFile::exists(root.filePath(expected + "/workfile.rwk")));
     }
 
     void aStoredFolderStartsWithoutTheWarning() {

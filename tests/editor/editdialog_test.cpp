@@ -101,7 +101,9 @@ class EditDialogTest : public QObject {
 
         TfrmEditValue& v = *s.form->frmEditValue;
         QCOMPARE(v.windowTitle(), QString("Edit "));
-        QCOMPARE(v.size(), QSize(380, 150));
+        // As tall as its edit and preview take, with no empty band under them.
+        QCOMPARE(v.width(), 380);
+        QCOMPARE(v.height(), v.sizeHint().height());
         QCOMPARE(v.findChild<QFrame*>("Bevel1"), v.Bevel1);
         QCOMPARE(v.Edit1->parentWidget(), static_cast<QWidget*>(v.Bevel1));
         QCOMPARE(v.OKBtn->text(), QString("OK"));

@@ -100,16 +100,26 @@ class LifecycleTest : public QObject {
         QVERIFY(!QFile::exists(s.root.filePath("other/workfile.rwk")));
     }
 
-    void aSecondReelwickCannotTakeTheSameWorkFile() {
+    // A second Reelwick on the same work folder takes a work file of its own; each keeps and
+    // removes only its own.
+    void aSecondReelwickTakesAWorkFileOfItsOwn() {
         Session first;
         first.open(first.writeDemo("a.dem", SmallDemo()));
         Session second;
         second.form->frmConfig->Edit1->setText(first.workDir());
-        second.open(second.writeDemo("b.dem", td::Demo("3", {td::Block({td::Nop()})})));
-        QCOMPARE(second.script().messages(), QStringList({demo::kWorkFileInUseText}));
-        QVERIFY(second.blockRows().isEmpty());
+        const td::Bytes other = td::Demo("3", {td::Block({td::Nop()})});
+        second.open(second.writeDemo("b.dem", other));
+        const QString secondWork = first.root.filePath("work/workfile-2.rwk");
+        QCOMPARE(second.script().messages(), QStringList());
+        QCOMPARE(second.blockRows(), QStringList({"block 0"}));
+        QCOMPARE(QString::fromStdString(second.form->doc.WorkFileName), secondWork);
+        QCOMPARE(Session::read(secondWork), other);
         QCOMPARE(Session::read(first.workFile()), SmallDemo());
+        second.script().answerFile(second.file("b-copy.dem"));
+        second.form->SaveItem->trigger();
+        QCOMPARE(Session::read(second.file("b-copy.dem")), other);
         second.stop();
+        QVERIFY(!QFile::exists(secondWork));
         QVERIFY(QFile::exists(first.workFile()));
         first.script().answerFile(first.file("copy.dem"));
         first.form->SaveAsItem->trigger();

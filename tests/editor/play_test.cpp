@@ -16,21 +16,26 @@
 using namespace editor_test;
 
 namespace {
-// A shell script that writes its folder, its arguments (one per line) and the size of the demo
-// it was given into record.txt beside itself.
-QString RecordingEngine(const QString& folder) {
+// A shell script named name in folder, run in place of an engine.
+QString Engine(const QString& folder, const QString& name, const QByteArray& body) {
     QDir().mkpath(folder);
-    const QString path = folder + "/record-engine";
+    const QString path = folder + "/" + name;
     QFile f(path);
     f.open(QIODevice::WriteOnly);
-    f.write("#!/bin/sh\n"
-            "out=\"$(dirname \"$0\")/record.txt\"\n"
-            "pwd > \"$out\"\n"
-            "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
-            "wc -c < \"$2/id1/$4.dem\" >> \"$out\"\n");
+    f.write("#!/bin/sh\n" + body);
     f.close();
     f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
+}
+
+// Writes its folder, its arguments (one per line) and the size of the demo it was given into
+// record.txt beside itself.
+QString RecordingEngine(const QString& folder) {
+    return Engine(folder, "record-engine",
+                  "out=\"$(dirname \"$0\")/record.txt\"\n"
+                  "pwd > \"$out\"\n"
+                  "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$out\"; done\n"
+                  "wc -c < \"$2/id1/$4.dem\" >> \"$out\"\n");
 }
 
 QStringList Lines(const QString& path) {
@@ -136,6 +141,73 @@ class PlayTest : public QObject {
                  qPrintable(s.script().messages().first()));
         QCOMPARE(PlayDemos(s.workDir()), QStringList());
         QCOMPARE(s.form->Engines->running(), 0);
+    }
+
+    // An engine that fails, or ends before the demo could be seen, is reported with the last
+    // lines it printed; one that plays on is not.
+    void anEngineThatFailsIsReported_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("output");
+        const QByteArray twentyLines =
+            "i=1; while [ $i -le 20 ]; do echo \"line $i\"; i=$((i+1)); done\n";
+        QTest::newRow("exit status 1")
+            << twentyLines + "exit 1\n"
+            << "ended with exit status 1 after"
+            << "Its last output:\nline 9\nline 10\nline 11\nline 12\nline 13\nline 14\nline "
+               "15\nline 16\nline 17\nline 18\nline 19\nline 20\n\n";
+        QTest::newRow("success at once")
+            << QByteArray("exit 0\n") << "seconds, before the demo could be seen."
+            << "It printed nothing.\n\n";
+        QTest::newRow("a crash") << QByteArray("echo 'Host_Error: no pak0'\nkill -9 $$\n")
+                                 << "crashed after"
+                                 << "Its last output:\nHost_Error: no pak0\n\n";
+    }
+
+    void anEngineThatFailsIsReported() {
+        QFETCH(QByteArray, body);
+        QFETCH(QString, first);
+        QFETCH(QString, output);
+        Session s;
+        const QString engine = Engine(s.root.filePath("engines"), "failing-engine", body);
+        s.form->frmConfig->EngineEdit->setText(engine);
+        OpenEditDemo(s);
+        QSignalSpy ended(s.form->Engines, &editor::EngineRuns::finished);
+        s.form->PlayItem->trigger();
+        QVERIFY(ended.wait(20000));
+        const QStringList shown = s.script().messages();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith("The engine \"" + engine + "\" "),
+                 qPrintable(shown.first()));
+        QVERIFY2(shown.first().contains(first), qPrintable(shown.first()));
+        QVERIFY2(shown.first().contains(output), qPrintable(shown.first()));
+        QVERIFY(shown.first().endsWith("set the work directory in File/Options to the game's id1 "
+                                       "folder (or a mod's folder beside it)."));
+        QCOMPARE(PlayDemos(s.workDir()), QStringList());
+    }
+
+    void anEngineThatPlaysOnIsNotReported() {
+        QCOMPARE(editor::EngineReport("/e", 0, editor::kShortestPlayMs, "Host_Error: x"),
+                 QString());
+        QVERIFY(!editor::EngineReport("/e", 2, editor::kShortestPlayMs * 10, "").isEmpty());
+    }
+
+    // F5 while the engine plays says so; the one engine plays on, with its one copy.
+    void aSecondPlayWhilePlayingSaysSo() {
+        Session s;
+        s.form->frmConfig->EngineEdit->setText(
+            Engine(s.root.filePath("engines"), "long-engine", "exec sleep 60\n"));
+        OpenEditDemo(s);
+        s.form->PlayItem->trigger();
+        QCOMPARE(s.form->Engines->running(), 1);
+        QCOMPARE(s.script().messages(), QStringList());
+        QTest::keyClick(s.form.get(), Qt::Key_F5);
+        QCOMPARE(s.script().messages(), QStringList({editor::kAlreadyPlayingText}));
+        QCOMPARE(s.form->Engines->running(), 1);
+        QCOMPARE(PlayDemos(s.workDir()).size(), 1);
+        // The window's end ends the engine and removes its copy.
+        s.stop();
+        QCOMPARE(PlayDemos(s.workDir()), QStringList());
     }
 
     // Debian's darkplaces plays a demo to its end without game data; its benchmark mode ends

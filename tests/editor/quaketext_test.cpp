@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QTest>
@@ -45,7 +46,7 @@ void InValueDialog(Session& s, const std::function<void(TfrmEditValue*)>& use) {
                   auto* e = qobject_cast<TfrmEdit*>(w);
                   if (!e) return;
                   e->StringGrid1->setCurrentCell(0, 0);
-                  RunModal([&] { QTest::keyClick(e->StringGrid1, Qt::Key_Return); },
+                  RunModal([&] { QTest::keyClick(e->StringGrid1, Qt::Key_F2); },
                            [&](QWidget* v) {
                                auto* d = qobject_cast<TfrmEditValue*>(v);
                                if (!d) return;
@@ -54,6 +55,35 @@ void InValueDialog(Session& s, const std::function<void(TfrmEditValue*)>& use) {
                            });
                   QTest::mouseClick(e->Button1, Qt::LeftButton);
               }});
+}
+
+// The pixels of a line edit's picture inside its frame that stand out from its background.
+std::vector<std::vector<bool>> Ink(const QImage& whole) {
+    const QImage image = whole.copy(whole.rect().adjusted(4, 4, -4, -4));
+    const QColor base = image.pixelColor(0, 0);
+    std::vector<std::vector<bool>> ink(static_cast<std::size_t>(image.height()));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink[static_cast<std::size_t>(y)].push_back(
+                std::abs(image.pixelColor(x, y).lightness() - base.lightness()) > 60);
+    return ink;
+}
+
+// How many ink pixels of either picture have none in the other within a pixel to the left or
+// right (the positions of glyphs drawn one by one round apart from a run's), and how many ink
+// pixels a has.
+std::pair<int, int> InkDifference(const QImage& a, const QImage& b) {
+    const auto x = Ink(a), y = Ink(b);
+    const auto near = [](const std::vector<bool>& row, std::size_t i) {
+        return row[i] || (i > 0 && row[i - 1]) || (i + 1 < row.size() && row[i + 1]);
+    };
+    int differ = 0, ink = 0;
+    for (std::size_t r = 0; r < x.size() && r < y.size(); ++r)
+        for (std::size_t i = 0; i < x[r].size() && i < y[r].size(); ++i) {
+            differ += (x[r][i] && !near(y[r], i)) + (y[r][i] && !near(x[r], i));
+            ink += x[r][i];
+        }
+    return {differ, ink};
 }
 
 // A demo whose block 0 holds a gold welcome and a white one.
@@ -71,8 +101,9 @@ class QuakeTextTest : public QObject {
     // Never a missing-glyph box: the fonts of the lists hold every character of the table.
     void everyCharacterIsInTheFonts() {
         Session s;
-        for (const QFont& font : {QApplication::font(), s.form->ListBox1->font(),
-                                  s.form->frmEdit->StringGrid1->font()}) {
+        for (const QFont& font :
+             {QApplication::font(), s.form->ListBox1->font(), s.form->frmEdit->StringGrid1->font(),
+              s.form->frmEditValue->Edit1->font()}) {
             const QFontMetrics fm(font);
             for (unsigned b = 0; b < 256; ++b) {
                 const char32_t ch = demo::QuakeCharset()[b].ch;
@@ -143,6 +174,90 @@ class QuakeTextTest : public QObject {
                                        "ext"));
         QCOMPARE(BytesOf(s, RecordOf(s, 0, 1)), td::Print("\xf0\xec\xe1\xe9\xee \xf4"
                                                           "ext"));
+    }
+
+    // The value's edit draws each byte as the game's character where the line edit has it: plain
+    // text as a line edit draws it, gold text in the same shapes, in gold.
+    void theValueEditDrawsTheGamesCharacters() {
+        editor::QuakeLineEdit quake;
+        QLineEdit plain;
+        plain.setFont(quake.font());
+        for (QLineEdit* e : {static_cast<QLineEdit*>(&quake), &plain})
+            e->resize(260, 30);
+        quake.setText("Gold 12 words");
+        plain.setText("Gold 12 words");
+        const auto [placed, ink] = InkDifference(quake.grab().toImage(), plain.grab().toImage());
+        QVERIFY2(ink > 100, qPrintable(QString::number(ink)));
+        QVERIFY2(placed * 20 < ink, qPrintable(QString("%1 of %2").arg(placed).arg(ink)));
+
+        const QImage white = quake.grab().toImage();
+        QCOMPARE(GoldPixels(white), 0);
+        quake.setText(editor::ToQt("\xc7\xef\xec\xe4 \xb1\xb2 \xf7\xef\xf2\xe4\xf3"));
+        const QImage gold = quake.grab().toImage();
+        QVERIFY(GoldPixels(gold) > 40);
+        const auto [shapes, goldInk] = InkDifference(gold, white);
+        QVERIFY2(shapes * 10 < goldInk, qPrintable(QString("%1 of %2").arg(shapes).arg(goldInk)));
+    }
+
+    // Gold by Alt+G (the button's key) and Ctrl+G, on the selection or, with none, on the whole
+    // text; no key types a letter.
+    void goldByItsKeys_data() {
+        QTest::addColumn<int>("modifier");
+        QTest::addColumn<int>("selectionLength"); // from the start; 0: nothing selected
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("Alt+G on the selection")
+            << int(Qt::AltModifier) << 5 << QByteArray("\xf0\xec\xe1\xe9\xee text");
+        QTest::newRow("Ctrl+G on the selection")
+            << int(Qt::ControlModifier) << 5 << QByteArray("\xf0\xec\xe1\xe9\xee text");
+        QTest::newRow("Ctrl+G with nothing selected")
+            << int(Qt::ControlModifier) << 0
+            << QByteArray("\xf0\xec\xe1\xe9\xee\xa0\xf4\xe5\xf8\xf4");
+        QTest::newRow("Alt+G with nothing selected")
+            << int(Qt::AltModifier) << 0 << QByteArray("\xf0\xec\xe1\xe9\xee\xa0\xf4\xe5\xf8\xf4");
+    }
+
+    void goldByItsKeys() {
+        QFETCH(int, modifier);
+        QFETCH(int, selectionLength);
+        QFETCH(QByteArray, bytes);
+        Session s;
+        s.open(s.writeDemo("gold.dem", GoldDemo()));
+        FocusMessage(s, 0, 1);
+        bool active = false;
+        InValueDialog(s, [&](TfrmEditValue* d) {
+            d->activateWindow();
+            active = QTest::qWaitForWindowActive(d);
+            if (selectionLength > 0)
+                d->Edit1->setSelection(0, selectionLength);
+            else
+                d->Edit1->setCursorPosition(3);
+            QTest::keyClick(d->Edit1, Qt::Key_G, Qt::KeyboardModifiers(modifier));
+            // A button's key clicks it as a short animation.
+            QTest::qWait(400);
+        });
+        QVERIFY2(active, "shortcuts reach only the active window");
+        QCOMPARE(BytesOf(s, RecordOf(s, 0, 1)), td::Print(bytes.toStdString()));
+    }
+
+    // The value dialog grows with its user; at its smallest the edit and the preview are whole.
+    void theValueDialogResizes() {
+        Session s;
+        TfrmEditValue* d = s.form->frmEditValue;
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QVERIFY(d->minimumSize() != d->maximumSize());
+        d->resize(d->minimumSizeHint());
+        QCoreApplication::processEvents();
+        QVERIFY(d->Preview->height() >= d->Preview->sizeHint().height());
+        QVERIFY(d->Edit1->height() >= d->Edit1->sizeHint().height());
+        QVERIFY(d->Bevel1->geometry().contains(
+            d->Preview->geometry().translated(d->Bevel1->geometry().topLeft())));
+        const int narrow = d->Edit1->width();
+        d->resize(d->width() + 200, d->height() + 100);
+        QCoreApplication::processEvents();
+        QCOMPARE(d->Edit1->width(), narrow + 200);
+        QVERIFY(d->Preview->height() >= d->Preview->sizeHint().height());
+        d->hide();
     }
 
     // A line feed shows as the escape \n in the value, and Gold over the whole value keeps it.

@@ -156,6 +156,13 @@ int main(int argc, char** argv) {
         form->frmEditValue->Edit1->setText(editor::ToQt(form->frmEdit->ValueText(0)));
         form->frmEditValue->show();
         ok = Save(form->frmEditValue, out + "/editvalue_print.png") && ok;
+        // A text in the game's gold with its brackets and digits, half of it selected, in the
+        // value dialog made wider.
+        form->frmEditValue->Edit1->setText(
+            editor::ToQt("\xc7\xef\xec\xe4 \x10\x12\x13\x11 and white"));
+        form->frmEditValue->Edit1->setSelection(10, 5);
+        form->frmEditValue->resize(520, form->frmEditValue->height());
+        ok = Save(form->frmEditValue, out + "/editvalue_gold.png") && ok;
         form->frmEditValue->hide();
         form->frmEdit->hide();
     }
