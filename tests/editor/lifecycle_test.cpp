@@ -116,7 +116,7 @@ class LifecycleTest : public QObject {
         QCOMPARE(Session::read(secondWork), other);
         QCOMPARE(Session::read(first.workFile()), SmallDemo());
         second.script().answerFile(second.file("b-copy.dem"));
-        second.form->SaveItem->trigger();
+        second.form->SaveAsItem->trigger();
         QCOMPARE(Session::read(second.file("b-copy.dem")), other);
         second.stop();
         QVERIFY(!QFile::exists(secondWork));
