@@ -255,7 +255,7 @@ fs::path RealDemo() {
 }
 
 TEST_F(BatchCli, RealDemoSurvivesEveryCommand) {
-    if (!fs::exists(RealDemo())) GTEST_SKIP() << "no shared demo at " << RealDemo();
+    if (!fs::exists(RealDemo())) FAIL() << "no shared demo at " << RealDemo();
     const Bytes real = ReadFile(RealDemo());
     const std::string in = write("real.dem", real);
     Outcome split = run({"split", in});

@@ -25,8 +25,8 @@ fs::path RealDemo() {
     return fs::path(REELWICK_SHARED_DEMOS) / "vektar_demo1.dem";
 }
 
-#define SKIP_WITHOUT_REAL_DEMO()                                                                   \
-    if (!fs::exists(RealDemo())) GTEST_SKIP() << "no shared demo at " << RealDemo()
+#define FAIL_WITHOUT_REAL_DEMO()                                                                   \
+    if (!fs::exists(RealDemo())) FAIL() << "no shared demo at " << RealDemo()
 
 class Cli : public ::testing::Test {
   protected:
@@ -69,7 +69,7 @@ TEST_F(Cli, InfoPrintsStatusTextAndCdTrack) {
 }
 
 TEST_F(Cli, InfoOnTheRealDemo) {
-    SKIP_WITHOUT_REAL_DEMO();
+    FAIL_WITHOUT_REAL_DEMO();
     RunResult r = Run({"info", RealDemo().string()});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(Contains(r.out, " loaded, 4788 blocks, 19192 msgs\n")) << r.out;
@@ -78,7 +78,7 @@ TEST_F(Cli, InfoOnTheRealDemo) {
 
 TEST_F(Cli, InfoAndDumpOfTheDemosOfCurrentEngines) {
     const fs::path modern = fs::path(REELWICK_SHARED_DEMOS) / "modern";
-    if (!fs::exists(modern / "libre_demo3_2024a.dem")) GTEST_SKIP() << "no shared demos here";
+    if (!fs::exists(modern / "libre_demo3_2024a.dem")) FAIL() << "no shared demos here";
     const struct {
         const char* file;
         const char* lines;
@@ -321,7 +321,7 @@ TEST_F(Cli, DumpAfterABadMessagePrintsWhatWasLoadedAndFails) {
 }
 
 TEST_F(Cli, DumpOfTheRealDemoListsEveryMessage) {
-    SKIP_WITHOUT_REAL_DEMO();
+    FAIL_WITHOUT_REAL_DEMO();
     RunResult r = Run({"dump", RealDemo().string()});
     EXPECT_EQ(r.status, 0) << r.err;
     std::istringstream lines(r.out);
@@ -351,7 +351,7 @@ TEST_F(Cli, DumpOfTheRealDemoListsEveryMessage) {
 // --- resave -----------------------------------------------------------------------------------
 
 TEST_F(Cli, ResaveOfTheRealDemoIsByteIdentical) {
-    SKIP_WITHOUT_REAL_DEMO();
+    FAIL_WITHOUT_REAL_DEMO();
     std::string out = File("copy.dem");
     RunResult r = Run({"resave", RealDemo().string(), out});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -527,7 +527,7 @@ TEST_F(Cli, TimelineListsClocksEventsAndClockFaults) {
 }
 
 TEST_F(Cli, TimelineOfTheRealDemoShowsItsLevelPrintsAndEnd) {
-    SKIP_WITHOUT_REAL_DEMO();
+    FAIL_WITHOUT_REAL_DEMO();
     RunResult r = Run({"timeline", RealDemo().string()});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("0\t\tprint,stufftext,signon,levelchange\t", 0), 0u)

@@ -426,7 +426,7 @@ TEST_F(EditCli, RealDemosLoseAStretchOfBlocksAndKeepTheRest) {
         EXPECT_TRUE(cut == original) << c.demo;
         EXPECT_EQ(after.protocols.size(), before.protocols.size()) << c.demo;
     }
-    if (ran == 0) GTEST_SKIP() << "no shared demos at " << shared;
+    if (ran == 0) FAIL() << "no shared demos at " << shared;
 }
 
 } // namespace

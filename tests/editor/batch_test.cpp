@@ -563,7 +563,7 @@ class BatchTest : public QObject {
 
     void theRealDemoGoesThroughEveryOperationAndReadsBack() {
         const QString real = QString(REELWICK_SHARED_DEMOS) + "/vektar_demo1.dem";
-        if (!QFile::exists(real)) QSKIP("the shared demo folder is absent");
+        if (!QFile::exists(real)) QFAIL("the shared demo folder is absent");
         Session s;
         const QString in = s.file("vektar.dem");
         QVERIFY(QFile::copy(real, in));

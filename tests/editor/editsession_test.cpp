@@ -183,7 +183,7 @@ class EditSessionTest : public QObject {
 
     void editsOfTheRealDemoReadBack() {
         const QString real = QString(REELWICK_SHARED_DEMOS) + "/vektar_demo1.dem";
-        if (!QFile::exists(real)) QSKIP("the shared demos are not here");
+        if (!QFile::exists(real)) QFAIL("the shared demos are not here");
         Session s;
         s.open(real);
         s.script().clear();

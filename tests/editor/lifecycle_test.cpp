@@ -626,7 +626,7 @@ class LifecycleTest : public QObject {
 
     void theRealDemoSavesByteForByte() {
         const QString real = QString(REELWICK_SHARED_DEMOS) + "/vektar_demo1.dem";
-        if (!QFile::exists(real)) QSKIP("the shared demos are not here");
+        if (!QFile::exists(real)) QFAIL("the shared demos are not here");
         Session s;
         s.open(real);
         QCOMPARE(s.form->StatusBar->currentMessage(),

@@ -216,7 +216,7 @@ class PlayTest : public QObject {
         const QString darkplaces = "/usr/games/darkplaces";
         const QString shared = QString(REELWICK_SHARED_DEMOS) + "/vektar_demo1.dem";
         if (!QFile::exists(darkplaces)) QSKIP("darkplaces is not installed");
-        if (!QFile::exists(shared)) QSKIP("the shared demos are not here");
+        if (!QFile::exists(shared)) QFAIL("the shared demos are not here");
         Session s;
         const QString base = s.root.filePath("base");
         QVERIFY(QDir().mkpath(base + "/id1"));

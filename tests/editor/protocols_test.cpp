@@ -560,7 +560,7 @@ class ProtocolsTest : public QObject {
     // edited, saved and opened again.
     void aRealDemoOf999() {
         const QString real = SharedDemo("modern/libre_demo3_2024a.dem");
-        if (!QFile::exists(real)) QSKIP("the shared modern demos are not here");
+        if (!QFile::exists(real)) QFAIL("the shared modern demos are not here");
         Session s;
         s.open(real);
         QCOMPARE(s.form->StatusBar->currentMessage(),
@@ -621,7 +621,7 @@ class ProtocolsTest : public QObject {
     // A NetQuake demo lists its kinds as before: up to the cutscene, then the entity updates.
     void aRealDemoOf15() {
         const QString real = SharedDemo("vektar_demo1.dem");
-        if (!QFile::exists(real)) QSKIP("the shared demos are not here");
+        if (!QFile::exists(real)) QFAIL("the shared demos are not here");
         Session s;
         s.open(real);
         const auto [block, row] = Find(s, [](int k) { return k >= 128; });
@@ -638,7 +638,7 @@ class ProtocolsTest : public QObject {
     // be read under 15.
     void theServerinfoBlockOfARealDemoOf666Stays() {
         const QString real = SharedDemo("modern/libre_swampy.dem");
-        if (!QFile::exists(real)) QSKIP("the shared modern demos are not here");
+        if (!QFile::exists(real)) QFAIL("the shared modern demos are not here");
         Session s;
         s.open(real);
         const auto [block, row] = Find(s, [](int k) { return k == demo::kind::Serverinfo; });
