@@ -41,6 +41,28 @@ std::string ReadHeaderLine(InFile& in, std::size_t keep) {
     }
 }
 
+int HeaderLineNumber(const std::string& line) {
+    return StrToInt(line.size() > kMaxHeaderText ? line.substr(0, kMaxHeaderText) : line);
+}
+
+std::string BlockProblem(const std::uint8_t* data, std::size_t len, int block,
+                         std::int64_t dataOffset, Protocol protocol) {
+    const LengthRules* rules = &RulesFor(protocol);
+    for (std::size_t at = 0; at < len;) {
+        const LengthResult L = MessageLength(data + at, len - at, *rules);
+        if (!L)
+            return "block " + Num(block) + ", file offset " +
+                   Num(dataOffset + static_cast<std::int64_t>(at)) + ": " +
+                   DescribeLengthError(data + at, len - at, L.error, protocol);
+        if (data[at] == kind::Serverinfo) {
+            protocol = *ServerinfoProtocol(data + at, static_cast<std::size_t>(L.len));
+            rules = &RulesFor(protocol);
+        }
+        at += static_cast<std::size_t>(L.len);
+    }
+    return {};
+}
+
 std::string DescribeProtocols(const std::vector<ProtocolChange>& changes) {
     std::vector<ProtocolChange> runs;
     for (const ProtocolChange& c : changes)
@@ -82,7 +104,7 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
 
     ProgressScope shown(progress, kBarMax);
     RecordPoolAhead ahead(RecordsAtMost(S));
-    doc.CDTrack = StrToInt(ReadHeaderLine(in, kMaxHeaderText));
+    doc.CDTrack = HeaderLineNumber(ReadHeaderLine(in, kMaxHeaderText));
 
     // The block list grows in few steps: first for a short demo, then, once the first blocks
     // tell how long a block of this demo is, for the whole file with a margin.
