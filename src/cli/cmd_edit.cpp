@@ -48,7 +48,8 @@ const cli::CommandRegistration reg{{
     "      numbers, comma separated, e.g. 3-10,200-250. Every block it names must\n"
     "      exist: within the demo and not deleted by an earlier option.\n"
     "  --force                lets the options above delete blocks 0, 1 and 2, which\n"
-    "      hold the connection and signon; without it that is refused.\n"
+    "      hold the connection and signon; without it that is refused. It also lets a\n"
+    "      read-only OUT be replaced, which is refused without it (as cp refuses it).\n"
     "  --delete-messages KIND[:TEXT]\n"
     "                         deletes every message of KIND, with TEXT only those\n"
     "      whose display text (as dump prints it) contains TEXT. KIND is the first\n"
@@ -471,7 +472,7 @@ int RunEdit(const std::vector<std::string>& args) {
         std::cerr << "reelwick-cli edit: " << e.what() << " Nothing was written.\n";
         return cli::kFailed;
     }
-    demo::WriteDemo(doc, out, doc.WorkFileName, &progress);
+    demo::WriteDemo(doc, out, doc.WorkFileName, &progress, parsed->flag("--force"));
     std::cout << session.summary() << "\n";
     return cli::kDone;
 }

@@ -235,6 +235,12 @@ std::string CreateUniqueFolder(const std::string& prefix) {
 // so there is nothing to carry over.
 void CopyPermissions(std::FILE*, const std::string&) {}
 
+bool IsReadOnly(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 void MakeWritable(const std::string& path) {
     const std::wstring w = Wide(path);
     const DWORD attributes = ::GetFileAttributesW(w.c_str());
@@ -244,6 +250,9 @@ void MakeWritable(const std::string& path) {
 
 int Replace(const std::string& from, const std::string& to) {
     const std::wstring wFrom = Wide(from), wTo = Wide(to);
+    // Whether a read-only file may be replaced is decided before (see OutFile); the move itself
+    // would refuse it.
+    MakeWritable(to);
     // A virus scanner or an indexer may hold the target for a moment; a program that has it
     // open for longer makes the move fail, and the target stays as it was.
     for (int attempt = 0;; ++attempt) {
