@@ -52,7 +52,8 @@ int RunFixtime(const std::vector<std::string>& args) {
     auto parsed = cli::ParseArgs(self, args, 2, 2,
                                  {{"--method", cli::OptionKind::Value},
                                   {"--step", cli::OptionKind::Value},
-                                  {"--select", cli::OptionKind::Value}});
+                                  {"--select", cli::OptionKind::Value},
+                                  {"--force", cli::OptionKind::Flag}});
     if (!parsed) return cli::kUsage;
     const std::string& in = parsed->positional[0];
     const std::string& out = parsed->positional[1];

@@ -367,7 +367,7 @@ std::string KeepAside(const std::string& target, const std::string& dest, int in
         if (int e = sys::CopyOver(dest, oldName)) {
             sys::Remove(oldName);
             throw Error("Cannot keep \"" + target + "\" aside before it is replaced. " +
-                        sys::ErrorText(e) + ". Nothing was replaced.");
+                        sys::ErrorText(e));
         }
     }
     return oldName;
@@ -409,13 +409,17 @@ void OutFile::CommitAll(const std::vector<OutFile*>& files) {
             moved.push_back(std::move(r));
         }
     } catch (const Error& e) {
-        if (moved.empty()) throw;
         const std::string left = PutBack(moved);
-        throw Error(std::string(e.what()) +
-                    (left.empty() ? " The files already replaced (" + std::to_string(moved.size()) +
-                                        " of " + std::to_string(files.size()) +
-                                        ") were put back; every existing file is as it was."
-                                  : left));
+        std::string text = std::string(e.what()) + ".";
+        if (moved.empty())
+            text += " Nothing was replaced; every existing file is as it was.";
+        else if (left.empty())
+            text += " The files already replaced (" + std::to_string(moved.size()) + " of " +
+                    std::to_string(files.size()) +
+                    ") were put back; every existing file is as it was.";
+        else
+            text += left;
+        throw Error(text);
     }
     for (const Replaced& r : moved)
         if (!r.old.empty()) sys::Remove(r.old);
