@@ -19,6 +19,11 @@ inline constexpr const char* kLevelChangeQuestion =
     "This appears to be a multi level demo. Do you want to split it into a new file?";
 inline constexpr const char* kSplitResultCaption = "These files were created";
 
+// What is asked before a part replaces a file the split did not make.
+inline std::string ReplacePartQuestion(const std::string& part) {
+    return "The file \"" + part + "\" already exists and was not made by this split. Replace it?";
+}
+
 // The answers to whether a part may replace an existing file that the split did not make.
 enum class ReplaceAnswer { Yes, YesToAll, Cancel };
 

@@ -68,6 +68,20 @@ Answer QtBoxes::question(const QString& text, bool withHelp) {
     }
 }
 
+Answer QtBoxes::questionYesToAll(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, title(), text,
+                    QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::Cancel, parent_);
+    box.setDefaultButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::YesToAll:
+        return Answer::YesToAll;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 std::optional<QString> QtBoxes::input(const QString& caption, const QString& prompt,
                                       const QString& value) {
     bool ok = false;
@@ -142,6 +156,14 @@ void ScriptedBoxes::error(const QString& text) {
 Answer ScriptedBoxes::question(const QString& text, bool) {
     shown_.push_back({Kind::Question, text, {}});
     if (questions_.empty()) return Answer::No;
+    Answer a = questions_.front();
+    questions_.pop_front();
+    return a;
+}
+
+Answer ScriptedBoxes::questionYesToAll(const QString& text) {
+    shown_.push_back({Kind::Question, text, {}});
+    if (questions_.empty()) return Answer::Cancel;
     Answer a = questions_.front();
     questions_.pop_front();
     return a;

@@ -14,7 +14,7 @@ class QWidget;
 
 namespace platform {
 
-enum class Answer { Yes, No, Help };
+enum class Answer { Yes, No, Help, YesToAll, Cancel };
 
 struct FileChoice {
     QString caption;
@@ -36,6 +36,11 @@ class Boxes {
     virtual void error(const QString& text) = 0;
     // Yes and No, no icon. With help, a Help button as well.
     virtual Answer question(const QString& text, bool withHelp = false) = 0;
+    // Yes, Yes to All and Cancel, no icon, for a question asked once per item of a run. Where
+    // there is no such box, question() asks it, and its No is Cancel.
+    virtual Answer questionYesToAll(const QString& text) {
+        return question(text) == Answer::Yes ? Answer::Yes : Answer::Cancel;
+    }
     // An input box; nothing when cancelled.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt,
                                          const QString& value) = 0;
@@ -54,6 +59,7 @@ class QtBoxes final : public Boxes {
     void message(const QString& text) override;
     void error(const QString& text) override;
     Answer question(const QString& text, bool withHelp) override;
+    Answer questionYesToAll(const QString& text) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& value) override;
     std::optional<QString> openFile(const FileChoice& choice) override;
@@ -75,7 +81,8 @@ class ScriptedBoxes final : public Boxes {
         FileChoice choice; // for file choosers
     };
 
-    // Answers are taken in order; a box with no answer left is cancelled (question: No).
+    // Answers are taken in order; a box with no answer left is cancelled (question: No, a
+    // question with Yes to All: Cancel).
     void answerQuestion(Answer a) { questions_.push_back(a); }
     void answerInput(const std::optional<QString>& v) { inputs_.push_back(reply(v)); }
     void answerFile(const std::optional<QString>& path) { files_.push_back(reply(path)); }
@@ -91,6 +98,7 @@ class ScriptedBoxes final : public Boxes {
     void message(const QString& text) override;
     void error(const QString& text) override;
     Answer question(const QString& text, bool withHelp) override;
+    Answer questionYesToAll(const QString& text) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& value) override;
     std::optional<QString> openFile(const FileChoice& choice) override;
