@@ -17,6 +17,7 @@
 #include "demo/codec.h"
 #include "demo/editing.h"
 #include "demo/errors.h"
+#include "demo/limits.h"
 #include "demo/messagetexts.h"
 #include "demo/timefix.h"
 #include "demo/writer.h"
@@ -413,11 +414,13 @@ class Session {
         // The bytes the message editor makes of the text, in the kind's layout: the bytes before
         // the string as they were, the string, its NUL. Built directly, as the editor's escapes
         // have none for a backslash before an n or r.
+        demo::CheckTextSize(text.size());
         demo::FetchData(r, doc_.WorkFileName);
         demo::Bytes bytes(r.data->begin(), r.data->begin() + static_cast<long>(k.stringAt));
         bytes.insert(bytes.end(), text.begin(), text.end());
         bytes.push_back(0);
-        demo::ApplyEncoded(block, r, std::move(bytes));
+        demo::ApplyEncoded(block, r, std::move(bytes),
+                           demo::ProtocolAfter(block, doc_.WorkFileName));
     }
 
     demo::Document& doc_;

@@ -8,6 +8,7 @@
 #include "demo/catalogue.h"
 #include "demo/errors.h"
 #include "demo/io.h"
+#include "demo/limits.h"
 #include "demo/timeline.h"
 #include "demo/workfile.h"
 
@@ -115,6 +116,9 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
     int B = 0;
     std::int64_t N = 0;
     bool askedMultiLevel = false;
+    std::int64_t oversized = 0, firstOversized = 0;
+    std::int32_t oversizedBytes = 0, oversizedLimit = 0;
+    Protocol oversizedProtocol;
     Bytes scratch;
     std::uint8_t header[16];
     Protocol protocol = kNetQuake;
@@ -220,6 +224,17 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
             O += static_cast<std::size_t>(L.len);
         }
         if (options.timeline) options.timeline->endBlock();
+        // Kept as it is, but said: no engine that plays the demo would play past it.
+        if (len > kEngineLimits[0].blockBytes) {
+            const std::int32_t limit = BlockLimit(block.protocol, protocol);
+            if (len > limit && oversized++ == 0) {
+                firstOversized = B - 1;
+                oversizedBytes = len;
+                oversizedLimit = limit;
+                oversizedProtocol = LimitOf(block.protocol).blockBytes == limit ? block.protocol
+                                                                                : protocol;
+            }
+        }
         extent.loadedBytes = P;
         extent.loadedBlocks = static_cast<std::size_t>(B);
     }
@@ -230,6 +245,11 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
     result.blocks = B;
     result.messages = N;
     result.status = options.displayName + " loaded, " + Num(B) + " blocks, " + Num(N) + " msgs";
+    if (oversized > 0) {
+        result.oversized = OversizedBlocksText(firstOversized, oversizedBytes, oversizedLimit,
+                                               oversizedProtocol, oversized);
+        result.status += "; " + result.oversized;
+    }
     return result;
 }
 
