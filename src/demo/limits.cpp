@@ -46,8 +46,8 @@ void CheckTextSize(std::size_t bytes) {
 std::string OversizedBlocksText(std::int64_t firstBlock, std::int64_t bytes, std::int32_t limit,
                                 const Protocol& protocol, std::int64_t count) {
     std::string text = "block " + std::to_string(firstBlock) + " holds " + std::to_string(bytes) +
-                       " bytes, more than the " + std::to_string(limit) +
-                       " that engines take under protocol " + DescribeProtocol(protocol);
+                       " bytes, above the " + std::to_string(limit) +
+                       " that engines take under protocol " + std::to_string(protocol.number);
     if (count > 1)
         text += " (and " + std::to_string(count - 1) +
                 (count == 2 ? " more block does so)" : " more blocks do so)");

@@ -46,8 +46,8 @@ void CheckBlockSize(std::int64_t bytes, const Protocol& start, const Protocol& e
 // Throws Error naming the limit and the size when a message's text would be bytes long.
 void CheckTextSize(std::size_t bytes);
 
-// For the status text of a loaded demo: "block 3 holds 70024 bytes, more than the 64000 that
-// engines take under protocol 666 (FitzQuake)", and how many more blocks do so.
+// For the status text of a loaded demo: "block 3 holds 70024 bytes, above the 64000 that engines
+// take under protocol 666", and how many more blocks do so.
 std::string OversizedBlocksText(std::int64_t firstBlock, std::int64_t bytes, std::int32_t limit,
                                 const Protocol& protocol, std::int64_t count);
 

@@ -154,8 +154,9 @@ TEST_F(Limits, ADemoPastALimitLoadsSaysSoAndSavesAsItWas) {
             ASSERT_EQ(r.end, demo::LoadEnd::Normal);
             ASSERT_EQ(big().len, size);
             const std::string note = "block 1 holds " + std::to_string(size) +
-                                     " bytes, more than the " + std::to_string(c.limit) +
-                                     " that engines take under protocol " + c.described;
+                                     " bytes, above the " + std::to_string(c.limit) +
+                                     " that engines take under protocol " +
+                                     std::to_string(c.protocol);
             EXPECT_EQ(r.oversized, size > c.limit ? note : "") << c.described;
             EXPECT_EQ(r.status, "d.dem loaded, 3 blocks, " + std::to_string(r.messages) + " msgs" +
                                     (size > c.limit ? "; " + note : ""));
