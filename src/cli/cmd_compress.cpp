@@ -43,10 +43,11 @@ const cli::CommandRegistration reg{{
     "when complete, so a failure leaves an existing OUT as it was.\n"
     "A read-only OUT is refused (as cp refuses it) unless --force is given. When OUT\n"
     "is a symbolic link, the file it points to is written and the link stays; a\n"
-    "replaced OUT keeps its permissions, and its owner and group where allowed.\n"    "\n"
+    "replaced OUT keeps its permissions, and its owner and group where allowed.\n"
+    "\n"
     "Exit status: 0 compressed, 1 failed (OUT is IN, a negative time, IN cannot be\n"
-    "read, is damaged or no demo, OUT cannot be written), 2 wrong usage (also for SECONDS\n"
-    "that is not a whole number and for an unknown event name).\n",
+    "read, is damaged or no demo, OUT cannot be written), 2 wrong usage (also for\n"
+    "SECONDS that is not a whole number and for an unknown event name).\n",
     &RunCompress,
 }};
 

@@ -40,7 +40,8 @@ const cli::CommandRegistration reg{{
     "complete, so a failure leaves an existing OUT as it was.\n"
     "A read-only OUT is refused (as cp refuses it) unless --force is given. When OUT\n"
     "is a symbolic link, the file it points to is written and the link stays; a\n"
-    "replaced OUT keeps its permissions, and its owner and group where allowed.\n"    "\n"
+    "replaced OUT keeps its permissions, and its owner and group where allowed.\n"
+    "\n"
     "Exit status: 0 saved, 1 failed (the load failed, a selected block does not exist,\n"
     "the step is 0 or less, OUT cannot be written),\n"
     "2 wrong usage (also for a STEP or RANGES that is no number).\n",

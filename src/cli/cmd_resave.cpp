@@ -26,7 +26,8 @@ const cli::CommandRegistration reg{{
     "early is never saved over IN (by any name or link), which would lose the rest.\n"
     "A read-only OUT is refused (as cp refuses it) unless --force is given. When OUT\n"
     "is a symbolic link, the file it points to is written and the link stays; a\n"
-    "replaced OUT keeps its permissions, and its owner and group where allowed.\n"    "\n"
+    "replaced OUT keeps its permissions, and its owner and group where allowed.\n"
+    "\n"
     "Exit status: 0 saved, 1 failed (nothing written, an existing OUT is left as it\n"
     "was), 2 wrong usage.\n",
     &RunResave,

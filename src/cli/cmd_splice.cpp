@@ -24,9 +24,11 @@ const cli::CommandRegistration reg{{
     "moved there only when complete, so a failure leaves an existing OUT as it was.\n"
     "A read-only OUT is refused (as cp refuses it) unless --force is given. When OUT\n"
     "is a symbolic link, the file it points to is written and the link stays; a\n"
-    "replaced OUT keeps its permissions, and its owner and group where allowed.\n"    "\n"
+    "replaced OUT keeps its permissions, and its owner and group where allowed.\n"
+    "\n"
     "Exit status: 0 spliced, 1 failed (OUT is an input; an input cannot be read, is\n"
-    "damaged, no demo or holds fewer than three blocks; OUT cannot be written), 2 wrong usage.\n",
+    "damaged, no demo or holds fewer than three blocks; OUT cannot be written),\n"
+    "2 wrong usage.\n",
     &RunSplice,
 }};
 

@@ -71,9 +71,9 @@ class LevelNames final : public demo::Prompter {
 
 int RunSplit(const std::vector<std::string>& args) {
     const cli::Command& self = cli::Find("split");
-    auto parsed = cli::ParseArgs(self, args, 1, 1,
-                                 {{"--level", cli::OptionKind::Repeated},
-                                  {"--overwrite", cli::OptionKind::Flag}});
+    auto parsed = cli::ParseArgs(
+        self, args, 1, 1,
+        {{"--level", cli::OptionKind::Repeated}, {"--overwrite", cli::OptionKind::Flag}});
     if (!parsed) return cli::kUsage;
     const std::string& in = parsed->positional[0];
     for (const std::string& name : parsed->all("--level"))

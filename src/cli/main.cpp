@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
         std::cerr << "reelwick-cli " << c.name << ": interrupted; no file was written or changed\n";
         return 128 + cli::StopSignal();
     } catch (const demo::ReadOnlyTarget& e) {
-        const bool canForce = std::string_view(c.synopsis).find("--force") != std::string_view::npos;
+        const bool canForce =
+            std::string_view(c.synopsis).find("--force") != std::string_view::npos;
         std::cerr << "reelwick-cli " << c.name << ": " << e.what()
                   << (canForce ? " --force replaces it." : "") << "\n";
         return cli::kFailed;

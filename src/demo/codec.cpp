@@ -10,8 +10,8 @@
 
 #include "demo/catalogue.h"
 #include "demo/errors.h"
-#include "demo/limits.h"
 #include "demo/io.h"
+#include "demo/limits.h"
 #include "demo/workfile.h"
 
 namespace demo {

@@ -331,8 +331,10 @@ void OutFile::checkReplaceable() const {
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(sys::PathOf(dest_), ec);
     int error = 0;
-    if (st.type() == fs::file_type::directory) error = EISDIR;
-    else if (ec && ec != std::errc::no_such_file_or_directory) error = ec.value();
+    if (st.type() == fs::file_type::directory)
+        error = EISDIR;
+    else if (ec && ec != std::errc::no_such_file_or_directory)
+        error = ec.value();
     if (error)
         throw Error("Cannot replace \"" + target_ + "\". " + sys::ErrorText(error) +
                     ". Nothing was replaced; every existing file is as it was.");
@@ -356,9 +358,10 @@ struct Replaced {
 std::string KeepAside(const std::string& target, const std::string& dest, int index) {
     std::string number = std::to_string(index);
     number.insert(0, number.size() < 6 ? 6 - number.size() : 0, '0');
-    const fs::path old = FolderOf(dest) / sys::PathOf(MarkedPrefix(
-                                              sys::TextOf(sys::PathOf(dest).filename()), kOldMark) +
-                                          std::to_string(sys::ProcessId()) + "-" + number);
+    const fs::path old =
+        FolderOf(dest) /
+        sys::PathOf(MarkedPrefix(sys::TextOf(sys::PathOf(dest).filename()), kOldMark) +
+                    std::to_string(sys::ProcessId()) + "-" + number);
     const std::string oldName = sys::TextOf(old);
     sys::Remove(oldName);
     std::error_code ec;
@@ -398,8 +401,11 @@ void OutFile::CommitAll(const std::vector<OutFile*>& files) {
     try {
         for (OutFile* f : files) {
             std::error_code ec;
-            const bool exists = keepAside && fs::exists(fs::symlink_status(sys::PathOf(f->dest_), ec));
-            Replaced r{f->dest_, exists ? KeepAside(f->target_, f->dest_, static_cast<int>(moved.size())) : ""};
+            const bool exists =
+                keepAside && fs::exists(fs::symlink_status(sys::PathOf(f->dest_), ec));
+            Replaced r{f->dest_,
+                       exists ? KeepAside(f->target_, f->dest_, static_cast<int>(moved.size()))
+                              : ""};
             try {
                 f->rename();
             } catch (...) {

@@ -231,8 +231,8 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
                 firstOversized = B - 1;
                 oversizedBytes = len;
                 oversizedLimit = limit;
-                oversizedProtocol = LimitOf(block.protocol).blockBytes == limit ? block.protocol
-                                                                                : protocol;
+                oversizedProtocol =
+                    LimitOf(block.protocol).blockBytes == limit ? block.protocol : protocol;
             }
         }
         extent.loadedBytes = P;

@@ -143,7 +143,8 @@ TEST_F(BatchCli, SplitReplacesFilesItDidNotMakeOnlyWithOverwrite) {
         EXPECT_TRUE(r.out.empty());
         EXPECT_EQ(ReadFile(file("demo.0")), bytes);
     }
-    EXPECT_EQ(Listing(files.path()), (std::vector<std::string>{"demo.0", "demo.dem", "demo.v2.dem"}));
+    EXPECT_EQ(Listing(files.path()),
+              (std::vector<std::string>{"demo.0", "demo.dem", "demo.v2.dem"}));
     Outcome r = run({"split", other, "--overwrite"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadFile(file("demo.0")), ReadFile(other));
@@ -197,7 +198,8 @@ TEST_F(BatchCli, FileOperationsRefuseWhatTheLoaderRefuses) {
         Bytes bytes;
         std::string text; // after "\"FILE\" is not a demo: "
     } cases[] = {
-        {"a header line with a CR", Demo("2\r", Numbered(4)), "'2\r' is not a valid integer value."},
+        {"a header line with a CR", Demo("2\r", Numbered(4)),
+         "'2\r' is not a valid integer value."},
         {"an empty header line", Demo("", Numbered(4)), "'' is not a valid integer value."},
         {"a 10 MB header line", Demo(longLine, Numbered(4)),
          "'" + longLine.substr(0, 4096) + "' is not a valid integer value."},
@@ -210,12 +212,15 @@ TEST_F(BatchCli, FileOperationsRefuseWhatTheLoaderRefuses) {
         const std::string in = write("bad.dem", c.bytes);
         const std::string good = write("good.dem", Demo("-1", Numbered(4)));
         const std::vector<std::vector<std::string>> commands = {
-            {"split", in}, {"splice", file("out.dem"), good, in}, {"compress", in, file("out.dem")}};
+            {"split", in},
+            {"splice", file("out.dem"), good, in},
+            {"compress", in, file("out.dem")}};
         for (const auto& args : commands) {
             // The header line is shown as the loader shows it, a CR too.
             Outcome r = RunCli(args, tmp.path());
             EXPECT_EQ(r.status, 1) << c.what << ", " << args[0];
-            EXPECT_EQ(r.err, "reelwick-cli " + args[0] + ": \"" + in + "\" is not a demo: " + c.text + "\n")
+            EXPECT_EQ(r.err, "reelwick-cli " + args[0] + ": \"" + in +
+                                 "\" is not a demo: " + c.text + "\n")
                 << c.what << ", " << args[0];
             EXPECT_EQ(Listing(files.path()), (std::vector<std::string>{"bad.dem", "good.dem"}))
                 << c.what << ", " << args[0];

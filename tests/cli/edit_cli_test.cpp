@@ -378,8 +378,8 @@ TEST_F(EditCli, TextsAndBlocksPastWhatEnginesTakeAreRefused) {
     // The same bytes with the serverinfo of 15 are past its limit: loaded, said, kept.
     Bytes past = ReadFile(out);
     const Bytes serverinfo666 = ServerinfoOf(666), serverinfo15 = ServerinfoOf(15);
-    const auto at = std::search(past.begin(), past.end(), serverinfo666.begin(),
-                                serverinfo666.end());
+    const auto at =
+        std::search(past.begin(), past.end(), serverinfo666.begin(), serverinfo666.end());
     ASSERT_NE(at, past.end());
     std::copy(serverinfo15.begin(), serverinfo15.end(), at);
     WriteFile(in, past);

@@ -200,15 +200,17 @@ TEST(Faults, SplitReplacesAllItsPartsOrNone) {
     const std::string tooLong(254, 'x'); // with ".0" one byte above the usual limit
     struct Case {
         const char* what;
-        std::string blocked;     // the part in the way
-        bool folder;             // a folder of that name is in the way
+        std::string blocked; // the part in the way
+        bool folder;         // a folder of that name is in the way
         std::string text;
     } cases[] = {
-        {"a folder in the way", "L3.0", true, "Cannot replace \"{L3.0}\". Is a directory. Nothing "
-                                              "was replaced; every existing file is as it was."},
+        {"a folder in the way", "L3.0", true,
+         "Cannot replace \"{L3.0}\". Is a directory. Nothing "
+         "was replaced; every existing file is as it was."},
         {"a name too long", tooLong + ".0", false,
-         "Cannot replace \"{" + tooLong + ".0}\". File name too long. Nothing was replaced; every "
-         "existing file is as it was."},
+         "Cannot replace \"{" + tooLong +
+             ".0}\". File name too long. Nothing was replaced; every "
+             "existing file is as it was."},
         {"a move that fails once", "L3.0", false,
          "Cannot write file \"{L3.0}\". Input/output error. The files already replaced (3 of 6) "
          "were put back; every existing file is as it was."},
@@ -221,8 +223,10 @@ TEST(Faults, SplitReplacesAllItsPartsOrNone) {
         // Old files of every part but L1.0, which is new.
         for (const char* old : {"in.0", "L2.0", "L4.0", "L5.0"})
             WriteFile(dir.file(old), Cat({Str(old), Str("old")}));
-        if (c.folder) fs::create_directory(dir.path() / c.blocked);
-        else if (c.blocked == "L3.0") WriteFile(dir.file("L3.0"), Str("old L3"));
+        if (c.folder)
+            fs::create_directory(dir.path() / c.blocked);
+        else if (c.blocked == "L3.0")
+            WriteFile(dir.file("L3.0"), Str("old L3"));
         const std::vector<std::string> before = Listing(dir.path());
         std::map<std::string, Bytes> oldBytes;
         for (const std::string& name : before)

@@ -278,8 +278,10 @@ TEST_F(SplitTest, ExistingFilesAreReplacedOnlyWhenTheAnswerSaysSo) {
         saveNames = {dir.file("a.dem"), dir.file("b.dem")};
         replaceAnswers = c.answers;
         replaceAsked.clear();
-        if (c.replaced) EXPECT_EQ(split(in), parts);
-        else EXPECT_THROW(split(in), demo::Interrupted);
+        if (c.replaced)
+            EXPECT_EQ(split(in), parts);
+        else
+            EXPECT_THROW(split(in), demo::Interrupted);
         EXPECT_EQ(replaceAsked, std::vector<std::string>(parts.begin(), parts.begin() + c.asked));
         EXPECT_EQ(ReadFile(parts[1]) != (Bytes{'o', 'l', 'd'}), c.replaced);
         for (const std::string& p : parts)

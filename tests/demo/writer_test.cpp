@@ -240,7 +240,8 @@ TEST_F(WriterTest, ReadOnlyTargetIsRefusedUnlessReplacingItWasAskedFor) {
         demo::WriteDemo(doc, target, work());
         ADD_FAILURE() << "a read-only target was replaced";
     } catch (const demo::ReadOnlyTarget& e) {
-        EXPECT_EQ(std::string(e.what()), "\"" + target + "\" is read-only, so it was not replaced.");
+        EXPECT_EQ(std::string(e.what()),
+                  "\"" + target + "\" is read-only, so it was not replaced.");
     }
     EXPECT_EQ(ReadFile(target), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(folderListing(), (std::vector<std::string>{"ro.dem", "workfile.rwk"}));
