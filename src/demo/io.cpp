@@ -331,7 +331,11 @@ void OutFile::checkReplaceable() const {
     std::error_code ec;
     const fs::file_status st = fs::symlink_status(sys::PathOf(dest_), ec);
     int error = 0;
-    if (st.type() == fs::file_type::directory)
+    // A name above the usual limit of a file name (255 bytes, or UTF-16 units on Windows) is
+    // refused here: some systems would only say at the move that there is no such file.
+    if (sys::PathOf(dest_).filename().native().size() > kMaxNameBytes)
+        error = ENAMETOOLONG;
+    else if (st.type() == fs::file_type::directory)
         error = EISDIR;
     else if (ec && ec != std::errc::no_such_file_or_directory)
         error = ec.value();
@@ -415,6 +419,7 @@ void OutFile::CommitAll(const std::vector<OutFile*>& files) {
             moved.push_back(std::move(r));
         }
     } catch (const Error& e) {
+        if (!keepAside) throw; // a single move: its error says it all
         const std::string left = PutBack(moved);
         std::string text = std::string(e.what()) + ".";
         if (moved.empty())

@@ -248,11 +248,8 @@ void MakeWritable(const std::string& path) {
         ::SetFileAttributesW(w.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
 }
 
-int Replace(const std::string& from, const std::string& to) {
-    const std::wstring wFrom = Wide(from), wTo = Wide(to);
-    // Whether a read-only file may be replaced is decided before (see OutFile); the move itself
-    // would refuse it.
-    MakeWritable(to);
+namespace {
+int Move(const std::wstring& wFrom, const std::wstring& wTo) {
     // A virus scanner or an indexer may hold the target for a moment; a program that has it
     // open for longer makes the move fail, and the target stays as it was.
     for (int attempt = 0;; ++attempt) {
@@ -274,6 +271,21 @@ int Replace(const std::string& from, const std::string& to) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+} // namespace
+
+int Replace(const std::string& from, const std::string& to) {
+    const std::wstring wFrom = Wide(from), wTo = Wide(to);
+    // Whether a read-only file may be replaced is decided before (see OutFile); the move itself
+    // would refuse it. The new file is read-only as the old one was.
+    const DWORD old = ::GetFileAttributesW(wTo.c_str());
+    const bool readOnly = old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY) != 0;
+    if (readOnly) ::SetFileAttributesW(wTo.c_str(), old & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    const int error = Move(wFrom, wTo);
+    const DWORD now = ::GetFileAttributesW(wTo.c_str());
+    if (readOnly && now != INVALID_FILE_ATTRIBUTES)
+        ::SetFileAttributesW(wTo.c_str(), now | FILE_ATTRIBUTE_READONLY);
+    return error;
 }
 
 int Remove(const std::string& path) {

@@ -175,7 +175,9 @@ TEST_F(BatchCli, ReadOnlyOutputsNeedForceAndLinksStay) {
         r = run(args);
         EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
         EXPECT_NE(ReadFile(out), old) << args[0];
-        EXPECT_EQ(fs::status(out).permissions() & fs::perms::all, fs::perms::owner_read);
+        const auto writable =
+            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        EXPECT_EQ(fs::status(out).permissions() & writable, fs::perms::none) << args[0];
         WriteFile(out + ".w", old); // back to the old bytes, still read-only
         fs::permissions(out + ".w", fs::perms::owner_read);
         fs::rename(out + ".w", out);
