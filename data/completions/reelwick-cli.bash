@@ -23,7 +23,7 @@ _reelwick_cli() {
     local command=${words[1]} options=
     case $command in
     compress)
-        options="--lan --before --after --events"
+        options="--lan --before --after --events --force"
         case $prev in
         --before | --after) return ;;
         --events)
@@ -53,7 +53,7 @@ _reelwick_cli() {
         esac
         ;;
     fixtime)
-        options="--method --step --select"
+        options="--method --step --select --force"
         case $prev in
         --select) return ;;
         --method)
@@ -67,7 +67,7 @@ _reelwick_cli() {
         esac
         ;;
     split)
-        options="--level"
+        options="--level --overwrite"
         [[ $prev == --level ]] && return
         ;;
     timeline)
@@ -78,7 +78,8 @@ _reelwick_cli() {
             return
         fi
         ;;
-    info | resave | splice) ;;
+    resave | splice) options="--force" ;;
+    info) ;;
     *) return ;;
     esac
 

@@ -36,7 +36,7 @@ complete -c reelwick-cli -n $c -l readable -d 'Texts as the game draws them'
 set -l c '__fish_seen_subcommand_from edit'
 complete -c reelwick-cli -n $c -l delete-blocks -x -d 'Delete these blocks'
 complete -c reelwick-cli -n $c -l keep-blocks -x -d 'Delete every other block'
-complete -c reelwick-cli -n $c -l force -d 'Allow deleting blocks 0, 1 and 2'
+complete -c reelwick-cli -n $c -l force -d 'Allow deleting blocks 0-2, replacing a read-only output'
 complete -c reelwick-cli -n $c -l delete-messages -x -d 'Delete the messages KIND[:TEXT]'
 complete -c reelwick-cli -n $c -l set-text -x -d 'Change a text: KIND:OLD:NEW'
 complete -c reelwick-cli -n $c -l fix-time -x -a 'standardize linearize' -d 'Fix the time'
@@ -48,8 +48,12 @@ complete -c reelwick-cli -n $c -l method -x -a 'standardize selected linearize' 
 complete -c reelwick-cli -n $c -l step -x -a 'internet lan' -d 'The time step'
 complete -c reelwick-cli -n $c -l select -x -d 'The selected blocks: FIRST-LAST,...'
 
+set -l c '__fish_seen_subcommand_from compress fixtime resave splice'
+complete -c reelwick-cli -n $c -l force -d 'Replace a read-only output'
+
 set -l c '__fish_seen_subcommand_from split'
 complete -c reelwick-cli -n $c -l level -r -d "Name of the next level's parts"
+complete -c reelwick-cli -n $c -l overwrite -d 'Let parts replace existing files'
 
 set -l c '__fish_seen_subcommand_from timeline'
 complete -c reelwick-cli -n $c -l csv -d 'RFC 4180 CSV'

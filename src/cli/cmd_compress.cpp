@@ -13,7 +13,7 @@ int RunCompress(const std::vector<std::string>& args);
 
 const cli::CommandRegistration reg{{
     "compress",
-    "compress IN OUT [--lan] [--before SECONDS] [--after SECONDS] [--events LIST]",
+    "compress IN OUT [--lan] [--before SECONDS] [--after SECONDS] [--events LIST] [--force]",
     "Copies to OUT the blocks of the demo IN that lie near important events, as the\n"
     "editor's File/Compress does: every event block with the blocks of SECONDS\n"
     "before it and after it, and the first blocks of the demo up to the after-time\n"
@@ -41,10 +41,13 @@ const cli::CommandRegistration reg{{
     "\n"
     "OUT must not be IN. OUT is written beside its final place and moved there only\n"
     "when complete, so a failure leaves an existing OUT as it was.\n"
+    "A read-only OUT is refused (as cp refuses it) unless --force is given. When OUT\n"
+    "is a symbolic link, the file it points to is written and the link stays; a\n"
+    "replaced OUT keeps its permissions, and its owner and group where allowed.\n"
     "\n"
     "Exit status: 0 compressed, 1 failed (OUT is IN, a negative time, IN cannot be\n"
-    "read or is damaged, OUT cannot be written), 2 wrong usage (also for SECONDS\n"
-    "that is not a whole number and for an unknown event name).\n",
+    "read, is damaged or no demo, OUT cannot be written), 2 wrong usage (also for\n"
+    "SECONDS that is not a whole number and for an unknown event name).\n",
     &RunCompress,
 }};
 
@@ -87,11 +90,13 @@ int RunCompress(const std::vector<std::string>& args) {
                                  {{"--lan", cli::OptionKind::Flag},
                                   {"--before", cli::OptionKind::Value},
                                   {"--after", cli::OptionKind::Value},
-                                  {"--events", cli::OptionKind::Value}});
+                                  {"--events", cli::OptionKind::Value},
+                                  {"--force", cli::OptionKind::Flag}});
     if (!parsed) return cli::kUsage;
 
     demo::CompressOptions options;
     options.lan = parsed->flag("--lan");
+    options.replaceReadOnly = parsed->flag("--force");
     auto before = Seconds(self, parsed->value("--before"), options.beforeSeconds);
     auto after = Seconds(self, parsed->value("--after"), options.afterSeconds);
     if (!before || !after) return cli::kUsage;

@@ -17,6 +17,7 @@
 #include "demo/codec.h"
 #include "demo/editing.h"
 #include "demo/errors.h"
+#include "demo/limits.h"
 #include "demo/messagetexts.h"
 #include "demo/timefix.h"
 #include "demo/writer.h"
@@ -48,7 +49,8 @@ const cli::CommandRegistration reg{{
     "      numbers, comma separated, e.g. 3-10,200-250. Every block it names must\n"
     "      exist: within the demo and not deleted by an earlier option.\n"
     "  --force                lets the options above delete blocks 0, 1 and 2, which\n"
-    "      hold the connection and signon; without it that is refused.\n"
+    "      hold the connection and signon; without it that is refused. It also lets a\n"
+    "      read-only OUT be replaced, which is refused without it (as cp refuses it).\n"
     "  --delete-messages KIND[:TEXT]\n"
     "                         deletes every message of KIND, with TEXT only those\n"
     "      whose display text (as dump prints it) contains TEXT. KIND is the first\n"
@@ -412,11 +414,13 @@ class Session {
         // The bytes the message editor makes of the text, in the kind's layout: the bytes before
         // the string as they were, the string, its NUL. Built directly, as the editor's escapes
         // have none for a backslash before an n or r.
+        demo::CheckTextSize(text.size());
         demo::FetchData(r, doc_.WorkFileName);
         demo::Bytes bytes(r.data->begin(), r.data->begin() + static_cast<long>(k.stringAt));
         bytes.insert(bytes.end(), text.begin(), text.end());
         bytes.push_back(0);
-        demo::ApplyEncoded(block, r, std::move(bytes));
+        demo::ApplyEncoded(block, r, std::move(bytes),
+                           demo::ProtocolAfter(block, doc_.WorkFileName));
     }
 
     demo::Document& doc_;
@@ -471,7 +475,7 @@ int RunEdit(const std::vector<std::string>& args) {
         std::cerr << "reelwick-cli edit: " << e.what() << " Nothing was written.\n";
         return cli::kFailed;
     }
-    demo::WriteDemo(doc, out, doc.WorkFileName, &progress);
+    demo::WriteDemo(doc, out, doc.WorkFileName, &progress, parsed->flag("--force"));
     std::cout << session.summary() << "\n";
     return cli::kDone;
 }

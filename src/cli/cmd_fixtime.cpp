@@ -15,7 +15,7 @@ int RunFixtime(const std::vector<std::string>& args);
 const cli::CommandRegistration reg{{
     "fixtime",
     "fixtime IN OUT --method standardize|selected|linearize [--step internet|lan|NUMBER] "
-    "[--select FIRST-LAST[,FIRST-LAST...]]",
+    "[--select FIRST-LAST[,FIRST-LAST...]] [--force]",
     "Opens IN as the editor's File/Open does (through a copy \"workfile.rwk\" in a\n"
     "fresh temporary folder, removed afterwards), rewrites the values of its time\n"
     "messages as Edit/Fix Time does and saves the demo to OUT as File/Save does.\n"
@@ -38,6 +38,9 @@ const cli::CommandRegistration reg{{
     "A demo whose load fails (a bad message: only part of it could be read) is not\n"
     "saved. OUT is written beside its final place and moved there only when\n"
     "complete, so a failure leaves an existing OUT as it was.\n"
+    "A read-only OUT is refused (as cp refuses it) unless --force is given. When OUT\n"
+    "is a symbolic link, the file it points to is written and the link stays; a\n"
+    "replaced OUT keeps its permissions, and its owner and group where allowed.\n"
     "\n"
     "Exit status: 0 saved, 1 failed (the load failed, a selected block does not exist,\n"
     "the step is 0 or less, OUT cannot be written),\n"
@@ -50,7 +53,8 @@ int RunFixtime(const std::vector<std::string>& args) {
     auto parsed = cli::ParseArgs(self, args, 2, 2,
                                  {{"--method", cli::OptionKind::Value},
                                   {"--step", cli::OptionKind::Value},
-                                  {"--select", cli::OptionKind::Value}});
+                                  {"--select", cli::OptionKind::Value},
+                                  {"--force", cli::OptionKind::Flag}});
     if (!parsed) return cli::kUsage;
     const std::string& in = parsed->positional[0];
     const std::string& out = parsed->positional[1];
@@ -95,7 +99,7 @@ int RunFixtime(const std::vector<std::string>& args) {
     cli::TerminalProgress progress;
     options.progress = &progress;
     demo::FixTime(doc, options);
-    demo::WriteDemo(doc, out, doc.WorkFileName, &progress);
+    demo::WriteDemo(doc, out, doc.WorkFileName, &progress, parsed->flag("--force"));
     std::cout << demo::kTimeFixedText << "\n";
     return cli::kDone;
 }

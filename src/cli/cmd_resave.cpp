@@ -12,7 +12,7 @@ int RunResave(const std::vector<std::string>& args);
 
 const cli::CommandRegistration reg{{
     "resave",
-    "resave IN OUT",
+    "resave IN OUT [--force]",
     "Opens IN as the editor's File/Open does (IN is copied to \"workfile.rwk\" in a\n"
     "fresh temporary work folder and that copy is loaded) and saves the unedited\n"
     "demo to OUT as File/Save does: \".dem\" is appended when OUT contains no \".\"\n"
@@ -24,6 +24,9 @@ const cli::CommandRegistration reg{{
     "When the load fails (a bad message, an empty file, a first line that is no\n"
     "number, a file that cannot be read) nothing is written: a load that stopped\n"
     "early is never saved over IN (by any name or link), which would lose the rest.\n"
+    "A read-only OUT is refused (as cp refuses it) unless --force is given. When OUT\n"
+    "is a symbolic link, the file it points to is written and the link stays; a\n"
+    "replaced OUT keeps its permissions, and its owner and group where allowed.\n"
     "\n"
     "Exit status: 0 saved, 1 failed (nothing written, an existing OUT is left as it\n"
     "was), 2 wrong usage.\n",
@@ -32,7 +35,7 @@ const cli::CommandRegistration reg{{
 
 int RunResave(const std::vector<std::string>& args) {
     const cli::Command& self = cli::Find("resave");
-    auto parsed = cli::ParseArgs(self, args, 2, 2);
+    auto parsed = cli::ParseArgs(self, args, 2, 2, {{"--force", cli::OptionKind::Flag}});
     if (!parsed) return cli::kUsage;
     const std::string& in = parsed->positional[0];
     const std::string out = cli::SaveName(parsed->positional[1]);
@@ -41,7 +44,7 @@ int RunResave(const std::vector<std::string>& args) {
     demo::Document doc;
     if (!cli::OpenToSave(self, doc, in, folder, out)) return cli::kFailed;
     cli::TerminalProgress progress;
-    demo::WriteDemo(doc, out, doc.WorkFileName, &progress);
+    demo::WriteDemo(doc, out, doc.WorkFileName, &progress, parsed->flag("--force"));
     std::cout << out << "\n";
     return cli::kDone;
 }

@@ -12,7 +12,7 @@ int RunSplice(const std::vector<std::string>& args);
 
 const cli::CommandRegistration reg{{
     "splice",
-    "splice OUT IN1 IN2 [IN...]",
+    "splice OUT IN1 IN2 [IN...] [--force]",
     "Joins the demos IN1, IN2, ... into OUT as the editor's File/Splice does: OUT\n"
     "receives IN1 whole (its header line and all its blocks), then the blocks of\n"
     "each later input from its fourth block on, in the order given; the header line\n"
@@ -22,20 +22,25 @@ const cli::CommandRegistration reg{{
     "\n"
     "OUT must not be one of the inputs. OUT is written beside its final place and\n"
     "moved there only when complete, so a failure leaves an existing OUT as it was.\n"
+    "A read-only OUT is refused (as cp refuses it) unless --force is given. When OUT\n"
+    "is a symbolic link, the file it points to is written and the link stays; a\n"
+    "replaced OUT keeps its permissions, and its owner and group where allowed.\n"
     "\n"
     "Exit status: 0 spliced, 1 failed (OUT is an input; an input cannot be read, is\n"
-    "damaged or holds fewer than three blocks; OUT cannot be written), 2 wrong usage.\n",
+    "damaged, no demo or holds fewer than three blocks; OUT cannot be written),\n"
+    "2 wrong usage.\n",
     &RunSplice,
 }};
 
 int RunSplice(const std::vector<std::string>& args) {
     const cli::Command& self = cli::Find("splice");
-    auto parsed = cli::ParseArgs(self, args, 3, static_cast<std::size_t>(-1), {});
+    auto parsed = cli::ParseArgs(self, args, 3, static_cast<std::size_t>(-1),
+                                 {{"--force", cli::OptionKind::Flag}});
     if (!parsed) return cli::kUsage;
     const std::string& out = parsed->positional[0];
     const std::vector<std::string> inputs(parsed->positional.begin() + 1, parsed->positional.end());
     cli::TerminalProgress progress;
-    demo::SpliceDemos(inputs, out, &progress);
+    demo::SpliceDemos(inputs, out, &progress, parsed->flag("--force"));
     std::cout << demo::kSplicedText << "\n";
     return cli::kDone;
 }

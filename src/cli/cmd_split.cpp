@@ -5,6 +5,7 @@
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "demo/errors.h"
 #include "demo/split.h"
 
 namespace {
@@ -13,7 +14,7 @@ int RunSplit(const std::vector<std::string>& args);
 
 const cli::CommandRegistration reg{{
     "split",
-    "split IN [--level NAME]...",
+    "split IN [--level NAME]... [--overwrite]",
     "Splits the demo IN as the editor's File/Split does and prints the names of the\n"
     "part files it made, one per line, in the order they were made.\n"
     "\n"
@@ -29,14 +30,20 @@ const cli::CommandRegistration reg{{
     "                way (level2.dem gives level2.0, ...). Repeat the option for\n"
     "                later level changes, in order; with no NAME left the answer is\n"
     "                No and the demo goes on in the current part.\n"
+    "  --overwrite   let parts replace existing files of their names (without it a\n"
+    "                part that would replace a file this run did not make is\n"
+    "                refused, and nothing is written).\n"
     "\n"
-    "The question and its answer are printed on standard error. Existing files of a\n"
-    "part's name are replaced, but a part that would replace IN, or a part already\n"
-    "made by the same run, is refused. The parts are moved into place only when all\n"
-    "of IN was split, so a failure leaves none of them.\n"
+    "The question and its answer are printed on standard error. A part that would\n"
+    "replace IN, a part already made by the same run, or a read-only file is\n"
+    "refused. The parts are moved into place only when all of IN was split and every\n"
+    "part can replace its file; if one move fails, the files already replaced are\n"
+    "put back, so a failure leaves every existing file as it was. A split killed\n"
+    "between two moves is put back by the next split of the same name.\n"
     "\n"
-    "Exit status: 0 split, 1 failed (IN is empty, damaged or cannot be read, a part\n"
-    "name was refused, a part cannot be written; no part is made), 2 wrong usage.\n",
+    "Exit status: 0 split, 1 failed (IN is empty, no demo, damaged or cannot be read,\n"
+    "a part name was refused, a part cannot be written; no part is made), 2 wrong\n"
+    "usage.\n",
     &RunSplit,
 }};
 
@@ -64,7 +71,9 @@ class LevelNames final : public demo::Prompter {
 
 int RunSplit(const std::vector<std::string>& args) {
     const cli::Command& self = cli::Find("split");
-    auto parsed = cli::ParseArgs(self, args, 1, 1, {{"--level", cli::OptionKind::Repeated}});
+    auto parsed = cli::ParseArgs(
+        self, args, 1, 1,
+        {{"--level", cli::OptionKind::Repeated}, {"--overwrite", cli::OptionKind::Flag}});
     if (!parsed) return cli::kUsage;
     const std::string& in = parsed->positional[0];
     for (const std::string& name : parsed->all("--level"))
@@ -76,6 +85,14 @@ int RunSplit(const std::vector<std::string>& args) {
     options.progress = &progress;
     options.prompter = &levels;
     options.chooseSaveName = [&levels] { return levels.take(); };
+    const bool overwrite = parsed->flag("--overwrite");
+    options.confirmReplace = [overwrite](const std::string& part) {
+        if (!overwrite)
+            throw demo::Error("The part file \"" + part +
+                              "\" already exists and was not made by this split. Nothing was "
+                              "written; --overwrite replaces it.");
+        return demo::ReplaceAnswer::YesToAll;
+    };
     const std::vector<std::string> parts = demo::SplitDemo(in, options);
     if (parts.empty()) {
         std::cerr << "reelwick-cli split: \"" << in << "\" is empty: it holds no demo, no part "

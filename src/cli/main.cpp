@@ -2,9 +2,11 @@
 // reelwick-cli: the demo library driven from the command line.
 #include <algorithm>
 #include <iostream>
+#include <string_view>
 
 #include "cli/commands.h"
 #include "cli/common.h"
+#include "demo/io.h"
 #include "demo/ui.h"
 
 namespace cli {
@@ -90,6 +92,12 @@ int main(int argc, char** argv) {
     } catch (const demo::Interrupted&) {
         std::cerr << "reelwick-cli " << c.name << ": interrupted; no file was written or changed\n";
         return 128 + cli::StopSignal();
+    } catch (const demo::ReadOnlyTarget& e) {
+        const bool canForce =
+            std::string_view(c.synopsis).find("--force") != std::string_view::npos;
+        std::cerr << "reelwick-cli " << c.name << ": " << e.what()
+                  << (canForce ? " --force replaces it." : "") << "\n";
+        return cli::kFailed;
     } catch (const std::exception& e) {
         std::cerr << "reelwick-cli " << c.name << ": " << e.what() << "\n";
         return cli::kFailed;

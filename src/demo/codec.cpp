@@ -11,6 +11,7 @@
 #include "demo/catalogue.h"
 #include "demo/errors.h"
 #include "demo/io.h"
+#include "demo/limits.h"
 #include "demo/workfile.h"
 
 namespace demo {
@@ -156,6 +157,7 @@ float ToFloat32(const std::string& text, char decimalSeparator) {
 std::string ToStringField(const std::string& text) {
     std::string s = UnescapeString(text);
     if (std::size_t nul = s.find('\0'); nul != std::string::npos) s.resize(nul);
+    CheckTextSize(s.size());
     return s;
 }
 
@@ -454,14 +456,11 @@ Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
     return out;
 }
 
-void ApplyEncoded(TMessageBlock& block, TMsg& msg, Bytes newData) {
+void ApplyEncoded(TMessageBlock& block, TMsg& msg, Bytes newData, const Protocol& protocol) {
     if (newData.empty()) throw std::invalid_argument("ApplyEncoded: a message has a kind byte");
-    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
     const auto newLen = static_cast<std::int64_t>(newData.size());
     const std::int64_t blockLen = std::int64_t{block.len} - msg.len + newLen;
-    if (newLen > kMax || blockLen > kMax)
-        throw Error("The message is too long: its block would hold more than " + Num(kMax) +
-                    " bytes");
+    CheckBlockSize(blockLen, block.protocol, protocol);
     msg.data = MsgBytes::Make(newData);
     msg.len = static_cast<std::int32_t>(newLen);
     block.len = static_cast<std::int32_t>(blockLen);
@@ -472,7 +471,8 @@ void EncodeMsg(TMessageBlock& block, TMsg& msg, const std::vector<std::string>& 
     if (!msg.data || msg.data->empty())
         throw std::invalid_argument("EncodeMsg: the record has no bytes; fetch them first");
     const MsgBytes& old = *msg.data;
-    ApplyEncoded(block, msg, EncodeFields(old[0], old, values, decimalSeparator, protocol));
+    ApplyEncoded(block, msg, EncodeFields(old[0], old, values, decimalSeparator, protocol),
+                 protocol);
 }
 
 void FetchData(TMsg& msg, const std::string& workFile) {

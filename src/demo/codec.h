@@ -77,8 +77,9 @@ Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
 
 // Makes newData the record's bytes and corrects the block's len by the difference between the
 // new and the old length. kind, text, pos and next stay as they are. Throws Error, changing
-// nothing, when the block would grow past 32-bit lengths.
-void ApplyEncoded(TMessageBlock& block, TMsg& msg, Bytes newData);
+// nothing, when the block would grow past what engines take (CheckBlockSize, with the block's
+// own protocol and protocol, the one in effect at the message).
+void ApplyEncoded(TMessageBlock& block, TMsg& msg, Bytes newData, const Protocol& protocol);
 
 // EncodeFields on the record's own bytes (kind from their first byte), then ApplyEncoded. When
 // it throws, the record and the block are unchanged. The record must have its data (FetchData).

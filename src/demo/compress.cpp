@@ -168,7 +168,7 @@ void CompressDemo(const std::string& input, const std::string& output,
 
     const Marks marks = MarksOf(events);
     BlockStream in(input);
-    OutFile out(output);
+    OutFile out(output, options.replaceReadOnly);
     ProgressScope shown(bar, kBarMax);
     WriteHeaderLine(out, in.readHeaderLine());
 

@@ -53,6 +53,7 @@ struct CompressOptions {
     int beforeSeconds = 6;                             // whole seconds kept before an event
     int afterSeconds = 3;                              // and after it
     std::vector<int> eventKinds = DefaultEventKinds(); // besides kAlwaysEventKinds
+    bool replaceReadOnly = false; // a read-only output is refused (ReadOnlyTarget) without it
 };
 
 // Blocks per second times the seconds: the before-count B and the after-count A.
@@ -73,7 +74,8 @@ bool IsEventBlock(const std::uint8_t* data, std::size_t len, const std::array<bo
 //
 // Nothing is written, and an existing output stays as it was, when this throws Error: negative
 // times, an output that is the input, an input that cannot be opened or is damaged (no byte 10
-// ending its header line, a negative length, a block cut short), and a failed write.
+// ending its header line, a negative length, a block cut short), an input whose header line or
+// first block the loader would refuse (no demo), a read-only output, and a failed write.
 void CompressDemo(const std::string& input, const std::string& output,
                   const CompressOptions& options, Progress* progress = nullptr);
 

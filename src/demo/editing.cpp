@@ -10,6 +10,7 @@
 
 #include "demo/catalogue.h"
 #include "demo/errors.h"
+#include "demo/limits.h"
 
 namespace demo {
 
@@ -91,6 +92,18 @@ bool MessagesFrom(Document& doc, int blockIndex, int row) {
     for (std::size_t i = static_cast<std::size_t>(blockIndex) + 1; i < doc.blocks.size(); ++i)
         if (!doc.blocks[i].block->m->isTerminator()) return true;
     return false;
+}
+
+// A message of len bytes linked in at row of block must leave the block within what engines
+// take. Empty when it does, else the refusal.
+std::string CheckGrowth(Document& doc, TMessageBlock& block, int row, std::int32_t len) {
+    try {
+        CheckBlockSize(std::int64_t{block.len} + len, block.protocol,
+                       ProtocolAt(block, row, doc.WorkFileName));
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return {};
 }
 
 // Removing the chosen blocks (in list order) must leave every later block behind the protocol
@@ -310,6 +323,10 @@ EditResult InsertMessage(Document& doc, const Selection& sel, std::unique_ptr<TM
     if (!msg || sel.focus != Focus::MessageView || !RecordOfRow(doc, sel)) return r;
     TMessageBlock& block = CurrentBlock(doc, sel);
     int row = InsertionRow(block, sel.messageRow);
+    if (std::string refusal = CheckGrowth(doc, block, row, msg->len); !refusal.empty()) {
+        r.message = refusal;
+        return r;
+    }
     r.record = msg.get();
     LinkAt(doc, sel.currentBlock, row, std::move(msg));
     SetModified(doc, r);
@@ -429,6 +446,10 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
         int at = RecordAt(block, row)->isTerminator() ? row : row + 1;
         if (std::string refusal = CheckMessagePaste(doc, clip, sel.currentBlock, at);
             !refusal.empty()) {
+            r.message = refusal;
+            return r;
+        }
+        if (std::string refusal = CheckGrowth(doc, block, at, held->len); !refusal.empty()) {
             r.message = refusal;
             return r;
         }

@@ -58,7 +58,13 @@ BlockStream::BlockStream(const std::string& path) : in_(path) {}
 
 std::string BlockStream::readHeaderLine() {
     if (in_.size() == 0) throw Error("\"" + path() + "\" is empty: it holds no demo.");
-    return ReadHeaderLine(in_); // copied, not interpreted: every byte is kept
+    std::string line = ReadHeaderLine(in_); // copied as it is: every byte is kept
+    try {
+        HeaderLineNumber(line);
+    } catch (const Error& e) {
+        throw Error("\"" + path() + "\" is not a demo: " + e.what() + ".");
+    }
+    return line;
 }
 
 bool BlockStream::next(RawBlock& block) {
@@ -82,6 +88,11 @@ bool BlockStream::next(RawBlock& block) {
     block.data.resize(static_cast<std::size_t>(len));
     if (in_.read(block.data.data(), block.data.size()) != block.data.size())
         throw Error(where() + " is cut short: the file ended while it was read.");
+    if (blocks_ == 0) {
+        const std::string problem = BlockProblem(block.data.data(), block.data.size(), 0,
+                                                 start + kBlockHeaderSize, kNetQuake);
+        if (!problem.empty()) throw Error("\"" + path() + "\" is not a demo: " + problem + ".");
+    }
     ++blocks_;
     return true;
 }

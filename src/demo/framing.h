@@ -43,13 +43,15 @@ class BlockStream {
     // Blocks returned by next() so far.
     std::int64_t blocksRead() const { return blocks_; }
 
-    // The bytes before the first byte 10, which is consumed. They are not checked for a number:
-    // they are copied, not interpreted. Throws Error when the file is empty or has no byte 10.
+    // The bytes before the first byte 10, which is consumed; they are copied as they are. Throws
+    // Error when the file is empty or has no byte 10, and, with the loader's words, when they are
+    // no CD track number as the loader reads it: then the file is no demo.
     std::string readHeaderLine();
 
     // Reads the next block into block (reusing its buffer); false at the end of the file. Throws
     // Error for a negative length, and for a block cut short: a header or message bytes that the
-    // file does not hold in full.
+    // file does not hold in full. The first block is measured as the loader measures it, and one
+    // the loader would stop in is an Error with the loader's words.
     bool next(RawBlock& block);
 
   private:

@@ -129,23 +129,28 @@ int InFile::get() {
 
 namespace {
 constexpr std::string_view kTempMark = ".reelwick-tmp-";
+// A replaced file kept aside while the other outputs of a CommitAll are moved.
+constexpr std::string_view kOldMark = ".reelwick-old-";
 constexpr std::size_t kMaxNameBytes = 255;
 
-// ".NAME.reelwick-tmp-": what every temporary file of target NAME starts with. A long NAME is
-// cut so that the whole name still fits the file system's limit.
-std::string TempPrefix(const std::string& name) {
-    constexpr std::size_t kTail = 1 + kTempMark.size() + 20 + 1 + 6;
+// ".NAME<mark>": what every temporary file of target NAME starts with. A long NAME is cut so that
+// the whole name still fits the file system's limit.
+std::string MarkedPrefix(const std::string& name, std::string_view mark) {
+    const std::size_t tail = mark.size() + 1 + 20 + 1 + 6;
     std::string prefix = ".";
-    prefix += name.substr(0, kMaxNameBytes > kTail ? kMaxNameBytes - kTail : 0);
-    prefix += kTempMark;
+    prefix += name.substr(0, kMaxNameBytes > tail ? kMaxNameBytes - tail : 0);
+    prefix += mark;
     return prefix;
 }
+std::string TempPrefix(const std::string& name) {
+    return MarkedPrefix(name, kTempMark);
+}
 
-// The process id in a temporary file's name ("PID-XXXXXX" after the mark), or 0.
-long TempOwner(std::string_view name) {
-    const std::size_t mark = name.rfind(kTempMark);
-    if (name.empty() || name[0] != '.' || mark == std::string_view::npos) return 0;
-    std::string_view rest = name.substr(mark + kTempMark.size());
+// The process id in a marked file's name ("PID-XXXXXX" after the mark), or 0.
+long MarkedOwner(std::string_view name, std::string_view mark) {
+    const std::size_t at = name.rfind(mark);
+    if (name.empty() || name[0] != '.' || at == std::string_view::npos) return 0;
+    std::string_view rest = name.substr(at + mark.size());
     if (rest.size() < 8 || rest[rest.size() - 7] != '-') return 0;
     rest.remove_suffix(7);
     long long pid = 0;
@@ -155,22 +160,33 @@ long TempOwner(std::string_view name) {
     }
     return static_cast<long>(pid);
 }
+long TempOwner(std::string_view name) {
+    return MarkedOwner(name, kTempMark);
+}
 
-// Removes the temporary files of earlier outputs to the same target whose process has ended
-// (killed in the middle, or the machine went down). One of a live process is left alone, also
-// when only the reuse of its number keeps it alive.
-void RemoveStaleTemporaries(const fs::path& dir, const std::string& prefix) {
+// Calls visit with each regular file of dir whose name starts with prefix and whose process
+// (by its mark) has ended. One of a live process is left alone, also when only the reuse of its
+// number keeps it alive.
+template <typename Visit>
+void ForEachStale(const fs::path& dir, const std::string& prefix, std::string_view mark,
+                  Visit visit) {
     std::error_code ec;
     fs::directory_iterator it(dir, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         const std::string name = sys::TextOf(it->path().filename());
         if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        const long owner = TempOwner(name);
+        const long owner = MarkedOwner(name, mark);
         if (owner <= 0 || owner == sys::ProcessId() || !sys::ProcessEnded(owner)) continue;
         std::error_code typeError;
         if (it->symlink_status(typeError).type() == fs::file_type::regular)
-            sys::Remove(sys::TextOf(it->path()));
+            visit(sys::TextOf(it->path()));
     }
+}
+
+// Removes the temporary files of earlier outputs to the same target whose process has ended
+// (killed in the middle, or the machine went down).
+void RemoveStaleTemporaries(const fs::path& dir, const std::string& prefix) {
+    ForEachStale(dir, prefix, kTempMark, [](const std::string& path) { sys::Remove(path); });
 }
 
 // The folder's entries to the disk, so that a move into it survives a power cut. 0 or the error.
@@ -189,15 +205,48 @@ bool IsTemporaryName(const std::string& path) {
     return TempOwner(sys::TextOf(sys::PathOf(path).filename())) > 0;
 }
 
-OutFile::OutFile(const std::string& target) : target_(target) {
-    const fs::path dir = FolderOf(target);
-    const std::string prefix = TempPrefix(sys::TextOf(sys::PathOf(target).filename()));
+ReadOnlyTarget::ReadOnlyTarget(const std::string& target)
+    : Error("\"" + target + "\" is read-only, so it was not replaced.") {}
+
+std::string ReplacedFile(const std::string& path) {
+    fs::path p = sys::PathOf(path);
+    // As many links as the system itself follows before it gives up on a loop.
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) break;
+        const fs::path to = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return sys::TextOf(p);
+}
+
+bool IsReadOnlyTarget(const std::string& path) {
+    return sys::IsReadOnly(ReplacedFile(path));
+}
+
+bool RestoreInterruptedReplace(const std::string& path) {
+    const std::string dest = ReplacedFile(path);
+    bool restored = false;
+    ForEachStale(FolderOf(dest), MarkedPrefix(sys::TextOf(sys::PathOf(dest).filename()), kOldMark),
+                 kOldMark, [&](const std::string& old) {
+                     if (!restored && sys::Replace(old, dest) == 0) restored = true;
+                 });
+    return restored;
+}
+
+OutFile::OutFile(const std::string& target, bool replaceReadOnly)
+    : target_(target), dest_(ReplacedFile(target)) {
+    const fs::path dir = FolderOf(dest_);
+    const std::string prefix = TempPrefix(sys::TextOf(sys::PathOf(dest_).filename()));
     RemoveStaleTemporaries(dir, prefix);
+    RestoreInterruptedReplace(dest_);
+    if (!replaceReadOnly && sys::IsReadOnly(dest_)) throw ReadOnlyTarget(target);
     f_ = sys::CreateUniqueFile(
         sys::TextOf(dir / sys::PathOf(prefix + std::to_string(sys::ProcessId()) + "-")), temp_);
     if (!f_) throw Error("Cannot create file \"" + target + "\". " + sys::ErrorText(errno));
-    // A new file gets the usual permissions; a replaced one keeps its own.
-    sys::CopyPermissions(f_, target);
+    // A new file gets the usual permissions; a replaced one keeps its own, and its owner.
+    sys::CopyPermissions(f_, dest_);
     std::setvbuf(f_, nullptr, _IONBF, 0);
 }
 
@@ -274,22 +323,120 @@ void OutFile::close() {
 void OutFile::rename() {
     close();
     if (int e = InjectedFault(target_, kFaultAtMove)) fail(e);
-    if (int e = sys::Replace(temp_, target_)) fail(e);
+    if (int e = sys::Replace(temp_, dest_)) fail(e);
     committed_ = true;
+}
+
+void OutFile::checkReplaceable() const {
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(sys::PathOf(dest_), ec);
+    int error = 0;
+    // A name above the usual limit of a file name (255 bytes, or UTF-16 units on Windows) is
+    // refused here: some systems would only say at the move that there is no such file.
+    if (sys::PathOf(dest_).filename().native().size() > kMaxNameBytes)
+        error = ENAMETOOLONG;
+    else if (st.type() == fs::file_type::directory)
+        error = EISDIR;
+    else if (ec && ec != std::errc::no_such_file_or_directory)
+        error = ec.value();
+    if (error)
+        throw Error("Cannot replace \"" + target_ + "\". " + sys::ErrorText(error) +
+                    ". Nothing was replaced; every existing file is as it was.");
 }
 
 void OutFile::commit() {
     CommitAll({this});
 }
 
+namespace {
+// A file replaced by CommitAll, kept aside as "old" (empty: there was none) until every move is
+// done.
+struct Replaced {
+    std::string dest;
+    std::string old;
+};
+
+// Keeps the file at dest aside under a marked name beside it: a second link to it where the
+// file system has them, else a copy. The file at dest stays in place until the move replaces
+// it. Returns the name, or throws Error.
+std::string KeepAside(const std::string& target, const std::string& dest, int index) {
+    std::string number = std::to_string(index);
+    number.insert(0, number.size() < 6 ? 6 - number.size() : 0, '0');
+    const fs::path old =
+        FolderOf(dest) /
+        sys::PathOf(MarkedPrefix(sys::TextOf(sys::PathOf(dest).filename()), kOldMark) +
+                    std::to_string(sys::ProcessId()) + "-" + number);
+    const std::string oldName = sys::TextOf(old);
+    sys::Remove(oldName);
+    std::error_code ec;
+    fs::create_hard_link(sys::PathOf(dest), old, ec);
+    if (ec) {
+        if (int e = sys::CopyOver(dest, oldName)) {
+            sys::Remove(oldName);
+            throw Error("Cannot keep \"" + target + "\" aside before it is replaced. " +
+                        sys::ErrorText(e));
+        }
+    }
+    return oldName;
+}
+
+// Undoes the moves of a failed CommitAll; returns what could not be undone, for the user.
+std::string PutBack(const std::vector<Replaced>& moved) {
+    std::string left;
+    for (const Replaced& r : moved) {
+        const int e = r.old.empty() ? sys::Remove(r.dest) : sys::Replace(r.old, r.dest);
+        if (e && !r.old.empty())
+            left += " The old \"" + r.dest + "\" could not be put back (" + sys::ErrorText(e) +
+                    "); it is kept as \"" + r.old + "\".";
+    }
+    return left;
+}
+} // namespace
+
 void OutFile::CommitAll(const std::vector<OutFile*>& files) {
     for (OutFile* f : files)
         f->close();
-    for (OutFile* f : files)
-        f->rename();
+    if (files.size() > 1)
+        for (const OutFile* f : files)
+            f->checkReplaceable();
+    // A single move replaces its target at once: nothing to keep aside.
+    const bool keepAside = files.size() > 1;
+    std::vector<Replaced> moved;
+    try {
+        for (OutFile* f : files) {
+            std::error_code ec;
+            const bool exists =
+                keepAside && fs::exists(fs::symlink_status(sys::PathOf(f->dest_), ec));
+            Replaced r{f->dest_,
+                       exists ? KeepAside(f->target_, f->dest_, static_cast<int>(moved.size()))
+                              : ""};
+            try {
+                f->rename();
+            } catch (...) {
+                if (!r.old.empty()) sys::Remove(r.old);
+                throw;
+            }
+            moved.push_back(std::move(r));
+        }
+    } catch (const Error& e) {
+        if (!keepAside) throw; // a single move: its error says it all
+        const std::string left = PutBack(moved);
+        std::string text = std::string(e.what()) + ".";
+        if (moved.empty())
+            text += " Nothing was replaced; every existing file is as it was.";
+        else if (left.empty())
+            text += " The files already replaced (" + std::to_string(moved.size()) + " of " +
+                    std::to_string(files.size()) +
+                    ") were put back; every existing file is as it was.";
+        else
+            text += left;
+        throw Error(text);
+    }
+    for (const Replaced& r : moved)
+        if (!r.old.empty()) sys::Remove(r.old);
     std::vector<fs::path> flushed;
     for (OutFile* f : files) {
-        fs::path dir = FolderOf(f->target_);
+        fs::path dir = FolderOf(f->dest_);
         if (std::find(flushed.begin(), flushed.end(), dir) != flushed.end()) continue;
         flushed.push_back(dir);
         if (int e = FlushFolder(dir, f->target_))

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "demo/errors.h"
+
 namespace demo {
 
 // The platform's text for a failed open, e.g. Cannot open file "x.dem". No such file or directory
@@ -63,9 +65,15 @@ class InFile {
 // The temporary file is ".NAME.reelwick-tmp-PID-XXXXXX" beside NAME: hidden, named after its
 // target and the process that writes it. One left behind by a process that was killed is
 // removed by the next output to the same target.
+//
+// The target keeps its identity: through a symbolic link the file it points to is replaced and
+// the link stays; the new file gets the old one's permissions, and its owner and group where
+// the process may set them. A read-only target is refused with ReadOnlyTarget unless
+// replaceReadOnly is given, as cp refuses it.
 class OutFile {
   public:
-    explicit OutFile(const std::string& target); // throws Error when the folder is not writable
+    // Throws ReadOnlyTarget (see above), and Error when the folder is not writable.
+    explicit OutFile(const std::string& target, bool replaceReadOnly = false);
     ~OutFile();
     OutFile(const OutFile&) = delete;
     OutFile& operator=(const OutFile&) = delete;
@@ -82,17 +90,24 @@ class OutFile {
     const std::string& target() const { return target_; }
     std::int64_t written() const { return written_; }
 
-    // Moves every file over its target, then flushes each of their folders once: the outputs
-    // of one run are replaced together, as far as a file system allows.
+    // Replaces the targets of several outputs all or nothing: every file is written and flushed
+    // and every target checked replaceable (no folder in the way, a name the file system takes)
+    // before the first move. Each replaced file is kept aside until all moves are done; when a
+    // move fails, the files already replaced are put back and the Error says so. Then each
+    // folder is flushed once. Only a crash between two moves leaves old and new targets side by
+    // side; the next output to such a target puts the old file back first (see
+    // RestoreInterruptedReplace).
     static void CommitAll(const std::vector<OutFile*>& files);
 
   private:
     void flush();
     void startWriteback();
     void rename();
+    void checkReplaceable() const;
     [[noreturn]] void fail(int error);
 
     std::string target_;
+    std::string dest_; // the file replaced: the target, or the file a symbolic link points to
     std::string temp_;
     std::FILE* f_ = nullptr;
     std::unique_ptr<unsigned char[]> buf_;
@@ -112,6 +127,25 @@ inline constexpr std::int64_t kFaultAtFileFlush = -2;   // the new file's bytes 
 inline constexpr std::int64_t kFaultAtFolderFlush = -3; // the folder's entries, after the move
 using WriteFaultHook = std::function<int(const std::string& target, std::int64_t offset)>;
 void SetWriteFaultHook(WriteFaultHook hook);
+
+// The Error of an output whose target is read-only (see OutFile): the caller may ask and write
+// again with replaceReadOnly.
+class ReadOnlyTarget final : public Error {
+  public:
+    explicit ReadOnlyTarget(const std::string& target);
+};
+
+// The file an output to path replaces: path itself, or the end of the chain of symbolic links
+// that path is.
+std::string ReplacedFile(const std::string& path);
+
+// True when an output to path would meet a read-only file (through symbolic links too).
+bool IsReadOnlyTarget(const std::string& path);
+
+// Puts back the file that an output of several (CommitAll) kept aside before it replaced path,
+// when the process that made it ended in the middle of the moves. Returns true when it put one
+// back.
+bool RestoreInterruptedReplace(const std::string& path);
 
 // True when path's file name is that of an OutFile's temporary file: never a demo of the user's.
 bool IsTemporaryName(const std::string& path);

@@ -7,6 +7,7 @@
 #include "demo/catalogue.h"
 #include "demo/errors.h"
 #include "demo/io.h"
+#include "demo/limits.h"
 #include "demo/timeline.h"
 #include "demo/workfile.h"
 
@@ -33,6 +34,28 @@ std::string ReadHeaderLine(InFile& in, std::size_t keep) {
         if (c == 10) return text;
         if (text.size() < keep) text.push_back(static_cast<char>(c));
     }
+}
+
+int HeaderLineNumber(const std::string& line) {
+    return StrToInt(line.size() > kMaxHeaderText ? line.substr(0, kMaxHeaderText) : line);
+}
+
+std::string BlockProblem(const std::uint8_t* data, std::size_t len, int block,
+                         std::int64_t dataOffset, Protocol protocol) {
+    const LengthRules* rules = &RulesFor(protocol);
+    for (std::size_t at = 0; at < len;) {
+        const LengthResult L = MessageLength(data + at, len - at, *rules);
+        if (!L)
+            return "block " + Num(block) + ", file offset " +
+                   Num(dataOffset + static_cast<std::int64_t>(at)) + ": " +
+                   DescribeLengthError(data + at, len - at, L.error, protocol);
+        if (data[at] == kind::Serverinfo) {
+            protocol = *ServerinfoProtocol(data + at, static_cast<std::size_t>(L.len));
+            rules = &RulesFor(protocol);
+        }
+        at += static_cast<std::size_t>(L.len);
+    }
+    return {};
 }
 
 std::string DescribeProtocols(const std::vector<ProtocolChange>& changes) {
@@ -76,7 +99,7 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
 
     ProgressScope shown(progress, kBarMax);
     RecordPoolAhead ahead(RecordsAtMost(S));
-    doc.CDTrack = StrToInt(ReadHeaderLine(in, kMaxHeaderText));
+    doc.CDTrack = HeaderLineNumber(ReadHeaderLine(in, kMaxHeaderText));
 
     // The block list grows in few steps: first for a short demo, then, once the first blocks
     // tell how long a block of this demo is, for the whole file with a margin.
@@ -87,6 +110,9 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
     int B = 0;
     std::int64_t N = 0;
     bool askedMultiLevel = false;
+    std::int64_t oversized = 0, firstOversized = 0;
+    std::int32_t oversizedBytes = 0, oversizedLimit = 0;
+    Protocol oversizedProtocol;
     Bytes scratch;
     std::uint8_t header[16];
     Protocol protocol = kNetQuake;
@@ -192,6 +218,17 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
             O += static_cast<std::size_t>(L.len);
         }
         if (options.timeline) options.timeline->endBlock();
+        // Kept as it is, but said: no engine that plays the demo would play past it.
+        if (len > kEngineLimits[0].blockBytes) {
+            const std::int32_t limit = BlockLimit(block.protocol, protocol);
+            if (len > limit && oversized++ == 0) {
+                firstOversized = B - 1;
+                oversizedBytes = len;
+                oversizedLimit = limit;
+                oversizedProtocol =
+                    LimitOf(block.protocol).blockBytes == limit ? block.protocol : protocol;
+            }
+        }
         extent.loadedBytes = P;
         extent.loadedBlocks = static_cast<std::size_t>(B);
     }
@@ -202,6 +239,11 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
     result.blocks = B;
     result.messages = N;
     result.status = options.displayName + " loaded, " + Num(B) + " blocks, " + Num(N) + " msgs";
+    if (oversized > 0) {
+        result.oversized = OversizedBlocksText(firstOversized, oversizedBytes, oversizedLimit,
+                                               oversizedProtocol, oversized);
+        result.status += "; " + result.oversized;
+    }
     return result;
 }
 

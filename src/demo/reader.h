@@ -41,6 +41,9 @@ struct LoadResult {
     std::string problem;         // for BadMessage: where and what, e.g. "block 5, offset 1234: ..."
     bool splitRequested = false; // the user answered Yes to the multi-level question
     std::vector<ProtocolChange> protocols; // every serverinfo read, in file order
+    // For Normal: when blocks hold more than engines take (see limits.h), which (as
+    // OversizedBlocksText says), else empty. The status text ends with it.
+    std::string oversized;
 };
 
 class Timeline;
@@ -77,6 +80,17 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
 // them are returned. Throws Error when the file has no byte 10.
 class InFile;
 std::string ReadHeaderLine(InFile& in, std::size_t keep = std::string::npos);
+
+// The CD track number of a demo's header line, as the loader takes it (the first 4096 bytes, an
+// integer of 32 bits). Throws Error(InvalidInteger(...)) when it is none: then the file is not a
+// demo.
+int HeaderLineNumber(const std::string& line);
+
+// What the loader says of the first message that cannot be measured in a block's bytes, read
+// under protocol from its start (a serverinfo in them changes it), as "block 0, file offset
+// 21: ..."; empty when every message can be. dataOffset: where the bytes start in the file.
+std::string BlockProblem(const std::uint8_t* data, std::size_t len, int block,
+                         std::int64_t dataOffset, Protocol protocol);
 
 // True for a stufftext message whose text is exactly "reconnect\n".
 bool IsReconnect(const std::uint8_t* msg, std::size_t len);

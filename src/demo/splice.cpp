@@ -16,7 +16,7 @@ constexpr int kBarMax = 32000;
 } // namespace
 
 void SpliceDemos(const std::vector<std::string>& inputs, const std::string& output,
-                 Progress* progress) {
+                 Progress* progress, bool replaceReadOnly) {
     NullProgress noProgress;
     Progress& bar = progress ? *progress : noProgress;
 
@@ -30,7 +30,7 @@ void SpliceDemos(const std::vector<std::string>& inputs, const std::string& outp
     for (const std::string& in : inputs)
         total += InFile(in).size();
 
-    OutFile out(output);
+    OutFile out(output, replaceReadOnly);
     ProgressScope shown(bar, kBarMax);
     std::int64_t blocks = 0;
     int position = 0;

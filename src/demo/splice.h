@@ -21,8 +21,10 @@ inline constexpr const char* kSplicedText = "Successfully spliced";
 // two inputs (kSpliceTooFewText), an output that is one of the inputs, an input that cannot be
 // opened, is damaged (no byte 10 ending its header line, a negative length, a block cut short)
 // or holds fewer than three blocks, a later input recorded in another protocol (as its first
-// three blocks set it) than the one the input before it ends in, and a failed write.
+// three blocks set it) than the one the input before it ends in, and a failed write; an input
+// whose header line or first block the loader would refuse is no demo. A read-only output is
+// refused (ReadOnlyTarget) unless replaceReadOnly is given.
 void SpliceDemos(const std::vector<std::string>& inputs, const std::string& output,
-                 Progress* progress = nullptr);
+                 Progress* progress = nullptr, bool replaceReadOnly = false);
 
 } // namespace demo

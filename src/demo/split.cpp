@@ -11,6 +11,8 @@
 #include "demo/io.h"
 #include "demo/system.h"
 
+namespace fs = std::filesystem;
+
 namespace demo {
 
 namespace {
@@ -54,6 +56,7 @@ std::vector<std::string> SplitDemo(const std::string& input, const SplitOptions&
         return protocol.protocol() == preambleProtocol ? preamble : levelPreamble;
     };
     std::string stem = PartStem(input);
+    bool replaceAll = false;
     std::int64_t number = 0;
 
     auto beginPart = [&] {
@@ -67,6 +70,20 @@ std::vector<std::string> SplitDemo(const std::string& input, const SplitOptions&
                 throw Error("The part file \"" + name +
                             "\" was already made by this split. "
                             "Nothing was written; choose another name for the new level.");
+        if (RestoreInterruptedReplace(name))
+            prompter.message("\"" + name +
+                             "\" was put back to the file it was before an earlier split that "
+                             "was stopped in the middle of replacing its parts.");
+        std::error_code ec;
+        if (!replaceAll && fs::exists(fs::symlink_status(sys::PathOf(name), ec))) {
+            if (!options.confirmReplace)
+                throw Error("The part file \"" + name +
+                            "\" already exists and was not made by this split. Nothing was "
+                            "written.");
+            const ReplaceAnswer answer = options.confirmReplace(name);
+            if (answer == ReplaceAnswer::Cancel) throw Interrupted();
+            replaceAll = answer == ReplaceAnswer::YesToAll;
+        }
         if (!parts.empty()) parts.back().file->close();
         parts.push_back({name, std::make_unique<OutFile>(name)});
         OutFile& out = *parts.back().file;

@@ -46,11 +46,15 @@ std::FILE* CreateUniqueFile(const std::string& prefix, std::string& created);
 // Creates a new folder "<prefix>XXXXXX" readable by its owner only; returns its name, or an
 // empty string and errno.
 std::string CreateUniqueFolder(const std::string& prefix);
-// Gives file the permissions of like when that exists, else the usual ones of a new file.
+// Gives file the permissions of like when that exists, and its owner and group where the process
+// may set them; else the usual permissions of a new file.
 void CopyPermissions(std::FILE* file, const std::string& like);
+// True when path is a file that its user is not to write: no write permission for anybody (the
+// read-only attribute on Windows), or none for this process.
+bool IsReadOnly(const std::string& path);
 // Makes a read-only file writable by its owner; its identity stays.
 void MakeWritable(const std::string& path);
-// Moves from over to, replacing a file there: 0 or the errno value.
+// Moves from over to, replacing a file there (also a read-only one): 0 or the errno value.
 int Replace(const std::string& from, const std::string& to);
 // Removes a file: 0 or the errno value.
 int Remove(const std::string& path);

@@ -101,12 +101,24 @@ void CopyPermissions(std::FILE* file, const std::string& like) {
     mode_t mode;
     if (::stat(like.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
+        // Only root may give a file away, and a group only to one its members are in; the new
+        // file then stays the process's own. Set before the mode, which a change of owner may
+        // clear bits of.
+        if (::fchown(fileno(file), st.st_uid, st.st_gid) != 0) {
+            // EPERM: the new file keeps the process's owner and group.
+        }
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
     ::fchmod(fileno(file), mode);
+}
+
+bool IsReadOnly(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & 0222) == 0 || (::access(path.c_str(), W_OK) != 0 && errno == EACCES);
 }
 
 void MakeWritable(const std::string& path) {

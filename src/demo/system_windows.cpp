@@ -235,6 +235,12 @@ std::string CreateUniqueFolder(const std::string& prefix) {
 // so there is nothing to carry over.
 void CopyPermissions(std::FILE*, const std::string&) {}
 
+bool IsReadOnly(const std::string& path) {
+    const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 void MakeWritable(const std::string& path) {
     const std::wstring w = Wide(path);
     const DWORD attributes = ::GetFileAttributesW(w.c_str());
@@ -242,8 +248,8 @@ void MakeWritable(const std::string& path) {
         ::SetFileAttributesW(w.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY});
 }
 
-int Replace(const std::string& from, const std::string& to) {
-    const std::wstring wFrom = Wide(from), wTo = Wide(to);
+namespace {
+int Move(const std::wstring& wFrom, const std::wstring& wTo) {
     // A virus scanner or an indexer may hold the target for a moment; a program that has it
     // open for longer makes the move fail, and the target stays as it was.
     for (int attempt = 0;; ++attempt) {
@@ -265,6 +271,21 @@ int Replace(const std::string& from, const std::string& to) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+}
+} // namespace
+
+int Replace(const std::string& from, const std::string& to) {
+    const std::wstring wFrom = Wide(from), wTo = Wide(to);
+    // Whether a read-only file may be replaced is decided before (see OutFile); the move itself
+    // would refuse it. The new file is read-only as the old one was.
+    const DWORD old = ::GetFileAttributesW(wTo.c_str());
+    const bool readOnly = old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_READONLY) != 0;
+    if (readOnly) ::SetFileAttributesW(wTo.c_str(), old & ~DWORD{FILE_ATTRIBUTE_READONLY});
+    const int error = Move(wFrom, wTo);
+    const DWORD now = ::GetFileAttributesW(wTo.c_str());
+    if (readOnly && now != INVALID_FILE_ATTRIBUTES)
+        ::SetFileAttributesW(wTo.c_str(), now | FILE_ATTRIBUTE_READONLY);
+    return error;
 }
 
 int Remove(const std::string& path) {

@@ -39,7 +39,7 @@ bool ConfirmSaveOfLoadedPart(const Document& doc, const std::string& outPath, Pr
 }
 
 void WriteDemo(Document& doc, const std::string& outPath, const std::string& workFile,
-               Progress* progress) {
+               Progress* progress, bool replaceReadOnly) {
     NullProgress noProgress;
     Progress& bar = progress ? *progress : noProgress;
     const int C = static_cast<int>(doc.blocks.size());
@@ -52,7 +52,7 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
                     "another name.");
 
     if (doc.workStamp.valid()) CheckWorkFile(workFile, doc.workStamp);
-    OutFile out(outPath);
+    OutFile out(outPath, replaceReadOnly);
     InFile source(workFile);
 
     std::string headerLine = std::to_string(doc.CDTrack) + "\n";

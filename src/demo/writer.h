@@ -14,9 +14,11 @@ namespace demo {
 // message's flag word (in the record too, when it holds data). The file is written beside the
 // target and moved over it only when complete, so a failure leaves the target as it was.
 // Throws Error when a file cannot be opened or written, when the work file no longer holds a
-// record's bytes, and when outPath is the work file itself.
+// record's bytes, and when outPath is the work file itself; ReadOnlyTarget (io.h) when outPath is
+// read-only and replaceReadOnly is not given. The target keeps its identity as OutFile says: a
+// symbolic link stays and its file is written, the file keeps its permissions and owner.
 void WriteDemo(Document& doc, const std::string& outPath, const std::string& workFile,
-               Progress* progress = nullptr);
+               Progress* progress = nullptr, bool replaceReadOnly = false);
 
 // For a document that was loaded only in part (doc.loaded.partial), what was loaded and what
 // the rest of the file is, in a sentence for the user.

@@ -34,6 +34,7 @@
 #include <system_error>
 
 #include "demo/errors.h"
+#include "demo/io.h"
 #include "demo/reader.h"
 #include "demo/writer.h"
 #include "editor/about.h"
@@ -572,26 +573,19 @@ bool TSDIAppForm::SaveAs() {
     return SaveTo(SaveDialog.FileName);
 }
 
-namespace {
-// A file that exists and is marked read-only, or that this user may not write. Its owner's
-// write bit counts as well, since the superuser may write any file.
-bool IsReadOnly(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() && (!info.isWritable() || !info.permissions().testFlag(QFile::WriteOwner));
-}
-} // namespace
-
 bool TSDIAppForm::SaveTo(const QString& target) {
-    if (IsReadOnly(target) &&
-        boxes.question(QString("\"%1\" is read-only. Replace it?").arg(target)) !=
-            platform::Answer::Yes)
+    // A read-only file (through links too, as the writer sees it) is replaced only on the
+    // user's word.
+    const bool readOnly = demo::IsReadOnlyTarget(LocalPath(target));
+    if (readOnly && boxes.question(QString("\"%1\" is read-only. Replace it?").arg(target)) !=
+                        platform::Answer::Yes)
         return false;
     try {
         // A demo loaded in part is never saved over its file, and elsewhere only when the user
         // agrees to keep the part.
         editor::BoxesPrompter prompter(boxes);
         if (!demo::ConfirmSaveOfLoadedPart(doc, LocalPath(target), prompter)) return false;
-        demo::WriteDemo(doc, LocalPath(target), doc.WorkFileName, frmProgress);
+        demo::WriteDemo(doc, LocalPath(target), doc.WorkFileName, frmProgress, readOnly);
     } catch (const demo::Interrupted&) {
         return false; // the program is being ended: nothing to tell
     } catch (const std::exception& e) {

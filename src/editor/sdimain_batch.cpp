@@ -45,11 +45,21 @@ void RunSplit(TSDIAppForm& form, const QString& demoPath) {
         if (!form.SaveDialog.ExecuteSave(form.boxes)) return std::nullopt;
         return LocalPath(form.SaveDialog.FileName);
     };
+    options.confirmReplace = [&form](const std::string& part) {
+        switch (form.boxes.questionYesToAll(FromLocalPath(demo::ReplacePartQuestion(part)))) {
+        case platform::Answer::Yes:
+            return demo::ReplaceAnswer::Yes;
+        case platform::Answer::YesToAll:
+            return demo::ReplaceAnswer::YesToAll;
+        default:
+            return demo::ReplaceAnswer::Cancel;
+        }
+    };
     std::vector<std::string> parts;
     try {
         parts = demo::SplitDemo(LocalPath(demoPath), options);
     } catch (const demo::Interrupted&) {
-        return; // the program is being ended: nothing to tell
+        return; // cancelled, or the program is being ended: nothing to tell
     } catch (const std::exception& e) {
         form.boxes.error(ErrorText(e));
         return;

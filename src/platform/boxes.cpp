@@ -88,6 +88,20 @@ Answer QtBoxes::saveChanges(const QString& text) {
     }
 }
 
+Answer QtBoxes::questionYesToAll(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, title(), text,
+                    QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::Cancel, parent_);
+    box.setDefaultButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::YesToAll:
+        return Answer::YesToAll;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 std::optional<QString> QtBoxes::input(const QString& caption, const QString& prompt,
                                       const QString& value) {
     bool ok = false;
@@ -168,6 +182,14 @@ Answer ScriptedBoxes::question(const QString& text, bool) {
 }
 
 Answer ScriptedBoxes::saveChanges(const QString& text) {
+    shown_.push_back({Kind::Question, text, {}});
+    if (questions_.empty()) return Answer::Cancel;
+    Answer a = questions_.front();
+    questions_.pop_front();
+    return a;
+}
+
+Answer ScriptedBoxes::questionYesToAll(const QString& text) {
     shown_.push_back({Kind::Question, text, {}});
     if (questions_.empty()) return Answer::Cancel;
     Answer a = questions_.front();

@@ -14,7 +14,7 @@ class QWidget;
 
 namespace platform {
 
-enum class Answer { Yes, No, Help, Cancel };
+enum class Answer { Yes, No, Help, YesToAll, Cancel };
 
 struct FileChoice {
     QString caption;
@@ -40,6 +40,11 @@ class Boxes {
     // Whether to keep unsaved changes: Save (Yes), Discard (No) and Cancel, which Escape and
     // closing the box give too.
     virtual Answer saveChanges(const QString& text) = 0;
+    // Yes, Yes to All and Cancel, no icon, for a question asked once per item of a run. Where
+    // there is no such box, question() asks it, and its No is Cancel.
+    virtual Answer questionYesToAll(const QString& text) {
+        return question(text) == Answer::Yes ? Answer::Yes : Answer::Cancel;
+    }
     // An input box; nothing when cancelled.
     virtual std::optional<QString> input(const QString& caption, const QString& prompt,
                                          const QString& value) = 0;
@@ -59,6 +64,7 @@ class QtBoxes final : public Boxes {
     void error(const QString& text) override;
     Answer question(const QString& text, bool withHelp) override;
     Answer saveChanges(const QString& text) override;
+    Answer questionYesToAll(const QString& text) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& value) override;
     std::optional<QString> openFile(const FileChoice& choice) override;
@@ -81,7 +87,8 @@ class ScriptedBoxes final : public Boxes {
     };
 
     // Answers are taken in order; a box with no answer left is cancelled (question: No, save
-    // question: Cancel). Questions and save questions take their answers from one list.
+    // question and question with Yes to All: Cancel). Every kind of question takes its answers
+    // from one list.
     void answerQuestion(Answer a) { questions_.push_back(a); }
     void answerInput(const std::optional<QString>& v) { inputs_.push_back(reply(v)); }
     void answerFile(const std::optional<QString>& path) { files_.push_back(reply(path)); }
@@ -98,6 +105,7 @@ class ScriptedBoxes final : public Boxes {
     void error(const QString& text) override;
     Answer question(const QString& text, bool withHelp) override;
     Answer saveChanges(const QString& text) override;
+    Answer questionYesToAll(const QString& text) override;
     std::optional<QString> input(const QString& caption, const QString& prompt,
                                  const QString& value) override;
     std::optional<QString> openFile(const FileChoice& choice) override;

@@ -127,6 +127,110 @@ TEST_F(BatchCli, SplitRefusesAPartThatWouldReplaceItsInput) {
     EXPECT_TRUE(Has(empty.err, "is empty")) << empty.err;
 }
 
+// A part that would replace a file this split did not make (an earlier split's, or one whose
+// name the stem rule gives) is refused unless --overwrite says otherwise; nothing is written.
+TEST_F(BatchCli, SplitReplacesFilesItDidNotMakeOnlyWithOverwrite) {
+    const Bytes bytes = Demo("-1", Numbered(5));
+    const std::string in = write("demo.dem", bytes);
+    const std::string other = write("demo.v2.dem", Demo("-1", Numbered(4)));
+    ASSERT_EQ(run({"split", in}).status, 0);
+    for (const std::string& input : {in, other}) {
+        Outcome r = run({"split", input});
+        EXPECT_EQ(r.status, 1) << input;
+        EXPECT_EQ(r.err, "reelwick-cli split: The part file \"" + file("demo.0") +
+                             "\" already exists and was not made by this split. Nothing was "
+                             "written; --overwrite replaces it.\n");
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_EQ(ReadFile(file("demo.0")), bytes);
+    }
+    EXPECT_EQ(Listing(files.path()),
+              (std::vector<std::string>{"demo.0", "demo.dem", "demo.v2.dem"}));
+    Outcome r = run({"split", other, "--overwrite"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(file("demo.0")), ReadFile(other));
+}
+
+// A read-only output is refused as cp refuses it, and replaced with --force, staying read-only;
+// an output that is a symbolic link stays one.
+TEST_F(BatchCli, ReadOnlyOutputsNeedForceAndLinksStay) {
+    const Bytes bytes = Demo("-1", Numbered(5));
+    const std::string in = write("in.dem", bytes);
+    const Bytes old = {'o', 'l', 'd'};
+    const std::string out = write("out.dem", old);
+    fs::permissions(out, fs::perms::owner_read);
+    const std::vector<std::vector<std::string>> commands = {
+        {"resave", in, out},
+        {"edit", in, out},
+        {"fixtime", in, out, "--method", "standardize"},
+        {"compress", in, out, "--events", "frag"},
+        {"splice", out, in, in},
+    };
+    for (std::vector<std::string> args : commands) {
+        Outcome r = run(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err, "reelwick-cli " + args[0] + ": \"" + out +
+                             "\" is read-only, so it was not replaced. --force replaces it.\n");
+        EXPECT_EQ(ReadFile(out), old) << args[0];
+        args.push_back("--force");
+        r = run(args);
+        EXPECT_EQ(r.status, 0) << args[0] << ": " << r.err;
+        EXPECT_NE(ReadFile(out), old) << args[0];
+        const auto writable =
+            fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+        EXPECT_EQ(fs::status(out).permissions() & writable, fs::perms::none) << args[0];
+        WriteFile(out + ".w", old); // back to the old bytes, still read-only
+        fs::permissions(out + ".w", fs::perms::owner_read);
+        fs::rename(out + ".w", out);
+    }
+#ifndef _WIN32
+    fs::create_symlink("in.dem", files.path() / "link.dem");
+    Outcome r = run({"resave", file("link.dem"), file("link.dem")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::is_symlink(files.path() / "link.dem"));
+    EXPECT_EQ(ReadFile(in), bytes);
+#endif
+}
+
+// What the loader refuses as no demo, split, splice and compress refuse too, with the loader's
+// words and the file's name, and write nothing.
+TEST_F(BatchCli, FileOperationsRefuseWhatTheLoaderRefuses) {
+    const std::string longLine(10 << 20, '7');
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        std::string text; // after "\"FILE\" is not a demo: "
+    } cases[] = {
+        {"a header line with a CR", Demo("2\r", Numbered(4)),
+         "'2\r' is not a valid integer value."},
+        {"an empty header line", Demo("", Numbered(4)), "'' is not a valid integer value."},
+        {"a 10 MB header line", Demo(longLine, Numbered(4)),
+         "'" + longLine.substr(0, 4096) + "' is not a valid integer value."},
+        {"a number that overflows", Demo("2147483648", Numbered(4)),
+         "'2147483648' is not a valid integer value."},
+        {"a first block the loader stops in", Demo("-1", {Block({{0}}), Block({Nop()})}),
+         "block 0, file offset 19: a 0 byte stands where a message must start."},
+    };
+    for (const Case& c : cases) {
+        const std::string in = write("bad.dem", c.bytes);
+        const std::string good = write("good.dem", Demo("-1", Numbered(4)));
+        const std::vector<std::vector<std::string>> commands = {
+            {"split", in},
+            {"splice", file("out.dem"), good, in},
+            {"compress", in, file("out.dem")}};
+        for (const auto& args : commands) {
+            // The header line is shown as the loader shows it, a CR too.
+            Outcome r = RunCli(args, tmp.path());
+            EXPECT_EQ(r.status, 1) << c.what << ", " << args[0];
+            EXPECT_EQ(r.err, "reelwick-cli " + args[0] + ": \"" + in +
+                                 "\" is not a demo: " + c.text + "\n")
+                << c.what << ", " << args[0];
+            EXPECT_EQ(Listing(files.path()), (std::vector<std::string>{"bad.dem", "good.dem"}))
+                << c.what << ", " << args[0];
+        }
+        EXPECT_EQ(RunCli({"info", in}, tmp.path()).status, 1) << c.what;
+    }
+}
+
 TEST_F(BatchCli, SpliceJoinsTheInputsInTheOrderGiven) {
     const auto a = Numbered(6);
     std::vector<Bytes> b;

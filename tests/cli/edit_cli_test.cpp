@@ -346,6 +346,53 @@ TEST_F(EditCli, ARefusedOptionWritesNothing) {
     EXPECT_TRUE(ReadFile(in) == original);
 }
 
+// --set-text that would make a block larger than engines take under its protocol, or a text
+// longer than they read, is refused with the limit and the size; a demo that is already past a
+// limit is said to be by info and resaved byte for byte.
+TEST_F(EditCli, TextsAndBlocksPastWhatEnginesTakeAreRefused) {
+    Blocks b = Fixture();
+    b[4] = {Time(1), Print("p"), Print("p"), Print("p"), Print("p"), Print("p")};
+    const std::string in = file("in.dem"), out = file("out.dem");
+    WriteFile(in, File(b));
+    const std::string text(2000, 'x');
+    RunResult r = run({"edit", in, out, "--set-text", "print:p:" + text});
+    EXPECT_EQ(r.status, 1);
+    // The texts change one by one: the fourth is the one that goes past.
+    EXPECT_TRUE(Has(r.err, "The block would hold 8016 bytes, more than the 8000 that engines "
+                           "take under protocol 15 (NetQuake) (the original Quake stops the "
+                           "demo there). Nothing was changed."))
+        << r.err;
+    r = run({"edit", in, out, "--set-text", "print:p:" + std::string(2048, 'x')});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(Has(r.err, "The text would be 2048 bytes long, more than the 2047 that engines "
+                           "read of a message's text"))
+        << r.err;
+    EXPECT_FALSE(fs::exists(out));
+
+    // Four of them fit: 8013 bytes under 666, where 64000 may be.
+    b[0] = {ServerinfoOf(666), Signon(1)};
+    b[4] = {Time(1), Print("p"), Print("p"), Print("p"), Print("p")};
+    WriteFile(in, File(b));
+    r = run({"edit", in, out, "--set-text", "print:p:" + text});
+    EXPECT_EQ(r.status, 0) << r.err;
+    // The same bytes with the serverinfo of 15 are past its limit: loaded, said, kept.
+    Bytes past = ReadFile(out);
+    const Bytes serverinfo666 = ServerinfoOf(666), serverinfo15 = ServerinfoOf(15);
+    const auto at =
+        std::search(past.begin(), past.end(), serverinfo666.begin(), serverinfo666.end());
+    ASSERT_NE(at, past.end());
+    std::copy(serverinfo15.begin(), serverinfo15.end(), at);
+    WriteFile(in, past);
+    r = run({"info", in});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(Has(r.out, " msgs; block 4 holds 8013 bytes, above the 8000 that engines take "
+                           "under protocol 15\n"))
+        << r.out;
+    r = run({"resave", in, out});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(out), past);
+}
+
 TEST_F(EditCli, KindNamesFollowTheProtocolOfEachMessage) {
     // Under 666 the kind byte 37 is a skybox; under 15 it would begin an entity update.
     Blocks F = FitzQuakeFixture();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
+#include <optional>
 
 #ifdef _WIN32
 #include "demo/win32.h"
@@ -162,6 +164,98 @@ TEST(Faults, FailedFlushOfTheFolderIsReportedAfterTheMove) {
               (std::vector<std::string>{"in.0", "in.dem", "target.dem", "workfile.rwk"}));
 }
 
+// A demo of six levels, each of a few blocks: split with the names L1.dem ... L5.dem for the level
+// changes, it makes the parts in.0, L1.0, ..., L5.0.
+Bytes SixLevels() {
+    std::vector<Bytes> blocks;
+    for (int level = 0; level < 6; ++level) {
+        for (int i = 0; i < 4; ++i)
+            blocks.push_back(Block({Time(static_cast<float>(i)), Print("level")}));
+        if (level < 5) blocks.push_back(Block({Stufftext("reconnect\n")}));
+    }
+    return Demo("-1", blocks);
+}
+
+class YesPrompter final : public demo::Prompter {
+  public:
+    void message(const std::string& text) override { messages.push_back(text); }
+    bool ask(const std::string&) override { return true; }
+    std::vector<std::string> messages;
+};
+
+std::vector<std::string> SplitSixLevels(const TempDir& dir, demo::Prompter& prompter,
+                                        const std::vector<std::string>& levelNames) {
+    demo::SplitOptions o;
+    o.prompter = &prompter;
+    std::size_t next = 0;
+    o.chooseSaveName = [&]() -> std::optional<std::string> { return dir.file(levelNames[next++]); };
+    o.confirmReplace = [](const std::string&) { return demo::ReplaceAnswer::YesToAll; };
+    return demo::SplitDemo(dir.file("in.dem"), o);
+}
+
+// A split whose parts replace files of the user's either replaces all of them or none: each
+// failure below, before or in the middle of the moves, ends with every old file back byte for
+// byte, no part that was new left behind, and nothing else in the folder.
+TEST(Faults, SplitReplacesAllItsPartsOrNone) {
+    const std::string tooLong(254, 'x'); // with ".0" one byte above the usual limit
+    struct Case {
+        const char* what;
+        std::string blocked; // the part in the way
+        bool folder;         // a folder of that name is in the way
+        std::string text;
+    } cases[] = {
+        {"a folder in the way", "L3.0", true,
+         "Cannot replace \"{L3.0}\". Is a directory. Nothing "
+         "was replaced; every existing file is as it was."},
+        {"a name too long", tooLong + ".0", false,
+         "Cannot replace \"{" + tooLong +
+             ".0}\". File name too long. Nothing was replaced; every "
+             "existing file is as it was."},
+        {"a move that fails once", "L3.0", false,
+         "Cannot write file \"{L3.0}\". Input/output error. The files already replaced (3 of 6) "
+         "were put back; every existing file is as it was."},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        WriteFile(dir.file("in.dem"), SixLevels());
+        std::vector<std::string> levels = {"L1.dem", "L2.dem", "L3.dem", "L4.dem", "L5.dem"};
+        if (c.blocked != "L3.0") levels[2] = tooLong + ".dem";
+        // Old files of every part but L1.0, which is new.
+        for (const char* old : {"in.0", "L2.0", "L4.0", "L5.0"})
+            WriteFile(dir.file(old), Cat({Str(old), Str("old")}));
+        if (c.folder)
+            fs::create_directory(dir.path() / c.blocked);
+        else if (c.blocked == "L3.0")
+            WriteFile(dir.file("L3.0"), Str("old L3"));
+        const std::vector<std::string> before = Listing(dir.path());
+        std::map<std::string, Bytes> oldBytes;
+        for (const std::string& name : before)
+            if (fs::is_regular_file(dir.path() / name)) oldBytes[name] = ReadFile(dir.file(name));
+
+        std::string text = c.text;
+        const std::size_t open = text.find('{'), close = text.find('}');
+        text = text.substr(0, open) + dir.file(text.substr(open + 1, close - open - 1)) +
+               text.substr(close + 1);
+        demo::SetWriteFaultHook([&](const std::string& target, std::int64_t offset) {
+            return !c.folder && c.blocked == "L3.0" && offset == demo::kFaultAtMove &&
+                           target == dir.file("L3.0")
+                       ? EIO
+                       : 0;
+        });
+        YesPrompter prompter;
+        try {
+            SplitSixLevels(dir, prompter, levels);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const demo::Error& e) {
+            EXPECT_EQ(std::string(e.what()), text) << c.what;
+        }
+        demo::SetWriteFaultHook(nullptr);
+        EXPECT_EQ(Listing(dir.path()), before) << c.what;
+        for (const auto& [name, bytes] : oldBytes)
+            EXPECT_EQ(ReadFile(dir.file(name)), bytes) << c.what << ": " << name;
+    }
+}
+
 #ifdef _WIN32
 // This test program started again, to list no tests; suspended, it lives until killed.
 PROCESS_INFORMATION StartSelf(DWORD flags) {
@@ -278,6 +372,35 @@ TEST(Faults, TemporaryFilesOfEndedProcessesAreRemovedByTheNextOutput) {
                   std::string::npos)
             << e.what();
     }
+}
+
+// A split that was killed between two moves leaves the old files it had kept aside: the next
+// split of the same name puts each back before it decides anything, and says so.
+TEST(Faults, SplitStoppedBetweenTwoMovesIsPutBackByTheNextSplit) {
+    TempDir dir;
+    WriteFile(dir.file("in.dem"), SixLevels());
+    const std::string dead = std::to_string(EndedProcess());
+    // in.0 was replaced before the kill; its old bytes were kept aside.
+    WriteFile(dir.file("in.0"), Str("new"));
+    WriteFile(dir.file(".in.0.reelwick-old-" + dead + "-000000"), Str("old in.0"));
+    WriteFile(dir.file("L1.0"), Str("old L1"));
+    YesPrompter prompter;
+    demo::SplitOptions o;
+    o.prompter = &prompter;
+    std::vector<std::string> asked;
+    o.confirmReplace = [&](const std::string& part) {
+        asked.push_back(part);
+        return demo::ReplaceAnswer::Cancel;
+    };
+    EXPECT_THROW(demo::SplitDemo(dir.file("in.dem"), o), demo::Interrupted);
+    EXPECT_EQ(asked, (std::vector<std::string>{dir.file("in.0")}));
+    EXPECT_EQ(ReadFile(dir.file("in.0")), Str("old in.0"));
+    EXPECT_EQ(prompter.messages,
+              (std::vector<std::string>{"\"" + dir.file("in.0") +
+                                        "\" was put back to the file it was before an earlier "
+                                        "split that was stopped in the middle of replacing its "
+                                        "parts."}));
+    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"L1.0", "in.0", "in.dem"}));
 }
 
 } // namespace

@@ -49,9 +49,9 @@ TEST(BlockStream, ReadsTheHeaderLineAndWholeBlocks) {
 
 TEST(BlockStream, HeaderLineBytesAreKeptAsTheyAre) {
     TempDir dir;
-    WriteFile(dir.file("d.dem"), Demo("2\r x", {}));
+    WriteFile(dir.file("d.dem"), Demo("\t+002 ", {}));
     demo::BlockStream in(dir.file("d.dem"));
-    EXPECT_EQ(in.readHeaderLine(), "2\r x");
+    EXPECT_EQ(in.readHeaderLine(), "\t+002 ");
 }
 
 TEST(RawBlock, ALevelChangeIsAFirstMessageStufftextReconnect) {

@@ -63,6 +63,13 @@ class SplitTest : public ::testing::Test {
             saveNames.erase(saveNames.begin());
             return n;
         };
+        o.confirmReplace = [this](const std::string& part) {
+            replaceAsked.push_back(part);
+            if (replaceAnswers.empty()) return demo::ReplaceAnswer::Cancel;
+            const demo::ReplaceAnswer a = replaceAnswers.front();
+            replaceAnswers.erase(replaceAnswers.begin());
+            return a;
+        };
         return demo::SplitDemo(path, o);
     }
     std::vector<std::string> names(std::initializer_list<const char*> files) const {
@@ -81,6 +88,8 @@ class SplitTest : public ::testing::Test {
     RecordingPrompter prompter;
     std::vector<std::string> saveNames;
     int saveDialogs = 0;
+    std::vector<demo::ReplaceAnswer> replaceAnswers;
+    std::vector<std::string> replaceAsked;
 };
 
 TEST(PartStem, TakesTheFirstDotOfTheFileNameOnly) {
@@ -230,9 +239,65 @@ TEST_F(SplitTest, PartNameMadeEarlierInTheRunIsRefusedAndNothingIsLeft) {
     WriteFile(dir.file("demo1.0"), {'o', 'l', 'd'});
     prompter.answers = {true};
     saveNames = {dir.file("demo1.second")}; // same stem as the input: demo1.0 again
-    EXPECT_THROW(split(in), demo::Error);
+    replaceAnswers = {demo::ReplaceAnswer::Yes};
+    try {
+        split(in);
+        ADD_FAILURE() << "no error";
+    } catch (const demo::Error& e) {
+        EXPECT_NE(std::string(e.what()).find("was already made by this split"), std::string::npos)
+            << e.what();
+    }
     EXPECT_EQ(ReadFile(dir.file("demo1.0")), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(filesInDir(), 2u);
+}
+
+// A part that would replace a file the split did not make is asked about: Yes for that one, Yes
+// to all for it and every later one, Cancel ends the split with nothing written; without
+// anybody to ask it is refused.
+TEST_F(SplitTest, ExistingFilesAreReplacedOnlyWhenTheAnswerSaysSo) {
+    using A = demo::ReplaceAnswer;
+    struct Case {
+        std::vector<A> answers;
+        std::size_t asked;
+        bool replaced;
+    } cases[] = {
+        {{A::Yes, A::Yes, A::Yes}, 3, true},
+        {{A::YesToAll}, 1, true},
+        {{A::Yes, A::YesToAll}, 2, true},
+        {{A::Yes, A::Cancel}, 2, false},
+    };
+    auto blocks = Blocks(12);
+    blocks[4] = Numbered(4, {Reconnect()});
+    blocks[8] = Numbered(8, {Reconnect()});
+    const std::string in = input(blocks);
+    const std::vector<std::string> parts = names({"demo1.0", "a.0", "b.0"});
+    for (const Case& c : cases) {
+        for (const std::string& p : parts)
+            WriteFile(p, {'o', 'l', 'd'});
+        prompter.answers = {true, true};
+        saveNames = {dir.file("a.dem"), dir.file("b.dem")};
+        replaceAnswers = c.answers;
+        replaceAsked.clear();
+        if (c.replaced)
+            EXPECT_EQ(split(in), parts);
+        else
+            EXPECT_THROW(split(in), demo::Interrupted);
+        EXPECT_EQ(replaceAsked, std::vector<std::string>(parts.begin(), parts.begin() + c.asked));
+        EXPECT_EQ(ReadFile(parts[1]) != (Bytes{'o', 'l', 'd'}), c.replaced);
+        for (const std::string& p : parts)
+            EXPECT_EQ(ReadFile(p) == (Bytes{'o', 'l', 'd'}), !c.replaced) << p;
+        EXPECT_EQ(filesInDir(), 4u);
+    }
+
+    demo::SplitOptions nobodyToAsk;
+    try {
+        demo::SplitDemo(in, nobodyToAsk);
+        ADD_FAILURE() << "an existing file was replaced without a question";
+    } catch (const demo::Error& e) {
+        EXPECT_EQ(std::string(e.what()), "The part file \"" + parts[0] +
+                                             "\" already exists and was not made by this split. "
+                                             "Nothing was written.");
+    }
 }
 
 TEST_F(SplitTest, EmptyInputMakesNothingAndShowsNothing) {

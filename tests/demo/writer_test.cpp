@@ -5,12 +5,16 @@
 
 #include <fstream>
 
+#include <functional>
+
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include "demo/errors.h"
+#include "demo/io.h"
 #include "demo/messagetexts.h"
 #include "demo/reader.h"
 #include "demo/workfile.h"
@@ -222,6 +226,137 @@ TEST_F(WriterTest, ReplacedFileKeepsItsPermissions) {
     save("t.dem");
     EXPECT_EQ(fs::status(dir.file("t.dem")).permissions(), mode);
 }
+
+// A read-only target is refused as cp refuses it, with an error of its own kind so that the
+// window can ask, and replaced only when the caller says so; it stays read-only then.
+TEST_F(WriterTest, ReadOnlyTargetIsRefusedUnlessReplacingItWasAskedFor) {
+    const Bytes demo = Demo("1", {Block({Nop()})});
+    open(demo);
+    const std::string target = dir.file("ro.dem");
+    WriteFile(target, {'o', 'l', 'd'});
+    fs::permissions(target, fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_TRUE(demo::IsReadOnlyTarget(target));
+    try {
+        demo::WriteDemo(doc, target, work());
+        ADD_FAILURE() << "a read-only target was replaced";
+    } catch (const demo::ReadOnlyTarget& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "\"" + target + "\" is read-only, so it was not replaced.");
+    }
+    EXPECT_EQ(ReadFile(target), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(folderListing(), (std::vector<std::string>{"ro.dem", "workfile.rwk"}));
+
+    demo::WriteDemo(doc, target, work(), nullptr, true);
+    EXPECT_EQ(ReadFile(target), demo);
+    EXPECT_TRUE(demo::IsReadOnlyTarget(target));
+    fs::permissions(target, fs::perms::owner_write, fs::perm_options::add);
+    EXPECT_FALSE(demo::IsReadOnlyTarget(target));
+}
+
+#ifndef _WIN32
+// A save through a symbolic link (or a chain of them, relative or absolute) writes the file at
+// its end and leaves every link as it was.
+TEST_F(WriterTest, SaveThroughASymbolicLinkWritesItsFileAndKeepsTheLink) {
+    const Bytes demo = Demo("1", {Block({Nop()})});
+    open(demo);
+    fs::create_directory(dir.path() / "real");
+    const std::string file = dir.file("real/demo.dem");
+    WriteFile(file, {'o', 'l', 'd'});
+    fs::create_symlink("real/demo.dem", dir.path() / "link.dem");
+    fs::create_symlink(dir.path() / "link.dem", dir.path() / "chain.dem");
+    fs::create_symlink("real/new.dem", dir.path() / "dangling.dem");
+    for (const char* name : {"link.dem", "chain.dem"}) {
+        WriteFile(file, {'o', 'l', 'd'});
+        save(name);
+        EXPECT_TRUE(fs::is_symlink(dir.path() / name)) << name;
+        EXPECT_EQ(ReadFile(file), demo) << name;
+    }
+    save("dangling.dem");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "dangling.dem"));
+    EXPECT_EQ(ReadFile(dir.file("real/new.dem")), demo);
+    EXPECT_EQ(fs::read_symlink(dir.path() / "link.dem"), fs::path("real/demo.dem"));
+    EXPECT_EQ(fs::read_symlink(dir.path() / "chain.dem"), dir.path() / "link.dem");
+    EXPECT_EQ(Listing(dir.path() / "real"), (std::vector<std::string>{"demo.dem", "new.dem"}));
+
+    // Read-only through the link is read-only too.
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_THROW(save("link.dem"), demo::ReadOnlyTarget);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Runs steps as the unprivileged "nobody" in a child process when the test runs as root, as
+// itself otherwise; returns the child's exit status.
+int AsUnprivileged(const std::function<int()>& steps) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        constexpr uid_t kNobody = 65534;
+        if (::getuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(10);
+        ::_exit(steps());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// The replaced file keeps its owner and group where the process may set them: root gives it
+// back to its owner; a user who may not keeps the save, owned by himself.
+TEST_F(WriterTest, ReplacedFileKeepsItsOwnerWherePossibleAndUnwritableOnesAreRefused) {
+    const Bytes demo = Demo("1", {Block({Nop()})});
+    open(demo);
+    ::chmod(dir.path().c_str(), 0777);
+    ::chmod(work().c_str(), 0644);
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0) {
+        const std::string other = dir.file("other.dem");
+        WriteFile(other, {'o', 'l', 'd'});
+        ASSERT_EQ(::chown(other.c_str(), kNobody, kNobody), 0);
+        ::chmod(other.c_str(), 0640);
+        save("other.dem");
+        struct stat st {};
+        ASSERT_EQ(::stat(other.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kNobody);
+        EXPECT_EQ(st.st_gid, kNobody);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(ReadFile(other), demo);
+    }
+    // Files of the test's own user, the one the child runs as when it is not root.
+    const std::string notMine = dir.file("not-mine.dem"), mine = dir.file("mine.dem");
+    WriteFile(notMine, {'o', 'l', 'd'});
+    WriteFile(mine, {'o', 'l', 'd'});
+    const uid_t childUser = ::geteuid() == 0 ? kNobody : ::geteuid();
+    // As root, not-mine stays root's and writable by root only, and mine is the child's with a
+    // group the child is no member of, which it cannot give the new file. Otherwise not-mine is
+    // read-only.
+    ::chmod(notMine.c_str(), ::geteuid() == 0 ? 0644 : 0444);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(mine.c_str(), kNobody, 0), 0);
+    }
+    ::chmod(mine.c_str(), 0640);
+    const int status = AsUnprivileged([&] {
+        try {
+            demo::WriteDemo(doc, notMine, work());
+            return 11;
+        } catch (const demo::ReadOnlyTarget&) {
+        } catch (...) {
+            return 12;
+        }
+        try {
+            demo::WriteDemo(doc, mine, work());
+        } catch (...) {
+            return 13;
+        }
+        return 0;
+    });
+    EXPECT_EQ(status, 0) << "10: cannot drop to nobody; 11-13: the step that failed";
+    EXPECT_EQ(ReadFile(notMine), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(ReadFile(mine), demo);
+    struct stat st {};
+    ASSERT_EQ(::stat(mine.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, childUser);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+#endif
 
 TEST_F(WriterTest, DocumentCutShortByABadMessageSavesConsistently) {
     open(Demo("1", {Block({Nop()}), Block({Time(2), {0}, Nop(), Nop()}), Block({Nop()})}));

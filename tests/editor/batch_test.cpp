@@ -244,6 +244,41 @@ class BatchTest : public QObject {
         QCOMPARE(s.blockRows().size(), qsizetype(3 + 3));
     }
 
+    // A part that would replace a file this split did not make is asked about first: Cancel
+    // ends the split with every file as it was and nothing to tell, Yes to All replaces it.
+    void splitAsksBeforeItReplacesAFileItDidNotMake() {
+        Session s;
+        const Blocks d = Numbered("-1", 5, 1.0f);
+        const QString in = s.writeDemo("demo1.dem", d.demo());
+        const QString part = s.file("demo1.0");
+        const td::Bytes old = {'o', 'l', 'd'};
+        td::WriteFile(part.toStdString(), old);
+        const QString question = QString("The file \"%1\" already exists and was not made by "
+                                         "this split. Replace it?")
+                                     .arg(part);
+
+        s.script().answerFile(in);
+        s.script().answerQuestion(platform::Answer::Cancel);
+        const QPointer<QWidget> list =
+            RunModal([&] { s.form->Split1->trigger(); }, [](QWidget*) {});
+        QCOMPARE(s.script().questions(), QStringList({question}));
+        QCOMPARE(Count(s.script(), Kind::Error), std::size_t(0));
+        QVERIFY(list.isNull());
+        QVERIFY(Session::read(part) == old);
+
+        s.script().clear();
+        s.script().answerFile(in);
+        s.script().answerQuestion(platform::Answer::YesToAll);
+        ListSeen seen;
+        RunModal([&] { s.form->Split1->trigger(); },
+                 [&](QWidget* w) {
+                     if (auto* l = qobject_cast<TfrmSplitSplice*>(w)) seen = Look(l);
+                 });
+        QCOMPARE(s.script().questions(), QStringList({question}));
+        QCOMPARE(seen.lines, QStringList({part}));
+        QVERIFY(Session::read(part) == d.demo());
+    }
+
     void aMultiLevelDemoIsSplitFromTheOpenedFile() {
         Session s;
         Blocks d = Numbered("0", 6, 1.0f);

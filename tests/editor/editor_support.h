@@ -52,6 +52,10 @@ class ProbedBoxes final : public platform::Boxes {
         see(t);
         return script.saveChanges(t);
     }
+    platform::Answer questionYesToAll(const QString& t) override {
+        see(t);
+        return script.questionYesToAll(t);
+    }
     std::optional<QString> input(const QString& c, const QString& p, const QString& v) override {
         see(c);
         return script.input(c, p, v);

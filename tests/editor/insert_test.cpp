@@ -128,6 +128,25 @@ class InsertTest : public QObject {
         QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
     }
 
+    // A new message that would make its block larger than engines take is refused in a message
+    // box; the block stays as it was and no editor opens.
+    void aMessageThatWouldMakeItsBlockTooLargeIsRefused() {
+        const std::string filler(1996, 'f');
+        const td::Bytes big = td::Block({td::Print(filler), td::Print(filler), td::Print(filler),
+                                         td::Print(filler), td::Print("abcdef")});
+        Session s;
+        s.open(s.writeDemo("big.dem", td::Demo("0", {td::Block({td::Nop()}), big})));
+        QCOMPARE(BlockOf(s, 1).len, 8000);
+        const auto shown = Insert(s, 1, 1, {Choose(kPrint)});
+        QCOMPARE(shown.size(), std::size_t(1));
+        QCOMPARE(s.script().messages(),
+                 QStringList({"The block would hold 8017 bytes, more than the 8000 that engines "
+                              "take under protocol 15 (NetQuake) (the original Quake stops the "
+                              "demo there). Nothing was changed."}));
+        QCOMPARE(BlockOf(s, 1).len, 8000);
+        QCOMPARE(ChainTexts(s, 1).size(), std::size_t(5));
+    }
+
     void aKindThatCannotBeInserted() {
         Session s;
         OpenEditDemo(s);

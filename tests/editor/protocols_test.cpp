@@ -556,6 +556,58 @@ class ProtocolsTest : public QObject {
         QCOMPARE(s.blockRows(), items);
     }
 
+    // A block that would grow past what engines take under its protocol: the message editor
+    // keeps its values and says why, a Paste of a message is refused in a message box, and a
+    // demo already past a limit says so in the status bar.
+    void blocksPastWhatEnginesTakeAreRefusedAndShown() {
+        // Block 1 holds 8000 bytes under 15: four prints of 1998 bytes and one of 8.
+        const std::string filler(1996, 'f');
+        const td::Bytes big = td::Block({td::Print(filler), td::Print(filler), td::Print(filler),
+                                         td::Print(filler), td::Print("abcdef")});
+        const td::Bytes demoBytes = td::Demo("0", {td::Block({td::Nop()}), big});
+        const QString refusal =
+            "The block would hold 8001 bytes, more than the 8000 that engines take under "
+            "protocol 15 (NetQuake) (the original Quake stops the demo there). Nothing was "
+            "changed.";
+        Session s;
+        const QString path = s.writeDemo("big.dem", demoBytes);
+        s.open(path);
+        QCOMPARE(s.form->StatusBar->currentMessage(),
+                 path + " loaded, 2 blocks, 6 msgs - Protocol: 15 (NetQuake)");
+        QCOMPARE(BlockOf(s, 1).len, 8000);
+
+        FocusMessage(s, 1, 4);
+        std::vector<RowEdit> edits{{0, {"abcdefg"}}};
+        const EditorSeen seen = RunEditor([&] { s.form->Properties1->trigger(); }, edits);
+        QVERIFY(seen.dialog);
+        QVERIFY2(seen.stillOpen, "the editor closed on a text that makes the block too large");
+        QCOMPARE(s.script().messages(), QStringList({refusal}));
+        QCOMPARE(BlockOf(s, 1).len, 8000);
+
+        s.script().clear();
+        FocusMessage(s, 0, 0);
+        s.form->Copy1->trigger();
+        FocusMessage(s, 1, 0);
+        s.form->Paste1->trigger();
+        QCOMPARE(s.script().messages(), QStringList({refusal}));
+        QCOMPARE(s.script().shown()[0].kind, Kind::Message);
+        QCOMPARE(BlockOf(s, 1).len, 8000);
+        QVERIFY(!s.form->doc.Modified);
+
+        // The same block one byte larger, in a file.
+        td::Bytes past = demoBytes;
+        const std::size_t at = 2 + 16 + 1 + 16 + 4 * 1998 + 7; // the last print's NUL
+        QCOMPARE(past[at], std::uint8_t(0));
+        past.insert(past.begin() + static_cast<long>(at), 'g');
+        const td::Bytes len = td::I32(8001);
+        std::copy(len.begin(), len.end(), past.begin() + 2 + 16 + 1);
+        const QString pastPath = s.writeDemo("past.dem", past);
+        s.open(pastPath);
+        QCOMPARE(s.form->StatusBar->currentMessage(),
+                 pastPath + " loaded, 2 blocks, 6 msgs; block 1 holds 8001 bytes, above the 8000 "
+                            "that engines take under protocol 15 - Protocol: 15 (NetQuake)");
+    }
+
     // The RMQ demo in the window: the status, the kinds, a sound's volume and a setangle's angle
     // edited, saved and opened again.
     void aRealDemoOf999() {
