@@ -37,6 +37,7 @@ int RunResave(const std::vector<std::string>& args) {
     const std::string& in = parsed->positional[0];
     const std::string out = cli::SaveName(parsed->positional[1]);
 
+    if (!cli::NamesAFile(self, parsed->positional[1], in)) return cli::kFailed;
     cli::WorkFolder folder;
     demo::Document doc;
     if (!cli::OpenToSave(self, doc, in, folder, out)) return cli::kFailed;

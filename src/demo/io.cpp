@@ -48,6 +48,11 @@ InFile::InFile(const std::string& path) : path_(path) {
                     "\" is the temporary file of a save that did not finish, not a demo.");
     f_ = sys::OpenFile(path, "rb");
     if (!f_) throw Error(OpenErrorText(path, errno));
+    if (const std::string kind = sys::KindIfNotRegular(f_); !kind.empty()) {
+        std::fclose(f_);
+        throw Error("Cannot open file \"" + path + "\". It is " + kind +
+                    ", not a regular file: no demo can be read from it.");
+    }
     std::setvbuf(f_, nullptr, _IONBF, 0);
     size_ = sys::SizeOf(f_);
     if (size_ < 0) {

@@ -3,7 +3,7 @@
 // SIGTERM; on Windows Ctrl-C at its console) it ends with 128 + the signal, its
 // temporary files removed and the target as it was; killed outright, the target is the old file
 // or the complete new one, and the next run of the same command removes what the killed one
-// left.
+// left (its work folder too).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -310,15 +310,15 @@ TEST_P(InterruptCli, KilledItLeavesTheOldOrTheNewFileAndTheNextRunCleansUp) {
             if (name == "in.dem" || name == "out.dem") continue;
             EXPECT_EQ(name.rfind(".out.dem.reelwick-tmp-", 0), 0u) << name;
         }
-        fs::remove_all(tmp.path());
-        fs::create_directory(tmp.path());
 
-        // The same command again: it finishes, and nothing of the killed run is left.
+        // The same command again: it finishes, and nothing of the killed run is left, neither
+        // beside the target nor its work folder.
         const RunResult again = RunCli(args(), tmp.path());
         EXPECT_EQ(again.status, 0) << again.err;
         EXPECT_EQ(ReadFile(file("out.dem")), made);
         EXPECT_EQ(Listing(files.path()), (std::vector<std::string>{"in.dem", "out.dem"}))
             << "killed at " << at;
+        EXPECT_TRUE(fs::is_empty(tmp.path())) << "killed at " << at;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 
@@ -110,5 +111,18 @@ TEST(System, SavingOverATargetThatIsOpen) {
     demo::WriteDemo(doc, target, work);
     EXPECT_EQ(ReadFile(target), bytes);
 }
+
+#ifdef __linux__
+// The work copy on a full disk fails with the cause, not with an input/output error.
+TEST(System, ACopyToAFullDiskSaysSo) {
+    TempDir dir;
+    WriteFile(dir.file("in.dem"), Bytes(3 << 20, 7));
+    EXPECT_EQ(sys::CopyOver(dir.file("in.dem"), "/dev/full"), ENOSPC);
+    EXPECT_EQ(sys::ErrorText(ENOSPC), "No space left on device");
+    // And an ordinary copy is whole.
+    EXPECT_EQ(sys::CopyOver(dir.file("in.dem"), dir.file("copy")), 0);
+    EXPECT_EQ(ReadFile(dir.file("copy")), ReadFile(dir.file("in.dem")));
+}
+#endif
 
 } // namespace
