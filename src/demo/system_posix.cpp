@@ -153,10 +153,10 @@ int CopyOver(const std::string& from, const std::string& to) {
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (in < 0) return errno;
     struct stat st {};
-    if (::fstat(in, &st) != 0) {
-        const int e = errno;
+    const int statError = ::fstat(in, &st) == 0 ? 0 : errno;
+    if (statError || !S_ISREG(st.st_mode)) {
         ::close(in);
-        return e;
+        return statError ? statError : ENOTSUP; // a pipe or a device is not copied
     }
     const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (out < 0) {
