@@ -32,8 +32,8 @@ struct ErrorCase {
     const char* name;
     std::vector<std::string> args; // "@NAME" is the file NAME of the test's folder
     int status;
-    // Exactly, "@" standing for the test's folder; for a usage error (status 2) the lines before
-    // the synopsis that follows.
+    // Exactly, "@" standing for the test's folder and "%" for the folder separator; for a usage
+    // error (status 2) the lines before the synopsis that follows.
     std::string err;
 };
 
@@ -43,9 +43,11 @@ class CliErrors : public ::testing::TestWithParam<ErrorCase> {
     TempDir files_, tmp_;
 };
 
+// "@" as dir, "%" as the system's folder separator.
 std::string Expand(std::string text, const std::string& dir) {
     for (std::size_t at = 0; (at = text.find('@', at)) != std::string::npos; at += dir.size())
         text.replace(at, 1, dir);
+    std::replace(text.begin(), text.end(), '%', static_cast<char>(fs::path::preferred_separator));
     return text;
 }
 
@@ -111,7 +113,7 @@ std::vector<ErrorCase> Cases() {
                   {"compress", "@a.dem", "@d2"},
                   1,
                   "reelwick-cli compress: \"@d2\" is a folder, not a file: name the file to "
-                  "write, such as \"@d2/a.dem\". Nothing was written.\n"},
+                  "write, such as \"@d2%a.dem\". Nothing was written.\n"},
         ErrorCase{"-h after -- is a file name",
                   {"info", "--", "-h"},
                   1,

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -286,6 +287,34 @@ TEST_P(InterruptCli, SignalsStopItAndLeaveEverythingAsItWas) {
         EXPECT_EQ(Listing(files.path()), (std::vector<std::string>{"in.dem", "out.dem"})) << sig;
         EXPECT_TRUE(fs::is_empty(tmp.path())) << "the work folder was left behind";
     }
+}
+
+// A second request ends the program at once, while it cannot get to its next stop point (here
+// its progress line waits for the test to read it): its work copy goes with it, also on
+// Windows, where the work file is open at that moment. A folder that the system could only
+// remove once the process was gone is removed by the next run.
+TEST_P(InterruptCli, ASecondStopRequestLeavesNoWorkCopy) {
+    {
+        LiveRun run(args(), tmp.path());
+        ASSERT_TRUE(run.waitFor(GetParam().verb, GetParam().middle)) << run.seen();
+        // Two signals of one kind may merge into one; a request of the other kind may not.
+        run.stop(kStopRequests[0].request);
+        run.stop(kStopRequests[std::size(kStopRequests) - 1].request);
+        const int status = run.finish();
+        // Ended at once by the second request (on POSIX systems by its signal), or, when the
+        // first got to a stop point before the second came, stopped there.
+        EXPECT_TRUE(status == 128 + SIGINT || status == -SIGINT || status == -SIGTERM)
+            << status << run.rest();
+    }
+    EXPECT_EQ(ReadFile(file("out.dem")), kOld);
+    for (const auto& e : fs::recursive_directory_iterator(tmp.path()))
+        EXPECT_TRUE(e.is_directory()) << e.path() << " was left behind";
+    const RunResult again = RunCli({"info", file("in.dem")}, tmp.path());
+    EXPECT_EQ(again.status, 0) << again.err;
+    const RunResult resave = RunCli({"resave", file("in.dem"), file("copy.dem")}, tmp.path());
+    EXPECT_EQ(resave.status, 0) << resave.err;
+    EXPECT_TRUE(fs::is_empty(tmp.path())) << "the next run left the stale work folder";
+    fs::remove(file("copy.dem"));
 }
 
 TEST_P(InterruptCli, KilledItLeavesTheOldOrTheNewFileAndTheNextRunCleansUp) {

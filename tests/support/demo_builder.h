@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "demo/system.h"
@@ -143,14 +145,18 @@ private:
         static int c = 0;
         return c;
     }
-    // Windows removes no read-only file, nor a folder with one in it.
+    // Windows removes no read-only file, nor a folder with one in it; and under wine a program
+    // that has ended may hold its files for a moment longer.
     static void Remove(const std::filesystem::path& dir) {
-        std::error_code ec;
-        if (std::filesystem::remove_all(dir, ec) != static_cast<std::uintmax_t>(-1) && !ec) return;
-        for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
-             !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            demo::sys::MakeWritable(demo::sys::TextOf(it->path()));
-        std::filesystem::remove_all(dir, ec);
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            std::error_code ec;
+            if (std::filesystem::remove_all(dir, ec) != static_cast<std::uintmax_t>(-1) && !ec)
+                return;
+            for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+                 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+                demo::sys::MakeWritable(demo::sys::TextOf(it->path()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
     }
     static void RemoveStale(const std::filesystem::path& base) {
         std::error_code ec;
