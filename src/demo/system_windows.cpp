@@ -278,20 +278,24 @@ void MakeWritable(const std::string& path) {
 int Replace(const std::string& from, const std::string& to) {
     const std::wstring wFrom = Wide(from), wTo = Wide(to);
     // Whether another handle is open on the target: an open that shares nothing fails then,
-    // whatever sharing that handle allows, also when the file is only mapped. A target held
-    // with delete sharing could otherwise be replaced under its reader on some systems, or
-    // fail with "access denied" on others.
-    auto heldOpen = [&wTo] {
+    // whatever sharing that handle allows. A target held with delete sharing could otherwise be
+    // replaced under its reader on some systems, or fail with "access denied" on others.
+    enum class Target { Held, Deletable, Other };
+    auto probe = [&wTo] {
         HANDLE h = ::CreateFileW(wTo.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_SHARING_VIOLATION;
+        if (h == INVALID_HANDLE_VALUE)
+            return ::GetLastError() == ERROR_SHARING_VIOLATION ? Target::Held : Target::Other;
         ::CloseHandle(h);
-        return false;
+        const DWORD attributes = ::GetFileAttributesW(wTo.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY)
+                   ? Target::Deletable
+                   : Target::Other;
     };
     // A virus scanner or an indexer may hold the target for a moment; a program that has it
     // open for longer makes the move fail, and the target stays as it was.
     for (int attempt = 0;; ++attempt) {
-        const bool held = heldOpen();
+        const bool held = probe() == Target::Held;
         if (!held && ::MoveFileExW(wFrom.c_str(), wTo.c_str(),
                                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return 0;
@@ -299,8 +303,15 @@ int Replace(const std::string& from, const std::string& to) {
         if (code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED &&
             code != ERROR_USER_MAPPED_FILE)
             return ErrnoOf(code);
-        // Windows says "access denied" also when the target is only open elsewhere.
-        if (attempt == 10) return held || heldOpen() ? EBUSY : ErrnoOf(code);
+        if (attempt == 10) {
+            // Windows says "access denied" also when the target is only open elsewhere, or
+            // mapped by a program that closed its handle: a file that may be deleted and still
+            // cannot be replaced is in use.
+            const Target now = probe();
+            return now == Target::Held || (now == Target::Deletable && code == ERROR_ACCESS_DENIED)
+                       ? EBUSY
+                       : ErrnoOf(code);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
