@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The compress walk and the protocol tracker on arbitrary block bytes (in memory), and the whole
-// file operation on arbitrary files. The walk, starting under the protocol the input's leading
+// The compress walk and the protocol tracker on arbitrary block bytes, and the whole operation on
+// arbitrary demos, all in memory. The walk, starting under the protocol the input's leading
 // bytes select, must find an event exactly when a plain walk over the messages meets one and
 // must end under the protocol that walk ends in; so must the tracker, from protocol 15. The
-// file operation must fail with an Error or write the input's header line followed by some of
-// its blocks, each byte for byte and in input order.
+// operation must fail with an Error or give the input's header line followed by some of its
+// blocks, each byte for byte and in input order.
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +12,7 @@
 #include "demo/compress.h"
 #include "demo/errors.h"
 #include "demo/framing.h"
+#include "demo/io.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -62,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const demo::Protocol start = fuzz::TakeProtocol(blockData, blockSize);
         std::array<bool, 256> none{}, all{}, some{};
         all.fill(true);
-        for (std::size_t k = 0; k < 256; k += 3) some[k] = true;
+        for (std::size_t k = 0; k < 256; k += 3)
+            some[k] = true;
         for (const std::array<bool, 256>* events : {&none, &some, &all}) {
             demo::Protocol p = start;
             const bool found = demo::IsEventBlock(blockData, blockSize, *events, p);
@@ -77,22 +79,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(tracker.protocol() == plain.protocol);
     }
 
-    static const std::string in = fuzz::ScratchPath("compress-in.dem");
-    static const std::string out = fuzz::ScratchPath("compress-out.dem");
-    fuzz::WriteScratch(in, data, size);
-    std::remove(out.c_str());
+    // The whole operation, in memory.
     demo::CompressOptions options;
     options.beforeSeconds = size ? data[0] % 3 : 0;
     options.afterSeconds = size > 1 ? data[1] % 3 : 0;
+    demo::MemorySink out;
     try {
-        demo::CompressDemo(in, out, options);
+        demo::BlockStream in("input.dem", data, size);
+        demo::CompressBlocks(in, out, options);
     } catch (const demo::Error&) {
-        FILE* f = std::fopen(out.c_str(), "rb");
-        Check(!f); // nothing written on failure
         return 0;
     }
     // Every output block is the next matching input block.
-    demo::BlockStream a(in), b(out);
+    demo::BlockStream a("input.dem", data, size),
+        b("output.dem", out.bytes.data(), out.bytes.size());
     Check(a.readHeaderLine() == b.readHeaderLine());
     demo::RawBlock x, y;
     while (b.next(y)) {

@@ -1,66 +1,63 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Split and splice framing on arbitrary files. Either the operation fails with an Error and
-// leaves nothing behind, or its outputs hold exactly the input's blocks: the parts of a split
-// put back together (each later part without its preamble) give the input again, and a splice
-// of the input with itself gives the input followed by its blocks from the fourth on.
+// Block framing and splice on arbitrary bytes, in memory. Either the framing fails with an Error,
+// or the header line and the blocks it reads, back to back, are the input again; and a splice
+// of the input with itself fails with an Error or gives exactly the input followed by its blocks
+// from the fourth on. (Split, which writes files, is fuzz_outputs'.)
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <vector>
 
 #include "demo/errors.h"
-#include "demo/model.h"
-#include "demo/split.h"
+#include "demo/framing.h"
+#include "demo/io.h"
 #include "demo/splice.h"
-#include "fuzz_support.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 void Check(bool ok) {
     if (!ok) std::abort();
 }
-
-demo::Bytes Slurp(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return demo::Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fs::path dir = fuzz::ScratchPath("framing");
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string in = (dir / "in.dem").string();
-    fuzz::WriteScratch(in, data, size);
     const demo::Bytes input(data, data + size);
 
-    // Splice the input with itself.
-    const std::string out = (dir / "out.dem").string();
-    bool spliced = true;
+    // The framing: every byte of the input in a header line or a block, in order.
+    demo::Bytes framed;
+    std::vector<demo::Bytes> blocks;
+    bool whole = true;
     try {
-        demo::SpliceDemos({in, in}, out);
-    } catch (const demo::Error&) {
-        spliced = false;
-        Check(!fs::exists(out));
-    }
-    if (spliced) {
-        demo::Bytes joined = Slurp(out);
-        Check(joined.size() >= input.size());
-        Check(std::equal(input.begin(), input.end(), joined.begin()));
-    }
-
-    // Split: level changes answered No, so a short input gives one part equal to the input.
-    std::vector<std::string> parts;
-    try {
-        parts = demo::SplitDemo(in);
-    } catch (const demo::Error&) {
-        for (const auto& e : fs::directory_iterator(dir)) {
-            const std::string name = e.path().filename().string();
-            Check(name == "in.dem" || name == "out.dem");
+        demo::BlockStream in("input.dem", data, size);
+        const std::string line = in.readHeaderLine();
+        framed.assign(line.begin(), line.end());
+        framed.push_back(10);
+        demo::RawBlock block;
+        while (in.next(block)) {
+            Check(block.data.size() == static_cast<std::size_t>(block.len()));
+            demo::Bytes b(block.header.begin(), block.header.end());
+            b.insert(b.end(), block.data.begin(), block.data.end());
+            framed.insert(framed.end(), b.begin(), b.end());
+            blocks.push_back(std::move(b));
         }
+        Check(in.atEnd() && in.blocksRead() == static_cast<std::int64_t>(blocks.size()));
+    } catch (const demo::Error&) {
+        whole = false;
+    }
+    if (whole) Check(framed == input);
+
+    // Splice the input with itself.
+    demo::MemorySink out;
+    try {
+        demo::BlockStream first("input.dem", data, size), second("input.dem", data, size);
+        demo::SpliceWriter writer(out, 2 * static_cast<std::int64_t>(size));
+        writer.append(first);
+        writer.append(second);
+    } catch (const demo::Error&) {
         return 0;
     }
-    if (size == 0) Check(parts.empty());
-    else Check(parts.size() == 1 && Slurp(parts[0]) == input);
+    // A splice reads the framing that the first part read in full.
+    Check(whole && blocks.size() >= 3);
+    demo::Bytes expected = input;
+    for (std::size_t i = 3; i < blocks.size(); ++i)
+        expected.insert(expected.end(), blocks[i].begin(), blocks[i].end());
+    Check(out.bytes == expected);
     return 0;
 }

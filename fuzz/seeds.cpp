@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
                              RawBlock(40, {8, 'a'})})},
     };
     for (const auto& [name, bytes] : demos)
-        for (const char* target : {"reader", "compress", "framing"}) Put(root / target, name, bytes);
+        for (const char* target : {"reader", "compress", "framing", "outputs"})
+            Put(root / target, name, bytes);
     // Block bytes for the compress walk, after the bytes of the protocol it starts in.
     auto walk = [](const demo::Protocol& p, const std::vector<Bytes>& messages) {
         Bytes seed = fuzz::ProtocolPrefix(p);

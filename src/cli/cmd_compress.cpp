@@ -108,6 +108,7 @@ int RunCompress(const std::vector<std::string>& args) {
         options.eventKinds = *kinds;
     }
 
+    if (!cli::NamesAFile(self, parsed->positional[1], parsed->positional[0])) return cli::kFailed;
     cli::TerminalProgress progress;
     demo::CompressDemo(parsed->positional[0], parsed->positional[1], options, &progress);
     std::cout << demo::kCompressedText << "\n";

@@ -462,6 +462,7 @@ int RunEdit(const std::vector<std::string>& args) {
         timeStep = *given;
     }
 
+    if (!cli::NamesAFile(self, parsed->positional[1], in)) return cli::kFailed;
     cli::WorkFolder folder;
     demo::Document doc;
     if (!cli::OpenToSave(self, doc, in, folder, out)) return cli::kFailed;

@@ -83,6 +83,7 @@ int RunFixtime(const std::vector<std::string>& args) {
         ranges = *r;
     }
 
+    if (!cli::NamesAFile(self, out, in)) return cli::kFailed;
     cli::WorkFolder folder;
     demo::Document doc;
     if (!cli::OpenToSave(self, doc, in, folder, out)) return cli::kFailed;

@@ -18,8 +18,9 @@ const cli::CommandRegistration reg{{
     "demo to OUT as File/Save does: \".dem\" is appended when OUT contains no \".\"\n"
     "at all, every unchanged message is copied from the work copy, and every\n"
     "clientdata message gets bit 9 of its flag word set. OUT may be IN itself.\n"
-    "The work folder is removed on every way out. Prints the name of the written\n"
-    "file on standard output; the program's messages go to standard error.\n"
+    "The work folder is removed on every way out (one that a killed run left, by the\n"
+    "next run). OUT names a file: a folder is refused. Prints the name of the\n"
+    "written file on standard output; the program's messages go to standard error.\n"
     "\n"
     "When the load fails (a bad message, an empty file, a first line that is no\n"
     "number, a file that cannot be read) nothing is written: a load that stopped\n"
@@ -40,6 +41,7 @@ int RunResave(const std::vector<std::string>& args) {
     const std::string& in = parsed->positional[0];
     const std::string out = cli::SaveName(parsed->positional[1]);
 
+    if (!cli::NamesAFile(self, parsed->positional[1], in)) return cli::kFailed;
     cli::WorkFolder folder;
     demo::Document doc;
     if (!cli::OpenToSave(self, doc, in, folder, out)) return cli::kFailed;

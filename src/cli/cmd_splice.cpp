@@ -39,6 +39,7 @@ int RunSplice(const std::vector<std::string>& args) {
     if (!parsed) return cli::kUsage;
     const std::string& out = parsed->positional[0];
     const std::vector<std::string> inputs(parsed->positional.begin() + 1, parsed->positional.end());
+    if (!cli::NamesAFile(self, out, inputs.front())) return cli::kFailed;
     cli::TerminalProgress progress;
     demo::SpliceDemos(inputs, out, &progress, parsed->flag("--force"));
     std::cout << demo::kSplicedText << "\n";

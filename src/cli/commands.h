@@ -26,7 +26,7 @@ struct CommandRegistration {
     explicit CommandRegistration(Command c) { Commands().push_back(std::move(c)); }
 };
 
-// True when args asks for help (--help or -h anywhere).
+// True when args asks for help (--help or -h anywhere before a "--").
 bool WantsHelp(const std::vector<std::string>& args);
 
 // Prints "reelwick-cli NAME: MESSAGE" and the synopsis to standard error; returns kUsage.

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -113,6 +115,11 @@ std::optional<ParsedArgs> ParseArgs(const Command& c, const std::vector<std::str
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (optionsEnded || a.size() < 2 || a[0] != '-') {
+            // Every plain argument of every command names a file.
+            if (a.empty()) {
+                UsageError(c, "an empty argument names no file");
+                return std::nullopt;
+            }
             parsed.positional.push_back(a);
             continue;
         }
@@ -211,7 +218,20 @@ Loaded LoadDemo(const Command& c, demo::Document& doc, const std::string& path,
     options.prompter = &prompter;
     options.progress = &progress;
     options.timeline = timeline;
-    Loaded loaded{demo::ReadDemo(doc, path, options)};
+    Loaded loaded;
+    try {
+        loaded.result = demo::ReadDemo(doc, path, options);
+    } catch (const demo::Error& e) {
+        // The reader names the file it reads, which may be the work copy: the user knows only
+        // the file they named, and the offsets are the same in both.
+        std::string text = e.what();
+        const std::string quoted = "\"" + path + "\"", shown = "\"" + displayName + "\"";
+        for (std::size_t at = 0; (at = text.find(quoted, at)) != std::string::npos;
+             at += shown.size())
+            text.replace(at, quoted.size(), shown);
+        if (text.find(shown) == std::string::npos) text = displayName + ": " + text;
+        throw demo::Error(Printable(text));
+    }
     if (loaded.result.end == demo::LoadEnd::BadMessage)
         std::cerr << "reelwick-cli " << c.name << ": " << displayName << ": "
                   << loaded.result.problem << "\n";
@@ -232,11 +252,48 @@ void LeaveToExit(std::unique_ptr<demo::Document> doc) {
     static_cast<void>(doc.release());
 }
 
+namespace {
+constexpr std::string_view kWorkFolderPrefix = "reelwick-cli-";
+
+// The process id in a work folder's name "reelwick-cli-PID-XXXXXX", or 0 for any other name.
+long WorkFolderOwner(std::string_view name) {
+    if (name.substr(0, kWorkFolderPrefix.size()) != kWorkFolderPrefix) return 0;
+    name.remove_prefix(kWorkFolderPrefix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos || name.size() - dash - 1 != 6) return 0;
+    long pid = 0;
+    const auto [end, error] = std::from_chars(name.data(), name.data() + dash, pid);
+    return error == std::errc() && end == name.data() + dash && pid > 0 ? pid : 0;
+}
+
+// Removes the work folders that runs killed before they could remove their own left in base:
+// those whose process has ended. A folder of a live process (or of one that the system cannot
+// tell about, such as another user's) is left alone, and so is anything in a folder besides its
+// work file.
+void RemoveStaleWorkFolders(const fs::path& base) {
+    std::error_code ec;
+    for (fs::directory_iterator it(base, ec), end; !ec && it != end; it.increment(ec)) {
+        const long owner = WorkFolderOwner(demo::sys::TextOf(it->path().filename()));
+        if (owner <= 0 || owner == demo::sys::ProcessId() || !demo::sys::ProcessEnded(owner))
+            continue;
+        std::error_code typeError;
+        if (it->symlink_status(typeError).type() != fs::file_type::directory) continue;
+        const std::string work = demo::sys::TextOf(it->path() / "workfile.rwk");
+        demo::sys::MakeWritable(work);
+        demo::sys::Remove(work);
+        fs::remove(it->path(), typeError);
+    }
+}
+} // namespace
+
 WorkFolder::WorkFolder() {
     std::error_code ec;
     fs::path base = fs::temp_directory_path(ec);
     if (ec) base = "/tmp";
-    path_ = demo::sys::CreateUniqueFolder(demo::sys::TextOf(base / "reelwick-cli-"));
+    RemoveStaleWorkFolders(base);
+    // Named after this process, so that a later run can tell when it is stale.
+    path_ = demo::sys::CreateUniqueFolder(demo::sys::TextOf(
+        base / (std::string(kWorkFolderPrefix) + std::to_string(demo::sys::ProcessId()) + "-")));
     if (path_.empty())
         throw demo::Error("Cannot create a work folder in \"" + demo::sys::TextOf(base) + "\". " +
                           demo::sys::ErrorText(errno));
@@ -248,6 +305,12 @@ WorkFolder::~WorkFolder() {
     SetLiveFolder({}, {});
     std::error_code ec;
     fs::remove_all(demo::sys::PathOf(path_), ec);
+    if (ec) {
+        ClearBar();
+        std::cerr << "reelwick-cli: the work folder \"" << path_
+                  << "\" could not be removed: " << ec.message()
+                  << ". It holds only a copy of the input; the next run removes it.\n";
+    }
 }
 
 Loaded OpenThroughWorkCopy(const Command& c, demo::Document& doc, const std::string& source,
@@ -255,17 +318,12 @@ Loaded OpenThroughWorkCopy(const Command& c, demo::Document& doc, const std::str
     doc.clear();
     doc.loaded.source = source;
     doc.WorkFileName = folder.workFile();
-    std::error_code ec;
-    if (fs::is_directory(demo::sys::PathOf(source), ec))
-        throw demo::Error(demo::OpenErrorText(source, EISDIR));
-    // Report an unreadable source as the other commands do, not as a failed copy.
-    std::FILE* f = demo::sys::OpenFile(source, "rb");
-    if (!f) throw demo::Error(demo::OpenErrorText(source, errno));
-    const std::int64_t size = demo::sys::SizeOf(f);
-    std::fclose(f);
+    // A source that cannot be read (or is no regular file) is reported as the other commands
+    // report it, not as a failed copy.
+    const std::int64_t size = demo::InFile(source).size();
     // The records' memory is faulted in while the demo is copied, not only once it is read.
     demo::RecordPoolAhead ahead(demo::RecordsAtMost(size));
-    ec = demo::CopyToWorkFile(source, doc.WorkFileName);
+    const std::error_code ec = demo::CopyToWorkFile(source, doc.WorkFileName);
     if (ec)
         throw demo::Error("Cannot copy \"" + source + "\" to the work file \"" + doc.WorkFileName +
                           "\". " + ec.message());
@@ -294,12 +352,58 @@ bool OpenToSave(const Command& c, demo::Document& doc, const std::string& source
 std::optional<float> ParseTimeStep(const Command& c, const std::string& text) {
     if (text == "internet") return demo::kInternetStep;
     if (text == "lan") return demo::kLanStep;
+    float step;
     try {
-        return demo::ParseTimeStep(text);
+        step = demo::ParseTimeStep(text);
     } catch (const demo::Error& e) {
         UsageError(c, e.what());
         return std::nullopt;
     }
+    if (!std::isfinite(step)) {
+        UsageError(c, "the time step '" + text +
+                          "' is out of range: a step is a number of seconds above 0 and below "
+                          "3.4e38");
+        return std::nullopt;
+    }
+    return step;
+}
+
+bool NamesAFile(const Command& c, const std::string& out, const std::string& in) {
+    const fs::path path = demo::sys::PathOf(out);
+    std::error_code ec;
+    if (!path.has_filename() || fs::is_directory(path, ec)) {
+        std::string example = demo::sys::TextOf(path / demo::sys::PathOf(in).filename());
+        std::cerr << "reelwick-cli " << c.name << ": \"" << out
+                  << "\" is a folder, not a file: name the file to write, such as \"" << example
+                  << "\". Nothing was written.\n";
+        return false;
+    }
+    return true;
+}
+
+std::string Printable(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += ch;
+            continue;
+        }
+        if (ch == '\r') {
+            shown += "\\r";
+        } else if (ch == '\n') {
+            shown += "\\n";
+        } else if (ch == '\t') {
+            shown += "\\t";
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            shown += "\\x";
+            shown += kHex[byte >> 4];
+            shown += kHex[byte & 15];
+        }
+    }
+    return shown;
 }
 
 std::string SaveName(const std::string& path) {

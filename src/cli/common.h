@@ -77,7 +77,8 @@ struct ParsedArgs {
 
 // Splits args into plain arguments (between minPositional and maxPositional of them) and the
 // options named in specs ("--block 5" or "--block=5"); "--" ends the options, so that a file
-// whose name starts with "-" can be named. Anything else is a usage error, printed here;
+// whose name starts with "-" can be named. Every plain argument names a file, so an empty one
+// is refused. Anything else is a usage error, printed here;
 // the caller returns kUsage when the result is empty.
 std::optional<ParsedArgs> ParseArgs(const Command& c, const std::vector<std::string>& args,
                                     std::size_t minPositional, std::size_t maxPositional,
@@ -94,8 +95,8 @@ struct BlockRange {
 std::optional<std::vector<BlockRange>> ParseRanges(const Command& c, std::string_view option,
                                                    const std::string& text);
 
-// A time step: "internet", "lan" or a number of seconds above 0. Anything else is a usage error,
-// printed here.
+// A time step: "internet", "lan" or a number of seconds above 0 that a 32-bit float holds.
+// Anything else is a usage error, printed here.
 std::optional<float> ParseTimeStep(const Command& c, const std::string& text);
 
 struct Loaded {
@@ -103,10 +104,11 @@ struct Loaded {
     bool ok() const { return result.end == demo::LoadEnd::Normal; }
 };
 
-// Runs ReadDemo on path with the terminal's prompter and progress bar, the status naming path
-// as given. A load that did not end normally or at the block limit is reported on standard
-// error, as "reelwick-cli NAME: PATH: what went wrong". Errors of ReadDemo pass through. A
-// timeline given is built as the load reads (the caller finishes it).
+// Runs ReadDemo on path with the terminal's prompter and progress bar, the status naming
+// displayName. A load that did not end normally or at the block limit is reported on standard
+// error, as "reelwick-cli NAME: PATH: what went wrong". Errors of ReadDemo pass through, made to
+// name displayName instead of path (the work copy) and shown with Printable. A timeline given is
+// built as the load reads (the caller finishes it).
 Loaded LoadDemo(const Command& c, demo::Document& doc, const std::string& path,
                 const std::string& displayName, demo::Timeline* timeline = nullptr);
 
@@ -115,9 +117,15 @@ Loaded LoadDemo(const Command& c, demo::Document& doc, const std::string& path,
 // leak checker free it as usual.
 void LeaveToExit(std::unique_ptr<demo::Document> doc);
 
-// A fresh private folder under the system's temporary folder that holds the work copy
-// "workfile.rwk". It is removed with its contents when the object goes, also when a signal
-// ends the program at once (see InstallStopHandlers).
+// A fresh private folder "reelwick-cli-PID-XXXXXX" under the system's temporary folder that
+// holds the work copy "workfile.rwk". It is removed with its contents when the object goes
+// (a failure is reported on standard error), also when a signal ends the program at once (see
+// InstallStopHandlers). One that a killed run left is removed by the next run's WorkFolder, once
+// the process its name gives has ended.
+//
+// The commands that save keep the work copy although no document outlives them: the save reads
+// the unchanged messages from a file that nothing else changes while it writes, also when OUT
+// is IN, and on Windows the input is not held open while its replacement is moved over it.
 class WorkFolder {
   public:
     WorkFolder(); // throws demo::Error when no folder can be made
@@ -144,6 +152,15 @@ Loaded OpenThroughWorkCopy(const Command& c, demo::Document& doc, const std::str
 // to the question whether to write the loaded part, which a command line run answers No.
 bool OpenToSave(const Command& c, demo::Document& doc, const std::string& source,
                 const WorkFolder& folder, const std::string& out);
+
+// False, said on standard error, when out names a folder (an existing one, or a name ending in a
+// separator): the commands write the file they are given, never one of a name they choose in
+// a folder, which could replace a file the user did not name. in gives the example name.
+bool NamesAFile(const Command& c, const std::string& out, const std::string& in);
+
+// text with its control characters as escapes ("\r", "\x1b"), for a terminal: a header line or
+// a name may hold any byte.
+std::string Printable(std::string_view text);
 
 // The editor's File/Save naming rule: ".dem" is appended to a path without any ".".
 std::string SaveName(const std::string& path);

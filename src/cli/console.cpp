@@ -122,6 +122,8 @@ wchar_t liveFolder[4096];
 wchar_t liveWorkFile[4096];
 volatile LONG haveLiveFolder = 0;
 
+// The work file is read with delete sharing (sys::OpenFile), so its removal takes effect when the
+// process ends; the folder may then stay empty until the next run removes it as stale.
 void RemoveLiveFolder() {
     if (!haveLiveFolder) return;
     ::DeleteFileW(liveWorkFile);

@@ -17,7 +17,9 @@ std::vector<Command>& Commands() {
 }
 
 bool WantsHelp(const std::vector<std::string>& args) {
-    return std::any_of(args.begin(), args.end(),
+    // After "--" every argument is a file name, "-h" too.
+    const auto end = std::find(args.begin(), args.end(), "--");
+    return std::any_of(args.begin(), end,
                        [](const std::string& a) { return a == "--help" || a == "-h"; });
 }
 
@@ -99,7 +101,7 @@ int main(int argc, char** argv) {
                   << (canForce ? " --force replaces it." : "") << "\n";
         return cli::kFailed;
     } catch (const std::exception& e) {
-        std::cerr << "reelwick-cli " << c.name << ": " << e.what() << "\n";
+        std::cerr << "reelwick-cli " << c.name << ": " << cli::Printable(e.what()) << "\n";
         return cli::kFailed;
     }
 }

@@ -160,6 +160,23 @@ void CompressDemo(const std::string& input, const std::string& output,
                     "\" is the demo to compress. Nothing was "
                     "written; choose another name for the output.");
 
+    BlockStream in(input);
+    OutFile out(output, options.replaceReadOnly);
+    ProgressScope shown(bar, kBarMax);
+    CompressBlocks(in, out, options, &bar);
+    // The last chance to stop comes once the bytes are on the disk: the move that follows is
+    // quick and leaves the target old or new, never a mix.
+    out.close();
+    StopPoint(bar);
+    out.commit();
+}
+
+void CompressBlocks(BlockStream& in, ByteSink& out, const CompressOptions& options,
+                    Progress* progress) {
+    NullProgress noProgress;
+    Progress& bar = progress ? *progress : noProgress;
+    if (options.beforeSeconds < 0 || options.afterSeconds < 0) throw Error(kNegativeTimesText);
+
     std::array<bool, 256> events{};
     for (int k : kAlwaysEventKinds)
         events[static_cast<std::size_t>(k)] = true;
@@ -167,9 +184,6 @@ void CompressDemo(const std::string& input, const std::string& output,
         if (k >= 0 && k < 256) events[static_cast<std::size_t>(k)] = true;
 
     const Marks marks = MarksOf(events);
-    BlockStream in(input);
-    OutFile out(output, options.replaceReadOnly);
-    ProgressScope shown(bar, kBarMax);
     WriteHeaderLine(out, in.readHeaderLine());
 
     const std::int64_t B = BeforeBlocks(options), A = AfterBlocks(options);
@@ -233,11 +247,6 @@ void CompressDemo(const std::string& input, const std::string& output,
     }
     while (!queue.empty())
         decideOldest();
-    // The last chance to stop comes once the bytes are on the disk: the move that follows is
-    // quick and leaves the target old or new, never a mix.
-    out.close();
-    StopPoint(bar);
-    out.commit();
 }
 
 } // namespace demo

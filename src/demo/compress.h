@@ -79,4 +79,12 @@ bool IsEventBlock(const std::uint8_t* data, std::size_t len, const std::array<bo
 void CompressDemo(const std::string& input, const std::string& output,
                   const CompressOptions& options, Progress* progress = nullptr);
 
+// The blocks of CompressDemo from in to out, which may be in memory; out is left to the caller
+// to keep or drop. progress gets the updates (on a bar of 32000) but is started and finished
+// by the caller. Throws Error for negative times and a damaged input.
+class BlockStream;
+class ByteSink;
+void CompressBlocks(BlockStream& in, ByteSink& out, const CompressOptions& options,
+                    Progress* progress = nullptr);
+
 } // namespace demo

@@ -14,7 +14,7 @@ std::int32_t RawBlock::len() const {
     return ReadI32(header.data());
 }
 
-void RawBlock::writeTo(OutFile& out) const {
+void RawBlock::writeTo(ByteSink& out) const {
     out.write(header.data(), header.size());
     if (!data.empty()) out.write(data.data(), data.size());
 }
@@ -55,6 +55,9 @@ bool ProtocolTracker::feed(const Bytes& data) {
 }
 
 BlockStream::BlockStream(const std::string& path) : in_(path) {}
+
+BlockStream::BlockStream(const std::string& name, const std::uint8_t* data, std::size_t size)
+    : in_(name, data, size) {}
 
 std::string BlockStream::readHeaderLine() {
     if (in_.size() == 0) throw Error("\"" + path() + "\" is empty: it holds no demo.");
@@ -97,7 +100,7 @@ bool BlockStream::next(RawBlock& block) {
     return true;
 }
 
-void WriteHeaderLine(OutFile& out, const std::string& line) {
+void WriteHeaderLine(ByteSink& out, const std::string& line) {
     out.write(line.data(), line.size());
     const std::uint8_t lf = 10;
     out.write(&lf, 1);

@@ -24,7 +24,7 @@ struct RawBlock {
 
     std::int32_t len() const;
     // Header and messages, back to back, as they go into an output file.
-    void writeTo(OutFile& out) const;
+    void writeTo(ByteSink& out) const;
     // True when the first message is a stufftext holding exactly "reconnect\n": a level change.
     bool startsWithReconnect() const;
 };
@@ -35,6 +35,8 @@ struct RawBlock {
 class BlockStream {
   public:
     explicit BlockStream(const std::string& path); // throws Error when the file cannot be opened
+    // Bytes in memory, read as the file name (see InFile).
+    BlockStream(const std::string& name, const std::uint8_t* data, std::size_t size);
 
     const std::string& path() const { return in_.path(); }
     std::int64_t size() const { return in_.size(); }
@@ -78,6 +80,6 @@ class ProtocolTracker {
 bool MayHoldServerinfo(const std::uint8_t* data, std::size_t len);
 
 // Writes a header line and its byte 10.
-void WriteHeaderLine(OutFile& out, const std::string& line);
+void WriteHeaderLine(ByteSink& out, const std::string& line);
 
 } // namespace demo

@@ -48,6 +48,11 @@ InFile::InFile(const std::string& path) : path_(path) {
                     "\" is the temporary file of a save that did not finish, not a demo.");
     f_ = sys::OpenFile(path, "rb");
     if (!f_) throw Error(OpenErrorText(path, errno));
+    if (const std::string kind = sys::KindIfNotRegular(f_); !kind.empty()) {
+        std::fclose(f_);
+        throw Error("Cannot open file \"" + path + "\". It is " + kind +
+                    ", not a regular file: no demo can be read from it.");
+    }
     std::setvbuf(f_, nullptr, _IONBF, 0);
     size_ = sys::SizeOf(f_);
     if (size_ < 0) {
@@ -63,7 +68,12 @@ InFile::InFile(const std::string& path) : path_(path) {
         std::fclose(f_);
         throw std::bad_alloc();
     }
+    data_ = buf_.get();
 }
+
+InFile::InFile(std::string name, const std::uint8_t* data, std::size_t size)
+    : path_(std::move(name)), size_(static_cast<std::int64_t>(size)), data_(data), bufCap_(size),
+      bufLen_(size) {}
 
 void FreeBuffer::operator()(unsigned char* p) const noexcept {
     sys::FreeAligned(p);
@@ -76,6 +86,8 @@ InFile::~InFile() {
 bool InFile::fill() {
     bufStart_ += static_cast<std::int64_t>(bufLen_);
     bufPos_ = 0;
+    bufLen_ = 0;
+    if (!f_) return false; // bytes in memory are all in the buffer from the start
     bufLen_ = std::fread(buf_.get(), 1, bufCap_, f_);
     if (bufLen_ == 0 && std::ferror(f_))
         throw Error("Read error in file \"" + path_ + "\". " + sys::ErrorText(errno));
@@ -85,6 +97,14 @@ bool InFile::fill() {
 void InFile::seek(std::int64_t offset) {
     if (offset >= bufStart_ && offset <= bufStart_ + static_cast<std::int64_t>(bufLen_)) {
         bufPos_ = static_cast<std::size_t>(offset - bufStart_);
+        return;
+    }
+    if (!f_) {
+        // In memory: the buffer is the whole again, or nothing past its end.
+        const bool inside = offset >= 0 && offset <= size_;
+        bufStart_ = inside ? 0 : offset;
+        bufLen_ = inside ? static_cast<std::size_t>(size_) : 0;
+        bufPos_ = inside ? static_cast<std::size_t>(offset) : 0;
         return;
     }
     if (!sys::Seek(f_, offset))
@@ -100,7 +120,7 @@ std::size_t InFile::read(void* dst, std::size_t n) {
     while (done < n) {
         if (bufPos_ == bufLen_) {
             // Large reads go straight to the destination.
-            if (n - done >= bufCap_) {
+            if (f_ && n - done >= bufCap_) {
                 bufStart_ += static_cast<std::int64_t>(bufLen_);
                 bufLen_ = bufPos_ = 0;
                 std::size_t want = n - done;
@@ -115,7 +135,7 @@ std::size_t InFile::read(void* dst, std::size_t n) {
             if (!fill()) break;
         }
         std::size_t take = std::min(n - done, bufLen_ - bufPos_);
-        std::memcpy(out + done, buf_.get() + bufPos_, take);
+        std::memcpy(out + done, data_ + bufPos_, take);
         bufPos_ += take;
         done += take;
     }
@@ -124,7 +144,7 @@ std::size_t InFile::read(void* dst, std::size_t n) {
 
 int InFile::get() {
     if (bufPos_ == bufLen_ && !fill()) return -1;
-    return buf_[bufPos_++];
+    return data_[bufPos_++];
 }
 
 namespace {

@@ -24,10 +24,14 @@ struct FreeBuffer {
 };
 using AlignedBuffer = std::unique_ptr<unsigned char[], FreeBuffer>;
 
-// Reads a file front to back through a large buffer; seeks inside the buffer cost nothing.
+// Reads a file front to back through a large buffer; seeks inside the buffer cost nothing. The
+// same reader serves bytes that are already in memory, which are then its buffer.
 class InFile {
   public:
     explicit InFile(const std::string& path); // throws Error when the file cannot be opened
+    // The size bytes at data, read as a file named name (the name its errors give). No copy is
+    // made: they must stay while the object lives.
+    InFile(std::string name, const std::uint8_t* data, std::size_t size);
     ~InFile();
     InFile(const InFile&) = delete;
     InFile& operator=(const InFile&) = delete;
@@ -46,14 +50,34 @@ class InFile {
     bool fill();
 
     std::string path_;
-    std::FILE* f_ = nullptr;
+    std::FILE* f_ = nullptr; // none for bytes in memory
     std::int64_t size_ = 0;
     // Aligned to a cache line: the kernel copies into a misaligned buffer several times slower.
     AlignedBuffer buf_;
+    const unsigned char* data_ = nullptr; // buf_, or the bytes in memory
     std::size_t bufCap_ = 0;
-    std::int64_t bufStart_ = 0; // file offset of buf_[0]
+    std::int64_t bufStart_ = 0; // file offset of data_[0]
     std::size_t bufLen_ = 0;
     std::size_t bufPos_ = 0;
+};
+
+// Where the operations that stream blocks write them: an OutFile, or bytes in memory.
+class ByteSink {
+  public:
+    virtual void write(const void* src, std::size_t n) = 0;
+
+  protected:
+    ~ByteSink() = default;
+};
+
+// A ByteSink that keeps what is written.
+class MemorySink final : public ByteSink {
+  public:
+    void write(const void* src, std::size_t n) override {
+        const auto* p = static_cast<const std::uint8_t*>(src);
+        bytes.insert(bytes.end(), p, p + n);
+    }
+    std::vector<std::uint8_t> bytes;
 };
 
 // Writes to a temporary file beside the target and moves it over the target in commit().
@@ -70,7 +94,7 @@ class InFile {
 // the link stays; the new file gets the old one's permissions, and its owner and group where
 // the process may set them. A read-only target is refused with ReadOnlyTarget unless
 // replaceReadOnly is given, as cp refuses it.
-class OutFile {
+class OutFile final : public ByteSink {
   public:
     // Throws ReadOnlyTarget (see above), and Error when the folder is not writable.
     explicit OutFile(const std::string& target, bool replaceReadOnly = false);
@@ -78,7 +102,7 @@ class OutFile {
     OutFile(const OutFile&) = delete;
     OutFile& operator=(const OutFile&) = delete;
 
-    void write(const void* src, std::size_t n);
+    void write(const void* src, std::size_t n) override;
     // Writes out what is buffered and closes the temporary file, freeing the buffer; commit()
     // then only moves it over the target. For runs that finish many outputs before committing
     // any of them.

@@ -78,15 +78,19 @@ bool IsReconnect(const std::uint8_t* msg, std::size_t len) {
 }
 
 LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOptions& options) {
+    InFile in(workFile);
+    doc.workStamp = StampOf(workFile);
+    return ReadDemo(doc, in, options);
+}
+
+LoadResult ReadDemo(Document& doc, InFile& in, const ReadOptions& options) {
     NullProgress noProgress;
     SilentPrompter noPrompter;
     Progress& progress = options.progress ? *options.progress : noProgress;
     Prompter& prompter = options.prompter ? *options.prompter : noPrompter;
 
     LoadResult result;
-    InFile in(workFile);
-    doc.workStamp = StampOf(workFile);
-    doc.WorkFileName = workFile; // where the records' bytes are, by their pos
+    doc.WorkFileName = in.path(); // where the records' bytes are, by their pos
     doc.decimalSeparator = options.decimalSeparator;
     const std::int64_t S = in.size();
     LoadExtent& extent = doc.loaded;

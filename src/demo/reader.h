@@ -76,9 +76,13 @@ inline std::size_t RecordsAtMost(std::int64_t bytes) {
 // was made of.
 LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOptions& options);
 
+// The same from a reader that is open already, such as bytes in memory: WorkFileName becomes
+// in's name, and the document's stamp of the work file is left to the caller.
+class InFile;
+LoadResult ReadDemo(Document& doc, InFile& in, const ReadOptions& options);
+
 // Reads the header line: the bytes before the first byte 10, which is consumed; at most keep of
 // them are returned. Throws Error when the file has no byte 10.
-class InFile;
 std::string ReadHeaderLine(InFile& in, std::size_t keep = std::string::npos);
 
 // The CD track number of a demo's header line, as the loader takes it (the first 4096 bytes, an

@@ -32,50 +32,57 @@ void SpliceDemos(const std::vector<std::string>& inputs, const std::string& outp
 
     OutFile out(output, replaceReadOnly);
     ProgressScope shown(bar, kBarMax);
-    std::int64_t blocks = 0;
-    int position = 0;
-    RawBlock block;
-    // The blocks of a later demo follow the end of the one before: both must be in the same
-    // protocol, or the engine reads them under the wrong one.
-    Protocol ending = kNetQuake;
-    for (std::size_t i = 0; i < inputs.size(); ++i) {
-        BlockStream in(inputs[i]);
-        ProtocolTracker protocol;
-        const std::string headerLine = in.readHeaderLine();
-        if (i == 0) WriteHeaderLine(out, headerLine);
-        for (int b = 0; b < kPreambleBlocks; ++b) {
-            if (!in.next(block))
-                throw Error("\"" + in.path() + "\" holds only " + std::to_string(b) +
-                            (b == 1 ? " block" : " blocks") +
-                            "; a demo to splice starts with at least three connection blocks. "
-                            "Nothing was written.");
-            if (i == 0) block.writeTo(out);
-            protocol.feed(block.data);
-            ++blocks;
-        }
-        if (i > 0 && protocol.protocol() != ending)
-            throw Error("\"" + in.path() + "\" is recorded in protocol " +
-                        DescribeProtocol(protocol.protocol()) + ", but \"" + inputs[i - 1] +
-                        "\" ends in protocol " + DescribeProtocol(ending) +
-                        ": spliced, the demo would not play. Nothing was written.");
-        while (in.next(block)) {
-            protocol.feed(block.data);
-            block.writeTo(out);
-            ++blocks;
-            if (blocks % kProgressEvery == 0) {
-                const std::int64_t P = in.tell();
-                if (P > kBarMax) position = static_cast<int>(P / (total / kBarMax));
-                Report(bar, "Splicing " + std::to_string(P) + " of " + std::to_string(total),
-                       position);
-            }
-        }
-        ending = protocol.protocol();
+    SpliceWriter writer(out, total, &bar);
+    for (const std::string& in : inputs) {
+        BlockStream stream(in);
+        writer.append(stream);
     }
     // The last chance to stop comes once the bytes are on the disk: the move that follows is
     // quick and leaves the target old or new, never a mix.
     out.close();
     StopPoint(bar);
     out.commit();
+}
+
+SpliceWriter::SpliceWriter(ByteSink& out, std::int64_t total, Progress* progress)
+    : out_(out), total_(total), bar_(progress ? *progress : noProgress_) {}
+
+void SpliceWriter::append(BlockStream& in) {
+    const bool first = inputs_++ == 0;
+    RawBlock block;
+    // The blocks of a later demo follow the end of the one before: both must be in the same
+    // protocol, or the engine reads them under the wrong one.
+    ProtocolTracker protocol;
+    const std::string headerLine = in.readHeaderLine();
+    if (first) WriteHeaderLine(out_, headerLine);
+    for (int b = 0; b < kPreambleBlocks; ++b) {
+        if (!in.next(block))
+            throw Error("\"" + in.path() + "\" holds only " + std::to_string(b) +
+                        (b == 1 ? " block" : " blocks") +
+                        "; a demo to splice starts with at least three connection blocks. "
+                        "Nothing was written.");
+        if (first) block.writeTo(out_);
+        protocol.feed(block.data);
+        ++blocks_;
+    }
+    if (!first && protocol.protocol() != ending_)
+        throw Error("\"" + in.path() + "\" is recorded in protocol " +
+                    DescribeProtocol(protocol.protocol()) + ", but \"" + endingName_ +
+                    "\" ends in protocol " + DescribeProtocol(ending_) +
+                    ": spliced, the demo would not play. Nothing was written.");
+    while (in.next(block)) {
+        protocol.feed(block.data);
+        block.writeTo(out_);
+        ++blocks_;
+        if (blocks_ % kProgressEvery == 0) {
+            const std::int64_t P = in.tell();
+            if (P > kBarMax) position_ = static_cast<int>(P / (total_ / kBarMax));
+            Report(bar_, "Splicing " + std::to_string(P) + " of " + std::to_string(total_),
+                   position_);
+        }
+    }
+    ending_ = protocol.protocol();
+    endingName_ = in.path();
 }
 
 } // namespace demo

@@ -3,9 +3,11 @@
 // blocks of every file after the first.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "demo/protocol.h"
 #include "demo/ui.h"
 
 namespace demo {
@@ -26,5 +28,30 @@ inline constexpr const char* kSplicedText = "Successfully spliced";
 // refused (ReadOnlyTarget) unless replaceReadOnly is given.
 void SpliceDemos(const std::vector<std::string>& inputs, const std::string& output,
                  Progress* progress = nullptr, bool replaceReadOnly = false);
+
+class BlockStream;
+class ByteSink;
+struct RawBlock;
+
+// The blocks of SpliceDemos, one input after the other, to out, which may be in memory and is
+// left to the caller to keep or drop. progress gets the updates but is started and finished by
+// the caller; total is the sum of the inputs' sizes, for its bar.
+class SpliceWriter {
+  public:
+    SpliceWriter(ByteSink& out, std::int64_t total, Progress* progress = nullptr);
+    // The next input, read from its start; throws Error as SpliceDemos does.
+    void append(BlockStream& in);
+
+  private:
+    ByteSink& out_;
+    std::int64_t total_;
+    NullProgress noProgress_;
+    Progress& bar_;
+    int inputs_ = 0;
+    std::int64_t blocks_ = 0;
+    int position_ = 0;
+    Protocol ending_ = kNetQuake; // the protocol the input before ends in
+    std::string endingName_;      // and its name
+};
 
 } // namespace demo

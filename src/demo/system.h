@@ -24,8 +24,14 @@ std::string TextOf(const std::filesystem::path& path);
 std::string ErrorText(int error);
 
 // fopen with a UTF-8 path; nullptr and errno on failure. Files are always opened in binary
-// mode and not inherited by programs the process starts.
+// mode and not inherited by programs the process starts. A file opened for reading alone ("rb")
+// is opened without waiting (a pipe nobody writes to does not hold the open up; see
+// KindIfNotRegular), and on Windows lets other programs and the process itself remove or rename
+// it meanwhile, as POSIX systems do.
 std::FILE* OpenFile(const std::string& path, const char* mode);
+// What an open file is when it is not a regular file on a disk ("a pipe", "a device", "a
+// socket", "a folder"), or an empty string for a regular file.
+std::string KindIfNotRegular(std::FILE* f);
 // 64-bit size and seek of an open file: -1 / false with errno on failure.
 std::int64_t SizeOf(std::FILE* f);
 bool Seek(std::FILE* f, std::int64_t offset);

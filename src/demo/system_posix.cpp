@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <new>
 #include <system_error>
 
@@ -31,9 +33,31 @@ std::string ErrorText(int error) {
 }
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
-    std::string m = mode;
-    m += 'e'; // O_CLOEXEC
-    return std::fopen(path.c_str(), m.c_str());
+    if (std::strcmp(mode, "rb") != 0) {
+        std::string m = mode;
+        m += 'e'; // O_CLOEXEC
+        return std::fopen(path.c_str(), m.c_str());
+    }
+    // Without O_NONBLOCK the open of a pipe waits for a writer, and a stop request cannot end
+    // that wait; the flag changes nothing for regular files.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "rb");
+    if (!f) {
+        const int e = errno;
+        ::close(fd);
+        errno = e;
+    }
+    return f;
+}
+
+std::string KindIfNotRegular(std::FILE* f) {
+    struct stat st {};
+    if (::fstat(fileno(f), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    if (S_ISFIFO(st.st_mode)) return "a pipe";
+    if (S_ISSOCK(st.st_mode)) return "a socket";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    return "a device";
 }
 
 std::int64_t SizeOf(std::FILE* f) {
@@ -136,9 +160,68 @@ int Remove(const std::string& path) {
 }
 
 int CopyOver(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
-    return ec.value();
+    // Not std::filesystem::copy_file: it reports a copy cut short by a full disk as an
+    // input/output error.
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (in < 0) return errno;
+    struct stat st {};
+    const int statError = ::fstat(in, &st) == 0 ? 0 : errno;
+    if (statError || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return statError ? statError : ENOTSUP; // a pipe or a device is not copied
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int e = errno;
+        ::close(in);
+        return e;
+    }
+    int error = 0;
+    bool inKernel = true; // copy_file_range, where the system has it for these files
+    std::unique_ptr<char[]> buffer;
+    constexpr std::size_t kChunk = 1 << 20;
+    for (;;) {
+        ssize_t n;
+#ifdef __linux__
+        if (inKernel) {
+            n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                          errno == EOPNOTSUPP || errno == EBADF)) {
+                inKernel = false;
+                continue;
+            }
+        } else
+#endif
+        {
+            inKernel = false;
+            if (!buffer) buffer = std::make_unique<char[]>(kChunk);
+            n = ::read(in, buffer.get(), kChunk);
+            for (ssize_t done = 0; n > 0 && done < n;) {
+                const ssize_t w =
+                    ::write(out, buffer.get() + done, static_cast<std::size_t>(n - done));
+                if (w < 0 && errno == EINTR) continue;
+                if (w <= 0) {
+                    n = -1;
+                    if (w == 0) errno = ENOSPC;
+                    break;
+                }
+                done += w;
+            }
+        }
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            break;
+        }
+    }
+    // The copy takes the source's permissions, as a copy does; a device it was written to
+    // keeps its own.
+    struct stat target {};
+    if (::fstat(out, &target) == 0 && S_ISREG(target.st_mode)) ::fchmod(out, st.st_mode & 07777);
+    if (::close(out) != 0 && error == 0) error = errno;
+    ::close(in);
+    return error;
 }
 
 long ProcessId() {

@@ -161,7 +161,40 @@ std::string ErrorText(int error) {
 }
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
-    return ::_wfopen(Wide(path).c_str(), Wide(mode).c_str());
+    if (std::strcmp(mode, "rb") != 0) return ::_wfopen(Wide(path).c_str(), Wide(mode).c_str());
+    // With delete sharing, so that the console's stop handler can remove a work file that is
+    // being read (it goes when the process ends), as on POSIX systems.
+    HANDLE h = ::CreateFileW(Wide(path).c_str(), GENERIC_READ,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        errno = LastErrno();
+        return nullptr;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(h);
+        errno = EMFILE;
+        return nullptr;
+    }
+    std::FILE* f = ::_fdopen(fd, "rb");
+    if (!f) {
+        const int e = errno;
+        ::_close(fd);
+        errno = e;
+    }
+    return f;
+}
+
+std::string KindIfNotRegular(std::FILE* f) {
+    switch (::GetFileType(HandleOf(f))) {
+    case FILE_TYPE_DISK:
+        return {};
+    case FILE_TYPE_PIPE:
+        return "a pipe";
+    default:
+        return "a device";
+    }
 }
 
 std::int64_t SizeOf(std::FILE* f) {
@@ -250,24 +283,40 @@ void MakeWritable(const std::string& path) {
 
 namespace {
 int Move(const std::wstring& wFrom, const std::wstring& wTo) {
+    // Whether another handle is open on the target: an open that shares nothing fails then,
+    // whatever sharing that handle allows. A target held with delete sharing could otherwise be
+    // replaced under its reader on some systems, or fail with "access denied" on others.
+    enum class Target { Held, Deletable, Other };
+    auto probe = [&wTo] {
+        HANDLE h = ::CreateFileW(wTo.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE)
+            return ::GetLastError() == ERROR_SHARING_VIOLATION ? Target::Held : Target::Other;
+        ::CloseHandle(h);
+        const DWORD attributes = ::GetFileAttributesW(wTo.c_str());
+        return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY)
+                   ? Target::Deletable
+                   : Target::Other;
+    };
     // A virus scanner or an indexer may hold the target for a moment; a program that has it
     // open for longer makes the move fail, and the target stays as it was.
     for (int attempt = 0;; ++attempt) {
-        if (::MoveFileExW(wFrom.c_str(), wTo.c_str(),
-                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        const bool held = probe() == Target::Held;
+        if (!held && ::MoveFileExW(wFrom.c_str(), wTo.c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return 0;
-        const DWORD code = ::GetLastError();
-        if (code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED) return ErrnoOf(code);
-        if (attempt == 10) {
-            // Windows says "access denied" also when the target is only open elsewhere.
-            HANDLE h = ::CreateFileW(wTo.c_str(), DELETE,
-                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                     nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (h != INVALID_HANDLE_VALUE)
-                ::CloseHandle(h);
-            else if (::GetLastError() == ERROR_SHARING_VIOLATION)
-                return EBUSY;
+        const DWORD code = held ? ERROR_SHARING_VIOLATION : ::GetLastError();
+        if (code != ERROR_SHARING_VIOLATION && code != ERROR_ACCESS_DENIED &&
+            code != ERROR_USER_MAPPED_FILE)
             return ErrnoOf(code);
+        if (attempt == 10) {
+            // Windows says "access denied" also when the target is only open elsewhere, or
+            // mapped by a program that closed its handle: a file that may be deleted and still
+            // cannot be replaced is in use.
+            const Target now = probe();
+            return now == Target::Held || (now == Target::Deletable && code == ERROR_ACCESS_DENIED)
+                       ? EBUSY
+                       : ErrnoOf(code);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }

@@ -201,7 +201,7 @@ TEST_F(BatchCli, FileOperationsRefuseWhatTheLoaderRefuses) {
         std::string text; // after "\"FILE\" is not a demo: "
     } cases[] = {
         {"a header line with a CR", Demo("2\r", Numbered(4)),
-         "'2\r' is not a valid integer value."},
+         "'2\\r' is not a valid integer value."},
         {"an empty header line", Demo("", Numbered(4)), "'' is not a valid integer value."},
         {"a 10 MB header line", Demo(longLine, Numbered(4)),
          "'" + longLine.substr(0, 4096) + "' is not a valid integer value."},
@@ -218,7 +218,7 @@ TEST_F(BatchCli, FileOperationsRefuseWhatTheLoaderRefuses) {
             {"splice", file("out.dem"), good, in},
             {"compress", in, file("out.dem")}};
         for (const auto& args : commands) {
-            // The header line is shown as the loader shows it, a CR too.
+            // The loader's words, with the header line's control bytes escaped (a CR as \r).
             Outcome r = RunCli(args, tmp.path());
             EXPECT_EQ(r.status, 1) << c.what << ", " << args[0];
             EXPECT_EQ(r.err, "reelwick-cli " + args[0] + ": \"" + in +

@@ -3,13 +3,14 @@
 // SIGTERM; on Windows Ctrl-C at its console) it ends with 128 + the signal, its
 // temporary files removed and the target as it was; killed outright, the target is the old file
 // or the complete new one, and the next run of the same command removes what the killed one
-// left.
+// left (its work folder too).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -288,6 +289,34 @@ TEST_P(InterruptCli, SignalsStopItAndLeaveEverythingAsItWas) {
     }
 }
 
+// A second request ends the program at once, while it cannot get to its next stop point (here
+// its progress line waits for the test to read it): its work copy goes with it, also on
+// Windows, where the work file is open at that moment. A folder that the system could only
+// remove once the process was gone is removed by the next run.
+TEST_P(InterruptCli, ASecondStopRequestLeavesNoWorkCopy) {
+    {
+        LiveRun run(args(), tmp.path());
+        ASSERT_TRUE(run.waitFor(GetParam().verb, GetParam().middle)) << run.seen();
+        // Two signals of one kind may merge into one; a request of the other kind may not.
+        run.stop(kStopRequests[0].request);
+        run.stop(kStopRequests[std::size(kStopRequests) - 1].request);
+        const int status = run.finish();
+        // Ended at once by the second request (on POSIX systems by its signal), or, when the
+        // first got to a stop point before the second came, stopped there.
+        EXPECT_TRUE(status == 128 + SIGINT || status == -SIGINT || status == -SIGTERM)
+            << status << run.rest();
+    }
+    EXPECT_EQ(ReadFile(file("out.dem")), kOld);
+    for (const auto& e : fs::recursive_directory_iterator(tmp.path()))
+        EXPECT_TRUE(e.is_directory()) << e.path() << " was left behind";
+    const RunResult again = RunCli({"info", file("in.dem")}, tmp.path());
+    EXPECT_EQ(again.status, 0) << again.err;
+    const RunResult resave = RunCli({"resave", file("in.dem"), file("copy.dem")}, tmp.path());
+    EXPECT_EQ(resave.status, 0) << resave.err;
+    EXPECT_TRUE(fs::is_empty(tmp.path())) << "the next run left the stale work folder";
+    fs::remove(file("copy.dem"));
+}
+
 TEST_P(InterruptCli, KilledItLeavesTheOldOrTheNewFileAndTheNextRunCleansUp) {
     const Bytes made = expected();
     ASSERT_NE(made, kOld);
@@ -310,15 +339,15 @@ TEST_P(InterruptCli, KilledItLeavesTheOldOrTheNewFileAndTheNextRunCleansUp) {
             if (name == "in.dem" || name == "out.dem") continue;
             EXPECT_EQ(name.rfind(".out.dem.reelwick-tmp-", 0), 0u) << name;
         }
-        fs::remove_all(tmp.path());
-        fs::create_directory(tmp.path());
 
-        // The same command again: it finishes, and nothing of the killed run is left.
+        // The same command again: it finishes, and nothing of the killed run is left, neither
+        // beside the target nor its work folder.
         const RunResult again = RunCli(args(), tmp.path());
         EXPECT_EQ(again.status, 0) << again.err;
         EXPECT_EQ(ReadFile(file("out.dem")), made);
         EXPECT_EQ(Listing(files.path()), (std::vector<std::string>{"in.dem", "out.dem"}))
             << "killed at " << at;
+        EXPECT_TRUE(fs::is_empty(tmp.path())) << "killed at " << at;
     }
 }
 

@@ -7,13 +7,6 @@
 #include <map>
 #include <optional>
 
-#ifdef _WIN32
-#include "demo/win32.h"
-#else
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
 #include "demo/compress.h"
 #include "demo/errors.h"
 #include "demo/io.h"
@@ -23,6 +16,7 @@
 #include "demo/system.h"
 #include "demo/writer.h"
 #include "support/demo_builder.h"
+#include "support/processes.h"
 
 using namespace testing_demo;
 namespace fs = std::filesystem;
@@ -255,57 +249,6 @@ TEST(Faults, SplitReplacesAllItsPartsOrNone) {
             EXPECT_EQ(ReadFile(dir.file(name)), bytes) << c.what << ": " << name;
     }
 }
-
-#ifdef _WIN32
-// This test program started again, to list no tests; suspended, it lives until killed.
-PROCESS_INFORMATION StartSelf(DWORD flags) {
-    wchar_t self[MAX_PATH];
-    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --gtest_filter=-*";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE,
-                          flags | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process))
-        ADD_FAILURE() << "cannot start the test program again: " << ::GetLastError();
-    return process;
-}
-
-long EndedProcess() {
-    PROCESS_INFORMATION p = StartSelf(0);
-    ::WaitForSingleObject(p.hProcess, INFINITE);
-    ::CloseHandle(p.hThread);
-    ::CloseHandle(p.hProcess);
-    return static_cast<long>(p.dwProcessId);
-}
-
-class LiveProcess {
-  public:
-    LiveProcess() : p_(StartSelf(CREATE_SUSPENDED)) {}
-    ~LiveProcess() {
-        ::TerminateProcess(p_.hProcess, 0);
-        ::WaitForSingleObject(p_.hProcess, INFINITE);
-        ::CloseHandle(p_.hThread);
-        ::CloseHandle(p_.hProcess);
-    }
-    long id() const { return static_cast<long>(p_.dwProcessId); }
-
-  private:
-    PROCESS_INFORMATION p_;
-};
-#else
-long EndedProcess() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return child;
-}
-
-struct LiveProcess {
-    long id() const { return 1; } // init
-};
-#endif
 
 // A process killed in the middle of writing an output leaves its temporary file: the next output
 // to that target removes it once its process is gone, and nobody reads it as a demo.

@@ -6,6 +6,7 @@
 #include "demo/catalogue.h"
 #include "demo/errors.h"
 #include "demo/framing.h"
+#include "demo/io.h"
 #include "demo/messagetexts.h"
 #include "demo/writer.h"
 #include "support/demo_builder.h"
@@ -185,6 +186,39 @@ TEST_F(ReaderTest, MalformedBlocksStopTheLoadWithoutReadingPastTheFile) {
         const demo::TMessageBlock& last = *l->doc.blocks.back().block;
         EXPECT_EQ(last.len, c.lastLen) << c.what;
         EXPECT_EQ(demo::ChainLength(last), last.len) << c.what;
+    }
+}
+
+// The reader reads bytes in memory as it reads the same bytes in a file: the same blocks, records
+// and offsets, and the same end, also where a block is larger than the file reader's buffer.
+TEST_F(ReaderTest, BytesInMemoryReadAsTheSameFile) {
+    const Bytes good = Block({Nop(), Time(1)});
+    const std::vector<Bytes> inputs = {
+        Demo("1", {good, Block({Print("hi"), Time(2)}), good}),
+        Demo("1", {good, RawBlock(300000, Bytes(300000, 1)), good}),
+        Demo("1", {good, RawBlock(1000, Cat({Nop(), Nop()}))}),
+        Demo("1", {good, RawBlock(3, {8, 'a', 'b'}), good}),
+        Cat({Demo("1", {good}), {1, 0, 0}}),
+        {},
+    };
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const auto fromFile = load(inputs[i]);
+        demo::InFile in("in memory", inputs[i].data(), inputs[i].size());
+        demo::Document doc;
+        const demo::LoadResult r = demo::ReadDemo(doc, in, {});
+        EXPECT_EQ(doc.WorkFileName, "in memory");
+        EXPECT_EQ(r.end, fromFile->result.end) << i;
+        EXPECT_EQ(r.messages, fromFile->result.messages) << i;
+        EXPECT_EQ(r.problem, fromFile->result.problem) << i;
+        ASSERT_EQ(doc.blocks.size(), fromFile->doc.blocks.size()) << i;
+        for (std::size_t b = 0; b < doc.blocks.size(); ++b) {
+            const demo::TMsg* x = doc.blocks[b].block->m.get();
+            const demo::TMsg* y = fromFile->doc.blocks[b].block->m.get();
+            for (; x && y; x = x->next.get(), y = y->next.get())
+                EXPECT_TRUE(x->kind == y->kind && x->len == y->len && x->pos == y->pos)
+                    << i << ", block " << b;
+            EXPECT_TRUE(!x && !y) << i << ", block " << b;
+        }
     }
 }
 

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "demo/errors.h"
 #include "demo/io.h"
@@ -15,6 +17,10 @@
 #include "demo/workfile.h"
 #include "demo/writer.h"
 #include "support/demo_builder.h"
+
+#ifdef _WIN32
+#include "demo/win32.h"
+#endif
 
 using namespace testing_demo;
 namespace fs = std::filesystem;
@@ -75,9 +81,9 @@ TEST(System, FilesAbove2GiB) {
 }
 
 // Saving over a demo that another program has open. POSIX systems replace the name and leave
-// the reader its old file; Windows refuses while a program holds the file without letting it
-// be deleted (as the C library opens files), and then the target and its folder stay as they
-// were.
+// the reader its old file; Windows refuses while a program holds the file, whatever sharing it
+// allows, or maps it ("in use by another program", not "permission denied"), and then the target
+// and its folder stay as they were.
 TEST(System, SavingOverATargetThatIsOpen) {
     TempDir dir;
     const std::string work = dir.file("workfile.rwk"), target = dir.file("t.dem");
@@ -87,20 +93,54 @@ TEST(System, SavingOverATargetThatIsOpen) {
     demo::Document doc;
     demo::ReadDemo(doc, work, {});
 
+#ifdef _WIN32
+    // Held by a reader that lets others delete it, by one that does not, and only mapped.
+    const std::wstring wide = sys::PathOf(target).native();
+    struct Holder {
+        const char* how;
+        std::function<std::function<void()>()> hold; // gives what lets go again
+    };
+    const Holder holders[] = {
+        {"read with delete sharing",
+         [&]() -> std::function<void()> {
+             std::FILE* f = sys::OpenFile(target, "rb");
+             return [f] { std::fclose(f); };
+         }},
+        {"read without delete sharing",
+         [&]() -> std::function<void()> {
+             HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+             return [h] { ::CloseHandle(h); };
+         }},
+        {"mapped",
+         [&]() -> std::function<void()> {
+             HANDLE h = ::CreateFileW(wide.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+             HANDLE m = ::CreateFileMappingW(h, nullptr, PAGE_READONLY, 0, 0, nullptr);
+             void* view = ::MapViewOfFile(m, FILE_MAP_READ, 0, 0, 0);
+             ::CloseHandle(m);
+             ::CloseHandle(h);
+             return [view] { ::UnmapViewOfFile(view); };
+         }},
+    };
+    for (const Holder& holder : holders) {
+        const std::function<void()> release = holder.hold();
+        try {
+            demo::WriteDemo(doc, target, work);
+            ADD_FAILURE() << holder.how << ": replaced a file that is open";
+        } catch (const demo::Error& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Cannot write file \"" + target + "\". The file is in use by another program")
+                << holder.how;
+        }
+        release();
+        EXPECT_EQ(ReadFile(target), old) << holder.how;
+        EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"t.dem", "workfile.rwk"}));
+    }
+#else
     std::FILE* reader = sys::OpenFile(target, "rb");
     ASSERT_TRUE(reader);
-#ifdef _WIN32
-    try {
-        demo::WriteDemo(doc, target, work);
-        ADD_FAILURE() << "replaced a file that is open";
-    } catch (const demo::Error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot write file \"" + target + "\". The file is in use by another program");
-    }
-    EXPECT_EQ(ReadFile(target), old);
-    EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"t.dem", "workfile.rwk"}));
-    std::fclose(reader);
-#else
     demo::WriteDemo(doc, target, work);
     char first[3] = {};
     EXPECT_EQ(std::fread(first, 1, 3, reader), 3u);
@@ -110,5 +150,18 @@ TEST(System, SavingOverATargetThatIsOpen) {
     demo::WriteDemo(doc, target, work);
     EXPECT_EQ(ReadFile(target), bytes);
 }
+
+#ifdef __linux__
+// The work copy on a full disk fails with the cause, not with an input/output error.
+TEST(System, ACopyToAFullDiskSaysSo) {
+    TempDir dir;
+    WriteFile(dir.file("in.dem"), Bytes(3 << 20, 7));
+    EXPECT_EQ(sys::CopyOver(dir.file("in.dem"), "/dev/full"), ENOSPC);
+    EXPECT_EQ(sys::ErrorText(ENOSPC), "No space left on device");
+    // And an ordinary copy is whole.
+    EXPECT_EQ(sys::CopyOver(dir.file("in.dem"), dir.file("copy")), 0);
+    EXPECT_EQ(ReadFile(dir.file("copy")), ReadFile(dir.file("in.dem")));
+}
+#endif
 
 } // namespace

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "demo/system.h"
@@ -115,21 +119,22 @@ inline std::vector<std::string> Listing(const std::filesystem::path& dir) {
     return names;
 }
 
-// A fresh temporary folder, removed with its contents at the end of the test.
+// A fresh temporary folder "reelwick-test-PID-N-I", removed with its contents at the end of the
+// test, read-only files too. Those of test programs that ended without removing theirs (killed
+// by a time limit, or a crash) are removed by the first TempDir of a later one.
 class TempDir {
 public:
     TempDir() {
         auto base = std::filesystem::temp_directory_path();
+        static const bool swept = (RemoveStale(base), true);
+        static_cast<void>(swept);
         for (int i = 0;; ++i) {
             path_ = base / ("reelwick-test-" + std::to_string(demo::sys::ProcessId()) + "-" +
                             std::to_string(counter()++) + "-" + std::to_string(i));
             if (std::filesystem::create_directory(path_)) break;
         }
     }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
+    ~TempDir() { Remove(path_); }
     const std::filesystem::path& path() const { return path_; }
     std::string file(const std::string& name) const {
         return demo::sys::TextOf(path_ / demo::sys::PathOf(name));
@@ -139,6 +144,31 @@ private:
     static int& counter() {
         static int c = 0;
         return c;
+    }
+    // Windows removes no read-only file, nor a folder with one in it; and under wine a program
+    // that has ended may hold its files for a moment longer.
+    static void Remove(const std::filesystem::path& dir) {
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            std::error_code ec;
+            if (std::filesystem::remove_all(dir, ec) != static_cast<std::uintmax_t>(-1) && !ec)
+                return;
+            for (auto it = std::filesystem::recursive_directory_iterator(dir, ec);
+                 !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+                demo::sys::MakeWritable(demo::sys::TextOf(it->path()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    }
+    static void RemoveStale(const std::filesystem::path& base) {
+        std::error_code ec;
+        for (std::filesystem::directory_iterator it(base, ec), end; !ec && it != end;
+             it.increment(ec)) {
+            const std::string name = demo::sys::TextOf(it->path().filename());
+            constexpr std::string_view kPrefix = "reelwick-test-";
+            if (name.compare(0, kPrefix.size(), kPrefix) != 0) continue;
+            const long pid = std::atol(name.c_str() + kPrefix.size());
+            if (pid > 0 && pid != demo::sys::ProcessId() && demo::sys::ProcessEnded(pid))
+                Remove(it->path());
+        }
     }
     std::filesystem::path path_;
 };
