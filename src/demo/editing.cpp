@@ -130,11 +130,14 @@ std::string CheckBlockRemoval(const Document& doc, const std::vector<int>& chose
 std::string CheckMessageRemoval(Document& doc, const Selection& sel) {
     TMessageBlock& block = CurrentBlock(doc, sel);
     TMsg* target = RecordAt(block, sel.messageRow);
-    std::optional<Protocol> sets = SetsProtocol(*target, doc.WorkFileName);
-    if (!sets) return {};
-    const Protocol before = ProtocolAt(block, sel.messageRow, doc.WorkFileName);
-    if (*sets == before || !MessagesFrom(doc, sel.currentBlock, sel.messageRow + 1)) return {};
-    return ProtocolRefusal(*sets, before);
+    if (std::optional<Protocol> sets = SetsProtocol(*target, doc.WorkFileName)) {
+        const Protocol before = ProtocolAt(block, sel.messageRow, doc.WorkFileName);
+        if (*sets != before && MessagesFrom(doc, sel.currentBlock, sel.messageRow + 1))
+            return ProtocolRefusal(*sets, before);
+    }
+    if (block.len - target->len < kSmallestBlockBytes)
+        return EmptyBlockRefusal(doc.blocks[static_cast<std::size_t>(sel.currentBlock)].number);
+    return {};
 }
 
 // Blocks pasted after block `after`: each must be read under the protocol in effect where it

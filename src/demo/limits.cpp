@@ -54,4 +54,19 @@ std::string OversizedBlocksText(std::int64_t firstBlock, std::int64_t bytes, std
     return text;
 }
 
+std::string EmptyBlocksText(std::int64_t firstBlock, std::int64_t count) {
+    std::string text = "block " + std::to_string(firstBlock) +
+                       " is empty, where the original Quake and QuakeSpasm end the demo";
+    if (count > 1)
+        text += " (and " + std::to_string(count - 1) +
+                (count == 2 ? " more block is empty)" : " more blocks are empty)");
+    return text;
+}
+
+std::string EmptyBlockRefusal(std::int64_t block) {
+    return "This would leave block " + std::to_string(block) +
+           " without messages, and the original Quake and QuakeSpasm end a demo at an empty "
+           "block. Delete the block instead. Nothing was changed.";
+}
+
 } // namespace demo

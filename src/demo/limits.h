@@ -33,6 +33,11 @@ inline constexpr EngineLimit kEngineLimits[] = {
     {protocol::RMQ, 64000, 2047, "QuakeSpasm"},
 };
 
+// The fewest message bytes a block may hold under every protocol: the demo readers of the
+// original Quake and of QuakeSpasm take a block without messages (a read of nothing) for the end
+// of the file, and the rest of the demo is never played.
+inline constexpr std::int32_t kSmallestBlockBytes = 1;
+
 // The row of p's protocol number.
 const EngineLimit& LimitOf(const Protocol& p);
 
@@ -50,5 +55,10 @@ void CheckTextSize(std::size_t bytes);
 // take under protocol 666", and how many more blocks do so.
 std::string OversizedBlocksText(std::int64_t firstBlock, std::int64_t bytes, std::int32_t limit,
                                 const Protocol& protocol, std::int64_t count);
+// The same for blocks without messages: "block 3 is empty, where the original Quake and
+// QuakeSpasm end the demo", and how many more are.
+std::string EmptyBlocksText(std::int64_t firstBlock, std::int64_t count);
+// The refusal of an edit that would leave block (its number as loaded) without messages.
+std::string EmptyBlockRefusal(std::int64_t block);
 
 } // namespace demo

@@ -114,7 +114,7 @@ LoadResult ReadDemo(Document& doc, InFile& in, const ReadOptions& options) {
     int B = 0;
     std::int64_t N = 0;
     bool askedMultiLevel = false;
-    std::int64_t oversized = 0, firstOversized = 0;
+    std::int64_t oversized = 0, firstOversized = 0, empty = 0, firstEmpty = 0;
     std::int32_t oversizedBytes = 0, oversizedLimit = 0;
     Protocol oversizedProtocol;
     Bytes scratch;
@@ -223,6 +223,7 @@ LoadResult ReadDemo(Document& doc, InFile& in, const ReadOptions& options) {
         }
         if (options.timeline) options.timeline->endBlock();
         // Kept as it is, but said: no engine that plays the demo would play past it.
+        if (len < kSmallestBlockBytes && empty++ == 0) firstEmpty = B - 1;
         if (len > kEngineLimits[0].blockBytes) {
             const std::int32_t limit = BlockLimit(block.protocol, protocol);
             if (len > limit && oversized++ == 0) {
@@ -246,8 +247,10 @@ LoadResult ReadDemo(Document& doc, InFile& in, const ReadOptions& options) {
     if (oversized > 0) {
         result.oversized = OversizedBlocksText(firstOversized, oversizedBytes, oversizedLimit,
                                                oversizedProtocol, oversized);
-        result.status += "; " + result.oversized;
     }
+    if (empty > 0)
+        result.oversized += (result.oversized.empty() ? "" : "; ") + EmptyBlocksText(firstEmpty, empty);
+    if (!result.oversized.empty()) result.status += "; " + result.oversized;
     return result;
 }
 

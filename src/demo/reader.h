@@ -41,8 +41,8 @@ struct LoadResult {
     std::string problem;         // for BadMessage: where and what, e.g. "block 5, offset 1234: ..."
     bool splitRequested = false; // the user answered Yes to the multi-level question
     std::vector<ProtocolChange> protocols; // every serverinfo read, in file order
-    // For Normal: when blocks hold more than engines take (see limits.h), which (as
-    // OversizedBlocksText says), else empty. The status text ends with it.
+    // For Normal: when blocks hold more than engines take, or nothing (see limits.h), which (as
+    // OversizedBlocksText and EmptyBlocksText say), else empty. The status text ends with it.
     std::string oversized;
 };
 

@@ -304,6 +304,11 @@ TEST_F(EditCli, ARefusedOptionWritesNothing) {
          {"--force", "--delete-blocks", "0"},
          1,
          "This edit would have later messages"},
+        {"a block left without messages",
+         {"--delete-messages", "time", "--delete-messages", "updateentity"},
+         1,
+         "--delete-messages updateentity: block 9: This would leave block 9 without messages, "
+         "and the original Quake and QuakeSpasm end a demo at an empty block."},
         {"a step of 0", {"--fix-time", "standardize", "--step", "0"}, 1, "above 0"},
         {"an unknown kind", {"--delete-messages", "prnt"}, 2, "'prnt' in --delete-messages"},
         {"kind 0", {"--delete-messages", "0"}, 2, "'0' in --delete-messages"},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "demo/errors.h"
+#include "demo/limits.h"
 #include "demo/templates.h"
 #include "support/doc_builder.h"
 
@@ -209,11 +210,22 @@ TEST_F(Editing, DeleteFirstMessageMovesTheHead) {
     EXPECT_EQ(r.currentBlock, 0);
 }
 
-TEST_F(Editing, DeleteOnlyMessageLeavesTheTerminator) {
-    demo::DeleteItems(doc, Rows(2, 0));
-    Check();
-    EXPECT_TRUE(Block(2).m->isTerminator());
-    EXPECT_EQ(Block(2).len, 0);
+// An empty block ends a demo in the engines: the only message of a block neither goes by Delete
+// nor by Cut, and the refusal says why.
+TEST_F(Editing, TheOnlyMessageOfABlockStays) {
+    const demo::TMsg* only = Block(2).m.get();
+    const std::int32_t len = Block(2).len;
+    for (const bool cut : {false, true}) {
+        const EditResult r =
+            cut ? demo::CutItems(doc, clip, Rows(2, 0)) : demo::DeleteItems(doc, Rows(2, 0));
+        Check();
+        EXPECT_EQ(r.message, demo::EmptyBlockRefusal(2)) << cut;
+        EXPECT_FALSE(r.modified) << cut;
+        EXPECT_FALSE(r.change) << cut;
+        EXPECT_EQ(Block(2).m.get(), only) << cut;
+        EXPECT_EQ(Block(2).len, len) << cut;
+    }
+    EXPECT_TRUE(clip.ClipList.empty());
 }
 
 TEST_F(Editing, DeleteInTheMiddleAndAtTheEnd) {

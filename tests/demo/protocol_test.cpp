@@ -9,6 +9,7 @@
 #include "demo/compress.h"
 #include "demo/editing.h"
 #include "demo/errors.h"
+#include "demo/limits.h"
 #include "demo/messagetexts.h"
 #include "demo/reader.h"
 #include "demo/splice.h"
@@ -406,9 +407,11 @@ TEST_F(ProtocolEditTest, RemovingTheServerinfoIsRefusedAndChangesNothing) {
     EXPECT_TRUE(demo::DeleteItems(doc, Blocks(2, {2})).message.empty());
     EXPECT_TRUE(demo::DeleteItems(doc, Blocks(2, {2, 3})).message.empty());
     EXPECT_EQ(doc.blocks.size(), 2u);
-    // With nothing after it, the serverinfo may go: no message is read under another protocol.
+    // With nothing after it, the serverinfo may go as far as protocols go (no message is read
+    // under another protocol); as its block's last message it stays, since an empty block ends
+    // the demo in the engines.
     EXPECT_TRUE(demo::DeleteItems(doc, Rows(1, 1)).message.empty());
-    EXPECT_TRUE(demo::DeleteItems(doc, Rows(1, 0)).message.empty());
+    EXPECT_EQ(demo::DeleteItems(doc, Rows(1, 0)).message, demo::EmptyBlockRefusal(1));
 }
 
 TEST_F(ProtocolEditTest, PastesMustReadAsTheyWereRead) {

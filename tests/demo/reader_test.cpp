@@ -73,7 +73,9 @@ TEST_F(ReaderTest, BlocksBecomeChainsWithPositionsAndTimeCopies) {
     EXPECT_EQ(l->doc.blocks[1].text(), "block 1");
     EXPECT_EQ(l->doc.blocks[0].block->angles, (std::array<float, 3>{1.5f, -2.25f, 90.0f}));
     EXPECT_EQ(l->result.messages, 3);
-    EXPECT_EQ(l->result.status, "demo1.dem loaded, 2 blocks, 3 msgs");
+    // An empty block loads, and is named: engines end a demo there.
+    EXPECT_EQ(l->result.status, "demo1.dem loaded, 2 blocks, 3 msgs; block 1 is empty, where the "
+                                "original Quake and QuakeSpasm end the demo");
 
     auto msgs = chain(l->doc, 0);
     ASSERT_EQ(msgs.size(), 4u);

@@ -200,5 +200,8 @@ inline td::Bytes SmallDemo() {
 }
 inline constexpr int kSmallBlocks = 4;
 inline constexpr int kSmallMessages = 7;
+// What the load's status text says of its empty block.
+inline constexpr char kSmallEmptyNote[] =
+    "; block 2 is empty, where the original Quake and QuakeSpasm end the demo";
 
 } // namespace editor_test

@@ -62,9 +62,10 @@ class LifecycleTest : public QObject {
         QCOMPARE(s.form->doc.CDTrack, 2);
         QCOMPARE(s.blockRows().size(), kSmallBlocks);
         QCOMPARE(s.form->StatusBar->currentMessage(),
-                 path + QString(" loaded, %1 blocks, %2 msgs - Protocol: 15 (NetQuake)")
+                 path + QString(" loaded, %1 blocks, %2 msgs%3 - Protocol: 15 (NetQuake)")
                             .arg(kSmallBlocks)
-                            .arg(kSmallMessages));
+                            .arg(kSmallMessages)
+                            .arg(kSmallEmptyNote));
         QVERIFY(!s.form->doc.Modified);
         // The load drove the progress window and hid it at the end.
         QVERIFY(!s.form->frmProgress->isVisible());
@@ -619,9 +620,10 @@ class LifecycleTest : public QObject {
         QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - first.dem[*]"));
         QVERIFY(!s.form->isWindowModified());
         QCOMPARE(s.form->StatusBar->currentMessage(),
-                 path + QString(" loaded, %1 blocks, %2 msgs - Protocol: 15 (NetQuake)")
+                 path + QString(" loaded, %1 blocks, %2 msgs%3 - Protocol: 15 (NetQuake)")
                             .arg(kSmallBlocks)
-                            .arg(kSmallMessages));
+                            .arg(kSmallMessages)
+                            .arg(kSmallEmptyNote));
     }
 
     void theRealDemoSavesByteForByte() {

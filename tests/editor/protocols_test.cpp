@@ -199,7 +199,8 @@ class ProtocolsTest : public QObject {
         QTest::addColumn<td::Bytes>("demo");
         QTest::addColumn<QString>("status");
         QTest::newRow("no serverinfo")
-            << SmallDemo() << "4 blocks, 7 msgs - Protocol: 15 (NetQuake)";
+            << SmallDemo()
+            << QString("4 blocks, 7 msgs%1 - Protocol: 15 (NetQuake)").arg(kSmallEmptyNote);
         QTest::newRow("666") << td::Demo("0", {td::Block({ServerinfoFor(demo::kFitzQuake)}),
                                                td::Block({td::Time(1.0f)})})
                              << "2 blocks, 2 msgs - Protocol: 666 (FitzQuake)";
