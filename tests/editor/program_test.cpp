@@ -16,18 +16,24 @@
 
 namespace td = testing_demo;
 
+namespace {
+// The folders "work" and "settings" in dir, and settings that name "work" the work directory.
+bool WriteSettings(const QTemporaryDir& dir) {
+    QDir(dir.path()).mkpath("work");
+    QDir(dir.path()).mkpath("settings");
+    QFile ini(dir.filePath("settings/Reelwick.ini"));
+    if (!ini.open(QIODevice::WriteOnly)) return false;
+    ini.write("[Config]\nWorkDir=" + dir.filePath("work").toUtf8() + "\n");
+    return true;
+}
+} // namespace
+
 class ProgramTest : public QObject {
     Q_OBJECT
   private slots:
     void theFirstArgumentOpensADemo() {
         QTemporaryDir dir;
-        QDir(dir.path()).mkpath("work");
-        QDir(dir.path()).mkpath("settings");
-        {
-            QFile ini(dir.filePath("settings/Reelwick.ini"));
-            QVERIFY(ini.open(QIODevice::WriteOnly));
-            ini.write("[Config]\nWorkDir=" + dir.filePath("work").toUtf8() + "\n");
-        }
+        QVERIFY(WriteSettings(dir));
         const QString demo = dir.filePath("a.dem");
         td::WriteFile(demo.toStdString(),
                       td::Demo("3", {td::Block({td::Nop()}), td::Block({td::Time(1.0f)})}));
@@ -57,13 +63,7 @@ class ProgramTest : public QObject {
     // own at its end.
     void twoDemosOpenedOneAfterTheOther() {
         QTemporaryDir dir;
-        QDir(dir.path()).mkpath("work");
-        QDir(dir.path()).mkpath("settings");
-        {
-            QFile ini(dir.filePath("settings/Reelwick.ini"));
-            QVERIFY(ini.open(QIODevice::WriteOnly));
-            ini.write("[Config]\nWorkDir=" + dir.filePath("work").toUtf8() + "\n");
-        }
+        QVERIFY(WriteSettings(dir));
         const td::Bytes a = td::Demo("3", {td::Block({td::Nop()}), td::Block({td::Time(1.0f)})});
         const td::Bytes b = td::Demo("4", {td::Block({td::Nop(), td::Nop(), td::Nop()})});
         td::WriteFile(dir.filePath("a.dem").toStdString(), a);
