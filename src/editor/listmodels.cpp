@@ -2,6 +2,8 @@
 // Item models of the block list and the message view.
 #include "editor/listmodels.h"
 
+#include <QHeaderView>
+
 #include "demo/messagetexts.h"
 #include "editor/qtext.h"
 #include "editor/quaketext.h"
@@ -118,6 +120,26 @@ QSize FixedRowDelegate::sizeHint(const QStyleOptionViewItem& option,
     QSize s = QStyledItemDelegate::sizeHint(option, index);
     if (height_ > 0) s.setHeight(height_);
     return s;
+}
+
+BlockTable::BlockTable(int rowHeight, QWidget* parent) : QTableView(parent) {
+    horizontalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(rowHeight);
+    setShowGrid(false);
+    setWordWrap(false);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideRight);
+}
+
+void BlockTable::focusInEvent(QFocusEvent* e) {
+    // The scroll area's handling without the item view's choice of a current row.
+    QAbstractScrollArea::focusInEvent(e);
+    viewport()->update();
 }
 
 void ListBox::focusInEvent(QFocusEvent* e) {

@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QTableView>
 #include <QStyledItemDelegate>
 
 #include <string>
@@ -79,6 +80,18 @@ class ListBox final : public QListView {
     Q_OBJECT
   public:
     using QListView::QListView;
+
+  protected:
+    void focusInEvent(QFocusEvent* e) override;
+};
+
+// The block list: one column of rows of one height, without headers or grid. A table places its
+// rows by their common height, so inserting or removing half a million rows costs no layout of
+// each one (a list view lays every row out again).
+class BlockTable final : public QTableView {
+    Q_OBJECT
+  public:
+    BlockTable(int rowHeight, QWidget* parent);
 
   protected:
     void focusInEvent(QFocusEvent* e) override;

@@ -102,15 +102,11 @@ void TSDIAppForm::CreateControls() {
     client_->installEventFilter(this);
 
     BlockModel = new editor::BlockListModel(doc.blocks, this);
-    ListBox2 = new editor::ListBox(client_);
+    ListBox2 = new editor::BlockTable(kRowHeight, client_);
     ListBox2->setObjectName("ListBox2");
     ListBox2->setModel(BlockModel);
     ListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListBox2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // One row height for all rows: the view then lays out a long demo's rows without asking each
-    // one.
-    ListBox2->setUniformItemSizes(true);
-    ListBox2->setItemDelegate(new editor::FixedRowDelegate(kRowHeight, ListBox2));
 
     Panel1 = new editor::Divider(client_);
     Panel1->setObjectName("Panel1");

@@ -24,6 +24,7 @@ class QListView;
 class QMenu;
 class QMenuBar;
 class QStatusBar;
+class QTableView;
 
 class TAboutBox;
 class TfrmProgress;
@@ -94,7 +95,7 @@ class TSDIAppForm final : public QMainWindow {
 
     // Controls.
     QStatusBar* StatusBar;
-    QListView* ListBox2; // the blocks; several may be selected, the current row is the focused
+    QTableView* ListBox2; // the blocks; several may be selected, the current row is the focused
     editor::Divider* Panel1;
     QListView* ListBox1; // the messages of the block at CurBlock, terminator as an empty last row
     TTimelinePanel* TimelinePanel; // under the lists, shown from View/Timeline

@@ -135,7 +135,7 @@ class Session {
 
     platform::ScriptedBoxes& script() { return boxes.script; }
 
-    QStringList rows(QListView* view) const {
+    QStringList rows(QAbstractItemView* view) const {
         QStringList out;
         for (int r = 0; r < view->model()->rowCount(); ++r)
             out << view->model()->index(r, 0).data().toString();
@@ -144,7 +144,7 @@ class Session {
     QStringList blockRows() const { return rows(form->ListBox2); }
     QStringList messageRows() const { return rows(form->ListBox1); }
 
-    void click(QListView* view, int row, Qt::KeyboardModifiers mods = {}) {
+    void click(QAbstractItemView* view, int row, Qt::KeyboardModifiers mods = {}) {
         const QModelIndex i = view->model()->index(row, 0);
         view->scrollTo(i);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, view->visualRect(i).center());

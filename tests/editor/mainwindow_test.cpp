@@ -78,7 +78,7 @@ class MainWindowTest : public QObject {
         Session s;
         TSDIAppForm& f = *s.form;
         QCOMPARE(f.findChild<QStatusBar*>("StatusBar"), f.statusBar());
-        QCOMPARE(f.findChild<QListView*>("ListBox2"), f.ListBox2);
+        QCOMPARE(f.findChild<QTableView*>("ListBox2"), f.ListBox2);
         QCOMPARE(f.findChild<QListView*>("ListBox1"), f.ListBox1);
         QCOMPARE(f.findChild<QWidget*>("Panel1"), static_cast<QWidget*>(f.Panel1));
         QCOMPARE(f.findChild<QMenuBar*>("MainMenu"), f.menuBar());
@@ -182,7 +182,7 @@ class MainWindowTest : public QObject {
         s.clickBlock(0);
         auto* a = s.form->findChild<QAction*>(name);
         QSignalSpy spy(a, &QAction::triggered);
-        for (QListView* list : {s.form->ListBox2, s.form->ListBox1}) {
+        for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(s.form->ListBox2), static_cast<QAbstractItemView*>(s.form->ListBox1)}) {
             // Shortcuts reach only the active window, which a closed dialog may have left none;
             // the platform hands the activation back later than the dialog closes.
             QTRY_VERIFY(!QApplication::activeModalWidget());

@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
     form->FindDialog1->hide();
 
     // Two edits, then the Edit menu with its Undo and Redo items, and the undo history.
-    auto clickRow = [](QListView* view, int row, Qt::KeyboardModifiers mods = {}) {
+    auto clickRow = [](QAbstractItemView* view, int row, Qt::KeyboardModifiers mods = {}) {
         const QModelIndex i = view->model()->index(row, 0);
         view->scrollTo(i);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, view->visualRect(i).center());
