@@ -6,9 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <optional>
 #include <vector>
 
 #include "demo/change.h"
@@ -57,12 +58,42 @@ struct TimelineEvent {
     std::string text; // the message's display text
 };
 
+// The events of one block, in message order. Most blocks have none: the list is a pointer until
+// it holds one, so that an entry of a long demo's timeline stays small.
+class EventList {
+  public:
+    EventList() = default;
+    EventList(const EventList& other) { *this = other; }
+    EventList& operator=(const EventList& other) {
+        if (this != &other)
+            events_ = other.events_ ? std::make_unique<std::vector<TimelineEvent>>(*other.events_)
+                                    : nullptr;
+        return *this;
+    }
+    EventList(EventList&&) noexcept = default;
+    EventList& operator=(EventList&&) noexcept = default;
+
+    void push_back(TimelineEvent e) {
+        if (!events_) events_ = std::make_unique<std::vector<TimelineEvent>>();
+        events_->push_back(std::move(e));
+    }
+    std::size_t size() const { return events_ ? events_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    const TimelineEvent* begin() const { return events_ ? events_->data() : nullptr; }
+    const TimelineEvent* end() const { return begin() + size(); }
+    const TimelineEvent& operator[](std::size_t i) const { return (*events_)[i]; }
+
+  private:
+    std::unique_ptr<std::vector<TimelineEvent>> events_;
+};
+
+// A block's entry: 32 bytes, one per block of the demo.
 struct TimelineBlock {
-    bool hasTime = false;
     float time = 0;           // the last Time message's value, when hasTime
     std::uint32_t events = 0; // EventBit of each kind present
+    bool hasTime = false;
     std::uint8_t anomalies = 0;
-    std::vector<TimelineEvent> list; // in message order
+    EventList list;
     // The block it was made of: the entries of removed blocks are known again by it when an
     // undo puts the blocks back.
     const TMessageBlock* block = nullptr;
