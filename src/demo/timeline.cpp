@@ -121,6 +121,7 @@ TimelineBlock BlockTimeline(const TMessageBlock& block, MessageTexts& texts) {
 void Timeline::build(const Document& doc) {
     MessageTexts texts(doc);
     removed_.clear();
+    spare_ = {};
     usualBeforeRemoval_.reset();
     blocks_.clear();
     blocks_.reserve(doc.blocks.size());
@@ -141,6 +142,7 @@ void Timeline::clear() {
     ++version_;
     blocks_.clear();
     removed_.clear();
+    spare_ = {};
     usualBeforeRemoval_.reset();
     usualStep_ = 0;
 }
@@ -164,6 +166,7 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
     }
     MessageTexts texts(doc);
     std::vector<TimelineBlock> stash = std::move(removed_);
+    removed_ = std::move(spare_);
     removed_.clear();
     const std::optional<double> usualWithStash = usualBeforeRemoval_;
     usualBeforeRemoval_ = usualStep_;
@@ -227,10 +230,13 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
         }
     }
     if (blocks_.size() != doc.blocks.size()) return build(doc);
-    if (!c.restored.empty() && restoredAsBefore && usualWithStash &&
-        stash.size() == c.restored.size())
-        return recheck(usualWithStash);
-    recheck();
+    const bool asBefore =
+        !c.restored.empty() && restoredAsBefore && usualWithStash && stash.size() == c.restored.size();
+    // The stash's room takes the entries of the next removal: a delete after an undo then takes
+    // no fresh memory for them.
+    stash.clear();
+    spare_ = std::move(stash);
+    return asBefore ? recheck(usualWithStash) : recheck();
 }
 
 bool Timeline::firstTime(float& t) const {

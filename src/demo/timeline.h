@@ -167,6 +167,7 @@ class Timeline {
     // With removed_: the usual step while they were in the list, unless a change since may
     // have moved it.
     std::optional<double> usualBeforeRemoval_;
+    std::vector<TimelineBlock> spare_; // empty, with the room of an earlier stash
     std::uint64_t version_ = 0;
     std::vector<double> steps_; // recheck's, kept for the next one
 };
