@@ -220,8 +220,11 @@ void WriteDemo(benchmark::State& state) {
 void Split(benchmark::State& state) {
     const std::string in = (setup.dir / "split.dem").string();
     fs::copy_file(setup.main.demo, in, fs::copy_options::overwrite_existing);
+    // Each run replaces the parts of the one before, as a user who splits again agrees to.
+    demo::SplitOptions options;
+    options.confirmReplace = [](const std::string&) { return demo::ReplaceAnswer::YesToAll; };
     for (auto _ : state)
-        benchmark::DoNotOptimize(demo::SplitDemo(in));
+        benchmark::DoNotOptimize(demo::SplitDemo(in, options));
     state.SetBytesProcessed(state.iterations() * setup.main.size);
 }
 
