@@ -44,6 +44,12 @@ QList<Kind> Kinds(const platform::ScriptedBoxes& b) {
 }
 
 #ifdef Q_OS_WIN
+// Wine, unlike Windows, keeps the name of a file removed while another handle (the work file's
+// lock) holds it open, and does not mark it as being removed either.
+bool UnderWine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 // A window message as the system sends it: through the native event filters, as the windows
 // platform passes every message it receives. True when a filter answered it.
 bool SendSessionMessage(UINT message, WPARAM wParam) {
@@ -479,6 +485,9 @@ class LifecycleTest : public QObject {
         s.writeDemo("old.dem", old);
         s.open(s.writeDemo("a.dem", SmallDemo()));
         s.form->doc.Modified = true;
+#ifdef Q_OS_WIN
+        if (fault == "remove" && UnderWine()) QSKIP("wine keeps a removed work file's name");
+#endif
         if (fault == "remove") QVERIFY(QFile::remove(s.workFile()));
         if (fault == "rewrite") {
             td::Bytes other = Session::read(s.workFile());

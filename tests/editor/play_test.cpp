@@ -16,6 +16,7 @@
 using namespace editor_test;
 
 namespace {
+#ifndef Q_OS_WIN
 // A shell script that writes its folder, its arguments (one per line) and the size of the demo
 // it was given into record.txt beside itself.
 QString RecordingEngine(const QString& folder) {
@@ -40,6 +41,7 @@ QStringList Lines(const QString& path) {
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
+#endif
 
 QStringList PlayDemos(const QString& folder) {
     return QDir(folder).entryList({"reelwick-play-*"}, QDir::Files);
@@ -55,23 +57,28 @@ class PlayTest : public QObject {
         QTest::addColumn<QString>("overrideText");
         QTest::addColumn<QString>("demoFile");
         QTest::addColumn<QStringList>("arguments");
+        // Absolute paths: on Windows on a drive, and passed on with its separators.
+#ifdef Q_OS_WIN
+        const QString root = "C:";
+#else
+        const QString root;
+#endif
+        const auto native = [&](const char* path) { return QDir::toNativeSeparators(root + path); };
         QTest::newRow("the original game")
-            << ""
-            << "/games/quake/id1/reelwick-play-1.dem"
-            << QStringList({"-basedir", "/games/quake", "+playdemo", "reelwick-play-1"});
+            << "" << root + "/games/quake/id1/reelwick-play-1.dem"
+            << QStringList({"-basedir", native("/games/quake"), "+playdemo", "reelwick-play-1"});
         QTest::newRow("a mod's folder")
-            << ""
-            << "/games/quake/hipnotic/x.dem"
-            << QStringList({"-basedir", "/games/quake", "-game", "hipnotic", "+playdemo", "x"});
+            << "" << root + "/games/quake/hipnotic/x.dem"
+            << QStringList(
+                   {"-basedir", native("/games/quake"), "-game", "hipnotic", "+playdemo", "x"});
         QTest::newRow("names with blanks and a semicolon stay one argument")
-            << ""
-            << "/my games/q; rm -rf/id1/x.dem"
-            << QStringList({"-basedir", "/my games/q; rm -rf", "+playdemo", "x"});
+            << "" << root + "/my games/q; rm -rf/id1/x.dem"
+            << QStringList({"-basedir", native("/my games/q; rm -rf"), "+playdemo", "x"});
         QTest::newRow("an override with quotes and every placeholder")
             << "-basedir \"{basedir}\" -benchmark {demo} +set msg \"a b\" {demofile} {game}"
-            << "/q/id1/d.dem"
-            << QStringList({"-basedir", "/q", "-benchmark", "d", "+set", "msg", "a b",
-                            "/q/id1/d.dem", "id1"});
+            << root + "/q/id1/d.dem"
+            << QStringList({"-basedir", native("/q"), "-benchmark", "d", "+set", "msg", "a b",
+                            native("/q/id1/d.dem"), "id1"});
     }
 
     void argumentsFollowTheEnginesForm() {
@@ -84,6 +91,7 @@ class PlayTest : public QObject {
     // The document as it now is goes to the engine, started without a shell in the base folder;
     // the copy is there while the engine runs and gone when it ends, and the user's files and
     // the document's state are as they were.
+#ifndef Q_OS_WIN // the recording engine is a shell script
     void theEngineGetsACopyOfTheDocument() {
         Session s;
         const QString base = s.root.filePath("quake; games");
@@ -114,6 +122,7 @@ class PlayTest : public QObject {
         QVERIFY(s.form->doc.Modified);
         QCOMPARE(Session::read(s.file("edit.dem")), original);
     }
+#endif
 
     void failuresSayWhatToDo() {
         Session s;
@@ -131,8 +140,9 @@ class PlayTest : public QObject {
         s.form->frmConfig->EngineEdit->setText(missing);
         s.form->PlayItem->trigger();
         QCOMPARE(s.script().messages().size(), 1);
-        QVERIFY2(s.script().messages().first().startsWith("The engine \"" + missing +
-                                                          "\" could not be started: "),
+        QVERIFY2(s.script().messages().first().startsWith(
+                     "The engine \"" + QDir::toNativeSeparators(missing) +
+                     "\" could not be started: "),
                  qPrintable(s.script().messages().first()));
         QCOMPARE(PlayDemos(s.workDir()), QStringList());
         QCOMPARE(s.form->Engines->running(), 0);
@@ -143,6 +153,9 @@ class PlayTest : public QObject {
     void theSharedDemoPlaysInDarkplaces() {
         const QString darkplaces = "/usr/games/darkplaces";
         const QString shared = QString(REELWICK_SHARED_DEMOS) + "/vektar_demo1.dem";
+#ifdef Q_OS_WIN
+        QSKIP("Debian's darkplaces is a program of the Linux build");
+#endif
         if (!QFile::exists(darkplaces)) QSKIP("darkplaces is not installed");
         if (!QFile::exists(shared)) QSKIP("the shared demos are not here");
         Session s;

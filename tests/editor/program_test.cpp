@@ -46,6 +46,7 @@ class ProgramTest : public QObject {
         QVERIFY(workFileThere);
     }
 
+#ifndef Q_OS_WIN // where there is always a desktop
     void withoutADisplayItSaysSo() {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -59,6 +60,7 @@ class ProgramTest : public QObject {
         const QByteArray err = p.readAllStandardError();
         QVERIFY2(err.contains("there is no display here"), err.constData());
     }
+#endif
 };
 
 QTEST_GUILESS_MAIN(ProgramTest)
