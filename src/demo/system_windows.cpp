@@ -333,13 +333,7 @@ FileState StateOf(const std::string& path) {
                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return s;
     BY_HANDLE_FILE_INFORMATION info;
-    // A file removed while another handle (a lock) holds it keeps its name until that handle
-    // closes: it is gone all the same.
-    FILE_STANDARD_INFO standard;
-    const bool removed =
-        ::GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard) &&
-        standard.DeletePending;
-    if (!removed && ::GetFileInformationByHandle(h, &info)) {
+    if (::GetFileInformationByHandle(h, &info)) {
         s.device = info.dwVolumeSerialNumber;
         s.file = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
         s.size = static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) |

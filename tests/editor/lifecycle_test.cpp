@@ -44,8 +44,9 @@ QList<Kind> Kinds(const platform::ScriptedBoxes& b) {
 }
 
 #ifdef Q_OS_WIN
-// Wine, unlike Windows, keeps the name of a file removed while another handle (the work file's
-// lock) holds it open, and does not mark it as being removed either.
+// A file removed while another handle (the work file's lock) holds it open: Windows takes its
+// name away, or refuses to open it until that handle closes, which a save notices; wine keeps it
+// openable by its name as if nothing had happened.
 bool UnderWine() {
     return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
