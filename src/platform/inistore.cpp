@@ -14,23 +14,31 @@ QString& folderOverride() {
     return folder;
 }
 
-QString configFolder() {
+// The folder given by setFolder() or the environment, or empty.
+QString chosenFolder() {
     if (!folderOverride().isEmpty()) return folderOverride();
     for (const char* variable : {kSettingsFolderVariable, kOldSettingsFolderVariable})
         if (QString env = qEnvironmentVariable(variable); !env.isEmpty()) return env;
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return {};
 }
 } // namespace
 
 IniStore::IniStore(const QString& key) {
+    QString folder = chosenFolder();
 #ifdef Q_OS_WIN
-    settings_ = std::make_unique<QSettings>("HKEY_CURRENT_USER\\" + key, QSettings::NativeFormat);
+    if (folder.isEmpty()) {
+        settings_ =
+            std::make_unique<QSettings>("HKEY_CURRENT_USER\\" + key, QSettings::NativeFormat);
+        return;
+    }
 #else
-    const QString name = key.section(QLatin1Char('\\'), -1);
-    QDir().mkpath(configFolder());
-    settings_ = std::make_unique<QSettings>(QDir(configFolder()).filePath(name + ".ini"),
-                                            QSettings::IniFormat);
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 #endif
+    const QString name = key.section(QLatin1Char('\\'), -1);
+    QDir().mkpath(folder);
+    settings_ =
+        std::make_unique<QSettings>(QDir(folder).filePath(name + ".ini"), QSettings::IniFormat);
 }
 
 IniStore::~IniStore() = default;
@@ -84,18 +92,18 @@ void IniStore::sync() {
 }
 
 void IniStore::create() {
-#ifdef Q_OS_WIN
-    // The registry key appears with its first value; an empty one is made by writing and
-    // removing a value.
-    if (settings_->childKeys().isEmpty() && settings_->childGroups().isEmpty()) {
-        settings_->setValue(".", QString());
-        settings_->remove(".");
-        settings_->sync();
+    if (settings_->format() == QSettings::NativeFormat) {
+        // The registry key appears with its first value; an empty one is made by writing and
+        // removing a value.
+        if (settings_->childKeys().isEmpty() && settings_->childGroups().isEmpty()) {
+            settings_->setValue(".", QString());
+            settings_->remove(".");
+            settings_->sync();
+        }
+        return;
     }
-#else
     QFile file(settings_->fileName());
     if (!file.exists()) file.open(QIODevice::WriteOnly);
-#endif
 }
 
 QString IniStore::location() const {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An INI-style settings store: a key (e.g. "Software\Reelwick") holding sections of string
 // entries. The registry key itself on Windows, an INI file in the user's configuration folder
-// elsewhere. Every value is a string; booleans are "1" and "0".
+// elsewhere; an INI file in a folder chosen by a test or the environment on both. Every value
+// is a string; booleans are "1" and "0".
 #pragma once
 
 #include <QString>
@@ -20,10 +21,10 @@ inline constexpr const char* kOldSettingsFolderVariable = "REELWICK_CONFIG_DIR";
 
 class IniStore {
   public:
-    // key: a registry-style path such as "Software\\Lumatone". Elsewhere than on Windows the
-    // file is "<folder>/<last part of key>.ini", where the folder is the one given to
-    // setFolder(), else $REELWICK_SETTINGS_DIR (or the older
-    // $REELWICK_CONFIG_DIR), else the user's configuration folder.
+    // key: a registry-style path such as "Software\\Lumatone". The file is
+    // "<folder>/<last part of key>.ini", where the folder is the one given to setFolder(), else
+    // $REELWICK_SETTINGS_DIR (or the older $REELWICK_CONFIG_DIR), else (but on Windows, where
+    // the key is then the registry's HKEY_CURRENT_USER\\key) the user's configuration folder.
     explicit IniStore(const QString& key);
     ~IniStore();
     IniStore(const IniStore&) = delete;

@@ -186,10 +186,10 @@ class DialogsTest : public QObject {
         const QString chosen = s.root.filePath("files");
         s.script().answerFolder(chosen);
         QTest::mouseClick(s.form->frmConfig->BrowseBtn, Qt::LeftButton);
-        QCOMPARE(s.form->frmConfig->Edit1->text(), chosen);
+        QCOMPARE(s.form->frmConfig->Edit1->text(), QDir::toNativeSeparators(chosen));
         s.script().answerFolder(std::nullopt);
         QTest::mouseClick(s.form->frmConfig->BrowseBtn, Qt::LeftButton);
-        QCOMPARE(s.form->frmConfig->Edit1->text(), chosen); // a cancelled chooser changes nothing
+        QCOMPARE(s.form->frmConfig->Edit1->text(), QDir::toNativeSeparators(chosen)); // a cancelled chooser changes nothing
     }
 
     void cancelKeepsTheTypedFolderForThisRunOnly() {

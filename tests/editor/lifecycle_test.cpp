@@ -13,6 +13,13 @@
 
 #include <cerrno>
 #include <csignal>
+#include <filesystem>
+
+#ifdef Q_OS_WIN
+#include <QAbstractEventDispatcher>
+
+#include <windows.h>
+#endif
 
 #include "demo/errors.h"
 #include "demo/io.h"
@@ -36,6 +43,36 @@ QList<Kind> Kinds(const platform::ScriptedBoxes& b) {
         out << s.kind;
     return out;
 }
+
+#ifdef Q_OS_WIN
+// A file removed while another handle (the work file's lock) holds it open: Windows takes its
+// name away, or refuses to open it until that handle closes, which a save notices; wine keeps it
+// openable by its name as if nothing had happened.
+bool UnderWine() {
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// A window message as the system sends it: through the native event filters, as the windows
+// platform passes every message it receives. True when a filter answered it.
+bool SendSessionMessage(UINT message, WPARAM wParam) {
+    MSG msg{};
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = ENDSESSION_LOGOFF;
+    qintptr result = 0;
+    return QAbstractEventDispatcher::instance()->filterNativeEvent("windows_generic_MSG", &msg,
+                                                                   &result);
+}
+#endif
+
+// What ends the program from outside: SIGTERM, or on Windows the session's end being asked.
+void AskToStop() {
+#ifdef Q_OS_WIN
+    SendSessionMessage(WM_QUERYENDSESSION, 0);
+#else
+    std::raise(SIGTERM);
+#endif
+}
 } // namespace
 
 class LifecycleTest : public QObject {
@@ -58,7 +95,8 @@ class LifecycleTest : public QObject {
 
         QVERIFY(QFile::exists(s.workFile()));
         QCOMPARE(Session::read(s.workFile()), SmallDemo());
-        QCOMPARE(QString::fromStdString(s.form->doc.WorkFileName), s.workFile());
+        QCOMPARE(QString::fromStdString(s.form->doc.WorkFileName),
+                 QDir::toNativeSeparators(s.workFile()));
         QCOMPARE(s.form->doc.CDTrack, 2);
         QCOMPARE(s.blockRows().size(), kSmallBlocks);
         QCOMPARE(s.form->StatusBar->currentMessage(),
@@ -307,7 +345,8 @@ class LifecycleTest : public QObject {
         // The number first, then the words: what could not be copied where, and why.
         QCOMPARE(s.script().messages(),
                  QStringList({QString::number(ENOENT) + "\n\nCannot copy \"" + s.file("a.dem") +
-                              "\" to the work file \"" + s.root.filePath("missing/workfile.rwk") +
+                              "\" to the work file \"" +
+                              QDir::toNativeSeparators(s.root.filePath("missing/workfile.rwk")) +
                               "\": No such file or directory."}));
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Question, Kind::OpenFile, Kind::Message}));
         QVERIFY(s.blockRows().isEmpty());
@@ -395,12 +434,16 @@ class LifecycleTest : public QObject {
         Session s;
         const QString path = s.writeDemo("long.dem", td::Demo("0", blocks));
         const auto before = Session::read(path);
+        QStringList targets = {path, s.file("./long.dem")};
+#ifndef Q_OS_WIN // where QFile::link makes a shortcut, a file of its own
         QFile::link(path, s.file("link.dem"));
+        targets << s.file("link.dem");
+#endif
         s.open(path);
         QCOMPARE(s.script().messages(), QStringList({"Bad message encountered! Aborting."}));
         QCOMPARE(s.form->ListBox2->model()->rowCount(), 40001);
         s.form->doc.Modified = true;
-        for (const QString& target : {path, s.file("link.dem"), s.file("./long.dem")}) {
+        for (const QString& target : targets) {
             s.script().clear();
             s.script().answerFile(target);
             s.form->SaveAsItem->trigger();
@@ -667,6 +710,9 @@ class LifecycleTest : public QObject {
         s.writeDemo("old.dem", old);
         s.open(s.writeDemo("a.dem", SmallDemo()));
         s.form->doc.Modified = true;
+#ifdef Q_OS_WIN
+        if (fault == "remove" && UnderWine()) QSKIP("wine keeps a removed work file's name");
+#endif
         if (fault == "remove") QVERIFY(QFile::remove(s.workFile()));
         if (fault == "rewrite") {
             td::Bytes other = Session::read(s.workFile());
@@ -694,8 +740,8 @@ class LifecycleTest : public QObject {
         if (fault.isEmpty()) QVERIFY(!QFile::exists(s.file(target)));
     }
 
-    // SIGTERM in the middle of a save: the save stops before it replaces anything, shows no
-    // error, and the program is then told to end.
+    // SIGTERM (on Windows, the end of the session) in the middle of a save: the save stops
+    // before it replaces anything, shows no error, and the program is then told to end.
     void stopSignalDuringASaveKeepsTheTargetAndEndsTheProgram() {
         Session s;
         const td::Bytes old = td::Demo("9", {});
@@ -708,7 +754,7 @@ class LifecycleTest : public QObject {
         demo::SetWriteFaultHook([&](const std::string&, std::int64_t offset) {
             if (offset >= 0 && during.isEmpty()) {
                 during = QDir(s.root.filePath("files")).entryList(QDir::Files | QDir::Hidden);
-                std::raise(SIGTERM);
+                AskToStop();
             }
             return 0;
         });
@@ -728,6 +774,33 @@ class LifecycleTest : public QObject {
         std::signal(SIGTERM, SIG_DFL);
         editor::ClearStopRequest();
     }
+
+#ifdef Q_OS_WIN
+    // Told that the session ends, the program removes its work file at once, once however many
+    // of its windows are told, and answers the message itself; it then ends as on a signal.
+    void sessionEndRemovesTheWorkFileAtOnce() {
+        Session s;
+        s.open(s.writeDemo("a.dem", SmallDemo()));
+        s.form->doc.Modified = true;
+        const std::filesystem::path work(s.form->doc.WorkFileName);
+        QVERIFY(std::filesystem::exists(work));
+        int ended = 0;
+        int cleanups = 0;
+        editor::InstallStopHandlers(
+            s.form.get(), [&ended](int sig) { ended = sig; },
+            [&] {
+                ++cleanups;
+                s.form->FormDestroy();
+            });
+        QVERIFY(!SendSessionMessage(WM_QUERYENDSESSION, 0));
+        QVERIFY(SendSessionMessage(WM_ENDSESSION, TRUE));
+        QVERIFY(SendSessionMessage(WM_ENDSESSION, TRUE));
+        QCOMPARE(cleanups, 1);
+        QVERIFY(!std::filesystem::exists(work));
+        QTRY_COMPARE(ended, SIGTERM);
+        editor::ClearStopRequest();
+    }
+#endif
 
     void exitWithChangesAndNoWritesNothingAndRemovesTheWorkFile() {
         Session s;

@@ -16,6 +16,7 @@
 using namespace editor_test;
 
 namespace {
+#ifndef Q_OS_WIN
 // A shell script named name in folder, run in place of an engine.
 QString Engine(const QString& folder, const QString& name, const QByteArray& body) {
     QDir().mkpath(folder);
@@ -45,6 +46,7 @@ QStringList Lines(const QString& path) {
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     return lines;
 }
+#endif
 
 QStringList PlayDemos(const QString& folder) {
     return QDir(folder).entryList({"reelwick-play-*"}, QDir::Files);
@@ -60,23 +62,28 @@ class PlayTest : public QObject {
         QTest::addColumn<QString>("overrideText");
         QTest::addColumn<QString>("demoFile");
         QTest::addColumn<QStringList>("arguments");
+        // Absolute paths: on Windows on a drive, and passed on with its separators.
+#ifdef Q_OS_WIN
+        const QString root = "C:";
+#else
+        const QString root;
+#endif
+        const auto native = [&](const char* path) { return QDir::toNativeSeparators(root + path); };
         QTest::newRow("the original game")
-            << ""
-            << "/games/quake/id1/reelwick-play-1.dem"
-            << QStringList({"-basedir", "/games/quake", "+playdemo", "reelwick-play-1"});
+            << "" << root + "/games/quake/id1/reelwick-play-1.dem"
+            << QStringList({"-basedir", native("/games/quake"), "+playdemo", "reelwick-play-1"});
         QTest::newRow("a mod's folder")
-            << ""
-            << "/games/quake/hipnotic/x.dem"
-            << QStringList({"-basedir", "/games/quake", "-game", "hipnotic", "+playdemo", "x"});
+            << "" << root + "/games/quake/hipnotic/x.dem"
+            << QStringList(
+                   {"-basedir", native("/games/quake"), "-game", "hipnotic", "+playdemo", "x"});
         QTest::newRow("names with blanks and a semicolon stay one argument")
-            << ""
-            << "/my games/q; rm -rf/id1/x.dem"
-            << QStringList({"-basedir", "/my games/q; rm -rf", "+playdemo", "x"});
+            << "" << root + "/my games/q; rm -rf/id1/x.dem"
+            << QStringList({"-basedir", native("/my games/q; rm -rf"), "+playdemo", "x"});
         QTest::newRow("an override with quotes and every placeholder")
             << "-basedir \"{basedir}\" -benchmark {demo} +set msg \"a b\" {demofile} {game}"
-            << "/q/id1/d.dem"
-            << QStringList({"-basedir", "/q", "-benchmark", "d", "+set", "msg", "a b",
-                            "/q/id1/d.dem", "id1"});
+            << root + "/q/id1/d.dem"
+            << QStringList({"-basedir", native("/q"), "-benchmark", "d", "+set", "msg", "a b",
+                            native("/q/id1/d.dem"), "id1"});
     }
 
     void argumentsFollowTheEnginesForm() {
@@ -89,6 +96,7 @@ class PlayTest : public QObject {
     // The document as it now is goes to the engine, started without a shell in the base folder;
     // the copy is there while the engine runs and gone when it ends, and the user's files and
     // the document's state are as they were.
+#ifndef Q_OS_WIN // the recording engine is a shell script
     void theEngineGetsACopyOfTheDocument() {
         Session s;
         const QString base = s.root.filePath("quake; games");
@@ -119,6 +127,7 @@ class PlayTest : public QObject {
         QVERIFY(s.form->doc.Modified);
         QCOMPARE(Session::read(s.file("edit.dem")), original);
     }
+#endif
 
     void failuresSayWhatToDo() {
         Session s;
@@ -136,8 +145,9 @@ class PlayTest : public QObject {
         s.form->frmConfig->EngineEdit->setText(missing);
         s.form->PlayItem->trigger();
         QCOMPARE(s.script().messages().size(), 1);
-        QVERIFY2(s.script().messages().first().startsWith("The engine \"" + missing +
-                                                          "\" could not be started: "),
+        QVERIFY2(s.script().messages().first().startsWith(
+                     "The engine \"" + QDir::toNativeSeparators(missing) +
+                     "\" could not be started: "),
                  qPrintable(s.script().messages().first()));
         QCOMPARE(PlayDemos(s.workDir()), QStringList());
         QCOMPARE(s.form->Engines->running(), 0);
@@ -145,6 +155,7 @@ class PlayTest : public QObject {
 
     // An engine that fails, or ends before the demo could be seen, is reported with the last
     // lines it printed; one that plays on is not.
+#ifndef Q_OS_WIN // the engines are shell scripts
     void anEngineThatFailsIsReported_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("first");
@@ -186,6 +197,8 @@ class PlayTest : public QObject {
         QCOMPARE(PlayDemos(s.workDir()), QStringList());
     }
 
+#endif
+
     void anEngineThatPlaysOnIsNotReported() {
         QCOMPARE(editor::EngineReport("/e", 0, editor::kShortestPlayMs, "Host_Error: x"),
                  QString());
@@ -193,6 +206,7 @@ class PlayTest : public QObject {
     }
 
     // F5 while the engine plays says so; the one engine plays on, with its one copy.
+#ifndef Q_OS_WIN // the engine is a shell script
     void aSecondPlayWhilePlayingSaysSo() {
         Session s;
         s.form->frmConfig->EngineEdit->setText(
@@ -209,12 +223,16 @@ class PlayTest : public QObject {
         s.stop();
         QCOMPARE(PlayDemos(s.workDir()), QStringList());
     }
+#endif
 
     // Debian's darkplaces plays a demo to its end without game data; its benchmark mode ends
     // when the demo does and prints the frames it showed.
     void theSharedDemoPlaysInDarkplaces() {
         const QString darkplaces = "/usr/games/darkplaces";
         const QString shared = QString(REELWICK_SHARED_DEMOS) + "/vektar_demo1.dem";
+#ifdef Q_OS_WIN
+        QSKIP("Debian's darkplaces is a program of the Linux build");
+#endif
         if (!QFile::exists(darkplaces)) QSKIP("darkplaces is not installed");
         if (!QFile::exists(shared)) QFAIL("the shared demos are not here");
         Session s;

@@ -58,6 +58,7 @@ class ProgramTest : public QObject {
         QVERIFY(workFileThere);
     }
 
+#ifndef Q_OS_WIN // each program is ended by SIGTERM, and its end status is checked
     // A demo opened while another Reelwick has one open (a second double click in the file
     // manager): the second window opens it on a work file of its own, and each removes its
     // own at its end.
@@ -190,7 +191,9 @@ class ProgramTest : public QObject {
         if (!dataWritable && !dataFolder.isEmpty())
             QFile::setPermissions(dataFolder, open); // for the temporary folder's removal
     }
+#endif
 
+#ifndef Q_OS_WIN // where there is always a desktop
     void withoutADisplayItSaysSo() {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -204,6 +207,7 @@ class ProgramTest : public QObject {
         const QByteArray err = p.readAllStandardError();
         QVERIFY2(err.contains("there is no display here"), err.constData());
     }
+#endif
 };
 
 QTEST_GUILESS_MAIN(ProgramTest)

@@ -164,9 +164,10 @@ class QuakeTextTest : public QObject {
             d->activateWindow();
             active = QTest::qWaitForWindowActive(d);
             d->Edit1->setSelection(6, 1); // "t"
+            const QString before = d->Preview->text();
             QTest::keyClick(d->Edit1, Qt::Key_G, Qt::ControlModifier);
-            // A button's shortcut clicks it as a short animation.
-            QTest::qWait(400);
+            // A button's shortcut clicks it as a short animation, longer on a busy machine.
+            QTest::qWaitFor([&] { return d->Preview->text() != before; }, 5000);
             preview = d->Preview->text();
         });
         QVERIFY2(active, "shortcuts reach only the active window");

@@ -550,19 +550,23 @@ TEST(Log, EntriesAreFourLinesByteForByte) {
                           &error));
     QFile f(log);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("####### 1/2/03 4:05:06\n"
-                                      "Lumatone95 will now launch Lumatone for DOS\n"
-                                      "Command: C:\\lumatone\\lumatone.exe  [],2,1,2,2,0.8,2,1,"
-                                      "C:\\Quake2\\baseq2\\\n"
-                                      "Working dir: C:\\lumatone\\\n"
-                                      "####### 1/2/03 4:05:07\n"
-                                      "Lumatone95 will now launch Quake2.\n"
-                                      "Command: C:\\Quake2\\Quake2.exe +set game ctf\n"
-                                      "Working dir: C:\\Quake2\\\n"
-                                      "####### 1/2/03 4:05:08\n"
-                                      "Lumatone95 will now launch Quake.\n"
-                                      "Command: C:\\Quake\\Quake.exe\n"
-                                      "Working dir: C:\\Quake\\\n"));
+    QByteArray expected("####### 1/2/03 4:05:06\n"
+                        "Lumatone95 will now launch Lumatone for DOS\n"
+                        "Command: C:\\lumatone\\lumatone.exe  [],2,1,2,2,0.8,2,1,"
+                        "C:\\Quake2\\baseq2\\\n"
+                        "Working dir: C:\\lumatone\\\n"
+                        "####### 1/2/03 4:05:07\n"
+                        "Lumatone95 will now launch Quake2.\n"
+                        "Command: C:\\Quake2\\Quake2.exe +set game ctf\n"
+                        "Working dir: C:\\Quake2\\\n"
+                        "####### 1/2/03 4:05:08\n"
+                        "Lumatone95 will now launch Quake.\n"
+                        "Command: C:\\Quake\\Quake.exe\n"
+                        "Working dir: C:\\Quake\\\n");
+#ifdef Q_OS_WIN
+    expected.replace("\n", "\r\n"); // a text file's lines as Windows ends them
+#endif
+    EXPECT_EQ(f.readAll(), expected);
 }
 
 TEST(Log, CreatingEmptiesOnlyWhenAsked) {
@@ -574,7 +578,12 @@ TEST(Log, CreatingEmptiesOnlyWhenAsked) {
     ASSERT_TRUE(QFile::exists(log));
     ASSERT_TRUE(AppendLog(log, {"kept"}, &error));
     ASSERT_TRUE(CreateLog(log, false, &error));
-    EXPECT_EQ(QFileInfo(log).size(), 5);
+#ifdef Q_OS_WIN
+    const qint64 kept = 6; // "kept" and the line's end, which is "\r\n" on Windows
+#else
+    const qint64 kept = 5;
+#endif
+    EXPECT_EQ(QFileInfo(log).size(), kept);
     ASSERT_TRUE(CreateLog(log, true, &error));
     EXPECT_EQ(QFileInfo(log).size(), 0);
 }

@@ -33,6 +33,16 @@
 using palette_test::Program;
 
 namespace {
+// The game's arguments for a mod: one command tail on Windows, which passes it to the game as
+// it stands; separate words elsewhere.
+QStringList SetGame(const QString& mod) {
+#ifdef Q_OS_WIN
+    return {"+set game " + mod};
+#else
+    return {"+set", "game", mod};
+#endif
+}
+
 
 const QString kNotAvailableHexen2 = QStringLiteral(
     "Game not available.\rIf you do have Hexen2 installed, please specify its\rpath in the setup "
@@ -970,7 +980,7 @@ void FormsTest::modChooserParentGivesTheBaseDirectory() {
     QCOMPARE(listed(f.ComboBox2), QStringList({"<None>", ""}));
     QCOMPARE(f.ComboBox2->currentIndex(), 1);
     f.Button3->click();
-    QVERIFY(p.recorder.started.at(0).arguments.at(0).endsWith(p.folderOf(gamePath) + "baseq2/"));
+    QVERIFY(p.recorder.started.at(0).arguments.at(0).endsWith(p.folderOf(gamePath) + "baseq2" + QDir::separator()));
     p.stop();
     QCOMPARE(Program::read("Mods", "Item1"), QString("<missing>"));
 }
@@ -1042,7 +1052,8 @@ void FormsTest::applyStartsTheToolInItsFolder() {
     const auto& tool = p.recorder.started[0];
     QCOMPARE(tool.program, p.tool());
     const QString params =
-        " [],2,1,2,2,0.8,2,1," + p.folderOf(p.game("Quake2", "quake2")) + "baseq2/";
+        " [],2,1,2,2,0.8,2,1," + p.folderOf(p.game("Quake2", "quake2")) + "baseq2" +
+        QDir::separator();
     QCOMPARE(tool.arguments, QStringList({params}));
     QCOMPARE(tool.folder, p.folderOf(p.tool()));
     const QList<QByteArray> lines = p.log().split('\n');
@@ -1069,9 +1080,9 @@ void FormsTest::launchStartsTheToolThenTheGame() {
     const QString gamePath = p.game("Quake", "quake");
     const QString folder = p.folderOf(gamePath);
     QCOMPARE(p.recorder.started[0].arguments,
-             QStringList({" #[],1,1,0.1,2,0.8,1,1," + folder + "ctf/"}));
+             QStringList({" #[],1,1,0.1,2,0.8,1,1," + folder + "ctf" + QDir::separator()}));
     QCOMPARE(p.recorder.started[1].program, gamePath);
-    QCOMPARE(p.recorder.started[1].arguments, QStringList({"+set", "game", "ctf"}));
+    QCOMPARE(p.recorder.started[1].arguments, SetGame("ctf"));
     QCOMPARE(p.recorder.started[1].folder, folder);
     const QList<QByteArray> lines = p.log().split('\n');
     QCOMPARE(lines.size(), 9);
@@ -1086,14 +1097,14 @@ void FormsTest::launchStartsTheToolThenTheGame() {
     f.ComboBox2->setCurrentIndex(0);
     f.Button4->click();
     QCOMPARE(p.recorder.started.size(), std::size_t(2));
-    QVERIFY(p.recorder.started[0].arguments[0].endsWith(folder + "id1/"));
+    QVERIFY(p.recorder.started[0].arguments[0].endsWith(folder + "id1" + QDir::separator()));
     QCOMPARE(p.recorder.started[1].arguments, QStringList());
     QVERIFY(p.log().endsWith(
         ("Command: " + gamePath + "\nWorking dir: " + folder + "\n").toLocal8Bit()));
     f.CheckBox1->setChecked(true);
     p.recorder.started.clear();
     f.Button4->click();
-    QCOMPARE(p.recorder.started[1].arguments, QStringList({"+set", "game", "id1"}));
+    QCOMPARE(p.recorder.started[1].arguments, SetGame("id1"));
 }
 
 void FormsTest::gameWithoutPathStartsNothing() {
@@ -1133,8 +1144,8 @@ void FormsTest::userTextReachesTheLauncherAsPlainArguments() {
     QCOMPARE(p.recorder.started.size(), std::size_t(2));
     const QString folder = p.folderOf(p.game("Quake2", "quake2"));
     QCOMPARE(p.recorder.started[0].arguments,
-             QStringList({" [" + nasty + "],2,1,2,2,0.8,1,1," + folder + mod + "/"}));
-    QCOMPARE(p.recorder.started[1].arguments, QStringList({"+set", "game", mod}));
+             QStringList({" [" + nasty + "],2,1,2,2,0.8,1,1," + folder + mod + QDir::separator()}));
+    QCOMPARE(p.recorder.started[1].arguments, SetGame(mod));
 }
 
 void FormsTest::typedButNotAddedModDoesNotCount() {
@@ -1146,7 +1157,7 @@ void FormsTest::typedButNotAddedModDoesNotCount() {
     f.ComboBox2->setCurrentIndex(1);
     f.ComboBox2->setEditText("typed");
     f.Button4->click();
-    QCOMPARE(p.recorder.started.at(1).arguments, QStringList({"+set", "game", "id1"}));
+    QCOMPARE(p.recorder.started.at(1).arguments, SetGame("id1"));
 }
 
 void FormsTest::logStaysInTheStartFolder() {
@@ -1333,7 +1344,8 @@ void FormsTest::setupBrowseTakesTheChosenFile() {
     p.boxes.answerFile(kCancelled);
     s.Button1->click();
     QCOMPARE(p.boxes.shown()[1].choice.caption, QString("Select Quake path"));
-    QCOMPARE(p.boxes.shown()[1].choice.folder, p.folderOf(p.game("Quake", "quake")).chopped(1));
+    QCOMPARE(p.boxes.shown()[1].choice.folder,
+             QDir::fromNativeSeparators(p.folderOf(p.game("Quake", "quake")).chopped(1)));
     QCOMPARE(s.Edit1->text(), p.game("Quake", "quake"));
     // Setting the text by browsing warns about nothing.
     QVERIFY(p.boxes.messages().isEmpty());

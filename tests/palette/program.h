@@ -59,11 +59,17 @@ class Program {
         for (const char* g : {"Quake", "Quake2", "Hexen2"})
             s.writeString(g, "Last setting", "2,0.8,2,1,1");
     }
-    QString tool() const { return QDir(startDir.path()).filePath("lumatone/lumatone"); }
-    QString game(const char* folder, const char* program) const {
-        return QDir(startDir.path()).filePath(QString("%1/%2").arg(folder, program));
+    // Paths as the user's file dialogs give them: with the system's separators.
+    QString tool() const {
+        return QDir::toNativeSeparators(QDir(startDir.path()).filePath("lumatone/lumatone"));
     }
-    QString folderOf(const QString& path) const { return path.left(path.lastIndexOf('/') + 1); }
+    QString game(const char* folder, const char* program) const {
+        return QDir::toNativeSeparators(
+            QDir(startDir.path()).filePath(QString("%1/%2").arg(folder, program)));
+    }
+    QString folderOf(const QString& path) const {
+        return path.left(path.lastIndexOf(QDir::separator()) + 1);
+    }
 
     // Creates the forms in the program's order.
     void start() {
@@ -93,7 +99,7 @@ class Program {
     QString logPath() const { return QDir(startDir.path()).filePath("lumatone.log"); }
     QByteArray log() const {
         QFile f(logPath());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<no log>");
+        return f.open(QIODevice::ReadOnly | QIODevice::Text) ? f.readAll() : QByteArray("<no log>");
     }
     palette::Services& services() { return services_; }
 

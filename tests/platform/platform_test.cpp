@@ -70,18 +70,18 @@ TEST(IniStoreFolder, TheSettingsVariableWinsOverTheOldNameWhichStillWorks) {
         QString folder;
     } cases[] = {{"current", "old", current}, {nullptr, "old", old}, {"current", nullptr, current}};
     for (const auto& c : cases) {
-        ::unsetenv(platform::kSettingsFolderVariable);
-        ::unsetenv(platform::kOldSettingsFolderVariable);
+        qunsetenv(platform::kSettingsFolderVariable);
+        qunsetenv(platform::kOldSettingsFolderVariable);
         if (c.settings)
-            ::setenv(platform::kSettingsFolderVariable, qPrintable(dir.filePath(c.settings)), 1);
+            qputenv(platform::kSettingsFolderVariable, dir.filePath(c.settings).toLocal8Bit());
         if (c.config)
-            ::setenv(platform::kOldSettingsFolderVariable, qPrintable(dir.filePath(c.config)), 1);
+            qputenv(platform::kOldSettingsFolderVariable, dir.filePath(c.config).toLocal8Bit());
         platform::IniStore store("Software\\Lumatone");
         EXPECT_EQ(store.location(), QDir(c.folder).filePath("Lumatone.ini"))
             << (c.settings ? c.settings : "-") << " " << (c.config ? c.config : "-");
     }
-    ::unsetenv(platform::kSettingsFolderVariable);
-    ::unsetenv(platform::kOldSettingsFolderVariable);
+    qunsetenv(platform::kSettingsFolderVariable);
+    qunsetenv(platform::kOldSettingsFolderVariable);
 }
 
 #ifndef Q_OS_WIN

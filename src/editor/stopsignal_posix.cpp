@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The self-pipe of the stop signals; see stopsignal.h.
+// The stop signals through a self-pipe; see stopsignal.h.
 #include "editor/stopsignal.h"
 
 #include <QSocketNotifier>
@@ -26,7 +26,8 @@ extern "C" void RequestStop(int sig) {
 }
 } // namespace
 
-void InstallStopHandlers(QObject* context, std::function<void(int)> onSignal) {
+void InstallStopHandlers(QObject* context, std::function<void(int)> onSignal,
+                         std::function<void()>) {
     if (wakeFd[0] < 0 && ::pipe2(wakeFd, O_CLOEXEC | O_NONBLOCK) != 0) return;
     auto* notifier = new QSocketNotifier(wakeFd[0], QSocketNotifier::Read, context);
     QObject::connect(notifier, &QSocketNotifier::activated, context,
