@@ -67,6 +67,10 @@ class DialogsTest : public QObject {
     }
 
     void firstRunTakesAFolderThatWorks() {
+#ifdef Q_OS_WIN
+        QSKIP("the home and data folders are moved through HOME and XDG_DATA_HOME, which Windows "
+              "does not read");
+#endif
         QFETCH(QString, data);
         QFETCH(QString, dataHome);
         QFETCH(QString, expected);

@@ -151,7 +151,8 @@ class LifecycleTest : public QObject {
         const QString secondWork = first.root.filePath("work/workfile-2.rwk");
         QCOMPARE(second.script().messages(), QStringList());
         QCOMPARE(second.blockRows(), QStringList({"block 0"}));
-        QCOMPARE(QString::fromStdString(second.form->doc.WorkFileName), secondWork);
+        QCOMPARE(QDir::fromNativeSeparators(QString::fromStdString(second.form->doc.WorkFileName)),
+                 secondWork);
         QCOMPARE(Session::read(secondWork), other);
         QCOMPARE(Session::read(first.workFile()), SmallDemo());
         second.script().answerFile(second.file("b-copy.dem"));
