@@ -184,29 +184,31 @@ long TempOwner(std::string_view name) {
     return MarkedOwner(name, kTempMark);
 }
 
-// Calls visit with each regular file of dir whose name starts with prefix and whose process
-// (by its mark) has ended. One of a live process is left alone, also when only the reuse of its
-// number keeps it alive.
+// The file names beside a target that outputs to it leave: each starts with prefix and carries
+// mark before the process id.
+struct Marked {
+    std::string prefix;
+    std::string_view mark;
+};
+
+// In one walk of dir: calls visit(path, i) with each regular file whose name is of kinds[i] and
+// whose process (by its mark) has ended. One of a live process is left alone, also when only
+// the reuse of its number keeps it alive.
 template <typename Visit>
-void ForEachStale(const fs::path& dir, const std::string& prefix, std::string_view mark,
-                  Visit visit) {
+void ForEachStale(const fs::path& dir, const std::vector<Marked>& kinds, Visit visit) {
     std::error_code ec;
     fs::directory_iterator it(dir, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         const std::string name = sys::TextOf(it->path().filename());
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
-        const long owner = MarkedOwner(name, mark);
-        if (owner <= 0 || owner == sys::ProcessId() || !sys::ProcessEnded(owner)) continue;
-        std::error_code typeError;
-        if (it->symlink_status(typeError).type() == fs::file_type::regular)
-            visit(sys::TextOf(it->path()));
+        for (std::size_t i = 0; i < kinds.size(); ++i) {
+            if (name.compare(0, kinds[i].prefix.size(), kinds[i].prefix) != 0) continue;
+            const long owner = MarkedOwner(name, kinds[i].mark);
+            if (owner <= 0 || owner == sys::ProcessId() || !sys::ProcessEnded(owner)) continue;
+            std::error_code typeError;
+            if (it->symlink_status(typeError).type() == fs::file_type::regular)
+                visit(sys::TextOf(it->path()), i);
+        }
     }
-}
-
-// Removes the temporary files of earlier outputs to the same target whose process has ended
-// (killed in the middle, or the machine went down).
-void RemoveStaleTemporaries(const fs::path& dir, const std::string& prefix) {
-    ForEachStale(dir, prefix, kTempMark, [](const std::string& path) { sys::Remove(path); });
 }
 
 // The folder's entries to the disk, so that a move into it survives a power cut. 0 or the error.
@@ -246,11 +248,18 @@ bool IsReadOnlyTarget(const std::string& path) {
 }
 
 bool RestoreInterruptedReplace(const std::string& path) {
+    // The temporary files of earlier outputs whose process has ended (killed in the middle, or
+    // the machine went down) go in the same walk of the folder.
     const std::string dest = ReplacedFile(path);
+    const std::string name = sys::TextOf(sys::PathOf(dest).filename());
     bool restored = false;
-    ForEachStale(FolderOf(dest), MarkedPrefix(sys::TextOf(sys::PathOf(dest).filename()), kOldMark),
-                 kOldMark, [&](const std::string& old) {
-                     if (!restored && sys::Replace(old, dest) == 0) restored = true;
+    ForEachStale(FolderOf(dest),
+                 {{TempPrefix(name), kTempMark}, {MarkedPrefix(name, kOldMark), kOldMark}},
+                 [&](const std::string& file, std::size_t kind) {
+                     if (kind == 0)
+                         sys::Remove(file);
+                     else if (!restored && sys::Replace(file, dest) == 0)
+                         restored = true;
                  });
     return restored;
 }
@@ -259,7 +268,6 @@ OutFile::OutFile(const std::string& target, bool replaceReadOnly)
     : target_(target), dest_(ReplacedFile(target)) {
     const fs::path dir = FolderOf(dest_);
     const std::string prefix = TempPrefix(sys::TextOf(sys::PathOf(dest_).filename()));
-    RemoveStaleTemporaries(dir, prefix);
     RestoreInterruptedReplace(dest_);
     if (!replaceReadOnly && sys::IsReadOnly(dest_)) throw ReadOnlyTarget(target);
     f_ = sys::CreateUniqueFile(

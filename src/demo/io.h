@@ -168,7 +168,7 @@ bool IsReadOnlyTarget(const std::string& path);
 
 // Puts back the file that an output of several (CommitAll) kept aside before it replaced path,
 // when the process that made it ended in the middle of the moves. Returns true when it put one
-// back.
+// back. The temporary files that ended outputs to path left go in the same walk of its folder.
 bool RestoreInterruptedReplace(const std::string& path);
 
 // True when path's file name is that of an OutFile's temporary file: never a demo of the user's.

@@ -593,11 +593,7 @@ bool TSDIAppForm::SaveTo(const QString& target) {
     documentName_ = target;
     statusName_ = target;
     countedVersion_ = history.version();
-    StatusBar->showMessage(QString("%1 saved, %2 blocks, %3 msgs - Protocol: %4")
-                               .arg(target)
-                               .arg(doc.blocks.size())
-                               .arg(demo::MessageTotal(doc.blocks))
-                               .arg(protocolText_));
+    StatusBar->showMessage(target + " saved, " + CountsText());
     UpdateUndoItems();
     return true;
 }
@@ -847,10 +843,12 @@ void TSDIAppForm::UpdateStatus() {
     // The load text stays until the document changes; then the counts follow every change.
     if (documentName_.isEmpty() || history.version() == countedVersion_) return;
     countedVersion_ = history.version();
-    const std::int64_t messages = demo::MessageTotal(doc.blocks);
-    StatusBar->showMessage(QString("%1: %2 blocks, %3 msgs - Protocol: %4")
-                               .arg(statusName_)
-                               .arg(doc.blocks.size())
-                               .arg(messages)
-                               .arg(protocolText_));
+    StatusBar->showMessage(statusName_ + ": " + CountsText());
+}
+
+QString TSDIAppForm::CountsText() const {
+    return QString("%1 blocks, %2 msgs - Protocol: %3")
+        .arg(doc.blocks.size())
+        .arg(demo::MessageTotal(doc.blocks))
+        .arg(protocolText_);
 }

@@ -264,6 +264,8 @@ class TSDIAppForm final : public QMainWindow {
     bool SaveTo(const QString& target);
     void UpdateCaption();
     void UpdateStatus();
+    // "N blocks, M msgs - Protocol: P" of the document as it is, for the status bar.
+    QString CountsText() const;
     void UpdateBlockInfo();
     QAction* AddItem(QMenu* menu, const char* name, const char* caption,
                      const QKeySequence& shortcut, const char* hint,

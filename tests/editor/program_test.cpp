@@ -136,6 +136,10 @@ class ProgramTest : public QObject {
         }
         const QString demo = root.filePath("a.dem");
         td::WriteFile(demo.toStdString(), td::Demo("3", {td::Block({td::Nop()})}));
+        // A copy of the program that the other user can reach: the build may lie in a folder
+        // only its owner may enter (a clone in a private temporary folder).
+        const QString program = root.filePath(QFileInfo(REELWICK_PROGRAM).fileName());
+        QVERIFY(QFile::copy(REELWICK_PROGRAM, program));
         // Everything here is the other user's to use, as a home of its own would be.
         const auto open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                           QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
@@ -168,7 +172,7 @@ class ProgramTest : public QObject {
             if (::getuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(10);
         });
 #endif
-        p.start(REELWICK_PROGRAM, {demo});
+        p.start(program, {demo});
         QVERIFY(p.waitForStarted());
         QByteArray err;
         for (int i = 0; i < 100 && !err.contains("Open: ") && p.state() == QProcess::Running; ++i) {
