@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -31,6 +32,21 @@ std::vector<Run> Runs(const QString& latin1) {
         runs.back().text += QString::fromUcs4(&g.ch, 1);
     }
     return runs;
+}
+
+// The desktop's fixed-pitch font; where the platform names none (its default font stands in,
+// as on Windows without a desktop theme), a monospaced family the font database has.
+QFont FixedPitchFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(font).fixedPitch()) return font;
+    for (const QString& family : QFontDatabase::families())
+        if (QFontDatabase::isFixedPitch(family)) {
+            font.setFamily(family);
+            if (QFontInfo(font).fixedPitch()) return font;
+        }
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
 }
 } // namespace
 
@@ -140,7 +156,7 @@ void QuakeTextView::paintEvent(QPaintEvent*) {
 QuakeLineEdit::QuakeLineEdit(QWidget* parent) : QLineEdit(parent) {
     // Every character as wide as the next, as in the game: the game's character then stands
     // where the line edit has its byte, whichever the two are.
-    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    setFont(FixedPitchFont());
     // The line edit draws the frame, the selection and the scrolling; its own characters are
     // drawn in no colour, and the game's are drawn over them.
     QPalette p = palette();
