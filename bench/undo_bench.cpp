@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // undo_bench: what undoing and redoing one change of a large document costs, in time and in the
 // memory the change keeps, for the largest change of every kind.
-//   undo_bench [--blocks=N] [--seed=S] [Google Benchmark flags]
+//   undo_bench [--blocks=N] [--seed=S] [--hot] [Google Benchmark flags]
 // Works on a synthetic protocol-15 demo of N blocks (default 32501). Each benchmark makes its
 // change once, then times undo (or redo) alone, putting the document back untimed in between.
+// Before each timed step the processor's caches are filled with other data, as a user's undo
+// follows the drawing and whatever else ran since the change: a step timed straight after the
+// one that put the document back finds a small demo's block list in the cache and a large one's
+// in memory, and so measures the cache's size rather than how the step grows with the demo.
+// --hot times them so, for comparison.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +21,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -45,6 +52,22 @@ struct Setup {
     demo::Clipboard clip;
 };
 Setup setup;
+bool hot = false;
+
+// Fills the caches with data of its own: writes a buffer of twice the last level's size.
+void FillCaches() {
+    static std::vector<unsigned char> other = [] {
+        long last = ::sysconf(_SC_LEVEL3_CACHE_SIZE);
+        if (last <= 0) last = ::sysconf(_SC_LEVEL2_CACHE_SIZE);
+        const auto size = std::max<std::size_t>(std::size_t{64} << 20,
+                                                2 * static_cast<std::size_t>(std::max(last, 0L)));
+        return std::vector<unsigned char>(size, 1);
+    }();
+    for (std::size_t i = 0; i < other.size(); i += 64)
+        ++other[i];
+    benchmark::DoNotOptimize(other.data());
+    benchmark::ClobberMemory();
+}
 
 demo::Selection AllBlocksBut(int kept) {
     demo::Selection s;
@@ -119,6 +142,7 @@ void Step(benchmark::State& state, const std::string& name, bool undo) {
                            static_cast<double>(history.bytes())};
     for (auto _ : state) {
         if (!undo) history.undo(setup.doc);
+        if (!hot) FillCaches();
         const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(undo ? history.undo(setup.doc) : history.redo(setup.doc));
         const auto t1 = std::chrono::steady_clock::now();
@@ -141,6 +165,8 @@ int main(int argc, char** argv) {
             synth.blocks = std::atoi(v.c_str());
         else if (bench::TakeFlag(argv[i], "--seed", v))
             synth.seed = std::strtoull(v.c_str(), nullptr, 10);
+        else if (std::string_view(argv[i]) == "--hot")
+            hot = true;
         else
             rest.push_back(argv[i]);
     }
@@ -171,19 +197,24 @@ int main(int argc, char** argv) {
 
     for (const auto& [name, make] : Changes()) {
         const std::string n = name;
-        for (bool undo : {true, false})
-            benchmark::RegisterBenchmark(((undo ? "Undo/" : "Redo/") + n).c_str(),
-                                         [n, undo](benchmark::State& s) { Step(s, n, undo); })
-                ->Unit(benchmark::kMillisecond)
-                ->UseManualTime();
+        for (bool undo : {true, false}) {
+            auto* b =
+                benchmark::RegisterBenchmark(((undo ? "Undo/" : "Redo/") + n).c_str(),
+                                             [n, undo](benchmark::State& s) { Step(s, n, undo); })
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseManualTime();
+            // Filling the caches takes longer than most steps: a fixed count keeps the run short.
+            if (!hot) b->Iterations(60);
+        }
     }
     bench::Collector collector(bench::Collector::Keep::Slowest);
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 
-    std::printf("\nDemo: synthetic, seed %llu, %d blocks, %lld msgs\n",
+    std::printf("\nDemo: synthetic, seed %llu, %d blocks, %lld msgs; each step %s\n",
                 static_cast<unsigned long long>(synth.seed), load.blocks,
-                static_cast<long long>(load.messages));
+                static_cast<long long>(load.messages),
+                hot ? "straight after the one before (--hot)" : "after the caches were filled");
     std::printf("Targets (the mean over its iterations; with repetitions, the slowest):\n");
     for (const auto& [name, t] : collector.ms)
         std::printf("  %-34s %8.3f ms  (target <= 50 ms)  %s\n", name.c_str(), t,
