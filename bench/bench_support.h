@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 namespace bench {
 
 // "--name=value": true and the value, else false.
@@ -19,6 +21,32 @@ inline bool TakeFlag(std::string_view arg, std::string_view name, std::string& v
         return false;
     value = std::string(arg.substr(name.size() + 1));
     return true;
+}
+
+// Fills the processor's caches with data of their own: writes a buffer of twice the last
+// level's size. A benchmark calls it (untimed) before each timed step, as a user's command
+// follows the drawing and whatever else ran since the one before: a step timed straight after
+// the same step finds a small demo's data in the cache and a large one's in memory, and so
+// measures the cache's size rather than how the step grows with the demo.
+inline void FillCaches() {
+    static std::vector<unsigned char> other = [] {
+        long last = ::sysconf(_SC_LEVEL3_CACHE_SIZE);
+        if (last <= 0) last = ::sysconf(_SC_LEVEL2_CACHE_SIZE);
+        const auto size = std::max<std::size_t>(std::size_t{64} << 20,
+                                                2 * static_cast<std::size_t>(std::max(last, 0L)));
+        return std::vector<unsigned char>(size, 1);
+    }();
+    for (std::size_t i = 0; i < other.size(); i += 64)
+        ++other[i];
+    benchmark::DoNotOptimize(other.data());
+    benchmark::ClobberMemory();
+}
+
+// The same, outside the benchmark's timing.
+inline void FillCachesUntimed(benchmark::State& state) {
+    state.PauseTiming();
+    FillCaches();
+    state.ResumeTiming();
 }
 
 // Prints the usual table and keeps, per benchmark, the fastest (or the slowest) of its runs'

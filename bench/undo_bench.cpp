@@ -54,21 +54,6 @@ struct Setup {
 Setup setup;
 bool hot = false;
 
-// Fills the caches with data of its own: writes a buffer of twice the last level's size.
-void FillCaches() {
-    static std::vector<unsigned char> other = [] {
-        long last = ::sysconf(_SC_LEVEL3_CACHE_SIZE);
-        if (last <= 0) last = ::sysconf(_SC_LEVEL2_CACHE_SIZE);
-        const auto size = std::max<std::size_t>(std::size_t{64} << 20,
-                                                2 * static_cast<std::size_t>(std::max(last, 0L)));
-        return std::vector<unsigned char>(size, 1);
-    }();
-    for (std::size_t i = 0; i < other.size(); i += 64)
-        ++other[i];
-    benchmark::DoNotOptimize(other.data());
-    benchmark::ClobberMemory();
-}
-
 demo::Selection AllBlocksBut(int kept) {
     demo::Selection s;
     s.focus = demo::Focus::BlockList;
@@ -142,7 +127,7 @@ void Step(benchmark::State& state, const std::string& name, bool undo) {
                            static_cast<double>(history.bytes())};
     for (auto _ : state) {
         if (!undo) history.undo(setup.doc);
-        if (!hot) FillCaches();
+        if (!hot) bench::FillCaches();
         const auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(undo ? history.undo(setup.doc) : history.redo(setup.doc));
         const auto t1 = std::chrono::steady_clock::now();
