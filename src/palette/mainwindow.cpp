@@ -1,0 +1,705 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window: game switching, sliders, presets, mods, the two views, help and launches.
+#include "palette/mainwindow.h"
+
+#include "palette/aboutdialog.h"
+#include "palette/fit.h"
+#include "palette/helpcontext.h"
+#include "palette/helpwindow.h"
+#include "palette/keys.h"
+#include "palette/launch.h"
+#include "palette/links.h"
+#include "palette/modfolderdialog.h"
+#include "palette/mods.h"
+#include "palette/pictures.h"
+#include "palette/settingtext.h"
+#include "palette/setupdialog.h"
+#include "palette/widgets.h"
+#include "platform/boxes.h"
+#include "platform/inistore.h"
+#include "platform/launcher.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+
+namespace palette {
+
+namespace {
+QString text(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+platform::IniStore openStore() {
+    return platform::IniStore(text(keys::kStore));
+}
+
+QLabel* label(QWidget* parent, const char* name, const char* caption, int x, int y, int w) {
+    auto* l = named(new QLabel(text(caption), parent), name);
+    l->setGeometry(x, y, w, 17);
+    return l;
+}
+
+QSlider* slider(QWidget* parent, const char* name, int max, int tick, int x, int y, int w) {
+    auto* s = named(new QSlider(Qt::Horizontal, parent), name);
+    s->setRange(1, max);
+    s->setValue(1);
+    s->setTickPosition(QSlider::TicksBelow);
+    s->setTickInterval(tick);
+    s->setPageStep(tick);
+    s->setGeometry(x, y, w, 32);
+    return s;
+}
+
+QToolButton* barButton(QWidget* parent, const char* name, const char* caption, int x, int w,
+                       QStyle::StandardPixmap picture) {
+    auto* b = named(new QToolButton(parent), name);
+    b->setText(text(caption));
+    b->setAutoRaise(true);
+    b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    b->setIcon(parent->style()->standardIcon(picture));
+    b->setGeometry(x, 3, w, 33);
+    return b;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, int x, int y, int w) {
+    auto* b = named(new QPushButton(text(caption), parent), name);
+    b->setGeometry(x, y, w, 25);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Focus that moves inside the window counts as leaving a control; a window that loses the
+// focus as a whole, or a drop-down opening, does not.
+bool leavesControl(const QFocusEvent* e) {
+    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+} // namespace
+
+QString GameNotAvailableMessage(const QString& section) {
+    return QStringLiteral("Game not available.\rIf you do have ") + section +
+           QStringLiteral(" installed, please specify its") + QStringLiteral("\r") +
+           QStringLiteral("path in the setup form.");
+}
+
+QString StartFailedMessage(const QString& what, const QString& file, const QString& reason) {
+    return what + QStringLiteral(" could not be started.\rFile: ") +
+           (file.isEmpty() ? QStringLiteral("(none is set in the setup form)") : file) +
+           QStringLiteral("\rReason: ") + reason;
+}
+
+QString StartFailedLogLine(const QString& reason) {
+    return QStringLiteral("Start failed: ") + reason;
+}
+
+MainWindow::MainWindow(Services& services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      services_(services) {
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(QStringLiteral("Lumatone95"));
+    SetHelpContext(this, help::kMainWindow);
+    UseDesignFont(this);
+    buildControls();
+    connectControls();
+    FitCaptions(this);
+    InstallHelpKey(this, [this](int context) { openHelp(context); });
+    KeepTitlesWhole();
+    loadStoredState();
+}
+
+MainWindow::~MainWindow() {
+    storeState();
+}
+
+void MainWindow::attach(SetupDialog* setup, AboutDialog* about, ModFolderDialog* modFolder) {
+    setup_ = setup;
+    about_ = about;
+    modFolder_ = modFolder;
+}
+
+void MainWindow::buildControls() {
+    setFixedSize(kWindowWidth, kAdvancedHeight);
+
+    buttonBar_ = named(new QFrame(this), "buttonBar");
+    buttonBar_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    buttonBar_->setGeometry(0, 0, kWindowWidth, 39);
+    setupButton_ =
+        barButton(buttonBar_, "setupButton", "&Setup", 4, 75, QStyle::SP_FileDialogDetailedView);
+    defaultButton_ =
+        barButton(buttonBar_, "defaultButton", "&Default", 81, 75, QStyle::SP_BrowserReload);
+    viewButton_ =
+        barButton(buttonBar_, "viewButton", "&Advanced", 158, 85, QStyle::SP_TitleBarUnshadeButton);
+    helpButton_ =
+        barButton(buttonBar_, "helpButton", "&Help", 245, 75, QStyle::SP_DialogHelpButton);
+    aboutButton_ =
+        barButton(buttonBar_, "aboutButton", "A&bout", 322, 75, QStyle::SP_MessageBoxInformation);
+    exitButton_ =
+        barButton(buttonBar_, "exitButton", "E&xit", 399, 75, QStyle::SP_DialogCloseButton);
+
+    bodyPanel_ = named(new QFrame(this), "bodyPanel");
+    bodyPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    bodyPanel_->setGeometry(0, 40, kWindowWidth, 321);
+    webPageButton_ = named(new QPushButton(bodyPanel_), "webPageButton");
+    webPageButton_->setGeometry(22, 14, 59, 59);
+    webPageButton_->setIcon(LumatonePicture(48));
+    webPageButton_->setIconSize(QSize(48, 48));
+    webPageButton_->setFlat(true);
+    webPageButton_->setAutoDefault(false);
+    webPageButton_->setToolTip(QStringLiteral("Visit Lumatone Web Page"));
+
+    // The game selection, the settings and the presets sit on the window over the body panel
+    // at their window positions; only the mod group belongs to the panel.
+    gameGroup_ = named(new QGroupBox(QStringLiteral(" Game selection: "), this), "gameGroup");
+    gameGroup_->setGeometry(8, 120, 97, 89);
+    gameGroup_->setStatusTip(QStringLiteral("Select game to change settings to"));
+    SetHelpContext(gameGroup_, help::kGameSelection);
+    gameChoice_ = new QButtonGroup(this);
+    const char* games[] = {"Quake", "Quake II", "Hexen II"};
+    for (int i = 0; i < kGameCount; ++i) {
+        gameButtons_[i] = new QRadioButton(text(games[i]), gameGroup_);
+        gameButtons_[i]->setObjectName(QStringLiteral("gameButton%1").arg(i));
+        gameButtons_[i]->setGeometry(8, 20 + 22 * i, 85, 20);
+        gameChoice_->addButton(gameButtons_[i], i);
+    }
+
+    settingsGroup_ = named(new QGroupBox(QStringLiteral(" Settings: "), this), "settingsGroup");
+    settingsGroup_->setGeometry(112, 48, 361, 185);
+    SetHelpContext(settingsGroup_, help::kSettings);
+    intensityCaption_ = label(settingsGroup_, "intensityCaption", "Intensity:", 10, 30, 86);
+    intensitySlider_ = slider(settingsGroup_, "intensitySlider", 100, 10, 98, 22, 212);
+    intensityValue_ = label(settingsGroup_, "intensityValue", "1", 316, 30, 40);
+    gammaCaption_ = label(settingsGroup_, "gammaCaption", "Gamma:", 10, 70, 86);
+    gammaSlider_ = slider(settingsGroup_, "gammaSlider", 10, 1, 98, 62, 212);
+    gammaValue_ = label(settingsGroup_, "gammaValue", "0.1", 316, 70, 40);
+    saturationCaption_ = label(settingsGroup_, "saturationCaption", "Saturation:", 10, 110, 86);
+    saturationSlider_ = slider(settingsGroup_, "saturationSlider", 4, 1, 98, 102, 80);
+    saturationValue_ = label(settingsGroup_, "saturationValue", "None", 182, 110, 50);
+    // The box's state is read whenever the setting text is built; a click changes nothing else.
+    fullbrightsBox_ = named(new QCheckBox(QStringLiteral("Modify fullbrights"), settingsGroup_),
+                            "fullbrightsBox");
+    fullbrightsBox_->setGeometry(234, 106, 124, 24);
+    modulateCaption_ = label(settingsGroup_, "modulateCaption", "GL_ Modulate:", 10, 150, 86);
+    modulateCaption_->setStatusTip(QStringLiteral("Luminesence"));
+    modulateSlider_ = slider(settingsGroup_, "modulateSlider", 100, 10, 98, 142, 212);
+    modulateValue_ = label(settingsGroup_, "modulateValue", "1", 316, 150, 40);
+    SetHelpContext(intensitySlider_, help::kIntensity);
+    SetHelpContext(gammaSlider_, help::kGamma);
+    SetHelpContext(saturationSlider_, help::kSaturation);
+    SetHelpContext(fullbrightsBox_, help::kFullbrights);
+    SetHelpContext(modulateSlider_, help::kModulate);
+
+    presetGroup_ = named(new QGroupBox(QStringLiteral(" Preset settings: "), this), "presetGroup");
+    presetGroup_->setGeometry(8, 240, 465, 57);
+    presetGroup_->setStatusTip(QStringLiteral("Manage custom settings"));
+    presetList_ = named(new QComboBox(presetGroup_), "presetList");
+    // Wide enough for the 30 characters an entry shows.
+    presetList_->setGeometry(8, 22, 264, 24);
+    presetList_->setStatusTip(QStringLiteral("Select saved setting from list"));
+    newPresetButton_ = button(presetGroup_, "newPresetButton", "&New", 278, 21, 58);
+    newPresetButton_->setStatusTip(QStringLiteral("Make a new custom setting"));
+    // Setup, Default and About keep their letters in the top bar; Save, Delete and Browse...
+    // take another of their own, so every Alt key of the window reaches one control.
+    savePresetButton_ = button(presetGroup_, "savePresetButton", "Sa&ve", 339, 21, 58);
+    savePresetButton_->setStatusTip(QStringLiteral("Save current setting"));
+    deletePresetButton_ = button(presetGroup_, "deletePresetButton", "De&lete", 400, 21, 58);
+    deletePresetButton_->setStatusTip(QStringLiteral("Delete selected setting from list"));
+
+    modGroup_ = named(new QGroupBox(QStringLiteral(" 'MOD'ification: "), bodyPanel_), "modGroup");
+    modGroup_->setGeometry(8, 264, 465, 49);
+    modBox_ = named(new QComboBox(modGroup_), "modBox");
+    modBox_->setEditable(true);
+    modBox_->setInsertPolicy(QComboBox::NoInsert);
+    modBox_->setGeometry(8, 18, 145, 24);
+    modBox_->installEventFilter(this);
+    addModButton_ = button(modGroup_, "addModButton", "&Add", 160, 17, 56);
+    browseModButton_ = button(modGroup_, "browseModButton", "B&rowse...", 222, 17, 80);
+    startWithModBox_ = named(new QCheckBox(QStringLiteral("Start up with this mod"), modGroup_),
+                             "startWithModBox");
+    startWithModBox_->setGeometry(308, 18, 154, 24);
+
+    lumatoneLabel_ = named(new QLabel(QStringLiteral("Lumatone"), this), "lumatoneLabel");
+    QFont big = lumatoneLabel_->font();
+    big.setPointSize(16);
+    big.setBold(true);
+    lumatoneLabel_->setFont(big);
+    lumatoneLabel_->setGeometry(8, 368, 116, 26);
+    applyButton_ = button(this, "applyButton", "Apply new settings only", 128, 368, 169);
+    applyButton_->setToolTip(QStringLiteral("Apply changes but don't start the game"));
+    launchButton_ = button(this, "launchButton", "Save settings and launch game", 304, 368, 169);
+    launchButton_->setToolTip(QStringLiteral("Test the selected game with the new settings"));
+
+    gameGroup_->raise();
+    settingsGroup_->raise();
+    presetGroup_->raise();
+}
+
+void MainWindow::connectControls() {
+    connect(gameChoice_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked) switchGame();
+    });
+    // Moving a slider shows its value; nothing is stored at this moment.
+    connect(intensitySlider_, &QSlider::valueChanged, this,
+            [this](int position) { intensityValue_->setText(PositionToLabel(position)); });
+    connect(gammaSlider_, &QSlider::valueChanged, this,
+            [this](int position) { gammaValue_->setText(PositionToLabel(position)); });
+    connect(modulateSlider_, &QSlider::valueChanged, this,
+            [this](int position) { modulateValue_->setText(PositionToLabel(position)); });
+    connect(saturationSlider_, &QSlider::valueChanged, this,
+            [this](int position) { saturationValue_->setText(SaturationWord(position)); });
+    connect(setupButton_, &QToolButton::clicked, this, [this] {
+        if (setup_) services_.runModal(*setup_);
+    });
+    connect(defaultButton_, &QToolButton::clicked, this, &MainWindow::loadDefaultSetting);
+    connect(viewButton_, &QToolButton::clicked, this, &MainWindow::toggleView);
+    connect(helpButton_, &QToolButton::clicked, this, [this] { openHelp(0); });
+    connect(aboutButton_, &QToolButton::clicked, this, [this] {
+        if (about_) services_.runModal(*about_);
+    });
+    connect(exitButton_, &QToolButton::clicked, this, &QWidget::close);
+    connect(webPageButton_, &QPushButton::clicked, this, &MainWindow::openWebPage);
+    connect(presetList_, &QComboBox::activated, this, &MainWindow::loadPickedPreset);
+    connect(newPresetButton_, &QPushButton::clicked, this, &MainWindow::newPreset);
+    connect(savePresetButton_, &QPushButton::clicked, this, &MainWindow::savePreset);
+    connect(deletePresetButton_, &QPushButton::clicked, this, &MainWindow::deletePreset);
+    connect(addModButton_, &QPushButton::clicked, this, &MainWindow::addMod);
+    connect(browseModButton_, &QPushButton::clicked, this, &MainWindow::browseMods);
+    connect(applyButton_, &QPushButton::clicked, this, &MainWindow::applySettings);
+    connect(launchButton_, &QPushButton::clicked, this, &MainWindow::launchGame);
+}
+
+// ---- start, first activation, exit
+
+void MainWindow::loadStoredState() {
+    logFile_ = QDir(services_.startFolder).filePath(text(kLogName));
+    platform::IniStore reg = openStore();
+    QString ignored;
+    if (reg.readString(keys::kTop, keys::kSetup) != QLatin1String("1")) {
+        services_.boxes.message(text(kConfigNotFoundMessage));
+        setupPending_ = true;
+        // A first run starts in the compact view.
+        advanced_ = true;
+        toggleView();
+        for (int game = 0; game < kGameCount; ++game)
+            reg.writeString(GameSection(game), keys::kLastSetting, text(kFirstRunSetting));
+        CreateLog(logFile_, true, &ignored);
+        return;
+    }
+    shownGame_ = 0;
+    CreateLog(logFile_, false, &ignored);
+    setting_ = reg.readString(GameSection(0), keys::kLastSetting);
+    advanced_ = reg.readInteger(keys::kTop, keys::kAdvanced, 0) != 1;
+    toggleView();
+    parseSetting();
+    showSetting();
+    selectGame(reg.readInteger(keys::kTop, keys::kLastGame, 0));
+    startWithModBox_->setChecked(reg.readBool(keys::kMods, keys::kStartMod, true));
+    QStringList stored;
+    for (int i = 0; i < kStoredMods; ++i)
+        stored << reg.readString(keys::kMods, ItemName(i));
+    setModList(LoadModList(stored), -1);
+}
+
+void MainWindow::firstActivation() {
+    if (!setupPending_) return;
+    setupPending_ = false;
+    if (setup_) services_.runModal(*setup_);
+}
+
+void MainWindow::storeState() {
+    platform::IniStore reg = openStore();
+    buildSetting();
+    const int game = selectedGame();
+    if (game >= 0) reg.writeString(GameSection(game), keys::kLastSetting, setting_);
+    reg.writeInteger(keys::kTop, keys::kLastGame, game);
+    reg.writeInteger(keys::kTop, keys::kAdvanced, advanced_ ? 1 : 0);
+    reg.writeBool(keys::kMods, keys::kStartMod, startWithModBox_->isChecked());
+    for (const auto& [position, name] : ModListWrites(modList()))
+        reg.writeString(keys::kMods, ItemName(position), name);
+    reg.sync();
+}
+
+bool MainWindow::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) firstActivation();
+    if (HandleWhatsThis(this, e, [this](int context) { openHelp(context); })) return true;
+    return QWidget::event(e);
+}
+
+// ---- the setting text and the sliders
+
+QString MainWindow::intensityText() const {
+    return intensityValue_->text();
+}
+
+QString MainWindow::gammaText() const {
+    return gammaValue_->text();
+}
+
+QString MainWindow::modulateText() const {
+    return modulateValue_->text();
+}
+
+int MainWindow::saturation() const {
+    return saturationSlider_->value();
+}
+
+bool MainWindow::fullbrights() const {
+    return fullbrightsBox_->isChecked();
+}
+
+void MainWindow::buildSetting() {
+    setting_ =
+        BuildSetting(intensityText(), gammaText(), modulateText(), saturation(), fullbrights());
+}
+
+void MainWindow::parseSetting(bool withName) {
+    fields_ = ParseSetting(setting_, withName).fields;
+}
+
+void MainWindow::showSetting() {
+    const ShownSetting s = ShowSetting(fields_, selectedGame());
+    // Loading is no user move: the labels keep the stored texts.
+    const QSignalBlocker b1(intensitySlider_), b2(gammaSlider_), b3(modulateSlider_),
+        b4(saturationSlider_);
+    intensitySlider_->setValue(s.intensityPosition);
+    intensityValue_->setText(s.intensityLabel);
+    gammaSlider_->setValue(s.gammaPosition);
+    gammaValue_->setText(s.gammaLabel);
+    fields_.modulate = s.modulateLabel;
+    modulateSlider_->setValue(s.modulatePosition);
+    modulateValue_->setText(s.modulateLabel);
+    saturationSlider_->setValue(s.saturationPosition);
+    saturationValue_->setText(s.saturationLabel);
+    fullbrightsBox_->setChecked(s.fullbrights);
+}
+
+void MainWindow::updateModulateState() {
+    const bool on = selectedGame() == kQuake2;
+    modulateSlider_->setEnabled(on);
+    modulateCaption_->setEnabled(on);
+    modulateValue_->setEnabled(on);
+}
+
+// ---- games
+
+int MainWindow::selectedGame() const {
+    return gameChoice_->checkedId();
+}
+
+void MainWindow::selectGame(int game) {
+    if (game < 0 || game >= kGameCount || game == selectedGame()) return;
+    gameButtons_[game]->setChecked(true);
+}
+
+void MainWindow::switchGame() {
+    const int game = selectedGame();
+    if (game < 0) return;
+    platform::IniStore reg = openStore();
+    buildSetting();
+    reg.writeString(GameSection(shownGame_), keys::kLastSetting, setting_);
+    shownGame_ = game;
+    setting_ = reg.readString(GameSection(game), keys::kLastSetting);
+    parseSetting();
+    showSetting();
+    updateModulateState();
+    loadPresetList();
+}
+
+void MainWindow::loadDefaultSetting() {
+    const int game = selectedGame();
+    if (game < 0) return;
+    const QString question =
+        QStringLiteral("Are you sure you want to overwrite current setting for ") +
+        GameSection(game) + QStringLiteral(" and load the default one?");
+    platform::Answer answer;
+    // The help button opens the help and leaves the question waiting for Yes or No.
+    while ((answer = services_.boxes.question(question, true)) == platform::Answer::Help)
+        ShowHelp(services_, this, help::kDefaultQuestion, true);
+    if (answer != platform::Answer::Yes) return;
+    setting_ = DefaultSetting(game);
+    parseSetting();
+    showSetting();
+}
+
+// ---- presets
+
+void MainWindow::loadPresetList() {
+    platform::IniStore reg = openStore();
+    presets_ = LoadPresetList(ReadPresetSlots(reg, GameSection(selectedGame())));
+    showPresetList(-1);
+}
+
+void MainWindow::showPresetList(int selected) {
+    presetList_->clear();
+    for (const PresetEntry& e : presets_)
+        presetList_->addItem(e.text);
+    presetList_->setCurrentIndex(selected);
+}
+
+void MainWindow::loadPickedPreset() {
+    const int position = presetList_->currentIndex();
+    if (position < 0 || position >= static_cast<int>(presets_.size())) return;
+    const QString section = GameSection(selectedGame());
+    platform::IniStore reg = openStore();
+    const PresetSlots slotTexts = ReadPresetSlots(reg, section);
+    const std::optional<int> slot = LookupPreset(slotTexts, presetList_->itemText(position),
+                                                 presets_[static_cast<std::size_t>(position)].slot);
+    if (!slot) return;
+    setting_ = slotTexts[*slot - 1];
+    parseSetting(true);
+    showSetting();
+    updateModulateState();
+}
+
+void MainWindow::newPreset() {
+    const int game = selectedGame();
+    if (game < 0) return;
+    const std::optional<QString> description =
+        services_.boxes.input(QStringLiteral("Create new setting"),
+                              QStringLiteral("Enter a description"), QStringLiteral("Untitled"));
+    if (!description) return;
+    const QString section = GameSection(game);
+    platform::IniStore reg = openStore();
+    const PresetSlots slotTexts = ReadPresetSlots(reg, section);
+    buildSetting();
+    const NewPresetResult r = NewPreset(slotTexts, *description, setting_);
+    for (const QString& m : r.messages)
+        services_.boxes.message(m);
+    if (r.slot == 0) return;
+    reg.writeString(section, SlotName(r.slot), r.slotText);
+    presets_ = LoadPresetList(ReadPresetSlots(reg, section));
+    showPresetList(PositionOfSlot(presets_, r.slot));
+}
+
+void MainWindow::savePreset() {
+    buildSetting();
+    const QString section = GameSection(selectedGame());
+    const int position = presetList_->currentIndex();
+    if (position < 0 || position >= static_cast<int>(presets_.size())) {
+        services_.boxes.message(text(kNoSaveSlotMessage));
+        return;
+    }
+    if (services_.boxes.question(QStringLiteral("Overwrite selected slot?"), false) !=
+        platform::Answer::Yes)
+        return;
+    const int slot = presets_[static_cast<std::size_t>(position)].slot;
+    platform::IniStore reg = openStore();
+    const QString stored = reg.readString(section, SlotName(slot));
+    reg.writeString(section, SlotName(slot),
+                    SavedPresetText(stored, presetList_->itemText(position), setting_));
+}
+
+void MainWindow::deletePreset() {
+    const int position = presetList_->currentIndex();
+    if (position < 0 || position >= static_cast<int>(presets_.size())) {
+        services_.boxes.message(text(kNoDeleteSlotMessage));
+        return;
+    }
+    const QString entry = presetList_->itemText(position);
+    if (services_.boxes.question(QStringLiteral("Really delete ") + entry + QLatin1Char('?'),
+                                 false) != platform::Answer::Yes)
+        return;
+    const QString section = GameSection(selectedGame());
+    platform::IniStore reg = openStore();
+    const PresetSlots slotTexts = ReadPresetSlots(reg, section);
+    const std::optional<int> slot =
+        LookupPreset(slotTexts, entry, presets_[static_cast<std::size_t>(position)].slot);
+    if (!slot) return;
+    WritePresetSlots(reg, section, slotTexts, DeletePreset(slotTexts, *slot));
+    loadPresetList();
+}
+
+// ---- mods
+
+QStringList MainWindow::modList() const {
+    QStringList list;
+    for (int i = 0; i < modBox_->count(); ++i)
+        list << modBox_->itemText(i);
+    return list;
+}
+
+void MainWindow::setModList(const QStringList& list, int selected) {
+    modBox_->clear();
+    modBox_->addItems(list);
+    modBox_->setCurrentIndex(selected);
+    if (selected < 0) modBox_->setEditText(QString());
+}
+
+std::optional<QString> MainWindow::selectedMod() const {
+    // Text typed into the box but not added selects nothing.
+    const int index = modBox_->currentIndex();
+    if (index < 0 || modBox_->itemText(index) != modBox_->currentText()) return std::nullopt;
+    return modBox_->itemText(index);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    // While the mod box has the focus, Add is the default button and Enter adds the name.
+    if (watched == modBox_) {
+        if (e->type() == QEvent::FocusIn) addModButton_->setDefault(true);
+        if (e->type() == QEvent::FocusOut && leavesControl(static_cast<QFocusEvent*>(e)))
+            addModButton_->setDefault(false);
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && addModButton_->isDefault()) {
+                addMod();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+void MainWindow::addMod() {
+    const QString name = modBox_->currentText();
+    if (name.isEmpty()) return;
+    setModList(AddMod(modList(), name), 1);
+    addModButton_->setDefault(false);
+}
+
+void MainWindow::browseMods() {
+    const int game = selectedGame();
+    if (game < 0) return;
+    platform::IniStore reg = openStore();
+    const QString path = reg.readString(GameSection(game), keys::kPath);
+    if (path.isEmpty()) {
+        services_.boxes.message(GameNotAvailableMessage(GameSection(game)));
+        return;
+    }
+    folderPath_ = GameFolder(game, path, services_.gamePlaces);
+    // A game started without a folder runs in the current one, so its mods live there.
+    if (folderPath_.isEmpty())
+        folderPath_ = QDir::toNativeSeparators(QDir::currentPath()) + PathSeparator();
+    if (!modFolder_) return;
+    modFolder_->start(folderPath_);
+    services_.runModal(*modFolder_);
+}
+
+// ---- views, help, web page
+
+void MainWindow::toggleView() {
+    advanced_ = !advanced_;
+    presetGroup_->setVisible(advanced_);
+    modGroup_->setVisible(advanced_);
+    bodyPanel_->resize(kWindowWidth, advanced_ ? 321 : 200);
+    const int top = advanced_ ? 368 : 245;
+    lumatoneLabel_->move(lumatoneLabel_->x(), top);
+    applyButton_->move(applyButton_->x(), top);
+    launchButton_->move(launchButton_->x(), top);
+    setFixedSize(kWindowWidth, advanced_ ? kAdvancedHeight : kCompactHeight);
+    viewButton_->setText(advanced_ ? QStringLiteral("Compact") : QStringLiteral("Advanced"));
+}
+
+void MainWindow::openHelp(int context) {
+    ShowHelp(services_, this, context);
+}
+
+void MainWindow::openWebPage() {
+    platform::IniStore reg = openStore();
+    OpenLink(services_,
+             QUrl(reg.readString(keys::kTop, keys::kWebPage, text(keys::kDefaultWebPage))));
+}
+
+// ---- launching
+
+void MainWindow::applySettings() {
+    if (runTool() == ToolRun::Started) services_.boxes.message(text(kDoneMessage));
+}
+
+void MainWindow::launchGame() {
+    if (runTool() != ToolRun::Stopped) runGame();
+}
+
+MainWindow::ToolRun MainWindow::runTool() {
+    const int game = selectedGame();
+    if (game < 0) {
+        services_.boxes.message(text(kNoGameMessage));
+        return ToolRun::Stopped;
+    }
+    const QString section = GameSection(game);
+    platform::IniStore reg = openStore();
+    const QString gamePath = reg.readString(section, keys::kPath);
+    if (gamePath.isEmpty()) {
+        services_.boxes.message(GameNotAvailableMessage(section));
+        return ToolRun::Stopped;
+    }
+    ToolInputs in;
+    in.showResults = reg.readString(keys::kTop, keys::kShowResults) == QLatin1String("1");
+    in.preset = presetList_->currentIndex() >= 0 ? presetList_->currentText() : QString();
+    in.gameNumber = game + 1;
+    in.refGl = reg.readString(keys::kTop, keys::kRefGl) == QLatin1String("1");
+    in.modulate = modulateText();
+    in.intensity = intensityText();
+    in.gamma = gammaText();
+    in.saturation = saturation();
+    in.fullbrights = fullbrights();
+    modDir_ = ModDir(selectedMod(), game);
+    // The game folder is the one that holds the game's data, which need not be the program's.
+    in.gameFolder = GameFolder(game, gamePath, services_.gamePlaces);
+    in.modDir = modDir_;
+    const QString parameters = ToolParameters(in);
+
+    const QString toolPath = reg.readString(keys::kTop, keys::kDosPath);
+    const QString toolFolder = ExtractFolder(toolPath);
+
+    QString error;
+    if (!AppendLog(
+            logFile_,
+            ToolLogEntry(LogStamp(QDateTime::currentDateTime()), toolPath, parameters, toolFolder),
+            &error)) {
+        services_.boxes.error(logFile_ + QStringLiteral(": ") + error);
+        return ToolRun::Stopped;
+    }
+    return start(QStringLiteral("Lumatone for DOS"), toolPath, ToolArguments(parameters),
+                 toolFolder)
+               ? ToolRun::Started
+               : ToolRun::StartFailed;
+}
+
+bool MainWindow::start(const QString& what, const QString& program, const QStringList& arguments,
+                       const QString& folder) {
+    QString reason;
+    if (services_.launcher.start(program, arguments, folder, &reason)) return true;
+    // The entry of the attempt is already in the log; it says how the attempt ended.
+    QString logError;
+    if (!AppendLog(logFile_, {StartFailedLogLine(reason)}, &logError))
+        services_.boxes.error(logFile_ + QStringLiteral(": ") + logError);
+    services_.boxes.message(StartFailedMessage(what, program, reason));
+    return false;
+}
+
+bool MainWindow::runGame() {
+    const int game = selectedGame();
+    const QString section = GameSection(game);
+    platform::IniStore reg = openStore();
+    const QString gamePath = reg.readString(section, keys::kPath);
+    const QString gameFolder = GameFolder(game, gamePath, services_.gamePlaces);
+    services_.boxes.message(QStringLiteral("Lumatone95 will now launch ") + section +
+                            QLatin1Char('.'));
+    const bool withMod = startWithModBox_->isChecked();
+    QString error;
+    if (!AppendLog(logFile_,
+                   GameLogEntry(LogStamp(QDateTime::currentDateTime()), section, gamePath, withMod,
+                                modDir_, gameFolder),
+                   &error)) {
+        services_.boxes.error(logFile_ + QStringLiteral(": ") + error);
+        return false;
+    }
+    return start(section, gamePath, GameArguments(withMod, modDir_), gameFolder);
+}
+
+} // namespace palette
