@@ -8,10 +8,12 @@
 #include "palette/helpwindow.h"
 #include "palette/keys.h"
 #include "palette/launch.h"
+#include "palette/launching.h"
 #include "palette/links.h"
 #include "palette/modfolderdialog.h"
 #include "palette/mods.h"
 #include "palette/pictures.h"
+#include "palette/settingsgroup.h"
 #include "palette/settingtext.h"
 #include "palette/setupdialog.h"
 #include "palette/widgets.h"
@@ -29,11 +31,8 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
-#include <QSlider>
 #include <QStyle>
 #include <QToolButton>
 
@@ -46,23 +45,6 @@ QString text(const char* s) {
 
 platform::IniStore openStore() {
     return platform::IniStore(text(keys::kStore));
-}
-
-QLabel* label(QWidget* parent, const char* name, const char* caption, int x, int y, int w) {
-    auto* l = named(new QLabel(text(caption), parent), name);
-    l->setGeometry(x, y, w, 17);
-    return l;
-}
-
-QSlider* slider(QWidget* parent, const char* name, int max, int tick, int x, int y, int w) {
-    auto* s = named(new QSlider(Qt::Horizontal, parent), name);
-    s->setRange(1, max);
-    s->setValue(1);
-    s->setTickPosition(QSlider::TicksBelow);
-    s->setTickInterval(tick);
-    s->setPageStep(tick);
-    s->setGeometry(x, y, w, 32);
-    return s;
 }
 
 QToolButton* barButton(QWidget* parent, const char* name, const char* caption, int x, int w,
@@ -89,22 +71,6 @@ bool leavesControl(const QFocusEvent* e) {
     return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
 }
 } // namespace
-
-QString GameNotAvailableMessage(const QString& section) {
-    return QStringLiteral("Game not available.\rIf you do have ") + section +
-           QStringLiteral(" installed, please specify its") + QStringLiteral("\r") +
-           QStringLiteral("path in the setup form.");
-}
-
-QString StartFailedMessage(const QString& what, const QString& file, const QString& reason) {
-    return what + QStringLiteral(" could not be started.\rFile: ") +
-           (file.isEmpty() ? QStringLiteral("(none is set in the setup form)") : file) +
-           QStringLiteral("\rReason: ") + reason;
-}
-
-QString StartFailedLogLine(const QString& reason) {
-    return QStringLiteral("Start failed: ") + reason;
-}
 
 MainWindow::MainWindow(Services& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -178,31 +144,7 @@ void MainWindow::buildControls() {
         gameChoice_->addButton(gameButtons_[i], i);
     }
 
-    settingsGroup_ = named(new QGroupBox(QStringLiteral(" Settings: "), this), "settingsGroup");
-    settingsGroup_->setGeometry(112, 48, 361, 185);
-    SetHelpContext(settingsGroup_, help::kSettings);
-    intensityCaption_ = label(settingsGroup_, "intensityCaption", "Intensity:", 10, 30, 86);
-    intensitySlider_ = slider(settingsGroup_, "intensitySlider", 100, 10, 98, 22, 212);
-    intensityValue_ = label(settingsGroup_, "intensityValue", "1", 316, 30, 40);
-    gammaCaption_ = label(settingsGroup_, "gammaCaption", "Gamma:", 10, 70, 86);
-    gammaSlider_ = slider(settingsGroup_, "gammaSlider", 10, 1, 98, 62, 212);
-    gammaValue_ = label(settingsGroup_, "gammaValue", "0.1", 316, 70, 40);
-    saturationCaption_ = label(settingsGroup_, "saturationCaption", "Saturation:", 10, 110, 86);
-    saturationSlider_ = slider(settingsGroup_, "saturationSlider", 4, 1, 98, 102, 80);
-    saturationValue_ = label(settingsGroup_, "saturationValue", "None", 182, 110, 50);
-    // The box's state is read whenever the setting text is built; a click changes nothing else.
-    fullbrightsBox_ = named(new QCheckBox(QStringLiteral("Modify fullbrights"), settingsGroup_),
-                            "fullbrightsBox");
-    fullbrightsBox_->setGeometry(234, 106, 124, 24);
-    modulateCaption_ = label(settingsGroup_, "modulateCaption", "GL_ Modulate:", 10, 150, 86);
-    modulateCaption_->setStatusTip(QStringLiteral("Luminesence"));
-    modulateSlider_ = slider(settingsGroup_, "modulateSlider", 100, 10, 98, 142, 212);
-    modulateValue_ = label(settingsGroup_, "modulateValue", "1", 316, 150, 40);
-    SetHelpContext(intensitySlider_, help::kIntensity);
-    SetHelpContext(gammaSlider_, help::kGamma);
-    SetHelpContext(saturationSlider_, help::kSaturation);
-    SetHelpContext(fullbrightsBox_, help::kFullbrights);
-    SetHelpContext(modulateSlider_, help::kModulate);
+    settingsGroup_ = new SettingsGroup(this);
 
     presetGroup_ = named(new QGroupBox(QStringLiteral(" Preset settings: "), this), "presetGroup");
     presetGroup_->setGeometry(8, 240, 465, 57);
@@ -253,15 +195,6 @@ void MainWindow::connectControls() {
     connect(gameChoice_, &QButtonGroup::idToggled, this, [this](int, bool checked) {
         if (checked) switchGame();
     });
-    // Moving a slider shows its value; nothing is stored at this moment.
-    connect(intensitySlider_, &QSlider::valueChanged, this,
-            [this](int position) { intensityValue_->setText(PositionToLabel(position)); });
-    connect(gammaSlider_, &QSlider::valueChanged, this,
-            [this](int position) { gammaValue_->setText(PositionToLabel(position)); });
-    connect(modulateSlider_, &QSlider::valueChanged, this,
-            [this](int position) { modulateValue_->setText(PositionToLabel(position)); });
-    connect(saturationSlider_, &QSlider::valueChanged, this,
-            [this](int position) { saturationValue_->setText(SaturationWord(position)); });
     connect(setupButton_, &QToolButton::clicked, this, [this] {
         if (setup_) services_.runModal(*setup_);
     });
@@ -302,11 +235,9 @@ void MainWindow::loadStoredState() {
     }
     shownGame_ = 0;
     CreateLog(logFile_, false, &ignored);
-    setting_ = reg.readString(GameSection(0), keys::kLastSetting);
     advanced_ = reg.readInteger(keys::kTop, keys::kAdvanced, 0) != 1;
     toggleView();
-    parseSetting();
-    showSetting();
+    loadSetting(reg.readString(GameSection(0), keys::kLastSetting));
     selectGame(reg.readInteger(keys::kTop, keys::kLastGame, 0));
     startWithModBox_->setChecked(reg.readBool(keys::kMods, keys::kStartMod, true));
     QStringList stored;
@@ -323,9 +254,9 @@ void MainWindow::firstActivation() {
 
 void MainWindow::storeState() {
     platform::IniStore reg = openStore();
-    buildSetting();
     const int game = selectedGame();
-    if (game >= 0) reg.writeString(GameSection(game), keys::kLastSetting, setting_);
+    if (game >= 0)
+        reg.writeString(GameSection(game), keys::kLastSetting, settingsGroup_->setting());
     reg.writeInteger(keys::kTop, keys::kLastGame, game);
     reg.writeInteger(keys::kTop, keys::kAdvanced, advanced_ ? 1 : 0);
     reg.writeBool(keys::kMods, keys::kStartMod, startWithModBox_->isChecked());
@@ -342,57 +273,8 @@ bool MainWindow::event(QEvent* e) {
 
 // ---- the setting text and the sliders
 
-QString MainWindow::intensityText() const {
-    return intensityValue_->text();
-}
-
-QString MainWindow::gammaText() const {
-    return gammaValue_->text();
-}
-
-QString MainWindow::modulateText() const {
-    return modulateValue_->text();
-}
-
-int MainWindow::saturation() const {
-    return saturationSlider_->value();
-}
-
-bool MainWindow::fullbrights() const {
-    return fullbrightsBox_->isChecked();
-}
-
-void MainWindow::buildSetting() {
-    setting_ =
-        BuildSetting(intensityText(), gammaText(), modulateText(), saturation(), fullbrights());
-}
-
-void MainWindow::parseSetting(bool withName) {
-    fields_ = ParseSetting(setting_, withName).fields;
-}
-
-void MainWindow::showSetting() {
-    const ShownSetting s = ShowSetting(fields_, selectedGame());
-    // Loading is no user move: the labels keep the stored texts.
-    const QSignalBlocker b1(intensitySlider_), b2(gammaSlider_), b3(modulateSlider_),
-        b4(saturationSlider_);
-    intensitySlider_->setValue(s.intensityPosition);
-    intensityValue_->setText(s.intensityLabel);
-    gammaSlider_->setValue(s.gammaPosition);
-    gammaValue_->setText(s.gammaLabel);
-    fields_.modulate = s.modulateLabel;
-    modulateSlider_->setValue(s.modulatePosition);
-    modulateValue_->setText(s.modulateLabel);
-    saturationSlider_->setValue(s.saturationPosition);
-    saturationValue_->setText(s.saturationLabel);
-    fullbrightsBox_->setChecked(s.fullbrights);
-}
-
-void MainWindow::updateModulateState() {
-    const bool on = selectedGame() == kQuake2;
-    modulateSlider_->setEnabled(on);
-    modulateCaption_->setEnabled(on);
-    modulateValue_->setEnabled(on);
+void MainWindow::loadSetting(const QString& setting, bool withName) {
+    settingsGroup_->showSetting(ParseSetting(setting, withName).fields, selectedGame());
 }
 
 // ---- games
@@ -410,13 +292,10 @@ void MainWindow::switchGame() {
     const int game = selectedGame();
     if (game < 0) return;
     platform::IniStore reg = openStore();
-    buildSetting();
-    reg.writeString(GameSection(shownGame_), keys::kLastSetting, setting_);
+    reg.writeString(GameSection(shownGame_), keys::kLastSetting, settingsGroup_->setting());
     shownGame_ = game;
-    setting_ = reg.readString(GameSection(game), keys::kLastSetting);
-    parseSetting();
-    showSetting();
-    updateModulateState();
+    loadSetting(reg.readString(GameSection(game), keys::kLastSetting));
+    settingsGroup_->updateModulateState(selectedGame());
     loadPresetList();
 }
 
@@ -431,9 +310,7 @@ void MainWindow::loadDefaultSetting() {
     while ((answer = services_.boxes.question(question, true)) == platform::Answer::Help)
         ShowHelp(services_, this, help::kDefaultQuestion, true);
     if (answer != platform::Answer::Yes) return;
-    setting_ = DefaultSetting(game);
-    parseSetting();
-    showSetting();
+    loadSetting(DefaultSetting(game));
 }
 
 // ---- presets
@@ -460,10 +337,8 @@ void MainWindow::loadPickedPreset() {
     const std::optional<int> slot = LookupPreset(slotTexts, presetList_->itemText(position),
                                                  presets_[static_cast<std::size_t>(position)].slot);
     if (!slot) return;
-    setting_ = slotTexts[*slot - 1];
-    parseSetting(true);
-    showSetting();
-    updateModulateState();
+    loadSetting(slotTexts[*slot - 1], true);
+    settingsGroup_->updateModulateState(selectedGame());
 }
 
 void MainWindow::newPreset() {
@@ -476,8 +351,7 @@ void MainWindow::newPreset() {
     const QString section = GameSection(game);
     platform::IniStore reg = openStore();
     const PresetSlots slotTexts = ReadPresetSlots(reg, section);
-    buildSetting();
-    const NewPresetResult r = NewPreset(slotTexts, *description, setting_);
+    const NewPresetResult r = NewPreset(slotTexts, *description, settingsGroup_->setting());
     for (const QString& m : r.messages)
         services_.boxes.message(m);
     if (r.slot == 0) return;
@@ -487,7 +361,7 @@ void MainWindow::newPreset() {
 }
 
 void MainWindow::savePreset() {
-    buildSetting();
+    const QString setting = settingsGroup_->setting();
     const QString section = GameSection(selectedGame());
     const int position = presetList_->currentIndex();
     if (position < 0 || position >= static_cast<int>(presets_.size())) {
@@ -501,7 +375,7 @@ void MainWindow::savePreset() {
     platform::IniStore reg = openStore();
     const QString stored = reg.readString(section, SlotName(slot));
     reg.writeString(section, SlotName(slot),
-                    SavedPresetText(stored, presetList_->itemText(position), setting_));
+                    SavedPresetText(stored, presetList_->itemText(position), setting));
 }
 
 void MainWindow::deletePreset() {
@@ -617,89 +491,28 @@ void MainWindow::openWebPage() {
 // ---- launching
 
 void MainWindow::applySettings() {
-    if (runTool() == ToolRun::Started) services_.boxes.message(text(kDoneMessage));
+    if (RunTool(services_, logFile_, launchChoice()) == ToolRun::Started)
+        services_.boxes.message(text(kDoneMessage));
 }
 
 void MainWindow::launchGame() {
-    if (runTool() != ToolRun::Stopped) runGame();
+    const LaunchChoice choice = launchChoice();
+    if (RunTool(services_, logFile_, choice) != ToolRun::Stopped)
+        RunGame(services_, logFile_, choice);
 }
 
-MainWindow::ToolRun MainWindow::runTool() {
-    const int game = selectedGame();
-    if (game < 0) {
-        services_.boxes.message(text(kNoGameMessage));
-        return ToolRun::Stopped;
-    }
-    const QString section = GameSection(game);
-    platform::IniStore reg = openStore();
-    const QString gamePath = reg.readString(section, keys::kPath);
-    if (gamePath.isEmpty()) {
-        services_.boxes.message(GameNotAvailableMessage(section));
-        return ToolRun::Stopped;
-    }
-    ToolInputs in;
-    in.showResults = reg.readString(keys::kTop, keys::kShowResults) == QLatin1String("1");
-    in.preset = presetList_->currentIndex() >= 0 ? presetList_->currentText() : QString();
-    in.gameNumber = game + 1;
-    in.refGl = reg.readString(keys::kTop, keys::kRefGl) == QLatin1String("1");
-    in.modulate = modulateText();
-    in.intensity = intensityText();
-    in.gamma = gammaText();
-    in.saturation = saturation();
-    in.fullbrights = fullbrights();
-    modDir_ = ModDir(selectedMod(), game);
-    // The game folder is the one that holds the game's data, which need not be the program's.
-    in.gameFolder = GameFolder(game, gamePath, services_.gamePlaces);
-    in.modDir = modDir_;
-    const QString parameters = ToolParameters(in);
-
-    const QString toolPath = reg.readString(keys::kTop, keys::kDosPath);
-    const QString toolFolder = ExtractFolder(toolPath);
-
-    QString error;
-    if (!AppendLog(
-            logFile_,
-            ToolLogEntry(LogStamp(QDateTime::currentDateTime()), toolPath, parameters, toolFolder),
-            &error)) {
-        services_.boxes.error(logFile_ + QStringLiteral(": ") + error);
-        return ToolRun::Stopped;
-    }
-    return start(QStringLiteral("Lumatone for DOS"), toolPath, ToolArguments(parameters),
-                 toolFolder)
-               ? ToolRun::Started
-               : ToolRun::StartFailed;
-}
-
-bool MainWindow::start(const QString& what, const QString& program, const QStringList& arguments,
-                       const QString& folder) {
-    QString reason;
-    if (services_.launcher.start(program, arguments, folder, &reason)) return true;
-    // The entry of the attempt is already in the log; it says how the attempt ended.
-    QString logError;
-    if (!AppendLog(logFile_, {StartFailedLogLine(reason)}, &logError))
-        services_.boxes.error(logFile_ + QStringLiteral(": ") + logError);
-    services_.boxes.message(StartFailedMessage(what, program, reason));
-    return false;
-}
-
-bool MainWindow::runGame() {
-    const int game = selectedGame();
-    const QString section = GameSection(game);
-    platform::IniStore reg = openStore();
-    const QString gamePath = reg.readString(section, keys::kPath);
-    const QString gameFolder = GameFolder(game, gamePath, services_.gamePlaces);
-    services_.boxes.message(QStringLiteral("Lumatone95 will now launch ") + section +
-                            QLatin1Char('.'));
-    const bool withMod = startWithModBox_->isChecked();
-    QString error;
-    if (!AppendLog(logFile_,
-                   GameLogEntry(LogStamp(QDateTime::currentDateTime()), section, gamePath, withMod,
-                                modDir_, gameFolder),
-                   &error)) {
-        services_.boxes.error(logFile_ + QStringLiteral(": ") + error);
-        return false;
-    }
-    return start(section, gamePath, GameArguments(withMod, modDir_), gameFolder);
+LaunchChoice MainWindow::launchChoice() const {
+    LaunchChoice c;
+    c.game = selectedGame();
+    c.preset = presetList_->currentIndex() >= 0 ? presetList_->currentText() : QString();
+    c.intensity = settingsGroup_->intensityText();
+    c.gamma = settingsGroup_->gammaText();
+    c.modulate = settingsGroup_->modulateText();
+    c.saturation = settingsGroup_->saturation();
+    c.fullbrights = settingsGroup_->fullbrights();
+    c.mod = selectedMod();
+    c.withMod = startWithModBox_->isChecked();
+    return c;
 }
 
 } // namespace palette

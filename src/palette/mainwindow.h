@@ -3,6 +3,7 @@
 // list, the compact and advanced views, and the buttons that start the tool and game.
 #pragma once
 
+#include "palette/launching.h"
 #include "palette/presets.h"
 #include "palette/services.h"
 #include "palette/settingtext.h"
@@ -20,13 +21,13 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
-class QSlider;
 class QToolButton;
 
 namespace palette {
 
 class AboutDialog;
 class ModFolderDialog;
+class SettingsGroup;
 class SetupDialog;
 
 // Client heights of the two views: the window heights 425 and 300 less the 27 pixels the
@@ -42,14 +43,7 @@ inline constexpr const char* kNoSaveSlotMessage =
     "No slot selected for save current settings.\rPlease select an item from the list first.";
 inline constexpr const char* kNoDeleteSlotMessage =
     "No slot selected for deletion.\rPlease select an item from the list first.";
-inline constexpr const char* kNoGameMessage = "No game selected.\rPlease select a game first.";
 inline constexpr const char* kDoneMessage = "Done!";
-QString GameNotAvailableMessage(const QString& section);
-// A program that could not be started: what it is ("Lumatone for DOS", a game's section), its
-// file and the system's reason.
-QString StartFailedMessage(const QString& what, const QString& file, const QString& reason);
-// The line a failed start adds to its entry in the log.
-QString StartFailedLogLine(const QString& reason);
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -89,19 +83,8 @@ class MainWindow : public QWidget {
     void firstActivation();
     void storeState();
 
-    // The values as the value labels, the saturation slider and the fullbrights box show
-    // them: what a setting text and the tool's parameters are made of.
-    QString intensityText() const;
-    QString gammaText() const;
-    QString modulateText() const;
-    int saturation() const;
-    bool fullbrights() const;
-
-    void buildSetting();
-    // withName: the text starts with a preset's description.
-    void parseSetting(bool withName = false);
-    void showSetting();
-    void updateModulateState();
+    // Shows a setting text; withName: it starts with a preset's description.
+    void loadSetting(const QString& setting, bool withName = false);
     void switchGame();
     void loadDefaultSetting();
 
@@ -120,17 +103,9 @@ class MainWindow : public QWidget {
     void openHelp(int context);
     void openWebPage();
 
+    LaunchChoice launchChoice() const;
     void applySettings();
     void launchGame();
-    // How far runTool got. A tool that could not be started has been reported and logged; the
-    // game can still be played, so only Stopped keeps a launch from going on.
-    enum class ToolRun { Stopped, StartFailed, Started };
-    ToolRun runTool();
-    // False when the game was not started (the reason has been shown).
-    bool runGame();
-    // Starts program; a failure is logged and shown.
-    bool start(const QString& what, const QString& program, const QStringList& arguments,
-               const QString& folder);
 
     Services& services_;
     SetupDialog* setup_ = nullptr;
@@ -149,20 +124,7 @@ class MainWindow : public QWidget {
     QGroupBox* gameGroup_;
     QRadioButton* gameButtons_[3];
     QButtonGroup* gameChoice_;
-    QGroupBox* settingsGroup_;
-    QLabel* intensityCaption_;
-    QSlider* intensitySlider_;
-    QLabel* intensityValue_;
-    QLabel* gammaCaption_;
-    QSlider* gammaSlider_;
-    QLabel* gammaValue_;
-    QLabel* saturationCaption_;
-    QSlider* saturationSlider_;
-    QLabel* saturationValue_;
-    QCheckBox* fullbrightsBox_;
-    QLabel* modulateCaption_;
-    QSlider* modulateSlider_;
-    QLabel* modulateValue_;
+    SettingsGroup* settingsGroup_;
     QGroupBox* presetGroup_;
     QComboBox* presetList_;
     QPushButton* newPresetButton_;
@@ -181,9 +143,6 @@ class MainWindow : public QWidget {
     bool advanced_ = false;
     bool setupPending_ = false;
 
-    QString setting_;      // the setting text being loaded or stored
-    SettingFields fields_; // its fields, as the last parse cut them
-    QString modDir_;       // the mod directory of the last tool run, which the game then gets
     QString folderPath_;
     QString logFile_;
     std::vector<PresetEntry> presets_; // what the preset list shows, with each entry's slot
