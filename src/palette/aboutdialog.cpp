@@ -7,7 +7,6 @@
 #include "palette/helpwindow.h"
 #include "palette/keys.h"
 #include "palette/links.h"
-#include "palette/pictures.h"
 #include "palette/widgets.h"
 #include "platform/inistore.h"
 #include "platform/launcher.h"
@@ -44,13 +43,7 @@ AboutDialog::AboutDialog(Services& services, QWidget* parent)
     UseDesignFont(this);
     setFixedSize(340, 246);
 
-    webPageButton_ = named(new QPushButton(this), "webPageButton");
-    webPageButton_->setGeometry(14, 14, 59, 59);
-    webPageButton_->setIcon(LumatonePicture(48));
-    webPageButton_->setIconSize(QSize(48, 48));
-    webPageButton_->setFlat(true);
-    webPageButton_->setAutoDefault(false);
-    webPageButton_->setToolTip(QStringLiteral("Visit Lumatone Web Page"));
+    webPageButton_ = WebPageButton(this, 14, 14);
 
     productNameLabel_ = line(this, "productNameLabel", QStringLiteral("Lumatone95"), 12, 30);
     QFont big = productNameLabel_->font();
@@ -81,7 +74,7 @@ AboutDialog::AboutDialog(Services& services, QWidget* parent)
     okButton_->setGeometry(133, 214, 75, 25);
     okButton_->setDefault(true);
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
-    connect(webPageButton_, &QPushButton::clicked, this, &AboutDialog::openWebPage);
+    connect(webPageButton_, &QPushButton::clicked, this, [this] { OpenWebPage(services_); });
     FitCaptions(this);
     InstallHelpKey(this, [this](int context) { ShowHelp(services_, this, context); });
 }
@@ -102,12 +95,6 @@ bool AboutDialog::event(QEvent* e) {
     if (HandleWhatsThis(this, e, [this](int context) { ShowHelp(services_, this, context); }))
         return true;
     return QDialog::event(e);
-}
-
-void AboutDialog::openWebPage() {
-    platform::IniStore reg(QString::fromLatin1(keys::kStore));
-    OpenLink(services_, QUrl(reg.readString(keys::kTop, keys::kWebPage,
-                                            QString::fromLatin1(keys::kDefaultWebPage))));
 }
 
 void AboutDialog::openMail(const QString& link) {

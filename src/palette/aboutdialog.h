@@ -23,7 +23,6 @@ class AboutDialog : public QDialog {
     bool event(QEvent* e) override;
 
   private:
-    void openWebPage();
     void openMail(const QString& link);
 
     Services& services_;

@@ -12,7 +12,6 @@
 #include "palette/links.h"
 #include "palette/modfolderdialog.h"
 #include "palette/mods.h"
-#include "palette/pictures.h"
 #include "palette/settingsgroup.h"
 #include "palette/settingtext.h"
 #include "palette/setupdialog.h"
@@ -58,18 +57,6 @@ QToolButton* barButton(QWidget* parent, const char* name, const char* caption, i
     return b;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, int x, int y, int w) {
-    auto* b = named(new QPushButton(text(caption), parent), name);
-    b->setGeometry(x, y, w, 25);
-    b->setAutoDefault(false);
-    return b;
-}
-
-// Focus that moves inside the window counts as leaving a control; a window that loses the
-// focus as a whole, or a drop-down opening, does not.
-bool leavesControl(const QFocusEvent* e) {
-    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
-}
 } // namespace
 
 MainWindow::MainWindow(Services& services, QWidget* parent)
@@ -121,13 +108,7 @@ void MainWindow::buildControls() {
     bodyPanel_ = named(new QFrame(this), "bodyPanel");
     bodyPanel_->setFrameStyle(QFrame::Panel | QFrame::Raised);
     bodyPanel_->setGeometry(0, 40, kWindowWidth, 321);
-    webPageButton_ = named(new QPushButton(bodyPanel_), "webPageButton");
-    webPageButton_->setGeometry(22, 14, 59, 59);
-    webPageButton_->setIcon(LumatonePicture(48));
-    webPageButton_->setIconSize(QSize(48, 48));
-    webPageButton_->setFlat(true);
-    webPageButton_->setAutoDefault(false);
-    webPageButton_->setToolTip(QStringLiteral("Visit Lumatone Web Page"));
+    webPageButton_ = WebPageButton(bodyPanel_, 22, 14);
 
     // The game selection, the settings and the presets sit on the window over the body panel
     // at their window positions; only the mod group belongs to the panel.
@@ -153,13 +134,13 @@ void MainWindow::buildControls() {
     // Wide enough for the 30 characters an entry shows.
     presetList_->setGeometry(8, 22, 264, 24);
     presetList_->setStatusTip(QStringLiteral("Select saved setting from list"));
-    newPresetButton_ = button(presetGroup_, "newPresetButton", "&New", 278, 21, 58);
+    newPresetButton_ = Button(presetGroup_, "newPresetButton", "&New", 278, 21, 58);
     newPresetButton_->setStatusTip(QStringLiteral("Make a new custom setting"));
     // Setup, Default and About keep their letters in the top bar; Save, Delete and Browse...
     // take another of their own, so every Alt key of the window reaches one control.
-    savePresetButton_ = button(presetGroup_, "savePresetButton", "Sa&ve", 339, 21, 58);
+    savePresetButton_ = Button(presetGroup_, "savePresetButton", "Sa&ve", 339, 21, 58);
     savePresetButton_->setStatusTip(QStringLiteral("Save current setting"));
-    deletePresetButton_ = button(presetGroup_, "deletePresetButton", "De&lete", 400, 21, 58);
+    deletePresetButton_ = Button(presetGroup_, "deletePresetButton", "De&lete", 400, 21, 58);
     deletePresetButton_->setStatusTip(QStringLiteral("Delete selected setting from list"));
 
     modGroup_ = named(new QGroupBox(QStringLiteral(" 'MOD'ification: "), bodyPanel_), "modGroup");
@@ -169,8 +150,8 @@ void MainWindow::buildControls() {
     modBox_->setInsertPolicy(QComboBox::NoInsert);
     modBox_->setGeometry(8, 18, 145, 24);
     modBox_->installEventFilter(this);
-    addModButton_ = button(modGroup_, "addModButton", "&Add", 160, 17, 56);
-    browseModButton_ = button(modGroup_, "browseModButton", "B&rowse...", 222, 17, 80);
+    addModButton_ = Button(modGroup_, "addModButton", "&Add", 160, 17, 56);
+    browseModButton_ = Button(modGroup_, "browseModButton", "B&rowse...", 222, 17, 80);
     startWithModBox_ = named(new QCheckBox(QStringLiteral("Start up with this mod"), modGroup_),
                              "startWithModBox");
     startWithModBox_->setGeometry(308, 18, 154, 24);
@@ -181,9 +162,9 @@ void MainWindow::buildControls() {
     big.setBold(true);
     lumatoneLabel_->setFont(big);
     lumatoneLabel_->setGeometry(8, 368, 116, 26);
-    applyButton_ = button(this, "applyButton", "Apply new settings only", 128, 368, 169);
+    applyButton_ = Button(this, "applyButton", "Apply new settings only", 128, 368, 169);
     applyButton_->setToolTip(QStringLiteral("Apply changes but don't start the game"));
-    launchButton_ = button(this, "launchButton", "Save settings and launch game", 304, 368, 169);
+    launchButton_ = Button(this, "launchButton", "Save settings and launch game", 304, 368, 169);
     launchButton_->setToolTip(QStringLiteral("Test the selected game with the new settings"));
 
     gameGroup_->raise();
@@ -205,7 +186,7 @@ void MainWindow::connectControls() {
         if (about_) services_.runModal(*about_);
     });
     connect(exitButton_, &QToolButton::clicked, this, &QWidget::close);
-    connect(webPageButton_, &QPushButton::clicked, this, &MainWindow::openWebPage);
+    connect(webPageButton_, &QPushButton::clicked, this, [this] { OpenWebPage(services_); });
     connect(presetList_, &QComboBox::activated, this, &MainWindow::loadPickedPreset);
     connect(newPresetButton_, &QPushButton::clicked, this, &MainWindow::newPreset);
     connect(savePresetButton_, &QPushButton::clicked, this, &MainWindow::savePreset);
@@ -425,7 +406,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     // While the mod box has the focus, Add is the default button and Enter adds the name.
     if (watched == modBox_) {
         if (e->type() == QEvent::FocusIn) addModButton_->setDefault(true);
-        if (e->type() == QEvent::FocusOut && leavesControl(static_cast<QFocusEvent*>(e)))
+        if (e->type() == QEvent::FocusOut && LeavesControl(static_cast<QFocusEvent*>(e)))
             addModButton_->setDefault(false);
         if (e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(e)->key();
@@ -480,12 +461,6 @@ void MainWindow::toggleView() {
 
 void MainWindow::openHelp(int context) {
     ShowHelp(services_, this, context);
-}
-
-void MainWindow::openWebPage() {
-    platform::IniStore reg = openStore();
-    OpenLink(services_,
-             QUrl(reg.readString(keys::kTop, keys::kWebPage, text(keys::kDefaultWebPage))));
 }
 
 // ---- launching

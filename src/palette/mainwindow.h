@@ -101,7 +101,6 @@ class MainWindow : public QWidget {
 
     void toggleView();
     void openHelp(int context);
-    void openWebPage();
 
     LaunchChoice launchChoice() const;
     void applySettings();

@@ -28,9 +28,7 @@ ModFolderDialog::ModFolderDialog(MainWindow* mainWindow)
     setFixedSize(width, 240);
     folderList_ = named(new DirectoryList(this), "folderList");
     folderList_->setGeometry((width - 145) / 2, 8, 145, 193);
-    cancelButton_ = named(new QPushButton(QStringLiteral("&Cancel"), this), "cancelButton");
-    cancelButton_->setGeometry((width - 75) / 2, 208, 75, 25);
-    cancelButton_->setAutoDefault(false);
+    cancelButton_ = Button(this, "cancelButton", "&Cancel", (width - 75) / 2, 208, 75);
     connect(folderList_, &DirectoryList::directoryChanged, this,
             &ModFolderDialog::takeOpenedFolder);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);

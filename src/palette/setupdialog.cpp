@@ -172,18 +172,16 @@ SetupDialog::SetupDialog(Services& services, QWidget* parent)
     for (int i = 0; i < kPathRows; ++i) {
         const Design& d = designs[i];
         PathRow& r = rows_[i];
-        const QString name = QString::fromLatin1(d.name);
-        r.label = new QLabel(QString::fromLatin1(d.caption), pathsGroup_);
-        r.label->setObjectName(name + QStringLiteral("PathLabel"));
+        const QByteArray name = d.name;
+        r.label = named(new QLabel(QString::fromLatin1(d.caption), pathsGroup_),
+                        (name + "PathLabel").constData());
         r.label->setGeometry(10, y + 3, d.editX - 14, 17);
-        r.edit = new QLineEdit(design.value(i), pathsGroup_);
-        r.edit->setObjectName(name + QStringLiteral("PathEdit"));
+        r.edit =
+            named(new QLineEdit(design.value(i), pathsGroup_), (name + "PathEdit").constData());
         r.edit->setGeometry(d.editX, y, d.editWidth, 23);
         r.edit->installEventFilter(this);
-        r.browseButton = new QPushButton(QString::fromLatin1(d.browse), pathsGroup_);
-        r.browseButton->setObjectName(name + QStringLiteral("BrowseButton"));
-        r.browseButton->setGeometry(391, y - 1, 58, 25);
-        r.browseButton->setAutoDefault(false);
+        r.browseButton =
+            Button(pathsGroup_, (name + "BrowseButton").constData(), d.browse, 391, y - 1, 58);
         r.chooser = fileDialog(d.chooser);
         connect(r.browseButton, &QPushButton::clicked, this, [this, i] { browse(i); });
         y += 27;
@@ -214,9 +212,7 @@ SetupDialog::SetupDialog(Services& services, QWidget* parent)
     okButton_ = named(new QPushButton(QStringLiteral("&Ok"), this), "okButton");
     okButton_->setGeometry(306, 184 + noteHeight, 75, 25);
     okButton_->setDefault(true);
-    cancelButton_ = named(new QPushButton(QStringLiteral("&Cancel"), this), "cancelButton");
-    cancelButton_->setGeometry(390, 184 + noteHeight, 75, 25);
-    cancelButton_->setAutoDefault(false);
+    cancelButton_ = Button(this, "cancelButton", "&Cancel", 390, 184 + noteHeight, 75);
 
     connect(okButton_, &QPushButton::clicked, this, &SetupDialog::confirm);
     connect(cancelButton_, &QPushButton::clicked, this, &SetupDialog::cancel);
@@ -279,9 +275,8 @@ void SetupDialog::warnIfMissing(int row) {
 
 bool SetupDialog::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(e)->reason();
         // Only focus that moves on inside the dialog leaves an edit.
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+        if (LeavesControl(static_cast<QFocusEvent*>(e)))
             for (int row = 0; row < kPathRows; ++row)
                 if (watched == rows_[row].edit) warnIfMissing(row);
     }
