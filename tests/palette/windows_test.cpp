@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Tests of Lumatone95's forms through the real windows on the offscreen platform: start and
+// Tests of Lumatone95's windows, through the real ones on the offscreen platform: start and
 // first run, game switching, sliders, Default, presets, mods, views, launches, the setup
 // dialog, the about box, help, and what the run leaves in the store.
 #include "program.h"
@@ -95,7 +95,7 @@ void newPreset(Program& p, const QString& description) {
 
 } // namespace
 
-class FormsTest : public QObject {
+class WindowsTest : public QObject {
     Q_OBJECT
 
   private slots:
@@ -145,7 +145,7 @@ class FormsTest : public QObject {
     void screenshots();
 };
 
-void FormsTest::everyControlCarriesItsName() {
+void WindowsTest::everyControlCarriesItsName() {
     Program p;
     p.configure();
     p.start();
@@ -190,7 +190,7 @@ void FormsTest::everyControlCarriesItsName() {
     QCOMPARE(dialogs[2]->objectName(), QString("ModFolderDialog"));
 }
 
-void FormsTest::captionsHintsAndAccessKeys() {
+void WindowsTest::captionsHintsAndAccessKeys() {
     Program p;
     p.configure();
     p.start();
@@ -348,7 +348,7 @@ QString sharedAccessKeys(const QWidget* window) {
 }
 } // namespace
 
-void FormsTest::noTwoControlsOfAWindowShareAnAccessKey() {
+void WindowsTest::noTwoControlsOfAWindowShareAnAccessKey() {
     Program p;
     p.configure();
     p.services().helpFile = QStringLiteral(LUMATONE_HELP_FILE);
@@ -370,7 +370,7 @@ void FormsTest::noTwoControlsOfAWindowShareAnAccessKey() {
 
 // Alt and a button's letter does what a click on the button does, in the advanced view where
 // every button shows.
-void FormsTest::everyAltKeyOfTheMainWindowDoesWhatItsButtonSays() {
+void WindowsTest::everyAltKeyOfTheMainWindowDoesWhatItsButtonSays() {
     Program p;
     p.configure();
     platform::IniStore store = Program::store();
@@ -427,7 +427,7 @@ void FormsTest::everyAltKeyOfTheMainWindowDoesWhatItsButtonSays() {
     }
 }
 
-void FormsTest::firstRunShowsTheBoxTheCompactViewAndThenTheSetupDialog() {
+void WindowsTest::firstRunShowsTheBoxTheCompactViewAndThenTheSetupDialog() {
     Program p;
 #ifndef Q_OS_WIN
     // What the setup dialog proposes: the first engine of each game that can run.
@@ -485,7 +485,7 @@ void FormsTest::firstRunShowsTheBoxTheCompactViewAndThenTheSetupDialog() {
     QCOMPARE(p.modal, QStringList({"SetupDialog"}));
 }
 
-void FormsTest::firstRunSetupOpensForRealAtTheFirstActivation() {
+void WindowsTest::firstRunSetupOpensForRealAtTheFirstActivation() {
     Program p;
     p.start();
     QString shown;
@@ -511,7 +511,7 @@ void FormsTest::firstRunSetupOpensForRealAtTheFirstActivation() {
 
 // QuakeSpasm on the PATH with its data in ~/.quakespasm: the setup dialog proposes it and says
 // where the data is, and the tool, the game and the mod chooser work in that folder.
-void FormsTest::firstRunFindsQuakeSpasmAndItsDataInTheHome() {
+void WindowsTest::firstRunFindsQuakeSpasmAndItsDataInTheHome() {
 #ifdef Q_OS_WIN
     QSKIP("the games' data lies beside their programs");
 #endif
@@ -562,7 +562,7 @@ void FormsTest::firstRunFindsQuakeSpasmAndItsDataInTheHome() {
     QCOMPARE(p.modFolder.folderList->directory() + "/", data);
 }
 
-void FormsTest::firstRunStaysUntilTheSetupIsConfirmed() {
+void WindowsTest::firstRunStaysUntilTheSetupIsConfirmed() {
     Program p;
     p.onModal = [](QDialog& d) {
         control<QLineEdit>(d, "quakePathEdit")->setText("/typed/quake");
@@ -581,7 +581,7 @@ void FormsTest::firstRunStaysUntilTheSetupIsConfirmed() {
     QVERIFY(p.main.window->setupPending());
 }
 
-void FormsTest::firstGamePickedInAFirstRunStoresTheDesignValues() {
+void WindowsTest::firstGamePickedInAFirstRunStoresTheDesignValues() {
     Program p;
     p.start();
     p.main.gameButtons[2]->click();
@@ -592,7 +592,7 @@ void FormsTest::firstGamePickedInAFirstRunStoresTheDesignValues() {
     QVERIFY(!p.main.modulateSlider->isEnabled());
 }
 
-void FormsTest::normalStartSelectsTheLastGame() {
+void WindowsTest::normalStartSelectsTheLastGame() {
     Program p;
     p.configure();
     platform::IniStore s = Program::store();
@@ -624,7 +624,7 @@ void FormsTest::normalStartSelectsTheLastGame() {
     QVERIFY(!f.window->setupPending());
 }
 
-void FormsTest::gameSwitchStoresTheShownGameFirst() {
+void WindowsTest::gameSwitchStoresTheShownGameFirst() {
     Program p;
     p.configure();
     Program::store().writeString("Hexen2", "Last setting", "1,0.9,1.5,3,1");
@@ -648,7 +648,7 @@ void FormsTest::gameSwitchStoresTheShownGameFirst() {
     QCOMPARE(f.gammaValue->text(), QString("0.4"));
 }
 
-void FormsTest::slidersSetTheirLabels() {
+void WindowsTest::slidersSetTheirLabels() {
     Program p;
     p.configure();
     Program::store().writeString("", "Last game", "1");
@@ -673,7 +673,7 @@ void FormsTest::slidersSetTheirLabels() {
     QCOMPARE(Program::read("Quake2", "Last setting"), QString("2.0,0.8,10.0,1,0"));
 }
 
-void FormsTest::storedTextsPassThroughUnchanged() {
+void WindowsTest::storedTextsPassThroughUnchanged() {
     Program p;
     p.configure();
     Program::store().writeString("Quake", "Last setting", "15,0.85,2,7,1");
@@ -691,7 +691,7 @@ void FormsTest::storedTextsPassThroughUnchanged() {
     QCOMPARE(Program::read("Quake", "Last setting"), QString("15,0.85,0.1,4,1"));
 }
 
-void FormsTest::defaultAsksWithHelpAndLoadsOnYes() {
+void WindowsTest::defaultAsksWithHelpAndLoadsOnYes() {
     Program p;
     p.configure();
     p.start();
@@ -743,7 +743,7 @@ void FormsTest::defaultAsksWithHelpAndLoadsOnYes() {
     QCOMPARE(f.saturationValue->text(), QString("Little"));
 }
 
-void FormsTest::newChecksTheDescription() {
+void WindowsTest::newChecksTheDescription() {
     Program p;
     p.configure();
     p.start();
@@ -769,7 +769,7 @@ void FormsTest::newChecksTheDescription() {
     QCOMPARE(slotText("Quake", 2), QString("<missing>"));
 }
 
-void FormsTest::newFillsTheNextSlotAndSelectsIt() {
+void WindowsTest::newFillsTheNextSlotAndSelectsIt() {
     Program p;
     p.configure();
     platform::IniStore s = Program::store();
@@ -799,7 +799,7 @@ void FormsTest::newFillsTheNextSlotAndSelectsIt() {
     QCOMPARE(listed(f.presetList).last(), long35.left(30));
 }
 
-void FormsTest::eleventhPresetIsRefused() {
+void WindowsTest::eleventhPresetIsRefused() {
     Program p;
     p.configure();
     platform::IniStore s = Program::store();
@@ -814,7 +814,7 @@ void FormsTest::eleventhPresetIsRefused() {
     QCOMPARE(p.main.presetList->count(), 10);
 }
 
-void FormsTest::pickingAPresetLoadsItsValues() {
+void WindowsTest::pickingAPresetLoadsItsValues() {
     Program p;
     p.configure();
     const QString long35 = "Thirty-five characters of a name..!";
@@ -849,7 +849,7 @@ void FormsTest::pickingAPresetLoadsItsValues() {
     QCOMPARE(Program::read("Quake2", "Last setting"), QString("2,0.8,2,1,1"));
 }
 
-void FormsTest::saveWritesTheSlotOfTheSelectedEntry() {
+void WindowsTest::saveWritesTheSlotOfTheSelectedEntry() {
     Program p;
     p.configure();
     const QString long35 = "Thirty-five characters of a name..!";
@@ -880,7 +880,7 @@ void FormsTest::saveWritesTheSlotOfTheSelectedEntry() {
     QCOMPARE(slotText("Quake", 2), long35 + ",2,0.6,0.1,1,1");
 }
 
-void FormsTest::deleteInTheMiddleKeepsSlotsInStep() {
+void WindowsTest::deleteInTheMiddleKeepsSlotsInStep() {
     Program p;
     p.configure();
     platform::IniStore s = Program::store();
@@ -916,7 +916,7 @@ void FormsTest::deleteInTheMiddleKeepsSlotsInStep() {
     QCOMPARE(slotText("Quake", 3), QString("D,2,0.8,0.1,1,1"));
 }
 
-void FormsTest::modAddInsertsAfterNone() {
+void WindowsTest::modAddInsertsAfterNone() {
     Program p;
     p.configure();
     Program::store().writeString("Mods", "Item1", "rogue");
@@ -938,7 +938,7 @@ void FormsTest::modAddInsertsAfterNone() {
     QCOMPARE(listed(first.main.modBox), QStringList({"<None>", "hipnotic"}));
 }
 
-void FormsTest::enterInTheModBoxAddsTheName() {
+void WindowsTest::enterInTheModBoxAddsTheName() {
     Program p;
     p.configure();
     p.start();
@@ -957,7 +957,7 @@ void FormsTest::enterInTheModBoxAddsTheName() {
     QVERIFY(!f.addModButton->isDefault());
 }
 
-void FormsTest::modChooserPutsTheOpenedDirectoryFirst() {
+void WindowsTest::modChooserPutsTheOpenedDirectoryFirst() {
     Program p;
     p.configure();
     const QString folder = p.folderOf(p.game("Quake2", "quake2"));
@@ -1000,7 +1000,7 @@ void FormsTest::modChooserPutsTheOpenedDirectoryFirst() {
     QCOMPARE(f.modBox->currentIndex(), 1);
 }
 
-void FormsTest::modChooserParentGivesTheBaseDirectory() {
+void WindowsTest::modChooserParentGivesTheBaseDirectory() {
     Program p;
     p.configure();
     Program::store().writeString("", "Last game", "1");
@@ -1023,7 +1023,7 @@ void FormsTest::modChooserParentGivesTheBaseDirectory() {
     QCOMPARE(Program::read("Mods", "Item1"), QString("<missing>"));
 }
 
-void FormsTest::shortenedModListKeepsStoredNames() {
+void WindowsTest::shortenedModListKeepsStoredNames() {
     Program p;
     p.configure();
     platform::IniStore s = Program::store();
@@ -1038,7 +1038,7 @@ void FormsTest::shortenedModListKeepsStoredNames() {
     QCOMPARE(Program::read("Mods", "Item0"), QString("<missing>"));
 }
 
-void FormsTest::viewToggleRestoresTheLayoutExactly() {
+void WindowsTest::viewToggleRestoresTheLayoutExactly() {
     Program p;
     p.configure();
     Program::store().writeString("", "Advanced", "1");
@@ -1074,7 +1074,7 @@ void FormsTest::viewToggleRestoresTheLayoutExactly() {
     QCOMPARE(layout(), advanced);
 }
 
-void FormsTest::applyStartsTheToolInItsFolder() {
+void WindowsTest::applyStartsTheToolInItsFolder() {
     Program p;
     p.configure();
     Program::store().writeString("", "Last game", "1");
@@ -1098,7 +1098,7 @@ void FormsTest::applyStartsTheToolInItsFolder() {
     QCOMPARE(lines[4], QByteArray());
 }
 
-void FormsTest::launchStartsTheToolThenTheGame() {
+void WindowsTest::launchStartsTheToolThenTheGame() {
     Program p;
     p.configure();
     Program::store().writeString("", "lmt_show_results", "0");
@@ -1140,7 +1140,7 @@ void FormsTest::launchStartsTheToolThenTheGame() {
     QCOMPARE(p.recorder.started[1].arguments, SetGame("id1"));
 }
 
-void FormsTest::gameWithoutPathStartsNothing() {
+void WindowsTest::gameWithoutPathStartsNothing() {
     Program p;
     p.configure();
     Program::store().writeString("", "Last game", "2");
@@ -1160,7 +1160,7 @@ void FormsTest::gameWithoutPathStartsNothing() {
     QVERIFY(none.recorder.started.empty());
 }
 
-void FormsTest::userTextReachesTheLauncherAsPlainArguments() {
+void WindowsTest::userTextReachesTheLauncherAsPlainArguments() {
     Program p;
     p.configure();
     const QString nasty = "; rm -rf ~ & \"x\"";
@@ -1180,7 +1180,7 @@ void FormsTest::userTextReachesTheLauncherAsPlainArguments() {
     QCOMPARE(p.recorder.started[1].arguments, SetGame(mod));
 }
 
-void FormsTest::typedButNotAddedModDoesNotCount() {
+void WindowsTest::typedButNotAddedModDoesNotCount() {
     Program p;
     p.configure();
     Program::store().writeString("Mods", "Item1", "ctf");
@@ -1192,7 +1192,7 @@ void FormsTest::typedButNotAddedModDoesNotCount() {
     QCOMPARE(p.recorder.started.at(1).arguments, SetGame("id1"));
 }
 
-void FormsTest::logStaysInTheStartFolder() {
+void WindowsTest::logStaysInTheStartFolder() {
     Program p;
     p.configure();
     p.start();
@@ -1206,7 +1206,7 @@ void FormsTest::logStaysInTheStartFolder() {
     QCOMPARE(p.main.window->logPath(), p.logPath());
 }
 
-void FormsTest::aLogThatCannotBeWrittenStopsTheLaunch() {
+void WindowsTest::aLogThatCannotBeWrittenStopsTheLaunch() {
     Program p;
     p.configure();
     QVERIFY(QDir().mkpath(p.logPath())); // a folder where the log should be
@@ -1221,7 +1221,7 @@ void FormsTest::aLogThatCannotBeWrittenStopsTheLaunch() {
     QVERIFY(p.recorder.started.empty());
 }
 
-void FormsTest::exitStoresTheRunsState() {
+void WindowsTest::exitStoresTheRunsState() {
     Program p;
     p.configure();
     p.start();
@@ -1261,7 +1261,7 @@ void FormsTest::exitStoresTheRunsState() {
     QCOMPARE(Program::read("", "Advanced"), QString("0"));
 }
 
-void FormsTest::setupLoadsAndOkWritesAllSevenValues() {
+void WindowsTest::setupLoadsAndOkWritesAllSevenValues() {
     Program p;
     p.configure();
     Program::store().writeString("", "lmt_ref_gl", "0");
@@ -1295,7 +1295,7 @@ void FormsTest::setupLoadsAndOkWritesAllSevenValues() {
     QCOMPARE(Program::read("", "lmt_dos_path"), p.tool());
 }
 
-void FormsTest::setupWarnsAboutMissingFiles() {
+void WindowsTest::setupWarnsAboutMissingFiles() {
     Program p;
     p.configure();
     p.start();
@@ -1342,7 +1342,7 @@ void FormsTest::setupWarnsAboutMissingFiles() {
     s.window->hide();
 }
 
-void FormsTest::setupCancelReloads() {
+void WindowsTest::setupCancelReloads() {
     Program p;
     p.configure();
     p.start();
@@ -1360,7 +1360,7 @@ void FormsTest::setupCancelReloads() {
     QVERIFY(s.showResultsBox->isChecked());
 }
 
-void FormsTest::setupBrowseTakesTheChosenFile() {
+void WindowsTest::setupBrowseTakesTheChosenFile() {
     Program p;
     p.configure();
     p.start();
@@ -1383,7 +1383,7 @@ void FormsTest::setupBrowseTakesTheChosenFile() {
     QVERIFY(p.boxes.messages().isEmpty());
 }
 
-void FormsTest::aboutBoxAndWebLinksOpenThroughTheLauncher() {
+void WindowsTest::aboutBoxAndWebLinksOpenThroughTheLauncher() {
     Program p;
     p.configure();
     Program::store().writeString("", "lmt_web_page", "https://lumatone.test/page");
@@ -1409,7 +1409,7 @@ void FormsTest::aboutBoxAndWebLinksOpenThroughTheLauncher() {
 
 // Without a program for web pages or mail the picture buttons and the mail labels say so and
 // put the address on the clipboard, instead of doing nothing.
-void FormsTest::linksWithoutAProgramOfTheDesktopSaySo() {
+void WindowsTest::linksWithoutAProgramOfTheDesktopSaySo() {
     Program p;
     p.configure();
     Program::store().writeString("", "lmt_web_page", "https://lumatone.test/page");
@@ -1459,7 +1459,7 @@ bool headingShown(const palette::HelpWindow* help, const QString& heading) {
 
 // The help is read in a window of the program, at the section of the control's context; no
 // browser, no xdg-open, nothing handed to the desktop.
-void FormsTest::helpOpensTheDocumentAtTheContext() {
+void WindowsTest::helpOpensTheDocumentAtTheContext() {
     QTemporaryDir emptyPath;
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", emptyPath.path().toLocal8Bit());
@@ -1535,7 +1535,7 @@ void FormsTest::helpOpensTheDocumentAtTheContext() {
     QVERIFY(p.boxes.messages()[0].contains("missing.html"));
 }
 
-void FormsTest::helpDocumentHasAnAnchorPerContext() {
+void WindowsTest::helpDocumentHasAnAnchorPerContext() {
     QFile help(QStringLiteral(LUMATONE_HELP_FILE));
     QVERIFY2(help.open(QIODevice::ReadOnly), LUMATONE_HELP_FILE);
     const QByteArray html = help.readAll();
@@ -1547,7 +1547,7 @@ void FormsTest::helpDocumentHasAnAnchorPerContext() {
 // Every caption fits its control, the preset list its 30 characters, the about box's lines
 // stand apart, and a box with a short text is still wide enough for its title: at the scale
 // the test runs with (QT_SCALE_FACTOR=2 runs it at 200%).
-void FormsTest::nothingIsCut() {
+void WindowsTest::nothingIsCut() {
     Program p;
     p.configure();
     const QString thirty = "Dark Cathedral, Episode 4 Map!";
@@ -1610,7 +1610,7 @@ void FormsTest::nothingIsCut() {
 
 // Saves pictures of every window when LUMATONE_SCREENSHOTS names a folder, for a person to
 // look at; without it there is nothing to look at and the test skips.
-void FormsTest::screenshots() {
+void WindowsTest::screenshots() {
     const QString folder = qEnvironmentVariable("LUMATONE_SCREENSHOTS");
     if (folder.isEmpty()) QSKIP("LUMATONE_SCREENSHOTS is not set");
     QVERIFY(QDir().mkpath(folder));
@@ -1647,5 +1647,5 @@ void FormsTest::screenshots() {
     QVERIFY(p.modFolder.window->grab().save(folder + "/modchooser.png"));
 }
 
-QTEST_MAIN(FormsTest)
-#include "forms_test.moc"
+QTEST_MAIN(WindowsTest)
+#include "windows_test.moc"
