@@ -252,7 +252,7 @@ bool MainWindow::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-// ---- the setting text and the sliders
+// ---- the setting text
 
 void MainWindow::loadSetting(const QString& setting, bool withName) {
     settingsGroup_->showSetting(ParseSetting(setting, withName).fields, selectedGame());
