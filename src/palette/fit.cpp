@@ -65,10 +65,10 @@ class TitleKeeper final : public QObject {
     static constexpr const char* kWidened = "titleKept";
 };
 
-void UseDesignFont(QWidget* form) {
+void UseDesignFont(QWidget* window) {
     QFont f = QApplication::font();
     f.setPointSizeF(kDesignPoints);
-    form->setFont(f);
+    window->setFont(f);
 }
 
 int TitleWidth(const QString& title, const QWidget* window) {
@@ -87,10 +87,10 @@ void KeepTitlesWhole() {
     qApp->installEventFilter(keeper);
 }
 
-void FitCaptions(QWidget* form) {
-    for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
+void FitCaptions(QWidget* window) {
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>())
         fit(b);
-    for (QLabel* l : form->findChildren<QLabel*>())
+    for (QLabel* l : window->findChildren<QLabel*>())
         if (!l->wordWrap() && l->textFormat() != Qt::RichText && l->pixmap().isNull()) fit(l);
 }
 

@@ -44,25 +44,25 @@ QUrl HelpUrl(const QString& helpFile, int context) {
     return url;
 }
 
-void InstallHelpKey(QWidget* form, std::function<void(int)> openContext) {
-    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), form);
+void InstallHelpKey(QWidget* window, std::function<void(int)> openContext) {
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
     key->setContext(Qt::WindowShortcut);
-    QObject::connect(key, &QShortcut::activated, form, [form, openContext] {
+    QObject::connect(key, &QShortcut::activated, window, [window, openContext] {
         QWidget* focus = QApplication::focusWidget();
-        const bool inForm = focus && focus->window() == form;
-        openContext(HelpContextOf(inForm ? focus : form));
+        const bool inWindow = focus && focus->window() == window;
+        openContext(HelpContextOf(inWindow ? focus : window));
     });
 }
 
-bool HandleWhatsThis(QWidget* form, QEvent* event, const std::function<void(int)>& openContext) {
+bool HandleWhatsThis(QWidget* window, QEvent* event, const std::function<void(int)>& openContext) {
     if (event->type() == QEvent::QueryWhatsThis) {
         event->accept();
         return true;
     }
     if (event->type() != QEvent::WhatsThis) return false;
     const auto* help = static_cast<QHelpEvent*>(event);
-    const QWidget* child = form->childAt(help->pos());
-    openContext(HelpContextOf(child ? child : form));
+    const QWidget* child = window->childAt(help->pos());
+    openContext(HelpContextOf(child ? child : window));
     event->accept();
     return true;
 }

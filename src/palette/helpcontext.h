@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Context help: each form and some controls carry a help context number, and F1 opens the
+// Context help: each window and some controls carry a help context number, and F1 opens the
 // HTML help at the anchor of the nearest context ("#ctx270").
 #pragma once
 
@@ -43,10 +43,10 @@ void SetHelpContext(QWidget* widget, int context);
 int HelpContextOf(const QWidget* widget);
 // The help document, at the context's anchor unless context is 0.
 QUrl HelpUrl(const QString& helpFile, int context);
-// F1 in the form opens the context of the focused control (or the form's own).
-void InstallHelpKey(QWidget* form, std::function<void(int)> openContext);
-// The caption's help button: a click on a control in "What's this?" mode reaches the form as
+// F1 in the window opens the context of the focused control (or the window's own).
+void InstallHelpKey(QWidget* window, std::function<void(int)> openContext);
+// The caption's help button: a click on a control in "What's this?" mode reaches the window as
 // a help event, which opens that control's context. True when the event was one of these.
-bool HandleWhatsThis(QWidget* form, QEvent* event, const std::function<void(int)>& openContext);
+bool HandleWhatsThis(QWidget* window, QEvent* event, const std::function<void(int)>& openContext);
 
 } // namespace palette

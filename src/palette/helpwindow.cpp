@@ -4,6 +4,7 @@
 
 #include "palette/helpcontext.h"
 #include "palette/links.h"
+#include "palette/widgets.h"
 #include "platform/boxes.h"
 
 #include <QFileInfo>
@@ -16,8 +17,7 @@ namespace palette {
 
 namespace {
 QPushButton* button(QWidget* parent, const char* name, const char* caption) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
-    b->setObjectName(QString::fromLatin1(name));
+    auto* b = named(new QPushButton(QString::fromLatin1(caption), parent), name);
     b->setAutoDefault(false);
     return b;
 }
@@ -29,36 +29,35 @@ HelpWindow::HelpWindow(Services& services, QWidget* parent)
       services_(services) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Lumatone95 Help"));
-    HelpText = new QTextBrowser(this);
-    HelpText->setObjectName(QStringLiteral("HelpText"));
+    helpText_ = named(new QTextBrowser(this), "helpText");
     // Every link is looked at first: the help's own sections show here, the rest goes out.
-    HelpText->setOpenLinks(false);
-    HelpText->setOpenExternalLinks(false);
-    BackButton = button(this, "BackButton", "&Back");
-    ForwardButton = button(this, "ForwardButton", "&Forward");
-    ContentsButton = button(this, "ContentsButton", "C&ontents");
-    CloseButton = button(this, "CloseButton", "&Close");
-    BackButton->setEnabled(false);
-    ForwardButton->setEnabled(false);
+    helpText_->setOpenLinks(false);
+    helpText_->setOpenExternalLinks(false);
+    backButton_ = button(this, "backButton", "&Back");
+    forwardButton_ = button(this, "forwardButton", "&Forward");
+    contentsButton_ = button(this, "contentsButton", "C&ontents");
+    closeButton_ = button(this, "closeButton", "&Close");
+    backButton_->setEnabled(false);
+    forwardButton_->setEnabled(false);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(BackButton);
-    buttons->addWidget(ForwardButton);
-    buttons->addWidget(ContentsButton);
+    buttons->addWidget(backButton_);
+    buttons->addWidget(forwardButton_);
+    buttons->addWidget(contentsButton_);
     buttons->addStretch();
-    buttons->addWidget(CloseButton);
+    buttons->addWidget(closeButton_);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(HelpText);
+    layout->addWidget(helpText_);
     layout->addLayout(buttons);
     resize(620, 560);
 
-    connect(HelpText, &QTextBrowser::anchorClicked, this, &HelpWindow::follow);
-    connect(HelpText, &QTextBrowser::backwardAvailable, BackButton, &QWidget::setEnabled);
-    connect(HelpText, &QTextBrowser::forwardAvailable, ForwardButton, &QWidget::setEnabled);
-    connect(BackButton, &QPushButton::clicked, HelpText, &QTextBrowser::backward);
-    connect(ForwardButton, &QPushButton::clicked, HelpText, &QTextBrowser::forward);
-    connect(ContentsButton, &QPushButton::clicked, this, [this] { showContext(0); });
-    connect(CloseButton, &QPushButton::clicked, this, &QDialog::close);
+    connect(helpText_, &QTextBrowser::anchorClicked, this, &HelpWindow::follow);
+    connect(helpText_, &QTextBrowser::backwardAvailable, backButton_, &QWidget::setEnabled);
+    connect(helpText_, &QTextBrowser::forwardAvailable, forwardButton_, &QWidget::setEnabled);
+    connect(backButton_, &QPushButton::clicked, helpText_, &QTextBrowser::backward);
+    connect(forwardButton_, &QPushButton::clicked, helpText_, &QTextBrowser::forward);
+    connect(contentsButton_, &QPushButton::clicked, this, [this] { showContext(0); });
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
 }
 
 bool HelpWindow::showContext(int context) {
@@ -70,19 +69,19 @@ bool HelpWindow::showContext(int context) {
     }
     const QUrl url = HelpUrl(services_.helpFile, context);
     // The same document at another anchor only scrolls; a first showing reads the file.
-    if (HelpText->source().adjusted(QUrl::RemoveFragment) != url.adjusted(QUrl::RemoveFragment))
-        HelpText->clearHistory();
-    HelpText->setSource(url);
-    if (context == 0) HelpText->scrollToAnchor(QString());
-    if (const QString title = HelpText->documentTitle(); !title.isEmpty()) setWindowTitle(title);
+    if (helpText_->source().adjusted(QUrl::RemoveFragment) != url.adjusted(QUrl::RemoveFragment))
+        helpText_->clearHistory();
+    helpText_->setSource(url);
+    if (context == 0) helpText_->scrollToAnchor(QString());
+    if (const QString title = helpText_->documentTitle(); !title.isEmpty()) setWindowTitle(title);
     return true;
 }
 
 void HelpWindow::follow(const QUrl& link) {
-    const QUrl target = HelpText->source().resolved(link);
+    const QUrl target = helpText_->source().resolved(link);
     if (target.isLocalFile() && target.adjusted(QUrl::RemoveFragment) ==
-                                    HelpText->source().adjusted(QUrl::RemoveFragment)) {
-        HelpText->setSource(target);
+                                    helpText_->source().adjusted(QUrl::RemoveFragment)) {
+        helpText_->setSource(target);
         return;
     }
     OpenLink(services_, target);

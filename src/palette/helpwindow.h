@@ -23,16 +23,15 @@ class HelpWindow : public QDialog {
     // or the beginning for context 0. False, with a box, when the document cannot be read.
     bool showContext(int context);
 
-    QTextBrowser* HelpText;
-    QPushButton* BackButton;
-    QPushButton* ForwardButton;
-    QPushButton* ContentsButton;
-    QPushButton* CloseButton;
-
   private:
     void follow(const QUrl& link);
 
     Services& services_;
+    QTextBrowser* helpText_;
+    QPushButton* backButton_;
+    QPushButton* forwardButton_;
+    QPushButton* contentsButton_;
+    QPushButton* closeButton_;
 };
 
 // Shows the help at context for the window of from. The program has one help window; it is

@@ -2,8 +2,10 @@
 // Opening addresses, and telling the user when the desktop cannot.
 #include "palette/links.h"
 
+#include "palette/keys.h"
 #include "palette/services.h"
 #include "platform/boxes.h"
+#include "platform/inistore.h"
 #include "platform/launcher.h"
 
 #include <QClipboard>
@@ -62,6 +64,12 @@ bool OpenLink(Services& services, const QUrl& url) {
                                                                    : url.toDisplayString());
     services.boxes.message(NoHandlerMessage(url));
     return false;
+}
+
+bool OpenWebPage(Services& services) {
+    platform::IniStore store(QString::fromLatin1(keys::kStore));
+    return OpenLink(services, QUrl(store.readString(keys::kTop, keys::kWebPage,
+                                                    QString::fromLatin1(keys::kDefaultWebPage))));
 }
 
 } // namespace palette

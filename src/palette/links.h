@@ -21,5 +21,7 @@ QString NoHandlerMessage(const QUrl& url);
 // Opens url with the desktop's program; when there is none, or it cannot be started, the
 // address goes to the clipboard and a box says so. True when it was handed on.
 bool OpenLink(Services& services, const QUrl& url);
+// Opens the tool's web page, whose address is a setting.
+bool OpenWebPage(Services& services);
 
 } // namespace palette

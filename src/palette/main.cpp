@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Lumatone95: a front-end that keeps brightness settings of Quake, Quake II and Hexen II and
 // starts the DOS tool Lumatone and the games with them.
-#include "palette/aboutform.h"
+#include "palette/aboutdialog.h"
 #include "palette/displayboxes.h"
 #include "palette/helpcontext.h"
-#include "palette/mainform.h"
-#include "palette/modform.h"
-#include "palette/setupform.h"
+#include "palette/mainwindow.h"
+#include "palette/modfolderdialog.h"
+#include "palette/setupdialog.h"
 #include "platform/boxes.h"
 #include "platform/launcher.h"
 #include "platform/startup.h"
@@ -38,14 +38,14 @@ int main(int argc, char* argv[]) {
                                palette::FindHelpFile(QApplication::applicationDirPath())};
 
     // The main window first: its creation reads the store and decides about a first run
-    // before the other forms exist.
-    palette::TForm1 form1(services);
-    dialogs.setParent(&form1);
-    auto* form2 = new palette::TForm2(services, &form1);
-    auto* form3 = new palette::TForm3(services, &form1);
-    auto* form4 = new palette::TForm4(&form1);
-    form1.attach(form2, form3, form4);
-    form1.show();
-    form1.activateWindow();
+    // before the dialogs exist.
+    palette::MainWindow window(services);
+    dialogs.setParent(&window);
+    auto* setup = new palette::SetupDialog(services, &window);
+    auto* about = new palette::AboutDialog(services, &window);
+    auto* modFolder = new palette::ModFolderDialog(&window);
+    window.attach(setup, about, modFolder);
+    window.show();
+    window.activateWindow();
     return app.exec();
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the forms of Lumatone95 use from outside: the boxes they show, how programs and
-// documents are started, where the log and the help live, and how a modal form is run.
+// What the windows of Lumatone95 use from outside: the boxes they show, how programs and
+// documents are started, where the log and the help live, and how a modal dialog is run.
 #pragma once
 
 #include "palette/gamedata.h"
@@ -27,7 +27,7 @@ struct Services {
     QString startFolder;
     // Full path of the HTML help beside the program.
     QString helpFile;
-    // Runs a form modally; tests answer it without a nested event loop.
+    // Runs a dialog modally; tests answer it without a nested event loop.
     std::function<int(QDialog&)> runModal = [](QDialog& d) { return d.exec(); };
     // Where the setup dialog looks for the games and the tool it proposes.
     QStringList programFolders = platform::ProgramFolders();

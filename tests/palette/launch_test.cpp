@@ -62,7 +62,7 @@ void LaunchTest::bothButtonsStartTheRealPrograms() {
     s.sync();
     p.start();
 
-    p.form1->Button3->click();
+    p.main.applyButton->click();
     QCOMPARE(p.boxes.messages(), QStringList({"Done!"}));
     const QString folder = p.folderOf(game);
     const QString params = " [],2,1,2,2,0.8,2,1," + folder + "baseq2/";
@@ -72,8 +72,8 @@ void LaunchTest::bothButtonsStartTheRealPrograms() {
     QFile::remove(tool + ".out");
 
     p.boxes.clear();
-    p.form1->ComboBox2->setCurrentIndex(1);
-    p.form1->Button4->click();
+    p.main.modBox->setCurrentIndex(1);
+    p.main.launchButton->click();
     QCOMPARE(p.boxes.messages(), QStringList({"Lumatone95 will now launch Quake2."}));
     QTRY_VERIFY_WITH_TIMEOUT(recorded(tool).value(3) == "end", 15000);
     QTRY_VERIFY_WITH_TIMEOUT(recorded(game).value(5) == "end", 15000);
@@ -113,13 +113,13 @@ void LaunchTest::aProgramThatCannotStartIsShownAndLoggedNeverDone() {
 
     const QString missingTool = "Lumatone for DOS could not be started.\rFile: " + tool +
                                 "\rReason: No such file or directory";
-    p.form1->Button3->click();
+    p.main.applyButton->click();
     QCOMPARE(p.boxes.messages(), QStringList({missingTool}));
 
     // The game is there, the tool is not: the game is announced and started all the same.
     writeRecorder(game);
     p.boxes.clear();
-    p.form1->Button4->click();
+    p.main.launchButton->click();
     QCOMPARE(p.boxes.messages(), QStringList({missingTool, "Lumatone95 will now launch Quake2."}));
     QTRY_VERIFY_WITH_TIMEOUT(recorded(game).value(5) == "end", 15000);
     QCOMPARE(recorded(game), QStringList({"argc=3", "arg=+set", "arg=game", "arg=baseq2",
@@ -137,7 +137,7 @@ void LaunchTest::aProgramThatCannotStartIsShownAndLoggedNeverDone() {
     writeRecorder(tool);
     QVERIFY(QFile::setPermissions(game, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     p.boxes.clear();
-    p.form1->Button4->click();
+    p.main.launchButton->click();
     QCOMPARE(p.boxes.messages(), QStringList({"Lumatone95 will now launch Quake2.",
                                               "Quake2 could not be started.\rFile: " + game +
                                                   "\rReason: Permission denied"}));
@@ -150,7 +150,7 @@ void LaunchTest::aProgramThatCannotStartIsShownAndLoggedNeverDone() {
 
     // Once everything can run, Apply says it is done and the log has no failure to add.
     p.boxes.clear();
-    p.form1->Button3->click();
+    p.main.applyButton->click();
     QCOMPARE(p.boxes.messages(), QStringList({"Done!"}));
     QCOMPARE(QString::fromLocal8Bit(p.log()).count("Start failed"), 3);
 }

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The about box and its links.
-#include "palette/aboutform.h"
+#include "palette/aboutdialog.h"
 
 #include "palette/fit.h"
 #include "palette/helpcontext.h"
 #include "palette/helpwindow.h"
 #include "palette/keys.h"
 #include "palette/links.h"
-#include "palette/pictures.h"
+#include "palette/widgets.h"
 #include "platform/inistore.h"
 #include "platform/launcher.h"
 
@@ -20,11 +20,6 @@
 namespace palette {
 
 namespace {
-template <typename W> W* named(W* w, const char* name) {
-    w->setObjectName(QString::fromLatin1(name));
-    return w;
-}
-
 QLabel* line(QWidget* parent, const char* name, const QString& text, int y, int h = 18) {
     auto* l = named(new QLabel(text, parent), name);
     l->setGeometry(88, y, 246, h);
@@ -37,83 +32,72 @@ QString mailLink(const QString& address) {
 }
 } // namespace
 
-TForm3::TForm3(Services& services, QWidget* parent)
+AboutDialog::AboutDialog(Services& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowContextHelpButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       services_(services) {
-    setObjectName(QStringLiteral("TForm3"));
+    setObjectName(QStringLiteral("AboutDialog"));
     setWindowTitle(QStringLiteral("About Lumatone95"));
     SetHelpContext(this, help::kAbout);
     UseDesignFont(this);
     setFixedSize(340, 246);
 
-    WebButton = named(new QPushButton(this), "WebButton");
-    WebButton->setGeometry(14, 14, 59, 59);
-    WebButton->setIcon(LumatonePicture(48));
-    WebButton->setIconSize(QSize(48, 48));
-    WebButton->setFlat(true);
-    WebButton->setAutoDefault(false);
-    WebButton->setToolTip(QStringLiteral("Visit Lumatone Web Page"));
+    webPageButton_ = WebPageButton(this, 14, 14);
 
-    ProductName = line(this, "ProductName", QStringLiteral("Lumatone95"), 12, 30);
-    QFont big = ProductName->font();
+    productNameLabel_ = line(this, "productNameLabel", QStringLiteral("Lumatone95"), 12, 30);
+    QFont big = productNameLabel_->font();
     big.setPointSize(18);
     big.setBold(true);
-    ProductName->setFont(big);
-    Version = line(this, "Version", QStringLiteral("Version 1.1"), 46);
-    Tested = line(this, "Tested", QStringLiteral("Tested on Quake2 version 3.17"), 66);
-    Credits = line(this, "Credits",
-                   QStringLiteral("A Windows front-end for Lumatone for DOS,\nby the Lumatone "
-                                  "authors."),
-                   92, 34);
-    Notice = line(this, "Notice",
-                  QStringLiteral("This program is freeware.\nUse it freely, at your own risk."),
-                  130, 34);
-    Mail1 = line(this, "Mail1", QString(), 168);
-    Mail2 = line(this, "Mail2", QString(), 186);
-    for (QLabel* mail : {Mail1, Mail2}) {
+    productNameLabel_->setFont(big);
+    versionLabel_ = line(this, "versionLabel", QStringLiteral("Version 1.1"), 46);
+    testedLabel_ = line(this, "testedLabel", QStringLiteral("Tested on Quake2 version 3.17"), 66);
+    creditsLabel_ = line(this, "creditsLabel",
+                         QStringLiteral("A Windows front-end for Lumatone for DOS,\nby the "
+                                        "Lumatone authors."),
+                         92, 34);
+    noticeLabel_ = line(this, "noticeLabel",
+                        QStringLiteral("This program is freeware.\nUse it freely, at your own "
+                                       "risk."),
+                        130, 34);
+    firstMailLabel_ = line(this, "firstMailLabel", QString(), 168);
+    secondMailLabel_ = line(this, "secondMailLabel", QString(), 186);
+    for (QLabel* mail : {firstMailLabel_, secondMailLabel_}) {
         mail->setTextFormat(Qt::RichText);
         mail->setOpenExternalLinks(false);
         mail->setCursor(Qt::PointingHandCursor);
-        connect(mail, &QLabel::linkActivated, this, &TForm3::MailClick);
+        connect(mail, &QLabel::linkActivated, this, &AboutDialog::openMail);
     }
 
-    OKButton = named(new QPushButton(QStringLiteral("&Ok"), this), "OKButton");
+    okButton_ = named(new QPushButton(QStringLiteral("&Ok"), this), "okButton");
     // Clear of the second mail line.
-    OKButton->setGeometry(133, 214, 75, 25);
-    OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(WebButton, &QPushButton::clicked, this, &TForm3::WebButtonClick);
+    okButton_->setGeometry(133, 214, 75, 25);
+    okButton_->setDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(webPageButton_, &QPushButton::clicked, this, [this] { OpenWebPage(services_); });
     FitCaptions(this);
     InstallHelpKey(this, [this](int context) { ShowHelp(services_, this, context); });
 }
 
-void TForm3::showEvent(QShowEvent* e) {
+void AboutDialog::showEvent(QShowEvent* e) {
     // The addresses are settings; read them each time the box shows.
     platform::IniStore reg(QString::fromLatin1(keys::kStore));
-    Mail1->setText(mailLink(
+    firstMailLabel_->setText(mailLink(
         reg.readString(keys::kTop, keys::kMail1, QString::fromLatin1(keys::kDefaultMail1))));
-    Mail2->setText(mailLink(
+    secondMailLabel_->setText(mailLink(
         reg.readString(keys::kTop, keys::kMail2, QString::fromLatin1(keys::kDefaultMail2))));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     QDialog::showEvent(e);
 }
 
-bool TForm3::event(QEvent* e) {
+bool AboutDialog::event(QEvent* e) {
     if (HandleWhatsThis(this, e, [this](int context) { ShowHelp(services_, this, context); }))
         return true;
     return QDialog::event(e);
 }
 
-void TForm3::WebButtonClick() {
-    platform::IniStore reg(QString::fromLatin1(keys::kStore));
-    OpenLink(services_, QUrl(reg.readString(keys::kTop, keys::kWebPage,
-                                            QString::fromLatin1(keys::kDefaultWebPage))));
-}
-
-void TForm3::MailClick(const QString& link) {
+void AboutDialog::openMail(const QString& link) {
     OpenLink(services_, QUrl(link));
 }
 
