@@ -30,9 +30,9 @@
 #include "demo/find.h"
 #include "demo/reader.h"
 #include "demo/templates.h"
-#include "editor/forms.h"
 #include "editor/listmodels.h"
-#include "editor/sdimain.h"
+#include "editor/mainwindow.h"
+#include "editor/startup.h"
 #include "editor/timelinepanel.h"
 #include "platform/boxes.h"
 #include "platform/inistore.h"
@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     bench::WriteSynthDemo(demoPath.toStdString(), synth);
 
     platform::ScriptedBoxes boxes;
-    std::unique_ptr<TSDIAppForm> form = editor::CreateForms(boxes);
+    std::unique_ptr<editor::MainWindow> form = editor::CreateWindows(boxes);
     form->resize(1000, 700);
     form->show();
     QApplication::processEvents();
@@ -108,41 +108,41 @@ int main(int argc, char** argv) {
     const std::string workFile = dir.filePath("work/workfile.rwk").toStdString();
     const Timing open = Time(runs, [&] {
         form->OpenDemo(demoPath);
-        form->ListBox2->viewport()->repaint();
+        form->blockList->viewport()->repaint();
     });
     const Timing load = Time(runs, [&] {
         demo::Document doc;
         demo::ReadDemo(doc, workFile, {});
     });
-    const int blocks = form->ListBox2->model()->rowCount();
+    const int blocks = form->blockList->model()->rowCount();
 
-    QScrollBar* bar = form->ListBox2->verticalScrollBar();
+    QScrollBar* bar = form->blockList->verticalScrollBar();
     int page = 0;
     const Timing scroll = Time(runs * 4, [&] {
         bar->setValue((++page * 37) % (bar->maximum() + 1));
-        form->ListBox2->viewport()->repaint();
+        form->blockList->viewport()->repaint();
     });
 
     int clicked = 0;
     const Timing click = Time(runs * 4, [&] {
-        const QModelIndex row = form->ListBox2->indexAt(QPoint(10, 10 + 16 * (++clicked % 10)));
-        QTest::mouseClick(form->ListBox2->viewport(), Qt::LeftButton, {},
-                          form->ListBox2->visualRect(row).center());
-        form->ListBox1->viewport()->repaint();
+        const QModelIndex row = form->blockList->indexAt(QPoint(10, 10 + 16 * (++clicked % 10)));
+        QTest::mouseClick(form->blockList->viewport(), Qt::LeftButton, {},
+                          form->blockList->visualRect(row).center());
+        form->messageList->viewport()->repaint();
     });
 
-    const Timing timeline = Time(runs * 4, [&] { form->TimelinePanel->repaint(); });
+    const Timing timeline = Time(runs * 4, [&] { form->timelinePanel->repaint(); });
 
     // Delete of every block but one (the fourth), through the window's own command; Undo and
     // Redo of it through their menu items. Each run starts from the whole demo.
     auto selectAllButOne = [&] {
-        QItemSelectionModel* s = form->ListBox2->selectionModel();
-        const QAbstractItemModel* m = form->ListBox2->model();
+        QItemSelectionModel* s = form->blockList->selectionModel();
+        const QAbstractItemModel* m = form->blockList->model();
         QItemSelection all(m->index(0, 0), m->index(m->rowCount() - 1, 0));
         all.merge(QItemSelection(m->index(3, 0), m->index(3, 0)), QItemSelectionModel::Deselect);
         s->setCurrentIndex(m->index(0, 0), QItemSelectionModel::NoUpdate);
         s->select(all, QItemSelectionModel::ClearAndSelect);
-        form->ListBox2->setFocus();
+        form->blockList->setFocus();
     };
     // A menu command and the window's repaint after it, with prepare before each run.
     auto command = [&](QAction* action, const std::function<void()>& prepare) {
@@ -154,19 +154,19 @@ int main(int argc, char** argv) {
             },
             prepare);
     };
-    const auto whole = [&] { return form->ListBox2->model()->rowCount() == blocks; };
-    const Timing del = command(form->Delete1, [&] {
-        if (!whole()) form->Undo1->trigger();
+    const auto whole = [&] { return form->blockList->model()->rowCount() == blocks; };
+    const Timing del = command(form->deleteAction, [&] {
+        if (!whole()) form->undoAction->trigger();
         selectAllButOne();
     });
-    const int afterDelete = form->ListBox2->model()->rowCount();
-    const Timing undo = command(form->Undo1, [&] {
-        if (whole()) form->Redo1->trigger();
+    const int afterDelete = form->blockList->model()->rowCount();
+    const Timing undo = command(form->undoAction, [&] {
+        if (whole()) form->redoAction->trigger();
     });
-    const Timing redo = command(form->Redo1, [&] {
-        if (!whole()) form->Undo1->trigger();
+    const Timing redo = command(form->redoAction, [&] {
+        if (!whole()) form->undoAction->trigger();
     });
-    if (!whole()) form->Undo1->trigger();
+    if (!whole()) form->undoAction->trigger();
 
     // A text only the last block holds, found from the first block.
     demo::Document& doc = form->doc;

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "editor/forms.h"
-#include "editor/sdimain.h"
+#include "editor/mainwindow.h"
+#include "editor/startup.h"
 #include "editor/stopsignal.h"
 #include "platform/boxes.h"
 #include "platform/startup.h"
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.reelwick.Reelwick"));
 
     platform::QtBoxes boxes;
-    std::unique_ptr<TSDIAppForm> form = editor::CreateForms(boxes);
+    std::unique_ptr<editor::MainWindow> form = editor::CreateWindows(boxes);
     boxes.setParent(form.get());
     form->show();
     // Ended by a signal: as if the window were closed without questions, exiting with

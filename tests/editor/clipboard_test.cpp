@@ -51,39 +51,39 @@ class ClipboardTest : public QObject {
         QFETCH(bool, cut);
         Session s;
         OpenEditDemo(s);
-        QVERIFY(!s.form->Paste1->isEnabled());
+        QVERIFY(!s.form->pasteAction->isEnabled());
         if (blocks)
             FocusBlock(s, 1);
         else
             FocusMessage(s, 0, 1);
-        (cut ? s.form->Cut1 : s.form->Copy1)->trigger();
-        QVERIFY(s.form->Paste1->isEnabled());
+        (cut ? s.form->cutAction : s.form->copyAction)->trigger();
+        QVERIFY(s.form->pasteAction->isEnabled());
         QCOMPARE(s.form->clip.ClipHoldsMsg, !blocks);
         QCOMPARE(s.form->clip.ClipList.size(), std::size_t(1));
         QCOMPARE(s.form->doc.Modified, cut);
         QCOMPARE(s.script().messages(), QStringList());
         CheckConsistent(s);
         // Nothing disables it again, not even a Copy that finds nothing to copy.
-        s.form->ListBox1->clearSelection();
-        s.form->ListBox1->setFocus();
-        s.form->Copy1->trigger();
+        s.form->messageList->clearSelection();
+        s.form->messageList->setFocus();
+        s.form->copyAction->trigger();
         QVERIFY(s.form->clip.empty());
-        QVERIFY(s.form->Paste1->isEnabled());
+        QVERIFY(s.form->pasteAction->isEnabled());
     }
 
     void aCopyThatFindsNothingEmptiesTheStore() {
         Session s;
         OpenEditDemo(s);
         s.clickBlock(0);
-        s.form->ListBox1->setFocus();
-        s.form->Copy1->trigger();
+        s.form->messageList->setFocus();
+        s.form->copyAction->trigger();
         QVERIFY(s.form->clip.empty());
-        QVERIFY(!s.form->Paste1->isEnabled());
+        QVERIFY(!s.form->pasteAction->isEnabled());
         FocusMessage(s, 0, 1);
-        s.form->Copy1->trigger();
+        s.form->copyAction->trigger();
         QCOMPARE(s.form->clip.ClipList.size(), std::size_t(1));
-        s.form->ListBox1->clearSelection();
-        s.form->Copy1->trigger();
+        s.form->messageList->clearSelection();
+        s.form->copyAction->trigger();
         QVERIFY(s.form->clip.empty());
         QVERIFY(s.form->clip.ClipHoldsMsg);
     }
@@ -92,14 +92,14 @@ class ClipboardTest : public QObject {
         Session s;
         OpenEditDemo(s);
         SelectBlocks(s, {1, 2, 3});
-        s.form->Copy1->trigger();
+        s.form->copyAction->trigger();
         QVERIFY(!s.form->doc.Modified);
         QCOMPARE(s.form->clip.ClipList.size(), std::size_t(3));
         FocusBlock(s, 0);
-        s.form->Paste1->trigger();
+        s.form->pasteAction->trigger();
         QCOMPARE(Items(s), QStringList({"block 0", "block 1", "block 2", "block 3", "block 1",
                                         "block 2", "block 3", "block 4"}));
-        s.form->Paste1->trigger();
+        s.form->pasteAction->trigger();
         QCOMPARE(Items(s),
                  QStringList({"block 0", "block 1", "block 2", "block 3", "block 1", "block 2",
                               "block 3", "block 1", "block 2", "block 3", "block 4"}));
@@ -123,17 +123,17 @@ class ClipboardTest : public QObject {
         OpenEditDemo(s);
         const std::vector<std::string> cut = ChainTexts(s, 1);
         FocusBlock(s, 1);
-        s.form->Cut1->trigger();
+        s.form->cutAction->trigger();
         QCOMPARE(Items(s), QStringList({"block 0", "block 2", "block 3", "block 4"}));
         QVERIFY(s.form->doc.Modified);
         // The block that took its place is current and shown.
         QCOMPARE(s.form->CurrentBlockRow(), 1);
-        QCOMPARE(s.form->CurBlock, 1);
+        QCOMPARE(s.form->currentBlock, 1);
         QCOMPARE(s.messageRows(), QStringList({QString()}));
         CheckConsistent(s);
 
         FocusBlock(s, 3);
-        s.form->Paste1->trigger();
+        s.form->pasteAction->trigger();
         QCOMPARE(Items(s), QStringList({"block 0", "block 2", "block 3", "block 4", "block 1"}));
         QCOMPARE(ChainTexts(s, 4), cut);
         QCOMPARE(s.form->clip.ClipList.size(), std::size_t(1));
@@ -146,15 +146,16 @@ class ClipboardTest : public QObject {
         QTest::addColumn<std::vector<int>>("selected");
         QTest::addColumn<QStringList>("left");
         QTest::addColumn<int>("current");
-        QTest::newRow("delete two of five") << "Delete1" << std::vector<int>{1, 3}
+        QTest::newRow("delete two of five") << "deleteAction" << std::vector<int>{1, 3}
                                             << QStringList({"block 0", "block 2", "block 4"}) << 2;
         QTest::newRow("delete the last one")
-            << "Delete1" << std::vector<int>{4} << kItems.mid(0, 4) << 3;
-        QTest::newRow("cut the last one") << "Cut1" << std::vector<int>{4} << kItems.mid(0, 4) << 3;
+            << "deleteAction" << std::vector<int>{4} << kItems.mid(0, 4) << 3;
+        QTest::newRow("cut the last one")
+            << "cutAction" << std::vector<int>{4} << kItems.mid(0, 4) << 3;
         QTest::newRow("cut the first and the last")
-            << "Cut1" << std::vector<int>{0, 4} << kItems.mid(1, 3) << 2;
+            << "cutAction" << std::vector<int>{0, 4} << kItems.mid(1, 3) << 2;
         QTest::newRow("delete them all")
-            << "Delete1" << std::vector<int>{0, 1, 2, 3, 4} << QStringList() << -1;
+            << "deleteAction" << std::vector<int>{0, 1, 2, 3, 4} << QStringList() << -1;
     }
 
     void removingSelectedBlocks() {
@@ -166,14 +167,14 @@ class ClipboardTest : public QObject {
         OpenEditDemo(s);
         // A message in the store that a Delete must leave there.
         FocusMessage(s, 0, 2);
-        s.form->Copy1->trigger();
+        s.form->copyAction->trigger();
         SelectBlocks(s, selected);
         s.form->findChild<QAction*>(command)->trigger();
         QCOMPARE(Items(s), left);
         QVERIFY(s.form->doc.Modified);
         QCOMPARE(s.form->CurrentBlockRow(), current);
         if (current < 0) QVERIFY(s.messageRows().isEmpty());
-        if (command == "Delete1") {
+        if (command == "deleteAction") {
             QVERIFY(s.form->clip.ClipHoldsMsg);
             QCOMPARE(s.form->clip.ClipList[0].text, std::string("print \"hi!\n\""));
         } else {
@@ -188,8 +189,8 @@ class ClipboardTest : public QObject {
         Session s;
         OpenEditDemo(s);
         FocusBlock(s, 1);
-        QTest::keyClick(s.form->ListBox2, Qt::Key_Delete);
-        QTest::keyClick(s.form->ListBox2, Qt::Key_Delete);
+        QTest::keyClick(s.form->blockList, Qt::Key_Delete);
+        QTest::keyClick(s.form->blockList, Qt::Key_Delete);
         QCOMPARE(Items(s), QStringList({"block 0", "block 3", "block 4"}));
         QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({1}));
         CheckConsistent(s);
@@ -203,7 +204,7 @@ class ClipboardTest : public QObject {
         demo::TMsg* second = BlockOf(s, 0).m->next.get();
         const std::int32_t len = BlockOf(s, 0).len;
         FocusMessage(s, 0, 0);
-        s.form->Cut1->trigger();
+        s.form->cutAction->trigger();
         QCOMPARE(BlockOf(s, 0).m.get(), second);
         QCOMPARE(BlockOf(s, 0).len, len - 5);
         QVERIFY(s.form->doc.Modified);
@@ -212,13 +213,13 @@ class ClipboardTest : public QObject {
         CheckConsistent(s);
 
         FocusMessage(s, 0, 3); // the nop, the last message
-        s.form->Paste1->trigger();
+        s.form->pasteAction->trigger();
         QCOMPARE(ChainTexts(s, 0),
                  std::vector<std::string>({"updatestat 3 100", "print \"hi!\n\"",
                                            "updatename \"Ren\xE9\"", "NOP", "time 0.5"}));
         QCOMPARE(BlockOf(s, 0).len, len);
-        QVERIFY(s.form->ListBox1->selectionModel()->selectedRows().isEmpty());
-        QCOMPARE(s.form->CurMsg, 0);
+        QVERIFY(s.form->messageList->selectionModel()->selectedRows().isEmpty());
+        QCOMPARE(s.form->currentMessage, 0);
         CheckConsistent(s);
     }
 
@@ -228,9 +229,9 @@ class ClipboardTest : public QObject {
         Session s;
         OpenEditDemo(s);
         FocusMessage(s, 0, 0);
-        s.form->Copy1->trigger();
+        s.form->copyAction->trigger();
         FocusMessage(s, 2, 0);
-        s.form->Paste1->trigger();
+        s.form->pasteAction->trigger();
         const demo::TMsg& pasted = RecordOf(s, 2, 0);
         QCOMPARE(*pasted.data, td::Time(0.5f));
         QVERIFY(pasted.data.get() != RecordOf(s, 0, 0).data.get());
@@ -245,15 +246,15 @@ class ClipboardTest : public QObject {
         Session s;
         OpenEditDemo(s);
         FocusMessage(s, 0, 1);
-        s.form->Copy1->trigger();
+        s.form->copyAction->trigger();
         FocusMessage(s, 3, 1);
-        QTest::keyClick(s.form->ListBox1, Qt::Key_Delete);
+        QTest::keyClick(s.form->messageList, Qt::Key_Delete);
         QCOMPARE(ChainTexts(s, 3), std::vector<std::string>({"time 1.5"}));
         QCOMPARE(BlockOf(s, 3).len, 5);
         QVERIFY(s.form->doc.Modified);
         QCOMPARE(s.form->CurrentMsgRow(), -1);
         FocusMessage(s, 3, 0);
-        s.form->Paste1->trigger();
+        s.form->pasteAction->trigger();
         QCOMPARE(ChainTexts(s, 3), std::vector<std::string>({"time 1.5", "updatestat 3 100"}));
         QCOMPARE(*RecordOf(s, 3, 1).data, td::UpdateStat(3, 100));
         CheckConsistent(s);
@@ -261,9 +262,9 @@ class ClipboardTest : public QObject {
 
     void theTerminatorIsNeverCopiedCutOrDeleted_data() {
         QTest::addColumn<QString>("command");
-        QTest::newRow("copy") << "Copy1";
-        QTest::newRow("cut") << "Cut1";
-        QTest::newRow("delete") << "Delete1";
+        QTest::newRow("copy") << "copyAction";
+        QTest::newRow("cut") << "cutAction";
+        QTest::newRow("delete") << "deleteAction";
     }
 
     void theTerminatorIsNeverCopiedCutOrDeleted() {
@@ -275,7 +276,7 @@ class ClipboardTest : public QObject {
         s.form->findChild<QAction*>(command)->trigger();
         QCOMPARE(ChainTexts(s, 0), before);
         QVERIFY(s.form->clip.empty());
-        QVERIFY(!s.form->Paste1->isEnabled());
+        QVERIFY(!s.form->pasteAction->isEnabled());
         QVERIFY(!s.form->doc.Modified);
         QCOMPARE(s.script().messages(), QStringList());
         CheckConsistent(s);
@@ -311,31 +312,31 @@ class ClipboardTest : public QObject {
             FocusMessage(s, 0, 1);
         else
             FocusBlock(s, 1);
-        s.form->Copy1->trigger();
+        s.form->copyAction->trigger();
         if (emptied) {
             // A Copy that stops early keeps the flag: no message row, or no selected block.
             if (storeMessage) {
-                s.form->ListBox1->clearSelection();
-                s.form->ListBox1->setFocus();
+                s.form->messageList->clearSelection();
+                s.form->messageList->setFocus();
             } else {
-                s.form->ListBox2->clearSelection();
-                s.form->ListBox2->setFocus();
+                s.form->blockList->clearSelection();
+                s.form->blockList->setFocus();
             }
-            s.form->Copy1->trigger();
+            s.form->copyAction->trigger();
             QVERIFY(s.form->clip.empty());
         }
         if (intoBlocks)
             FocusBlock(s, 3);
         else
             FocusMessage(s, 3, 1);
-        s.form->Paste1->trigger();
+        s.form->pasteAction->trigger();
         QCOMPARE(s.script().messages(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(Items(s), kItems);
         QCOMPARE(ChainTexts(s, 3), std::vector<std::string>({"time 1.5", "print \"four\""}));
         // Only the emptied block store pasted into the blocks runs through: nothing is pasted,
         // but the document counts as modified, as after any paste into the list.
         QCOMPARE(s.form->doc.Modified, !storeMessage && emptied && intoBlocks);
-        QVERIFY(!s.form->Undo1->isEnabled());
+        QVERIFY(!s.form->undoAction->isEnabled());
         CheckConsistent(s);
     }
 
@@ -345,13 +346,13 @@ class ClipboardTest : public QObject {
         Session s;
         OpenEditDemo(s);
         FocusMessage(s, 0, 1);
-        s.form->Copy1->trigger();
+        s.form->copyAction->trigger();
         s.clickBlock(0);
-        s.form->MsgModel->setBlock(s.form->doc, BlockOf(s, 3));
+        s.form->messageModel->setBlock(s.form->doc, BlockOf(s, 3));
         s.clickMessage(1);
-        s.form->ListBox1->setFocus();
-        s.form->Paste1->trigger();
-        s.form->Copy1->trigger();
+        s.form->messageList->setFocus();
+        s.form->pasteAction->trigger();
+        s.form->copyAction->trigger();
         QCOMPARE(s.script().messages(), QStringList({"Could not paste message to block",
                                                      "Could not copy message to clipboard"}));
         QVERIFY(s.form->clip.empty());
@@ -367,7 +368,7 @@ class ClipboardTest : public QObject {
         OpenEditDemo(s);
         FocusMessage(s, 0, 1); // updatestat 3 100, without data of its own
         QVERIFY(!RecordOf(s, 0, 1).data);
-        s.form->Copy1->trigger();
+        s.form->copyAction->trigger();
         // The same layout with other values: the old offset now holds updatestat 9 -7.
         std::vector<td::Bytes> other = EditBlocks();
         other[0] = td::Block({td::Time(0.5f), td::UpdateStat(9, -7), td::Print("hi!\n"),
@@ -375,7 +376,7 @@ class ClipboardTest : public QObject {
         s.open(s.writeDemo("other.dem", td::Demo("2", other)));
         QCOMPARE(BytesOf(s, RecordOf(s, 0, 1)), td::UpdateStat(9, -7));
         FocusMessage(s, 4, 1);
-        s.form->Paste1->trigger();
+        s.form->pasteAction->trigger();
         QCOMPARE(*RecordOf(s, 4, 2).data, td::UpdateStat(3, 100));
         Save(s, s.file("out.dem"));
         other[4] = td::Block({td::Time(2.0f), td::Print("find me"), td::UpdateStat(3, 100)});

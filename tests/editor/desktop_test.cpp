@@ -13,16 +13,16 @@
 
 #include "editing_support.h"
 #include "editor/divider.h"
-#include "editor/finddlg.h"
+#include "editor/finddialog.h"
 #include "editor/timelinepanel.h"
 
 using namespace editor_test;
 
 namespace {
 QStringList RecentItems(Session& s) {
-    emit s.form->RecentMenu->aboutToShow();
+    emit s.form->recentMenu->aboutToShow();
     QStringList out;
-    for (QAction* a : s.form->RecentMenu->actions())
+    for (QAction* a : s.form->recentMenu->actions())
         if (!a->isSeparator()) out << a->text();
     return out;
 }
@@ -41,11 +41,11 @@ class DesktopTest : public QObject {
         QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - edit.dem[*]"));
         QVERIFY(!s.form->isWindowModified());
         FocusMessage(s, 0, 1);
-        s.form->Delete1->trigger();
+        s.form->deleteAction->trigger();
         QVERIFY(s.form->isWindowModified());
-        s.form->Undo1->trigger();
+        s.form->undoAction->trigger();
         QVERIFY(!s.form->isWindowModified());
-        s.form->Redo1->trigger();
+        s.form->redoAction->trigger();
         Save(s, s.file("saved.dem"));
         QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - saved.dem[*]"));
         QVERIFY(!s.form->isWindowModified());
@@ -55,16 +55,16 @@ class DesktopTest : public QObject {
     void statusCountsFollowTheEdits() {
         Session s;
         OpenEditDemo(s);
-        const QString loaded = s.form->StatusBar->currentMessage();
+        const QString loaded = s.form->statusBar()->currentMessage();
         QVERIFY2(loaded.contains("loaded, 5 blocks, 12 msgs"), qPrintable(loaded));
         s.clickBlock(1);
-        QCOMPARE(s.form->StatusBar->currentMessage(), loaded);
+        QCOMPARE(s.form->statusBar()->currentMessage(), loaded);
         FocusBlock(s, 1);
-        s.form->Delete1->trigger();
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        s.form->deleteAction->trigger();
+        QCOMPARE(s.form->statusBar()->currentMessage(),
                  s.file("edit.dem") + ": 4 blocks, 9 msgs - Protocol: 15 (NetQuake)");
-        s.form->Undo1->trigger();
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        s.form->undoAction->trigger();
+        QCOMPARE(s.form->statusBar()->currentMessage(),
                  s.file("edit.dem") + ": 5 blocks, 12 msgs - Protocol: 15 (NetQuake)");
     }
 
@@ -74,25 +74,25 @@ class DesktopTest : public QObject {
         Session s;
         OpenEditDemo(s);
         FocusBlock(s, 1);
-        s.form->Delete1->trigger();
+        s.form->deleteAction->trigger();
         QCOMPARE(s.blockRows(),
                  QStringList({"block 0", "block 2 (at 1)", "block 3 (at 2)", "block 4 (at 3)"}));
         s.clickBlock(2);
-        QCOMPARE(s.form->BlockInfo->text(),
+        QCOMPARE(s.form->blockInfo->text(),
                  QString("Block 3 (at 2), time 1.50, 1.00 s from the start"));
         FocusBlock(s, 2);
-        s.form->Copy1->trigger();
+        s.form->copyAction->trigger();
         FocusBlock(s, 0);
-        s.form->Paste1->trigger();
+        s.form->pasteAction->trigger();
         QCOMPARE(s.blockRows(),
                  QStringList({"block 0", "block 3 (at 1)", "block 2", "block 3", "block 4"}));
         s.clickBlock(1);
-        QCOMPARE(s.form->BlockInfo->text(),
+        QCOMPARE(s.form->blockInfo->text(),
                  QString("Block 3 (at 1), time 1.50, 1.00 s from the start"));
         s.clickBlock(2);
-        QCOMPARE(s.form->BlockInfo->text(), QString("Block 2, no clock"));
+        QCOMPARE(s.form->blockInfo->text(), QString("Block 2, no clock"));
         // The timeline's tip for the pasted block.
-        TTimelinePanel* t = s.form->TimelinePanel;
+        editor::TimelinePanel* t = s.form->timelinePanel;
         const QPoint at(t->xOf(1), t->plotRect().center().y());
         QHelpEvent tip(QEvent::ToolTip, at, t->mapToGlobal(at));
         QApplication::sendEvent(t, &tip);
@@ -103,8 +103,8 @@ class DesktopTest : public QObject {
 
     void exitHasTheDesktopKeyToo() {
         Session s;
-        QVERIFY(s.form->ExitItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
-        QVERIFY(s.form->ExitItem->shortcuts().contains(QKeySequence(Qt::ALT | Qt::Key_X)));
+        QVERIFY(s.form->exitAction->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+        QVERIFY(s.form->exitAction->shortcuts().contains(QKeySequence(Qt::ALT | Qt::Key_X)));
     }
 
     // Newest first, kept for the next run, a demo opened again moves to the top, and a demo
@@ -121,14 +121,14 @@ class DesktopTest : public QObject {
         s.stop();
         s.start();
         QCOMPARE(RecentItems(s), QStringList({"&1 a.dem", "&2 b &&&& c.dem", "&Clear List"}));
-        s.form->RecentMenu->actions().at(1)->trigger();
+        s.form->recentMenu->actions().at(1)->trigger();
         QCOMPARE(s.form->doc.CDTrack, 3);
         QCOMPARE(s.form->RecentFiles(), QStringList({b, a}));
 
         QFile::remove(a);
         s.script().clear();
-        emit s.form->RecentMenu->aboutToShow();
-        s.form->RecentMenu->actions().at(1)->trigger();
+        emit s.form->recentMenu->aboutToShow();
+        s.form->recentMenu->actions().at(1)->trigger();
         QCOMPARE(s.script().messages().size(), 1);
         QVERIFY(s.script().messages().first().contains("no longer exists"));
         QCOMPARE(s.form->RecentFiles(), QStringList({b}));
@@ -139,11 +139,11 @@ class DesktopTest : public QObject {
         Session s;
         OpenEditDemo(s);
         FocusMessage(s, 0, 1);
-        s.form->Delete1->trigger();
+        s.form->deleteAction->trigger();
         s.script().clear();
         s.script().answerQuestion(platform::Answer::No);
         QVERIFY(Drop(s, s.writeDemo("dropped.dem", SmallDemo())));
-        QCOMPARE(s.script().questions(), QStringList({kSaveQuestion}));
+        QCOMPARE(s.script().questions(), QStringList({editor::kSaveQuestion}));
         QCOMPARE(s.form->doc.blocks.size(), std::size_t(kSmallBlocks));
         QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - dropped.dem[*]"));
         // Only demo files are taken.
@@ -156,12 +156,12 @@ class DesktopTest : public QObject {
         const QRect free = s.form->screen()->availableGeometry();
         QVERIFY(s.form->width() > 519 || s.form->width() >= free.width() * 9 / 10 - 1);
         s.form->resize(640, 420);
-        s.form->Panel1->move(210, 0);
+        s.form->divider->move(210, 0);
         s.stop();
         s.start();
         QCOMPARE(s.form->size(), QSize(640, 420));
-        QCOMPARE(s.form->Panel1->x(), 210);
-        QCOMPARE(s.form->ListBox2->width(), 210);
+        QCOMPARE(s.form->divider->x(), 210);
+        QCOMPARE(s.form->blockList->width(), 210);
     }
 
     void enterOnAMessageOpensItsProperties() {
@@ -170,8 +170,8 @@ class DesktopTest : public QObject {
         FocusMessage(s, 0, 1);
         std::vector<RowEdit> none;
         const EditorSeen seen =
-            RunEditor([&] { QTest::keyClick(s.form->ListBox1, Qt::Key_Return); }, none);
-        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.form->frmEdit));
+            RunEditor([&] { QTest::keyClick(s.form->messageList, Qt::Key_Return); }, none);
+        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.form->messageEditorDialog));
         QCOMPARE(seen.cells, QStringList({"Key|Byte|3", "Value|Long|100"}));
     }
 
@@ -183,27 +183,27 @@ class DesktopTest : public QObject {
         FocusMessage(s, 0, 1);
         bool editorOpen = false, closedByEnter = false;
         QString valueShown;
-        RunModals([&] { s.form->Properties1->trigger(); }, {[&](QWidget* w) {
-                      auto* e = qobject_cast<TfrmEdit*>(w);
+        RunModals([&] { s.form->propertiesAction->trigger(); }, {[&](QWidget* w) {
+                      auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
                       if (!e) return;
-                      e->StringGrid1->setFocus();
-                      e->StringGrid1->setCurrentCell(1, 0);
-                      RunModal([&] { QTest::keyClick(e->StringGrid1, Qt::Key_F2); },
+                      e->fieldGrid->setFocus();
+                      e->fieldGrid->setCurrentCell(1, 0);
+                      RunModal([&] { QTest::keyClick(e->fieldGrid, Qt::Key_F2); },
                                [&](QWidget* v) {
-                                   auto* edit = v->findChild<QLineEdit*>("Edit1");
+                                   auto* edit = v->findChild<QLineEdit*>("valueEdit");
                                    if (!edit) return;
                                    valueShown = edit->text();
                                    edit->setText("200");
                                    QTest::keyClick(edit, Qt::Key_Return);
                                });
                       editorOpen = e->isVisible();
-                      QTest::keyClick(e->StringGrid1, Qt::Key_Return);
+                      QTest::keyClick(e->fieldGrid, Qt::Key_Return);
                       closedByEnter = !e->isVisible();
                   }});
         QCOMPARE(valueShown, QString("100"));
         QVERIFY(editorOpen);
         QVERIFY(closedByEnter);
-        QCOMPARE(s.form->frmEdit->result(), int(QDialog::Accepted));
+        QCOMPARE(s.form->messageEditorDialog->result(), int(QDialog::Accepted));
         QCOMPARE(BytesOf(s, RecordOf(s, 0, 1)), td::UpdateStat(3, 200));
         QVERIFY(s.form->doc.Modified);
     }
@@ -214,11 +214,11 @@ class DesktopTest : public QObject {
         const QRect free = s.form->screen()->availableGeometry();
         s.form->resize(360, 260);
         s.form->move(free.topLeft());
-        s.form->Find1->trigger();
-        const QRect find = s.form->FindDialog1->frameGeometry();
-        QVERIFY(s.form->FindDialog1->isVisible());
+        s.form->findAction->trigger();
+        const QRect find = s.form->findDialog->frameGeometry();
+        QVERIFY(s.form->findDialog->isVisible());
         QVERIFY2(!find.intersects(s.form->frameGeometry()), "not over the lists");
-        s.form->FindDialog1->hide();
+        s.form->findDialog->hide();
     }
 };
 

@@ -25,7 +25,7 @@ QList<Kind> Kinds(const platform::ScriptedBoxes& b) {
 std::function<void()> Properties(Session& s, int block, int row) {
     return [&s, block, row] {
         FocusMessage(s, block, row);
-        s.form->Properties1->trigger();
+        s.form->propertiesAction->trigger();
     };
 }
 
@@ -62,7 +62,7 @@ class EditDialogTest : public QObject {
 
     void theDialogsAsDrawn() {
         Session s;
-        TfrmEdit& e = *s.form->frmEdit;
+        editor::MessageEditorDialog& e = *s.form->messageEditorDialog;
         QCOMPARE(e.windowTitle(), QString("Edit Message"));
         QCOMPARE(e.size(), QSize(379, 234));
         // Where it was laid out, unless the screen is too small to show it whole there.
@@ -70,17 +70,16 @@ class EditDialogTest : public QObject {
         QCOMPARE(e.pos(), QPoint(std::min(512, screen.right() + 1 - 379),
                                  std::min(307, screen.bottom() + 1 - 234)));
         const std::vector<demo::KindEntry> kinds = demo::KindList(demo::kNetQuake);
-        QCOMPARE(e.ComboBox1->count(), 36);
+        QCOMPARE(e.kindBox->count(), 36);
         for (int i = 0; i < 36; ++i)
-            QCOMPARE(e.ComboBox1->itemText(i),
-                     editor::ToQt(kinds[static_cast<std::size_t>(i)].name));
-        QCOMPARE(e.ComboBox1->itemText(21), QString("Spawnbinary (obselete)"));
-        QCOMPARE(e.ComboBox1->itemText(34), QString("Cutscene"));
-        QCOMPARE(e.ComboBox1->itemText(35), QString("UpdateEntity"));
-        QVERIFY(!e.ComboBox1->isEditable());
+            QCOMPARE(e.kindBox->itemText(i), editor::ToQt(kinds[static_cast<std::size_t>(i)].name));
+        QCOMPARE(e.kindBox->itemText(21), QString("Spawnbinary (obselete)"));
+        QCOMPARE(e.kindBox->itemText(34), QString("Cutscene"));
+        QCOMPARE(e.kindBox->itemText(35), QString("UpdateEntity"));
+        QVERIFY(!e.kindBox->isEditable());
 
-        QTableWidget& g = *e.StringGrid1;
-        QCOMPARE(g.objectName(), QString("StringGrid1"));
+        QTableWidget& g = *e.fieldGrid;
+        QCOMPARE(g.objectName(), QString("fieldGrid"));
         QCOMPARE(g.columnCount(), 3);
         QCOMPARE(g.columnWidth(0), 122);
         QCOMPARE(g.columnWidth(1), 90);
@@ -95,20 +94,20 @@ class EditDialogTest : public QObject {
         QVERIFY(g.showGrid());
         QCOMPARE(g.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(g.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-        QCOMPARE(e.Button1->text(), QString("&Ok"));
-        QVERIFY(e.Button1->isDefault());
-        QCOMPARE(e.Button2->text(), QString("&Cancel"));
+        QCOMPARE(e.okButton->text(), QString("&Ok"));
+        QVERIFY(e.okButton->isDefault());
+        QCOMPARE(e.cancelButton->text(), QString("&Cancel"));
 
-        TfrmEditValue& v = *s.form->frmEditValue;
+        editor::ValueEditDialog& v = *s.form->valueEditDialog;
         QCOMPARE(v.windowTitle(), QString("Edit "));
         // As tall as its edit and preview take, with no empty band under them.
         QCOMPARE(v.width(), 380);
         QCOMPARE(v.height(), v.sizeHint().height());
-        QCOMPARE(v.findChild<QFrame*>("Bevel1"), v.Bevel1);
-        QCOMPARE(v.Edit1->parentWidget(), static_cast<QWidget*>(v.Bevel1));
-        QCOMPARE(v.OKBtn->text(), QString("OK"));
-        QVERIFY(v.OKBtn->isDefault());
-        QCOMPARE(v.CancelBtn->text(), QString("Cancel"));
+        QCOMPARE(v.findChild<QFrame*>("frame"), v.frame);
+        QCOMPARE(v.valueEdit->parentWidget(), static_cast<QWidget*>(v.frame));
+        QCOMPARE(v.okButton->text(), QString("OK"));
+        QVERIFY(v.okButton->isDefault());
+        QCOMPARE(v.cancelButton->text(), QString("Cancel"));
 
         // Rows of 16 pixels once a message is laid out.
         OpenEditDemo(s);
@@ -131,7 +130,7 @@ class EditDialogTest : public QObject {
         std::vector<RowEdit> edits{{1, {"200"}}};
         const EditorSeen seen = RunEditor(Properties(s, 0, 1), edits);
 
-        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.form->frmEdit));
+        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.form->messageEditorDialog));
         QCOMPARE(seen.kindShown, QString("UpdateStat"));
         QVERIFY(!seen.kindEnabled);
         QCOMPARE(seen.cells, QStringList({"Key|Byte|3", "Value|Long|100"}));
@@ -144,7 +143,7 @@ class EditDialogTest : public QObject {
         QVERIFY(a.editHadFocus);
         QVERIFY(!a.stillOpen);
 
-        QCOMPARE(s.form->frmEdit->result(), int(QDialog::Accepted));
+        QCOMPARE(s.form->messageEditorDialog->result(), int(QDialog::Accepted));
         QCOMPARE(*RecordOf(s, 0, 1).data, td::UpdateStat(3, 200));
         QCOMPARE(RecordOf(s, 0, 1).len, 6);
         QCOMPARE(BlockOf(s, 0).len, len);
@@ -168,10 +167,10 @@ class EditDialogTest : public QObject {
         QVERIFY(!RecordOf(s, 0, 2).data);
         std::vector<RowEdit> none;
         const EditorSeen seen = RunEditor([&] { DoubleClickMessage(s, 2); }, none);
-        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.form->frmEdit));
+        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.form->messageEditorDialog));
         QCOMPARE(seen.kindShown, QString("Print"));
         QCOMPARE(seen.cells, QStringList({"Text|String|hi!\\n"}));
-        QCOMPARE(s.form->frmEdit->result(), int(QDialog::Rejected));
+        QCOMPARE(s.form->messageEditorDialog->result(), int(QDialog::Rejected));
         QVERIFY(!s.form->doc.Modified);
         // The bytes fetched for the dialog stay with the record.
         QVERIFY(RecordOf(s, 0, 2).data);
@@ -183,9 +182,9 @@ class EditDialogTest : public QObject {
         Session s;
         OpenEditDemo(s);
         std::vector<RowEdit> edits{{0, {"9"}}, {1, {"-1"}}};
-        const EditorSeen seen = RunEditor(Properties(s, 0, 1), edits, "Button2");
+        const EditorSeen seen = RunEditor(Properties(s, 0, 1), edits, "cancelButton");
         QVERIFY(seen.dialog);
-        QCOMPARE(s.form->frmEdit->result(), int(QDialog::Rejected));
+        QCOMPARE(s.form->messageEditorDialog->result(), int(QDialog::Rejected));
         QCOMPARE(BytesOf(s, RecordOf(s, 0, 1)), td::UpdateStat(3, 100));
         QVERIFY(!s.form->doc.Modified);
 
@@ -204,8 +203,9 @@ class EditDialogTest : public QObject {
         std::vector<RowEdit> edits{{1, {"555", false}}};
         const EditorSeen seen = RunEditor(Properties(s, 0, 1), edits);
         QVERIFY(seen.dialog);
-        QCOMPARE(s.form->frmEdit->result(), int(QDialog::Rejected));
-        QCOMPARE(GridCells(s.form->frmEdit), QStringList({"Key|Byte|3", "Value|Long|100"}));
+        QCOMPARE(s.form->messageEditorDialog->result(), int(QDialog::Rejected));
+        QCOMPARE(GridCells(s.form->messageEditorDialog),
+                 QStringList({"Key|Byte|3", "Value|Long|100"}));
         QVERIFY(!s.form->doc.Modified);
     }
 
@@ -252,7 +252,7 @@ class EditDialogTest : public QObject {
         FocusMessage(s, block, row);
         const td::Bytes before = BytesOf(s, RecordOf(s, block, row));
         std::vector<RowEdit> edits{{field, {typed}}};
-        const EditorSeen seen = RunEditor([&] { s.form->Properties1->trigger(); }, edits);
+        const EditorSeen seen = RunEditor([&] { s.form->propertiesAction->trigger(); }, edits);
         QVERIFY(seen.dialog);
         QVERIFY2(seen.stillOpen, "the editor closed on a value that does not convert");
         QCOMPARE(s.script().messages(), QStringList({message}));
@@ -272,19 +272,19 @@ class EditDialogTest : public QObject {
         ValueAnswer wrong{"abc"};
         ValueAnswer right{"7"};
         RunModal(Properties(s, 0, 1), [&](QWidget* w) {
-            auto* e = qobject_cast<TfrmEdit*>(w);
+            auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
             if (!e) return;
             EditRow(e, 0, wrong);
-            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            QTest::mouseClick(e->okButton, Qt::LeftButton);
             openAfterError = e->isVisible();
             messages = s.script().messages().join("/");
             EditRow(e, 0, right);
-            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            QTest::mouseClick(e->okButton, Qt::LeftButton);
         });
         QVERIFY(openAfterError);
         QCOMPARE(messages, QString("'abc' is not a valid integer value"));
         QCOMPARE(right.shownText, QString("abc"));
-        QCOMPARE(s.form->frmEdit->result(), int(QDialog::Accepted));
+        QCOMPARE(s.form->messageEditorDialog->result(), int(QDialog::Accepted));
         QCOMPARE(*RecordOf(s, 0, 1).data, td::UpdateStat(7, 100));
         QVERIFY(s.form->doc.Modified);
     }
@@ -299,7 +299,7 @@ class EditDialogTest : public QObject {
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Message}));
         QVERIFY(!s.form->doc.Modified);
         // The kind list shows what was refused; the fetched bytes stay.
-        QCOMPARE(s.form->frmEdit->ComboBox1->currentText(), QString("Serverinfo"));
+        QCOMPARE(s.form->messageEditorDialog->kindBox->currentText(), QString("Serverinfo"));
         QCOMPARE(*RecordOf(s, 1, 1).data, Serverinfo());
     }
 
@@ -320,17 +320,17 @@ class EditDialogTest : public QObject {
                 switch (how) {
                 case 0:
                     FocusMessage(s, 0, 1);
-                    s.form->ListBox2->setFocus();
-                    s.form->Properties1->trigger();
+                    s.form->blockList->setFocus();
+                    s.form->propertiesAction->trigger();
                     break;
                 case 1:
                     s.clickBlock(0);
-                    s.form->ListBox1->setFocus();
-                    s.form->Properties1->trigger();
+                    s.form->messageList->setFocus();
+                    s.form->propertiesAction->trigger();
                     break;
                 case 2:
                     FocusMessage(s, 0, 5);
-                    s.form->Properties1->trigger();
+                    s.form->propertiesAction->trigger();
                     break;
                 default:
                     FocusMessage(s, 0, 5);
@@ -341,7 +341,7 @@ class EditDialogTest : public QObject {
         QVERIFY(!shown);
         QCOMPARE(s.script().messages(), QStringList());
         QVERIFY(!s.form->doc.Modified);
-        QCOMPARE(s.form->frmEdit->Msg, nullptr);
+        QCOMPARE(s.form->messageEditorDialog->Msg, nullptr);
     }
 
     void theKindListFollowsTheMessage() {
@@ -365,14 +365,14 @@ class EditDialogTest : public QObject {
         const EditorSeen seen = [&] {
             EditorSeen out;
             out.dialog = RunModal(Properties(s, 0, 4), [&](QWidget* w) {
-                auto* e = qobject_cast<TfrmEdit*>(w);
+                auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
                 if (!e) return;
-                out.kindShown = e->ComboBox1->currentText();
+                out.kindShown = e->kindBox->currentText();
                 out.cells = GridCells(e);
                 ValueAnswer a{"5"};
                 valueDialog = EditRow(e, 0, a);
                 out.changedAtStart = e->Changed;
-                QTest::mouseClick(e->Button1, Qt::LeftButton);
+                QTest::mouseClick(e->okButton, Qt::LeftButton);
             });
             return out;
         }();
@@ -390,7 +390,7 @@ class EditDialogTest : public QObject {
         FocusMessage(s, 0, 1);
         QVERIFY(QFile::resize(s.workFile(), 20));
         const QPointer<QWidget> shown =
-            RunModal([&] { s.form->Properties1->trigger(); }, [](QWidget*) {});
+            RunModal([&] { s.form->propertiesAction->trigger(); }, [](QWidget*) {});
         QVERIFY(!shown);
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Error}));
         QVERIFY(!RecordOf(s, 0, 1).data);
@@ -414,13 +414,13 @@ class EditDialogTest : public QObject {
         QCOMPARE(*RecordOf(s, 0, 2).data, td::Print("caf\xE9\xFF\n"));
 
         // The grid draws a control byte as its picture but keeps the byte.
-        TfrmEdit& e = *s.form->frmEdit;
+        editor::MessageEditorDialog& e = *s.form->messageEditorDialog;
         e.Msg = &RecordOf(s, 0, 2);
         e.Block = &BlockOf(s, 0);
         RecordOf(s, 0, 2).data = demo::MsgBytes::Make(td::Print("a\x01z"));
         QCOMPARE(e.DecodeMsg(), 0);
         QCOMPARE(e.ValueText(0), std::string("a\x01z"));
-        QCOMPARE(e.StringGrid1->item(0, 2)->text(), QString("a") + QChar(0x2401) + "z");
+        QCOMPARE(e.fieldGrid->item(0, 2)->text(), QString("a") + QChar(0x2401) + "z");
         RecordOf(s, 0, 2).data = demo::MsgBytes::Make(td::Print("caf\xE9\xFF\n"));
 
         Save(s, s.file("out.dem"));
@@ -453,14 +453,14 @@ class EditDialogTest : public QObject {
         const ValueAnswer& a = edits[0].answer;
         QVERIFY2(a.stillOpen, "the value dialog took a character it cannot store");
         const QString message = s.script().messages().value(0);
-        QCOMPARE(message, NotEightBitText(code));
+        QCOMPARE(message, editor::NotEightBitText(code));
         const char32_t c = code;
         QVERIFY(message.contains(QString::fromUcs4(&c, 1)));
         QVERIFY(message.contains("Latin-1"));
         QCOMPARE(s.script().messages().size(), 1);
         // Nothing changed: the cell, the message, the document.
-        QCOMPARE(GridCells(s.form->frmEdit), QStringList({"Text|String|four"}));
-        QCOMPARE(s.form->frmEdit->result(), int(QDialog::Rejected));
+        QCOMPARE(GridCells(s.form->messageEditorDialog), QStringList({"Text|String|four"}));
+        QCOMPARE(s.form->messageEditorDialog->result(), int(QDialog::Rejected));
         QCOMPARE(BytesOf(s, RecordOf(s, 3, 1)), td::Print("four"));
         QVERIFY(!s.form->doc.Modified);
     }

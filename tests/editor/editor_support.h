@@ -18,9 +18,9 @@
 #include <functional>
 #include <memory>
 
-#include "editor/forms.h"
 #include "editor/listmodels.h"
-#include "editor/sdimain.h"
+#include "editor/mainwindow.h"
+#include "editor/startup.h"
 #include "platform/boxes.h"
 #include "platform/inistore.h"
 #include "support/demo_builder.h"
@@ -110,7 +110,7 @@ class Session {
 
     // Program start: the forms, then the main window shown.
     void start() {
-        form = editor::CreateForms(boxes);
+        form = editor::CreateWindows(boxes);
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get())) qWarning("main window not exposed");
     }
@@ -130,7 +130,7 @@ class Session {
     // File/Open with the chooser answered by path.
     void open(const QString& path) {
         boxes.script.answerFile(path);
-        form->OpenItem->trigger();
+        form->openAction->trigger();
     }
 
     platform::ScriptedBoxes& script() { return boxes.script; }
@@ -141,20 +141,20 @@ class Session {
             out << view->model()->index(r, 0).data().toString();
         return out;
     }
-    QStringList blockRows() const { return rows(form->ListBox2); }
-    QStringList messageRows() const { return rows(form->ListBox1); }
+    QStringList blockRows() const { return rows(form->blockList); }
+    QStringList messageRows() const { return rows(form->messageList); }
 
     void click(QAbstractItemView* view, int row, Qt::KeyboardModifiers mods = {}) {
         const QModelIndex i = view->model()->index(row, 0);
         view->scrollTo(i);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, view->visualRect(i).center());
     }
-    void clickBlock(int row, Qt::KeyboardModifiers mods = {}) { click(form->ListBox2, row, mods); }
-    void clickMessage(int row) { click(form->ListBox1, row); }
+    void clickBlock(int row, Qt::KeyboardModifiers mods = {}) { click(form->blockList, row, mods); }
+    void clickMessage(int row) { click(form->messageList, row); }
 
     QTemporaryDir root;
     ProbedBoxes boxes;
-    std::unique_ptr<TSDIAppForm> form;
+    std::unique_ptr<editor::MainWindow> form;
 };
 
 // Drops the file on the window as a file manager would; returns whether the window took it.

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "editing_support.h"
-#include "editor/finddlg.h"
+#include "editor/finddialog.h"
 
 using namespace editor_test;
 
@@ -69,12 +69,12 @@ void EditValue(Session& s, int block, int row, int field,
     RunModal(
         [&] {
             FocusMessage(s, block, row);
-            s.form->Properties1->trigger();
+            s.form->propertiesAction->trigger();
         },
         [&](QWidget* w) {
-            auto* e = qobject_cast<TfrmEdit*>(w);
+            auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
             if (!e) return;
-            QTableWidget* grid = e->StringGrid1;
+            QTableWidget* grid = e->fieldGrid;
             const QRect cell = grid->visualRect(grid->model()->index(field, 0));
             RunModal(
                 [&] {
@@ -82,12 +82,12 @@ void EditValue(Session& s, int block, int row, int field,
                     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
                 },
                 [&](QWidget* v) {
-                    auto* edit = v->findChild<QLineEdit*>("Edit1");
+                    auto* edit = v->findChild<QLineEdit*>("valueEdit");
                     if (!edit) return;
                     edit->setText(change(edit->text()));
-                    QTest::mouseClick(v->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+                    QTest::mouseClick(v->findChild<QPushButton*>("okButton"), Qt::LeftButton);
                 });
-            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            QTest::mouseClick(e->okButton, Qt::LeftButton);
         });
 }
 std::function<QString(const QString&)> To(const QString& text) {
@@ -99,26 +99,26 @@ std::function<QString(const QString&)> To(const QString& text) {
 void InsertKind(Session& s, int block, int row, int kind, int field = -1,
                 const QString& value = {}) {
     FocusMessage(s, block, row);
-    RunModals([&] { s.form->InsertMsg1->trigger(); },
+    RunModals([&] { s.form->insertAction->trigger(); },
               {[&](QWidget* w) {
-                   auto* c = qobject_cast<TfrmInsert*>(w);
+                   auto* c = qobject_cast<editor::InsertDialog*>(w);
                    if (!c) return;
-                   c->ListBox1->setCurrentRow(kind);
-                   QTest::mouseClick(c->OKBtn, Qt::LeftButton);
+                   c->kindList->setCurrentRow(kind);
+                   QTest::mouseClick(c->okButton, Qt::LeftButton);
                },
                [&](QWidget* w) {
-                   auto* e = qobject_cast<TfrmEdit*>(w);
+                   auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
                    if (!e || field < 0) return;
                    ValueAnswer a(value);
                    EditRow(e, field, a);
-                   QTest::mouseClick(e->Button1, Qt::LeftButton);
+                   QTest::mouseClick(e->okButton, Qt::LeftButton);
                }});
 }
 
 void SelectBlocks(Session& s, int first, int last) {
     s.clickBlock(first);
     s.clickBlock(last, Qt::ShiftModifier);
-    s.form->ListBox2->setFocus();
+    s.form->blockList->setFocus();
 }
 } // namespace
 
@@ -137,19 +137,19 @@ class EditSessionTest : public QObject {
         // The time of block 0 moved behind the nop, a copy of the serverinfo block's setview
         // into block 4, blocks 3 and 4 copied after block 0, then the serverinfo block deleted.
         FocusMessage(s, 0, 0);
-        s.form->Cut1->trigger();
+        s.form->cutAction->trigger();
         FocusMessage(s, 0, 3);
-        s.form->Paste1->trigger();
+        s.form->pasteAction->trigger();
         FocusMessage(s, 1, 2);
-        s.form->Copy1->trigger();
+        s.form->copyAction->trigger();
         FocusMessage(s, 4, 2);
-        s.form->Paste1->trigger();
+        s.form->pasteAction->trigger();
         SelectBlocks(s, 3, 4);
-        s.form->Copy1->trigger();
+        s.form->copyAction->trigger();
         FocusBlock(s, 0);
-        s.form->Paste1->trigger();
+        s.form->pasteAction->trigger();
         FocusBlock(s, 3);
-        s.form->Delete1->trigger();
+        s.form->deleteAction->trigger();
         QVERIFY(s.form->doc.Modified);
         QCOMPARE(td::ItemTexts(s.form->doc.blocks),
                  std::vector<std::string>(
@@ -190,10 +190,10 @@ class EditSessionTest : public QObject {
         QCOMPARE(s.form->doc.blocks.size(), std::size_t(4788));
 
         // The welcome text, found by its words, keeps its control bytes around the new name.
-        s.form->Find1->trigger();
-        Type(s.form->FindDialog1->Edit1, "welcome to");
-        QTest::mouseClick(s.form->FindDialog1->FindNextBtn, Qt::LeftButton);
-        s.form->FindDialog1->hide();
+        s.form->findAction->trigger();
+        Type(s.form->findDialog->findTextEdit, "welcome to");
+        QTest::mouseClick(s.form->findDialog->findNextButton, Qt::LeftButton);
+        s.form->findDialog->hide();
         const int welcomeBlock = s.form->CurrentBlockRow();
         const int welcomeRow = s.form->CurrentMsgRow();
         QVERIFY(welcomeRow >= 0);
@@ -219,15 +219,15 @@ class EditSessionTest : public QObject {
         InsertKind(s, 100, 1, 26, 0, "edited by Reelwick");
         InsertKind(s, 120, 1, 6);
         FocusBlock(s, 400);
-        s.form->Cut1->trigger();
+        s.form->cutAction->trigger();
         FocusBlock(s, 400);
-        s.form->Paste1->trigger();
+        s.form->pasteAction->trigger();
         SelectBlocks(s, 500, 509);
-        s.form->Delete1->trigger();
+        s.form->deleteAction->trigger();
         FocusMessage(s, 150, 1);
-        s.form->Copy1->trigger();
+        s.form->copyAction->trigger();
         FocusMessage(s, 151, 1);
-        s.form->Paste1->trigger();
+        s.form->pasteAction->trigger();
         QCOMPARE(s.script().messages(), QStringList());
         QCOMPARE(s.form->doc.blocks.size(), std::size_t(4778));
 

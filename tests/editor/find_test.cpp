@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "editing_support.h"
-#include "editor/finddlg.h"
+#include "editor/finddialog.h"
 
 using namespace editor_test;
 
@@ -17,34 +17,35 @@ namespace {
 struct Place {
     int block;
     int row;
-    int CurBlock;
-    int CurMsg;
+    int currentBlock;
+    int currentMessage;
     friend bool operator==(const Place&, const Place&) = default;
 };
 
 char* toString(const Place& p) {
-    return qstrdup(QString("block %1 row %2 (CurBlock %3, CurMsg %4)")
+    return qstrdup(QString("block %1 row %2 (currentBlock %3, currentMessage %4)")
                        .arg(p.block)
                        .arg(p.row)
-                       .arg(p.CurBlock)
-                       .arg(p.CurMsg)
+                       .arg(p.currentBlock)
+                       .arg(p.currentMessage)
                        .toLatin1());
 }
 
 Place Where(Session& s) {
-    return {s.form->CurrentBlockRow(), s.form->CurrentMsgRow(), s.form->CurBlock, s.form->CurMsg};
+    return {s.form->CurrentBlockRow(), s.form->CurrentMsgRow(), s.form->currentBlock,
+            s.form->currentMessage};
 }
 
 // Edit/Find, the text typed into the dialog's box, and Find Next pressed.
 void Find(Session& s, const QString& text) {
-    s.form->Find1->trigger();
-    TFindDialog* d = s.form->FindDialog1;
-    d->Edit1->clear();
-    Type(d->Edit1, text);
-    QTest::mouseClick(d->FindNextBtn, Qt::LeftButton);
+    s.form->findAction->trigger();
+    editor::FindDialog* d = s.form->findDialog;
+    d->findTextEdit->clear();
+    Type(d->findTextEdit, text);
+    QTest::mouseClick(d->findNextButton, Qt::LeftButton);
 }
 void FindNext(Session& s) {
-    QTest::mouseClick(s.form->FindDialog1->FindNextBtn, Qt::LeftButton);
+    QTest::mouseClick(s.form->findDialog->findNextButton, Qt::LeftButton);
 }
 
 const QString kNotFound = "Text not found";
@@ -60,41 +61,42 @@ class FindTest : public QObject {
     // Only the text box and the two buttons are shown; the dialog does not block the window.
     void theDialogIsModelessWithATextBoxAndTwoButtons() {
         Session s;
-        TFindDialog* d = s.form->FindDialog1;
-        QCOMPARE(d->objectName(), QString("FindDialog1"));
-        QCOMPARE(d->options(), TFindDialog::frDown | TFindDialog::frHideMatchCase |
-                                   TFindDialog::frHideWholeWord | TFindDialog::frHideUpDown);
+        editor::FindDialog* d = s.form->findDialog;
+        QCOMPARE(d->objectName(), QString("findDialog"));
+        QCOMPARE(d->options(), editor::FindDialog::SearchDown | editor::FindDialog::HideMatchCase |
+                                   editor::FindDialog::HideWholeWord |
+                                   editor::FindDialog::HideUpDown);
         QVERIFY(!d->isVisible());
-        s.form->Find1->trigger();
+        s.form->findAction->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QVERIFY(!d->isModal());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        QVERIFY(d->Edit1->isVisible());
-        QVERIFY(d->FindNextBtn->isVisible());
-        QVERIFY(d->CloseBtn->isVisible());
-        QVERIFY(!d->MatchCase->isVisible());
-        QVERIFY(!d->WholeWord->isVisible());
-        QVERIFY(!d->Direction->isVisible());
-        QVERIFY(d->Down->isChecked());
+        QVERIFY(d->findTextEdit->isVisible());
+        QVERIFY(d->findNextButton->isVisible());
+        QVERIFY(d->closeButton->isVisible());
+        QVERIFY(!d->matchCaseBox->isVisible());
+        QVERIFY(!d->wholeWordBox->isVisible());
+        QVERIFY(!d->directionGroup->isVisible());
+        QVERIFY(d->downButton->isChecked());
 
         // The window goes on working while the dialog is open.
         OpenEditDemo(s);
         s.clickBlock(3);
-        QCOMPARE(s.form->CurBlock, 3);
+        QCOMPARE(s.form->currentBlock, 3);
         QVERIFY(d->isVisible());
-        QTest::mouseClick(d->CloseBtn, Qt::LeftButton);
+        QTest::mouseClick(d->closeButton, Qt::LeftButton);
         QVERIFY(!d->isVisible());
     }
 
     void theOptionsShowTheirControls() {
-        TFindDialog d;
-        d.setOptions(TFindDialog::frMatchCase | TFindDialog::frHideWholeWord);
-        QVERIFY(!d.MatchCase->isHidden());
-        QVERIFY(d.MatchCase->isChecked());
-        QVERIFY(d.WholeWord->isHidden());
-        QVERIFY(!d.Direction->isHidden());
-        QVERIFY(d.Up->isChecked());
-        QCOMPARE(d.options(), TFindDialog::frMatchCase | TFindDialog::frHideWholeWord);
+        editor::FindDialog d;
+        d.setOptions(editor::FindDialog::MatchCase | editor::FindDialog::HideWholeWord);
+        QVERIFY(!d.matchCaseBox->isHidden());
+        QVERIFY(d.matchCaseBox->isChecked());
+        QVERIFY(d.wholeWordBox->isHidden());
+        QVERIFY(!d.directionGroup->isHidden());
+        QVERIFY(d.upButton->isChecked());
+        QCOMPARE(d.options(), editor::FindDialog::MatchCase | editor::FindDialog::HideWholeWord);
     }
 
     // Every match in turn, block after block, then "Text not found" and the first one again.
@@ -113,14 +115,14 @@ class FindTest : public QObject {
         QCOMPARE(s.script().messages(), QStringList());
         FindNext(s);
         QCOMPARE(s.script().messages(), QStringList({kNotFound}));
-        QCOMPARE(s.form->CurBlock, 0);
-        QCOMPARE(s.form->CurMsg, 0);
+        QCOMPARE(s.form->currentBlock, 0);
+        QCOMPARE(s.form->currentMessage, 0);
         // The lists are as the last hit left them.
         QCOMPARE(s.form->CurrentBlockRow(), 4);
         FindNext(s);
         QCOMPARE(Where(s), (Place{0, 2, 0, 3}));
         // The text box keeps its text between steps.
-        QCOMPARE(s.form->FindDialog1->FindText(), QString("PRINT"));
+        QCOMPARE(s.form->findDialog->FindText(), QString("PRINT"));
     }
 
     void lettersAToZMatchWithoutCaseOnly_data() {
@@ -204,7 +206,7 @@ class FindTest : public QObject {
         RunEditor(
             [&] {
                 FocusMessage(s, 0, 1);
-                s.form->Properties1->trigger();
+                s.form->propertiesAction->trigger();
             },
             edits);
         QVERIFY(s.form->doc.Modified);
@@ -245,25 +247,25 @@ class FindTest : public QObject {
             RunEditor(
                 [&] {
                     FocusMessage(s, 0, 1);
-                    s.form->Properties1->trigger();
+                    s.form->propertiesAction->trigger();
                 },
                 edits);
         } else if (change == "insert") {
             std::vector<RowEdit> edits{{1, {"777"}}};
             FocusMessage(s, 3, 1);
-            RunModals([&] { s.form->InsertMsg1->trigger(); },
+            RunModals([&] { s.form->insertAction->trigger(); },
                       {Choose(3), [&](QWidget* w) {
-                           auto* e = qobject_cast<TfrmEdit*>(w);
+                           auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
                            if (!e) return;
                            for (RowEdit& edit : edits)
                                EditRow(e, edit.row, edit.answer);
-                           QTest::mouseClick(e->Button1, Qt::LeftButton);
+                           QTest::mouseClick(e->okButton, Qt::LeftButton);
                        }});
         } else {
             FocusMessage(s, 4, 1);
-            s.form->Copy1->trigger();
+            s.form->copyAction->trigger();
             FocusMessage(s, 0, 0);
-            s.form->Paste1->trigger();
+            s.form->pasteAction->trigger();
         }
         QVERIFY(s.form->doc.Modified);
         s.clickBlock(0);
@@ -273,7 +275,7 @@ class FindTest : public QObject {
         QVERIFY2(s.messageRows().value(hit.row).contains(text),
                  qPrintable(s.messageRows().value(hit.row)));
 
-        s.form->Undo1->trigger();
+        s.form->undoAction->trigger();
         QVERIFY(!s.form->doc.Modified);
         QCOMPARE(td::Texts(s.form->doc, BlockOf(s, hit.block)), before);
         s.clickBlock(0);
@@ -284,18 +286,18 @@ class FindTest : public QObject {
             QCOMPARE(s.script().messages(), QStringList());
             QCOMPARE(Where(s), afterUndo);
         }
-        s.form->FindDialog1->hide();
+        s.form->findDialog->hide();
     }
 
     // Enter in the text box is Find Next.
     void enterFindsTheNextMatch() {
         Session s;
         OpenEditDemo(s);
-        s.form->Find1->trigger();
-        TFindDialog* d = s.form->FindDialog1;
+        s.form->findAction->trigger();
+        editor::FindDialog* d = s.form->findDialog;
         QVERIFY(QTest::qWaitForWindowExposed(d));
-        Type(d->Edit1, "nop");
-        QTest::keyClick(d->Edit1, Qt::Key_Return);
+        Type(d->findTextEdit, "nop");
+        QTest::keyClick(d->findTextEdit, Qt::Key_Return);
         QCOMPARE(Where(s), (Place{0, 4, 0, 5}));
     }
 
@@ -305,15 +307,15 @@ class FindTest : public QObject {
         Session s;
         OpenEditDemo(s);
         Find(s, "find me");
-        QCOMPARE(s.form->CurBlock, 4);
-        s.form->ListBox2->setFocus();
-        s.form->Delete1->trigger();
+        QCOMPARE(s.form->currentBlock, 4);
+        s.form->blockList->setFocus();
+        s.form->deleteAction->trigger();
         QCOMPARE(s.form->doc.blocks.size(), std::size_t(4));
-        s.form->CurBlock = 4;
-        s.form->CurMsg = 0;
+        s.form->currentBlock = 4;
+        s.form->currentMessage = 0;
         Find(s, "time");
         QCOMPARE(s.script().messages(), QStringList({kNotFound}));
-        QCOMPARE(s.form->CurBlock, 0);
+        QCOMPARE(s.form->currentBlock, 0);
         FindNext(s);
         QCOMPARE(Where(s), (Place{0, 0, 0, 1}));
     }

@@ -26,8 +26,8 @@
 #include "demo/reader.h"
 #include "demo/workfile.h"
 #include "editing_support.h"
-#include "editor/config.h"
-#include "editor/progress.h"
+#include "editor/progressdialog.h"
+#include "editor/settingsdialog.h"
 #include "editor/stopsignal.h"
 
 using namespace editor_test;
@@ -91,7 +91,7 @@ class LifecycleTest : public QObject {
         QCOMPARE(c.folder, s.workDir());
         QCOMPARE(c.filter, QString("Quake demos (*.dem)|*.dem|All Files (*.*)|*.*"));
         QCOMPARE(c.defaultSuffix, QString("dem"));
-        QCOMPARE(s.form->OpenDialog1.FileName, path);
+        QCOMPARE(s.form->openChooser.FileName, path);
 
         QVERIFY(QFile::exists(s.workFile()));
         QCOMPARE(Session::read(s.workFile()), SmallDemo());
@@ -99,18 +99,18 @@ class LifecycleTest : public QObject {
                  QDir::toNativeSeparators(s.workFile()));
         QCOMPARE(s.form->doc.CDTrack, 2);
         QCOMPARE(s.blockRows().size(), kSmallBlocks);
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        QCOMPARE(s.form->statusBar()->currentMessage(),
                  path + QString(" loaded, %1 blocks, %2 msgs%3 - Protocol: 15 (NetQuake)")
                             .arg(kSmallBlocks)
                             .arg(kSmallMessages)
                             .arg(kSmallEmptyNote));
         QVERIFY(!s.form->doc.Modified);
         // The load drove the progress window and hid it at the end.
-        QVERIFY(!s.form->frmProgress->isVisible());
-        QVERIFY(s.form->frmProgress->Label1->text().startsWith("Parsing "));
-        QVERIFY(s.form->frmProgress->Label1->text().endsWith(
+        QVERIFY(!s.form->progressDialog->isVisible());
+        QVERIFY(s.form->progressDialog->textLabel->text().startsWith("Parsing "));
+        QVERIFY(s.form->progressDialog->textLabel->text().endsWith(
             QString(" of %1").arg(SmallDemo().size())));
-        QCOMPARE(s.form->frmProgress->ProgressBar1->maximum(), 32000);
+        QCOMPARE(s.form->progressDialog->bar->maximum(), 32000);
     }
 
     void anotherOpenReplacesTheDocumentAndTheWorkFile() {
@@ -130,7 +130,7 @@ class LifecycleTest : public QObject {
         Session s;
         QDir(s.root.path()).mkpath("other");
         s.open(s.writeDemo("a.dem", SmallDemo()));
-        s.form->frmConfig->Edit1->setText(s.root.filePath("other"));
+        s.form->settingsDialog->workDirEdit->setText(s.root.filePath("other"));
         s.open(s.file("a.dem"));
         QCOMPARE(s.script().shown().back().choice.folder, s.root.filePath("other"));
         QVERIFY(QFile::exists(s.root.filePath("other/workfile.rwk")));
@@ -145,7 +145,7 @@ class LifecycleTest : public QObject {
         Session first;
         first.open(first.writeDemo("a.dem", SmallDemo()));
         Session second;
-        second.form->frmConfig->Edit1->setText(first.workDir());
+        second.form->settingsDialog->workDirEdit->setText(first.workDir());
         const td::Bytes other = td::Demo("3", {td::Block({td::Nop()})});
         second.open(second.writeDemo("b.dem", other));
         const QString secondWork = first.root.filePath("work/workfile-2.rwk");
@@ -156,13 +156,13 @@ class LifecycleTest : public QObject {
         QCOMPARE(Session::read(secondWork), other);
         QCOMPARE(Session::read(first.workFile()), SmallDemo());
         second.script().answerFile(second.file("b-copy.dem"));
-        second.form->SaveAsItem->trigger();
+        second.form->saveAsAction->trigger();
         QCOMPARE(Session::read(second.file("b-copy.dem")), other);
         second.stop();
         QVERIFY(!QFile::exists(secondWork));
         QVERIFY(QFile::exists(first.workFile()));
         first.script().answerFile(first.file("copy.dem"));
-        first.form->SaveAsItem->trigger();
+        first.form->saveAsAction->trigger();
         QCOMPARE(first.script().messages(), QStringList());
         QCOMPARE(Session::read(first.file("copy.dem")), SmallDemo());
     }
@@ -174,18 +174,18 @@ class LifecycleTest : public QObject {
         s.form->doc.Modified = true;
         const QStringList blocks = s.blockRows();
         const QStringList messages = s.messageRows();
-        const QString status = s.form->StatusBar->currentMessage();
+        const QString status = s.form->statusBar()->currentMessage();
         s.script().clear();
         s.script().answerQuestion(Answer::No);
         s.script().answerFile(std::nullopt);
-        s.form->OpenItem->trigger();
+        s.form->openAction->trigger();
         QCOMPARE(s.script().questions(), QStringList({kQuestion}));
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Question, Kind::OpenFile}));
         QCOMPARE(s.blockRows(), blocks);
         QCOMPARE(s.messageRows(), messages);
-        QCOMPARE(s.form->StatusBar->currentMessage(), status);
+        QCOMPARE(s.form->statusBar()->currentMessage(), status);
         QVERIFY(s.form->doc.Modified);
-        QCOMPARE(s.form->CurBlock, 1);
+        QCOMPARE(s.form->currentBlock, 1);
         QCOMPARE(Session::read(s.workFile()), SmallDemo());
     }
 
@@ -219,7 +219,7 @@ class LifecycleTest : public QObject {
         s.open(b); // for File/Open Recent
         s.open(a);
         FocusBlock(s, dialog ? 0 : 2);
-        s.form->Delete1->trigger();
+        s.form->deleteAction->trigger();
         QVERIFY(s.form->doc.Modified);
         const QStringList rows = s.blockRows();
         const td::Bytes edited =
@@ -234,7 +234,7 @@ class LifecycleTest : public QObject {
         if (dialog) s.script().answerFile(std::nullopt);
         if (way == "open") s.script().answerFile(b);
         bool sessionGoesOn = false;
-        if (way == "exit") s.form->ExitItem->trigger();
+        if (way == "exit") s.form->exitAction->trigger();
         if (way == "ctrl+q") QTest::keyClick(s.form.get(), Qt::Key_Q, Qt::ControlModifier);
         if (way == "close button") {
             // What the title bar's button and the system menu's Close send to the window.
@@ -242,11 +242,11 @@ class LifecycleTest : public QObject {
             QApplication::sendEvent(s.form->windowHandle(), &close);
         }
         if (way == "logout") sessionGoesOn = !s.form->MayEndSession(true);
-        if (way == "open") s.form->OpenItem->trigger();
+        if (way == "open") s.form->openAction->trigger();
         if (way == "recent") {
-            emit s.form->RecentMenu->aboutToShow();
-            QCOMPARE(s.form->RecentMenu->actions().at(1)->statusTip(), b);
-            s.form->RecentMenu->actions().at(1)->trigger();
+            emit s.form->recentMenu->aboutToShow();
+            QCOMPARE(s.form->recentMenu->actions().at(1)->statusTip(), b);
+            s.form->recentMenu->actions().at(1)->trigger();
         }
         if (way == "drop") QVERIFY(Drop(s, b));
 
@@ -295,11 +295,11 @@ class LifecycleTest : public QObject {
         Session s;
         s.open(s.writeDemo("a.dem", SmallDemo()));
         FocusBlock(s, 2);
-        s.form->Delete1->trigger();
+        s.form->deleteAction->trigger();
         s.script().answerQuestion(Answer::No);
         QVERIFY(s.form->MayEndSession(true));
         FocusBlock(s, 0);
-        s.form->Delete1->trigger();
+        s.form->deleteAction->trigger();
         s.script().clear();
         s.script().answerQuestion(Answer::Cancel);
         QVERIFY(!s.form->close());
@@ -339,7 +339,7 @@ class LifecycleTest : public QObject {
         s.open(s.writeDemo("a.dem", SmallDemo()));
         s.clickBlock(0);
         s.form->doc.Modified = true;
-        s.form->frmConfig->Edit1->setText(s.root.filePath("missing"));
+        s.form->settingsDialog->workDirEdit->setText(s.root.filePath("missing"));
         s.script().clear();
         s.script().answerQuestion(Answer::No);
         s.open(s.file("a.dem"));
@@ -354,7 +354,7 @@ class LifecycleTest : public QObject {
         QVERIFY(s.messageRows().isEmpty());
         QVERIFY(s.form->doc.blocks.empty());
         QVERIFY(s.form->doc.Modified);
-        QVERIFY(!s.form->frmProgress->isVisible());
+        QVERIFY(!s.form->progressDialog->isVisible());
     }
 
     void aDemoThatCannotBeReadLeavesAWorkingWindow_data() {
@@ -387,12 +387,12 @@ class LifecycleTest : public QObject {
         QCOMPARE(s.script().messages(), QStringList({box}));
         QCOMPARE(int(s.script().shown().back().kind), kind);
         QCOMPARE(s.blockRows().size(), blocks);
-        QVERIFY(!s.form->frmProgress->isVisible());
+        QVERIFY(!s.form->progressDialog->isVisible());
         if (kind == int(Kind::Message)) {
             // A load that ended at a bad message still counts as read.
             QVERIFY(!s.form->doc.Modified);
-            QVERIFY2(s.form->StatusBar->currentMessage().contains("block 1"),
-                     qPrintable(s.form->StatusBar->currentMessage()));
+            QVERIFY2(s.form->statusBar()->currentMessage().contains("block 1"),
+                     qPrintable(s.form->statusBar()->currentMessage()));
             s.clickBlock(1);
             QCOMPARE(s.messageRows().size(), 2); // the time message and the terminator
         } else {
@@ -412,13 +412,13 @@ class LifecycleTest : public QObject {
         const QString multiLevel = "This demo has multiple levels. Do you wish to split it?";
         bool progressShown = false;
         s.boxes.probe = [&](const QString& text) {
-            if (text == multiLevel) progressShown = s.form->frmProgress->isVisible();
+            if (text == multiLevel) progressShown = s.form->progressDialog->isVisible();
         };
         s.script().answerFile(path);
         s.script().answerQuestion(Answer::Yes);
         // Yes splits the opened demo: its two level changes are asked (and answered No), then
         // the list of the parts is shown and closed here.
-        RunModal([&] { s.form->OpenItem->trigger(); }, [](QWidget*) {});
+        RunModal([&] { s.form->openAction->trigger(); }, [](QWidget*) {});
         const QString levelChange =
             "This appears to be a multi level demo. Do you want to split it into a new file?";
         QCOMPARE(s.script().questions(), QStringList({multiLevel, levelChange, levelChange}));
@@ -442,12 +442,12 @@ class LifecycleTest : public QObject {
 #endif
         s.open(path);
         QCOMPARE(s.script().messages(), QStringList({"Bad message encountered! Aborting."}));
-        QCOMPARE(s.form->ListBox2->model()->rowCount(), 40001);
+        QCOMPARE(s.form->blockList->model()->rowCount(), 40001);
         s.form->doc.Modified = true;
         for (const QString& target : targets) {
             s.script().clear();
             s.script().answerFile(target);
-            s.form->SaveAsItem->trigger();
+            s.form->saveAsAction->trigger();
             const QStringList shown = s.script().messages();
             QCOMPARE(shown.size(), 1);
             QVERIFY2(shown[0].startsWith("Only part of \"" + path + "\" was loaded: 40001 blocks"),
@@ -461,7 +461,7 @@ class LifecycleTest : public QObject {
         // Ctrl+S has no file to go back to: it asks for a name, from the opened file's.
         s.script().clear();
         s.script().answerFile(std::nullopt);
-        s.form->SaveItem->trigger();
+        s.form->saveAction->trigger();
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::SaveFile}));
         QCOMPARE(s.script().shown()[0].choice.name, QString("long.dem"));
         QCOMPARE(Session::read(path), before);
@@ -470,7 +470,7 @@ class LifecycleTest : public QObject {
         s.script().clear();
         s.script().answerFile(part);
         s.script().answerQuestion(Answer::No);
-        s.form->SaveAsItem->trigger();
+        s.form->saveAsAction->trigger();
         QCOMPARE(s.script().questions().size(), 1);
         QVERIFY2(s.script().questions()[0].contains("will hold the loaded part only. Save it?"),
                  qPrintable(s.script().questions()[0]));
@@ -479,7 +479,7 @@ class LifecycleTest : public QObject {
 
         s.script().answerFile(part);
         s.script().answerQuestion(Answer::Yes);
-        s.form->SaveAsItem->trigger();
+        s.form->saveAsAction->trigger();
         demo::Document back;
         const demo::LoadResult r = demo::ReadDemo(back, part.toStdString(), demo::ReadOptions{});
         QCOMPARE(r.end, demo::LoadEnd::Normal);
@@ -519,7 +519,7 @@ class LifecycleTest : public QObject {
         s.form->doc.Modified = true;
         s.script().clear();
         s.script().answerFile(s.file(chosen));
-        s.form->SaveAsItem->trigger();
+        s.form->saveAsAction->trigger();
         QCOMPARE(s.script().messages(), QStringList());
         // Save As starts at the opened demo's folder and name.
         const platform::FileChoice& c = s.script().shown()[0].choice;
@@ -538,9 +538,9 @@ class LifecycleTest : public QObject {
         s.open(s.writeDemo("a.dem", SmallDemo()));
         s.form->doc.Modified = true;
         s.script().answerFile(std::nullopt);
-        s.form->SaveAsItem->trigger();
+        s.form->saveAsAction->trigger();
         QVERIFY(s.form->doc.Modified);
-        QVERIFY(!s.form->frmProgress->isVisible());
+        QVERIFY(!s.form->progressDialog->isVisible());
     }
 
     void saveOverTheOpenedFileGivesItBack() {
@@ -549,11 +549,11 @@ class LifecycleTest : public QObject {
         s.open(path);
         s.form->doc.Modified = true;
         s.script().answerFile(path);
-        s.form->SaveAsItem->trigger();
+        s.form->saveAsAction->trigger();
         QCOMPARE(s.script().messages(), QStringList());
         QCOMPARE(Session::read(path), SmallDemo());
         QVERIFY(!s.form->doc.Modified);
-        QVERIFY(s.form->frmProgress->Label1->text().startsWith("Writing 0 of 4"));
+        QVERIFY(s.form->progressDialog->textLabel->text().startsWith("Writing 0 of 4"));
     }
 
     // Ctrl+S writes the edited demo over the file that was opened, without a chooser; the
@@ -564,7 +564,7 @@ class LifecycleTest : public QObject {
         const QString path = s.writeDemo("a.dem", SmallDemo());
         s.open(path);
         FocusBlock(s, 2);
-        s.form->Delete1->trigger();
+        s.form->deleteAction->trigger();
         s.script().clear();
         QTest::keyClick(s.form.get(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(s.script().shown().empty());
@@ -575,11 +575,11 @@ class LifecycleTest : public QObject {
         QCOMPARE(Session::read(path), three);
         QVERIFY(!s.form->doc.Modified);
         QVERIFY(!s.form->isWindowModified());
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        QCOMPARE(s.form->statusBar()->currentMessage(),
                  path + " saved, 3 blocks, 7 msgs - Protocol: 15 (NetQuake)");
 
         FocusBlock(s, 2);
-        s.form->Delete1->trigger();
+        s.form->deleteAction->trigger();
         const QString other = s.file("other.dem");
         s.script().answerFile(other);
         QTest::keyClick(s.form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
@@ -592,15 +592,15 @@ class LifecycleTest : public QObject {
         QCOMPARE(Session::read(other), two);
         QCOMPARE(Session::read(path), three);
         QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - other.dem[*]"));
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        QCOMPARE(s.form->statusBar()->currentMessage(),
                  other + " saved, 2 blocks, 5 msgs - Protocol: 15 (NetQuake)");
         // The counts after the next change name the file saved last.
         FocusBlock(s, 1);
-        s.form->Delete1->trigger();
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        s.form->deleteAction->trigger();
+        QCOMPARE(s.form->statusBar()->currentMessage(),
                  other + ": 1 blocks, 3 msgs - Protocol: 15 (NetQuake)");
         s.script().clear();
-        s.form->SaveItem->trigger();
+        s.form->saveAction->trigger();
         QVERIFY(s.script().shown().empty());
         QCOMPARE(Session::read(other),
                  td::Demo("2", {td::Block({td::Time(0.5f), td::Print("hello\n"), td::Nop()})}));
@@ -629,11 +629,11 @@ class LifecycleTest : public QObject {
         const td::Bytes before = Session::read(target);
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup));
         FocusBlock(s, 2);
-        s.form->Delete1->trigger();
+        s.form->deleteAction->trigger();
         s.script().clear();
         if (saveAs) s.script().answerFile(target);
         s.script().answerQuestion(yes ? Answer::Yes : Answer::No);
-        (saveAs ? s.form->SaveAsItem : s.form->SaveItem)->trigger();
+        (saveAs ? s.form->saveAsAction : s.form->saveAction)->trigger();
         QCOMPARE(s.script().questions(),
                  QStringList({"\"" + target + "\" is read-only. Replace it?"}));
         QCOMPARE(s.script().messages(), QStringList());
@@ -647,10 +647,10 @@ class LifecycleTest : public QObject {
         // A writable target asks nothing.
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
         FocusBlock(s, 0);
-        s.form->Delete1->trigger();
+        s.form->deleteAction->trigger();
         s.script().clear();
         if (saveAs) s.script().answerFile(target);
-        (saveAs ? s.form->SaveAsItem : s.form->SaveItem)->trigger();
+        (saveAs ? s.form->saveAsAction : s.form->saveAction)->trigger();
         QCOMPARE(s.script().questions(), QStringList());
         QVERIFY(!s.form->doc.Modified);
     }
@@ -663,7 +663,7 @@ class LifecycleTest : public QObject {
         s.form->OpenDemo(path);
         QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - first.dem[*]"));
         QVERIFY(!s.form->isWindowModified());
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        QCOMPARE(s.form->statusBar()->currentMessage(),
                  path + QString(" loaded, %1 blocks, %2 msgs%3 - Protocol: 15 (NetQuake)")
                             .arg(kSmallBlocks)
                             .arg(kSmallMessages)
@@ -675,10 +675,10 @@ class LifecycleTest : public QObject {
         if (!QFile::exists(real)) QFAIL("the shared demos are not here");
         Session s;
         s.open(real);
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        QCOMPARE(s.form->statusBar()->currentMessage(),
                  real + " loaded, 4788 blocks, 19192 msgs - Protocol: 15 (NetQuake)");
         s.script().answerFile(s.file("copy.dem"));
-        s.form->SaveAsItem->trigger();
+        s.form->saveAsAction->trigger();
         QCOMPARE(s.script().messages(), QStringList());
         QCOMPARE(Session::read(s.file("copy.dem")), Session::read(real));
     }
@@ -731,12 +731,12 @@ class LifecycleTest : public QObject {
         } disk(fault == "full");
         s.script().clear();
         s.script().answerFile(s.file(target));
-        s.form->SaveAsItem->trigger();
+        s.form->saveAsAction->trigger();
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::SaveFile, Kind::Error}));
         QVERIFY2(s.script().messages().value(0).contains(text),
                  qPrintable(s.script().messages().value(0)));
         QVERIFY(s.form->doc.Modified);
-        QVERIFY(!s.form->frmProgress->isVisible());
+        QVERIFY(!s.form->progressDialog->isVisible());
         QCOMPARE(Session::read(s.file("old.dem")), old);
         if (fault.isEmpty()) QVERIFY(!QFile::exists(s.file(target)));
     }
@@ -761,7 +761,7 @@ class LifecycleTest : public QObject {
         });
         s.script().clear();
         s.script().answerFile(s.file("old.dem"));
-        s.form->SaveAsItem->trigger();
+        s.form->saveAsAction->trigger();
         demo::SetWriteFaultHook(nullptr);
 
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::SaveFile}));
@@ -770,7 +770,7 @@ class LifecycleTest : public QObject {
         QCOMPARE(QDir(s.root.filePath("files")).entryList(QDir::Files | QDir::Hidden),
                  QStringList({"a.dem", "old.dem"}));
         QVERIFY(s.form->doc.Modified);
-        QVERIFY(!s.form->frmProgress->isVisible());
+        QVERIFY(!s.form->progressDialog->isVisible());
         QTRY_COMPARE(ended, SIGTERM);
         std::signal(SIGTERM, SIG_DFL);
         editor::ClearStopRequest();
@@ -810,7 +810,7 @@ class LifecycleTest : public QObject {
         s.form->doc.Modified = true;
         s.script().clear();
         s.script().answerQuestion(Answer::No);
-        s.form->ExitItem->trigger();
+        s.form->exitAction->trigger();
         QCOMPARE(s.script().questions(), QStringList({kQuestion}));
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Question}));
         QVERIFY(!s.form->isVisible());
@@ -824,7 +824,7 @@ class LifecycleTest : public QObject {
         Session s;
         s.open(s.writeDemo("a.dem", SmallDemo()));
         s.script().clear();
-        s.form->ExitItem->trigger();
+        s.form->exitAction->trigger();
         QVERIFY(s.script().shown().empty());
         QVERIFY(!s.form->isVisible());
     }

@@ -10,11 +10,11 @@
 #include <QTest>
 
 #include "demo/reader.h"
-#include "editor/about.h"
-#include "editor/config.h"
+#include "editor/aboutdialog.h"
 #include "editor/divider.h"
-#include "editor/progress.h"
+#include "editor/progressdialog.h"
 #include "editor/qtext.h"
+#include "editor/settingsdialog.h"
 #include "editor/timelinepanel.h"
 #include "editor_support.h"
 #include "support/doc_builder.h"
@@ -31,24 +31,24 @@ struct MenuRow {
 };
 const MenuRow kMenu[] = {
     // The desktop's keys for Open, Save and Exit, beside the design's Alt+X.
-    {"&File", "OpenItem", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), "Open a file"},
-    {"&File", "SaveItem", "&Save...", QKeySequence(Qt::CTRL | Qt::Key_S), "Save current file"},
-    {"&File", "SaveAsItem", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+    {"&File", "openAction", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), "Open a file"},
+    {"&File", "saveAction", "&Save...", QKeySequence(Qt::CTRL | Qt::Key_S), "Save current file"},
+    {"&File", "saveAsAction", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
      "Save the demo under another name"},
-    {"&File", "Split1", "S&plit...", {}, "Split a demo into smaller chunks"},
-    {"&File", "Splice1", "Sp&lice...", {}, "Combine multiple files"},
-    {"&File", "Compress2", "&Compress...", {}, ""},
-    {"&File", "Options1", "&Options...", {}, ""},
-    {"&File", "ExitItem", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X), "Exit application"},
-    {"&Edit", "Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), ""},
-    {"&Edit", "Cut1", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), ""},
-    {"&Edit", "Paste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), ""},
-    {"&Edit", "InsertMsg1", "&Insert Msg", QKeySequence(Qt::Key_Insert), ""},
-    {"&Edit", "Delete1", "&Delete", QKeySequence(Qt::Key_Delete), ""},
-    {"&Edit", "Properties1", "P&roperties", {}, ""},
-    {"&Edit", "Find1", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), ""},
-    {"&Edit", "FixTime1", "F&ix Time", QKeySequence(Qt::CTRL | Qt::Key_T), ""},
-    {"&Help", "About1", "&About...", {}, ""},
+    {"&File", "splitAction", "S&plit...", {}, "Split a demo into smaller chunks"},
+    {"&File", "spliceAction", "Sp&lice...", {}, "Combine multiple files"},
+    {"&File", "compressAction", "&Compress...", {}, ""},
+    {"&File", "optionsAction", "&Options...", {}, ""},
+    {"&File", "exitAction", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X), "Exit application"},
+    {"&Edit", "copyAction", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), ""},
+    {"&Edit", "cutAction", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), ""},
+    {"&Edit", "pasteAction", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), ""},
+    {"&Edit", "insertAction", "&Insert Msg", QKeySequence(Qt::Key_Insert), ""},
+    {"&Edit", "deleteAction", "&Delete", QKeySequence(Qt::Key_Delete), ""},
+    {"&Edit", "propertiesAction", "P&roperties", {}, ""},
+    {"&Edit", "findAction", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), ""},
+    {"&Edit", "fixTimeAction", "F&ix Time", QKeySequence(Qt::CTRL | Qt::Key_T), ""},
+    {"&Help", "aboutAction", "&About...", {}, ""},
 };
 } // namespace
 
@@ -60,33 +60,33 @@ class MainWindowTest : public QObject {
     void formsAreMadeOnceInTheirOrder() {
         Session s;
         QCOMPARE(QApplication::applicationName(), QString("Reelwick"));
-        QCOMPARE(s.form->objectName(), QString("TSDIAppForm"));
+        QCOMPARE(s.form->objectName(), QString("MainWindow"));
         QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor"));
         QStringList dialogs;
         for (QDialog* d : s.form->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
             dialogs << d->objectName();
-        QCOMPARE(dialogs, QStringList({"TAboutBox", "TfrmProgress", "TfrmCompress",
-                                       "TfrmSplitSplice", "TfrmConfig", "TfrmTimeBase", "TfrmEdit",
-                                       "TfrmEditValue", "TfrmInsert"}));
-        QCOMPARE(static_cast<QObject*>(s.form->frmConfig),
-                 s.form->findChild<QObject*>("TfrmConfig"));
-        QCOMPARE(s.form->VersionText, QString("Version 0.92"));
+        QCOMPARE(dialogs, QStringList({"AboutDialog", "ProgressDialog", "CompressDialog",
+                                       "FileListDialog", "SettingsDialog", "FixTimeDialog",
+                                       "MessageEditorDialog", "ValueEditDialog", "InsertDialog"}));
+        QCOMPARE(static_cast<QObject*>(s.form->settingsDialog),
+                 s.form->findChild<QObject*>("SettingsDialog"));
+        QCOMPARE(s.form->versionText, QString("Version 0.92"));
         QVERIFY(!s.form->doc.Modified);
     }
 
     void controlsCarryTheirNames() {
         Session s;
-        TSDIAppForm& f = *s.form;
-        QCOMPARE(f.findChild<QStatusBar*>("StatusBar"), f.statusBar());
-        QCOMPARE(f.findChild<QTableView*>("ListBox2"), f.ListBox2);
-        QCOMPARE(f.findChild<QListView*>("ListBox1"), f.ListBox1);
-        QCOMPARE(f.findChild<QWidget*>("Panel1"), static_cast<QWidget*>(f.Panel1));
-        QCOMPARE(f.findChild<QMenuBar*>("MainMenu"), f.menuBar());
-        QCOMPARE(f.ListBox2->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QCOMPARE(f.ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
-        QCOMPARE(f.Panel1->width(), 4);
-        QCOMPARE(f.Panel1->x(), 136);
-        QCOMPARE(f.Panel1->cursor().shape(), Qt::SplitHCursor);
+        editor::MainWindow& f = *s.form;
+        QCOMPARE(f.findChild<QStatusBar*>("statusBar"), f.statusBar());
+        QCOMPARE(f.findChild<QTableView*>("blockList"), f.blockList);
+        QCOMPARE(f.findChild<QListView*>("messageList"), f.messageList);
+        QCOMPARE(f.findChild<QWidget*>("divider"), static_cast<QWidget*>(f.divider));
+        QCOMPARE(f.findChild<QMenuBar*>("mainMenu"), f.menuBar());
+        QCOMPARE(f.blockList->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(f.messageList->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(f.divider->width(), 4);
+        QCOMPARE(f.divider->x(), 136);
+        QCOMPARE(f.divider->cursor().shape(), Qt::SplitHCursor);
     }
 
     void menuItems_data() {
@@ -117,7 +117,7 @@ class MainWindowTest : public QObject {
             if (top->menu() && top->menu()->actions().contains(a)) owner = top->menu();
         QVERIFY(owner);
         QCOMPARE(owner->title(), menu);
-        QCOMPARE(a->isEnabled(), name != "Paste1");
+        QCOMPARE(a->isEnabled(), name != "pasteAction");
     }
 
     void menuOrderWithSeparators() {
@@ -127,37 +127,39 @@ class MainWindowTest : public QObject {
             tops << top->text();
         QCOMPARE(tops, QStringList({"&File", "&Edit", "&View", "&Help"}));
         QStringList file;
-        for (QAction* a : s.form->FileMenu->actions())
+        for (QAction* a : s.form->fileMenu->actions())
             file << (a->isSeparator() ? QString("-") : a->objectName());
-        QCOMPARE(file,
-                 QStringList({"OpenItem", "OpenRecent", "SaveItem", "SaveAsItem", "PlayItem", "-",
-                              "Split1", "Splice1", "Compress2", "-", "Options1", "-", "ExitItem"}));
+        QCOMPARE(file, QStringList({"openAction", "openRecentMenu", "saveAction", "saveAsAction",
+                                    "playAction", "-", "splitAction", "spliceAction",
+                                    "compressAction", "-", "optionsAction", "-", "exitAction"}));
         QStringList edit;
-        for (QAction* a : s.form->EditMenu->actions())
+        for (QAction* a : s.form->editMenu->actions())
             edit << (a->isSeparator() ? QString("-") : a->objectName());
         QCOMPARE(edit,
-                 QStringList({"Undo1", "Redo1", "UndoHistory1", "-", "Copy1", "Cut1", "Paste1",
-                              "InsertMsg1", "Delete1", "Properties1", "-", "Find1", "FixTime1"}));
+                 QStringList({"undoAction", "redoAction", "undoHistoryAction", "-", "copyAction",
+                              "cutAction", "pasteAction", "insertAction", "deleteAction",
+                              "propertiesAction", "-", "findAction", "fixTimeAction"}));
     }
 
     // Hovering a menu item puts its hint into the status bar; an item without one empties it.
     void hintsShowInTheStatusBar() {
         Session s;
-        s.form->StatusBar->showMessage("before");
+        s.form->statusBar()->showMessage("before");
         QMenuBar* bar = s.form->menuBar();
         QTest::mouseClick(bar, Qt::LeftButton, {},
-                          bar->actionGeometry(s.form->FileMenu->menuAction()).center());
-        QVERIFY(QTest::qWaitForWindowExposed(s.form->FileMenu));
-        const QRect open = s.form->FileMenu->actionGeometry(s.form->OpenItem);
+                          bar->actionGeometry(s.form->fileMenu->menuAction()).center());
+        QVERIFY(QTest::qWaitForWindowExposed(s.form->fileMenu));
+        const QRect open = s.form->fileMenu->actionGeometry(s.form->openAction);
         // A menu takes the pointer's first small moves for a jitter of the click that opened it.
         for (int dx : {40, 20, 0})
-            QTest::mouseMove(s.form->FileMenu, open.center() + QPoint(dx, 0));
-        QTRY_COMPARE(s.form->StatusBar->currentMessage(), QString("Open a file"));
-        s.form->Split1->showStatusText(s.form.get());
-        QCOMPARE(s.form->StatusBar->currentMessage(), QString("Split a demo into smaller chunks"));
-        s.form->Options1->showStatusText(s.form.get());
-        QCOMPARE(s.form->StatusBar->currentMessage(), QString());
-        s.form->FileMenu->hide();
+            QTest::mouseMove(s.form->fileMenu, open.center() + QPoint(dx, 0));
+        QTRY_COMPARE(s.form->statusBar()->currentMessage(), QString("Open a file"));
+        s.form->splitAction->showStatusText(s.form.get());
+        QCOMPARE(s.form->statusBar()->currentMessage(),
+                 QString("Split a demo into smaller chunks"));
+        s.form->optionsAction->showStatusText(s.form.get());
+        QCOMPARE(s.form->statusBar()->currentMessage(), QString());
+        s.form->fileMenu->hide();
     }
 
     // The lists have keys of their own (Ctrl+C copies a row); the menu's shortcuts win.
@@ -165,12 +167,12 @@ class MainWindowTest : public QObject {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("mods");
-        QTest::newRow("Copy") << "Copy1" << int(Qt::Key_C) << int(Qt::ControlModifier);
-        QTest::newRow("Cut") << "Cut1" << int(Qt::Key_X) << int(Qt::ControlModifier);
-        QTest::newRow("Insert") << "InsertMsg1" << int(Qt::Key_Insert) << 0;
-        QTest::newRow("Delete") << "Delete1" << int(Qt::Key_Delete) << 0;
-        QTest::newRow("Find") << "Find1" << int(Qt::Key_F) << int(Qt::ControlModifier);
-        QTest::newRow("FixTime") << "FixTime1" << int(Qt::Key_T) << int(Qt::ControlModifier);
+        QTest::newRow("Copy") << "copyAction" << int(Qt::Key_C) << int(Qt::ControlModifier);
+        QTest::newRow("Cut") << "cutAction" << int(Qt::Key_X) << int(Qt::ControlModifier);
+        QTest::newRow("Insert") << "insertAction" << int(Qt::Key_Insert) << 0;
+        QTest::newRow("Delete") << "deleteAction" << int(Qt::Key_Delete) << 0;
+        QTest::newRow("Find") << "findAction" << int(Qt::Key_F) << int(Qt::ControlModifier);
+        QTest::newRow("FixTime") << "fixTimeAction" << int(Qt::Key_T) << int(Qt::ControlModifier);
     }
 
     void shortcutsReachTheMenuFromBothLists() {
@@ -182,7 +184,8 @@ class MainWindowTest : public QObject {
         s.clickBlock(0);
         auto* a = s.form->findChild<QAction*>(name);
         QSignalSpy spy(a, &QAction::triggered);
-        for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(s.form->ListBox2), static_cast<QAbstractItemView*>(s.form->ListBox1)}) {
+        for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(s.form->blockList),
+                                        static_cast<QAbstractItemView*>(s.form->messageList)}) {
             // Shortcuts reach only the active window, which a closed dialog may have left none;
             // the platform hands the activation back later than the dialog closes.
             QTRY_VERIFY(!QApplication::activeModalWidget());
@@ -210,19 +213,20 @@ class MainWindowTest : public QObject {
         QWidget* client = s.form->centralWidget();
         const int w = client->width();
         const int h = client->height();
-        QVERIFY(client->geometry().bottom() < s.form->StatusBar->geometry().top());
+        QVERIFY(client->geometry().bottom() < s.form->statusBar()->geometry().top());
         // The timeline below the lists, the width of the area.
-        const int lists = h - TTimelinePanel::kHeight;
-        QCOMPARE(s.form->ListBox2->geometry(), QRect(0, 0, 136, lists));
-        QCOMPARE(s.form->Panel1->geometry(), QRect(136, 0, 4, lists));
-        QCOMPARE(s.form->ListBox1->geometry(), QRect(140, 0, w - 140, lists));
-        QCOMPARE(s.form->TimelinePanel->geometry(), QRect(0, lists, w, TTimelinePanel::kHeight));
+        const int lists = h - editor::TimelinePanel::kHeight;
+        QCOMPARE(s.form->blockList->geometry(), QRect(0, 0, 136, lists));
+        QCOMPARE(s.form->divider->geometry(), QRect(136, 0, 4, lists));
+        QCOMPARE(s.form->messageList->geometry(), QRect(140, 0, w - 140, lists));
+        QCOMPARE(s.form->timelinePanel->geometry(),
+                 QRect(0, lists, w, editor::TimelinePanel::kHeight));
         // Without it the lists fill the area, as they were laid out.
-        s.form->Timeline1->trigger();
-        QCOMPARE(s.form->ListBox2->geometry(), QRect(0, 0, 136, h));
-        QCOMPARE(s.form->Panel1->geometry(), QRect(136, 0, 4, h));
-        QCOMPARE(s.form->ListBox1->geometry(), QRect(140, 0, w - 140, h));
-        QVERIFY(!s.form->TimelinePanel->isVisible());
+        s.form->timelineAction->trigger();
+        QCOMPARE(s.form->blockList->geometry(), QRect(0, 0, 136, h));
+        QCOMPARE(s.form->divider->geometry(), QRect(136, 0, 4, h));
+        QCOMPARE(s.form->messageList->geometry(), QRect(140, 0, w - 140, h));
+        QVERIFY(!s.form->timelinePanel->isVisible());
     }
 
     void draggingTheDividerResizesBothLists() {
@@ -230,23 +234,23 @@ class MainWindowTest : public QObject {
         s.form->resize(700, 420);
         QTRY_COMPARE(s.form->width(), 700);
         const int w = s.form->centralWidget()->width();
-        QTest::mousePress(s.form->Panel1, Qt::LeftButton, {}, QPoint(2, 40));
-        QTest::mouseMove(s.form->Panel1, QPoint(2 + 100, 40));
-        QTest::mouseRelease(s.form->Panel1, Qt::LeftButton, {}, QPoint(2, 40));
-        QCOMPARE(s.form->Panel1->x(), 236);
-        QCOMPARE(s.form->ListBox2->width(), 236);
-        QCOMPARE(s.form->ListBox1->x(), 240);
-        QCOMPARE(s.form->ListBox1->width(), w - 240);
+        QTest::mousePress(s.form->divider, Qt::LeftButton, {}, QPoint(2, 40));
+        QTest::mouseMove(s.form->divider, QPoint(2 + 100, 40));
+        QTest::mouseRelease(s.form->divider, Qt::LeftButton, {}, QPoint(2, 40));
+        QCOMPARE(s.form->divider->x(), 236);
+        QCOMPARE(s.form->blockList->width(), 236);
+        QCOMPARE(s.form->messageList->x(), 240);
+        QCOMPARE(s.form->messageList->width(), w - 240);
         // Dragged past the left edge it stops there.
-        QTest::mousePress(s.form->Panel1, Qt::LeftButton, {}, QPoint(2, 40));
-        QTest::mouseMove(s.form->Panel1, QPoint(-500, 40));
-        QTest::mouseRelease(s.form->Panel1, Qt::LeftButton, {}, QPoint(2, 40));
-        QCOMPARE(s.form->Panel1->x(), 0);
-        QCOMPARE(s.form->ListBox2->width(), 0);
-        QCOMPARE(s.form->ListBox1->geometry().left(), 4);
+        QTest::mousePress(s.form->divider, Qt::LeftButton, {}, QPoint(2, 40));
+        QTest::mouseMove(s.form->divider, QPoint(-500, 40));
+        QTest::mouseRelease(s.form->divider, Qt::LeftButton, {}, QPoint(2, 40));
+        QCOMPARE(s.form->divider->x(), 0);
+        QCOMPARE(s.form->blockList->width(), 0);
+        QCOMPARE(s.form->messageList->geometry().left(), 4);
         // A move without a press does nothing.
-        QTest::mouseMove(s.form->Panel1, QPoint(300, 40));
-        QCOMPARE(s.form->Panel1->x(), 0);
+        QTest::mouseMove(s.form->divider, QPoint(300, 40));
+        QCOMPARE(s.form->divider->x(), 0);
     }
 
     // Also with the block list holding the focus, as it does when the window starts (a demo
@@ -255,19 +259,19 @@ class MainWindowTest : public QObject {
         Session s;
         s.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
-        s.form->ListBox2->setFocus(Qt::OtherFocusReason);
+        s.form->blockList->setFocus(Qt::OtherFocusReason);
         s.form->OpenDemo(s.writeDemo("a.dem", SmallDemo()));
         QApplication::processEvents();
         QVERIFY(s.messageRows().isEmpty());
         // Sent as well as asked for: the offscreen platform gives no window the focus.
-        s.form->ListBox2->setFocus(Qt::TabFocusReason);
+        s.form->blockList->setFocus(Qt::TabFocusReason);
         QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-        QApplication::sendEvent(s.form->ListBox2, &in);
+        QApplication::sendEvent(s.form->blockList, &in);
         QApplication::processEvents();
         QVERIFY(s.messageRows().isEmpty());
         QCOMPARE(s.form->CurrentBlockRow(), -1);
         // The keys that move the current row are clicks.
-        QTest::keyClick(s.form->ListBox2, Qt::Key_Down);
+        QTest::keyClick(s.form->blockList, Qt::Key_Down);
         QVERIFY(!s.messageRows().isEmpty());
     }
 
@@ -286,19 +290,19 @@ class MainWindowTest : public QObject {
         QCOMPARE(expected.size(), 3);
         QCOMPARE(s.messageRows(), expected);
         QVERIFY(!expected[0].isEmpty());
-        QCOMPARE(s.form->MsgModel->msg(0), b1.m.get());
-        QCOMPARE(s.form->MsgModel->msg(2), b1.m->next->next.get());
-        QCOMPARE(s.form->CurBlock, 1);
-        QCOMPARE(s.form->CurMsg, 0);
+        QCOMPARE(s.form->messageModel->msg(0), b1.m.get());
+        QCOMPARE(s.form->messageModel->msg(2), b1.m->next->next.get());
+        QCOMPARE(s.form->currentBlock, 1);
+        QCOMPARE(s.form->currentMessage, 0);
 
         s.clickMessage(1);
-        QCOMPARE(s.form->CurMsg, 1);
+        QCOMPARE(s.form->currentMessage, 1);
 
         // A block without messages shows the terminator's empty row alone.
         s.clickBlock(2);
         QCOMPARE(s.messageRows(), QStringList({QString()}));
-        QCOMPARE(s.form->CurBlock, 2);
-        QCOMPARE(s.form->CurMsg, 0);
+        QCOMPARE(s.form->currentBlock, 2);
+        QCOMPARE(s.form->currentMessage, 0);
     }
 
     void severalSelectedShowTheFocusedBlock() {
@@ -307,7 +311,7 @@ class MainWindowTest : public QObject {
         s.clickBlock(0);
         s.clickBlock(3, Qt::ControlModifier);
         QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({0, 3}));
-        QCOMPARE(s.form->CurBlock, 3);
+        QCOMPARE(s.form->currentBlock, 3);
         QCOMPARE(s.messageRows().size(), 3);
         s.clickBlock(1, Qt::ControlModifier);
         QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({0, 1, 3}));
@@ -316,9 +320,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(s.messageRows()[1],
                  editor::ListText(td::Texts(s.form->doc, *s.form->doc.blocks[1].block).at(1)));
         // The keyboard moves the focused block, and the view follows it.
-        s.form->ListBox2->setFocus();
-        QTest::keyClick(s.form->ListBox2, Qt::Key_Down);
-        QCOMPARE(s.form->CurBlock, 2);
+        s.form->blockList->setFocus();
+        QTest::keyClick(s.form->blockList, Qt::Key_Down);
+        QCOMPARE(s.form->currentBlock, 2);
         QCOMPARE(s.messageRows(), QStringList({QString()}));
     }
 
@@ -342,13 +346,13 @@ class MainWindowTest : public QObject {
         Session s;
         const QString path = s.writeDemo("big.dem", td::Demo("-1", blocks));
         s.open(path);
-        QCOMPARE(s.form->ListBox2->model()->rowCount(), kBlocks);
+        QCOMPARE(s.form->blockList->model()->rowCount(), kBlocks);
         QCOMPARE(s.script().messages(), QStringList());
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        QCOMPARE(s.form->statusBar()->currentMessage(),
                  path + " loaded, 120000 blocks, 120000 msgs - Protocol: 15 (NetQuake)");
         s.clickBlock(kBlocks - 1);
-        QCOMPARE(s.form->CurBlock, kBlocks - 1);
-        QCOMPARE(s.form->ListBox2->model()->index(kBlocks - 1, 0).data().toString(),
+        QCOMPARE(s.form->currentBlock, kBlocks - 1);
+        QCOMPARE(s.form->blockList->model()->index(kBlocks - 1, 0).data().toString(),
                  QString("block 119999"));
         QCOMPARE(s.messageRows().size(), 2);
     }

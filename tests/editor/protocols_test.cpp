@@ -103,7 +103,7 @@ QList<int> Codes(const demo::Protocol& p) {
 std::function<void()> Properties(Session& s, int block, int row) {
     return [&s, block, row] {
         FocusMessage(s, block, row);
-        s.form->Properties1->trigger();
+        s.form->propertiesAction->trigger();
     };
 }
 
@@ -120,15 +120,15 @@ struct KindsSeen {
 KindsSeen OpenEditor(Session& s, int block, int row) {
     KindsSeen seen;
     std::vector<RowEdit> none;
-    const EditorSeen e = RunEditor(Properties(s, block, row), none, "Button2");
-    const TfrmEdit& editor = *s.form->frmEdit;
+    const EditorSeen e = RunEditor(Properties(s, block, row), none, "cancelButton");
+    const editor::MessageEditorDialog& editor = *s.form->messageEditorDialog;
     seen.dialog = e.dialog;
     seen.cells = e.cells;
-    for (int i = 0; i < editor.ComboBox1->count(); ++i) {
-        seen.names << editor.ComboBox1->itemText(i);
-        seen.codes << editor.ComboBox1->itemData(i).toInt();
+    for (int i = 0; i < editor.kindBox->count(); ++i) {
+        seen.names << editor.kindBox->itemText(i);
+        seen.codes << editor.kindBox->itemData(i).toInt();
     }
-    seen.current = editor.ComboBox1->currentText();
+    seen.current = editor.kindBox->currentText();
     seen.protocol = editor.MsgProtocol;
     return seen;
 }
@@ -136,34 +136,34 @@ KindsSeen OpenEditor(Session& s, int block, int row) {
 // The chooser's entry of kind code clicked, then OK.
 std::function<void(QWidget*)> ChooseCode(int code) {
     return [code](QWidget* w) {
-        auto* c = qobject_cast<TfrmInsert*>(w);
+        auto* c = qobject_cast<editor::InsertDialog*>(w);
         if (!c) return;
-        for (int i = 0; i < c->ListBox1->count(); ++i) {
-            QListWidgetItem* item = c->ListBox1->item(i);
+        for (int i = 0; i < c->kindList->count(); ++i) {
+            QListWidgetItem* item = c->kindList->item(i);
             if (item->data(Qt::UserRole).toInt() != code) continue;
-            c->ListBox1->scrollToItem(item);
-            QTest::mouseClick(c->ListBox1->viewport(), Qt::LeftButton, {},
-                              c->ListBox1->visualItemRect(item).center());
+            c->kindList->scrollToItem(item);
+            QTest::mouseClick(c->kindList->viewport(), Qt::LeftButton, {},
+                              c->kindList->visualItemRect(item).center());
             break;
         }
-        QTest::mouseClick(c->OKBtn, Qt::LeftButton);
+        QTest::mouseClick(c->okButton, Qt::LeftButton);
     };
 }
 
 // The new message's editor: its cells noted, then Cancel.
 std::function<void(QWidget*)> NoteCells(QStringList& cells) {
     return [&cells](QWidget* w) {
-        auto* e = qobject_cast<TfrmEdit*>(w);
+        auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
         if (!e) return;
         cells = GridCells(e);
-        QTest::mouseClick(e->Button2, Qt::LeftButton);
+        QTest::mouseClick(e->cancelButton, Qt::LeftButton);
     };
 }
 
 std::vector<QPointer<QWidget>> Insert(Session& s, int block, int row,
                                       const std::vector<std::function<void(QWidget*)>>& answers) {
     FocusMessage(s, block, row);
-    return RunModals([&] { s.form->InsertMsg1->trigger(); }, answers);
+    return RunModals([&] { s.form->insertAction->trigger(); }, answers);
 }
 
 // Every block's len and message count, the shape a save must keep.
@@ -218,7 +218,7 @@ class ProtocolsTest : public QObject {
         Session s;
         const QString path = s.writeDemo("p.dem", demo);
         s.open(path);
-        QCOMPARE(s.form->StatusBar->currentMessage(), path + " loaded, " + status);
+        QCOMPARE(s.form->statusBar()->currentMessage(), path + " loaded, " + status);
     }
 
     void theEditorListsTheKindsOfTheProtocolAtItsMessage_data() {
@@ -277,8 +277,10 @@ class ProtocolsTest : public QObject {
     void theKindListIsRefilledOnlyForAnotherProtocol() {
         Session s;
         OpenEditDemo(s, ProtocolDemo());
-        QSignalSpy refills(s.form->frmEdit->ComboBox1->model(), &QAbstractItemModel::modelReset);
-        QSignalSpy inserted(s.form->frmEdit->ComboBox1->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy refills(s.form->messageEditorDialog->kindBox->model(),
+                           &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(s.form->messageEditorDialog->kindBox->model(),
+                            &QAbstractItemModel::rowsInserted);
         const std::vector<std::pair<std::pair<int, int>, bool>> steps{
             {{0, 1}, false}, // 15, as listed from the start
             {{4, 2}, false}, // 15
@@ -294,7 +296,7 @@ class ProtocolsTest : public QObject {
             QVERIFY2((refills.size() + inserted.size() > before) == refilled,
                      qPrintable(QString("block %1 row %2").arg(at.first).arg(at.second)));
         }
-        QCOMPARE(s.form->frmEdit->ComboBox1->count(), 36);
+        QCOMPARE(s.form->messageEditorDialog->kindBox->count(), 36);
     }
 
     void editsAreWrittenForTheProtocolAtTheMessage_data() {
@@ -380,13 +382,13 @@ class ProtocolsTest : public QObject {
         QStringList names;
         QList<int> codes;
         const auto shown = Insert(s, block, row, {[&](QWidget* w) {
-                                      auto* c = qobject_cast<TfrmInsert*>(w);
+                                      auto* c = qobject_cast<editor::InsertDialog*>(w);
                                       if (!c) return;
-                                      for (int i = 0; i < c->ListBox1->count(); ++i) {
-                                          names << c->ListBox1->item(i)->text();
-                                          codes << c->ListBox1->item(i)->data(Qt::UserRole).toInt();
+                                      for (int i = 0; i < c->kindList->count(); ++i) {
+                                          names << c->kindList->item(i)->text();
+                                          codes << c->kindList->item(i)->data(Qt::UserRole).toInt();
                                       }
-                                      QTest::mouseClick(c->CancelBtn, Qt::LeftButton);
+                                      QTest::mouseClick(c->cancelButton, Qt::LeftButton);
                                   }});
         QCOMPARE(shown.size(), std::size_t(1));
         QCOMPARE(names, Names(protocol));
@@ -457,11 +459,11 @@ class ProtocolsTest : public QObject {
         int chosenRow = -1;
         Insert(s, 1, 1,
                {[&](QWidget* w) {
-                    auto* c = qobject_cast<TfrmInsert*>(w);
-                    if (!c || c->ListBox1->selectedItems().size() != 1) return;
-                    chosen = c->ListBox1->selectedItems()[0]->text();
-                    chosenRow = c->ListBox1->currentRow();
-                    QTest::mouseClick(c->OKBtn, Qt::LeftButton);
+                    auto* c = qobject_cast<editor::InsertDialog*>(w);
+                    if (!c || c->kindList->selectedItems().size() != 1) return;
+                    chosen = c->kindList->selectedItems()[0]->text();
+                    chosenRow = c->kindList->currentRow();
+                    QTest::mouseClick(c->okButton, Qt::LeftButton);
                 },
                 NoteCells(cells)});
         QCOMPARE(chosen, QString("Centerprint"));
@@ -473,11 +475,11 @@ class ProtocolsTest : public QObject {
                  QStringList({"This msg type cannot be inserted. See docs for details."}));
         int selectedUnder15 = -1;
         const auto shown = Insert(s, 0, 1, {[&](QWidget* w) {
-                                      auto* c = qobject_cast<TfrmInsert*>(w);
+                                      auto* c = qobject_cast<editor::InsertDialog*>(w);
                                       if (!c) return;
                                       selectedUnder15 =
-                                          static_cast<int>(c->ListBox1->selectedItems().size());
-                                      QTest::mouseClick(c->OKBtn, Qt::LeftButton);
+                                          static_cast<int>(c->kindList->selectedItems().size());
+                                      QTest::mouseClick(c->okButton, Qt::LeftButton);
                                   }});
         QCOMPARE(shown.size(), std::size_t(1));
         QCOMPARE(selectedUnder15, 0);
@@ -496,20 +498,20 @@ class ProtocolsTest : public QObject {
             return QString::fromStdString(demo::ProtocolRefusal(was, wouldBe));
         };
         QTest::newRow("delete the block of the 666 serverinfo")
-            << "Delete1" << 2 << -1 << -1 << -1
+            << "deleteAction" << 2 << -1 << -1 << -1
             << "This edit would have later messages, read under protocol 666 (FitzQuake), read "
                "under protocol 999 (RMQ, flags 10), which would make the demo unplayable. A "
                "serverinfo sets the protocol of the messages after it. Nothing was changed.";
         QTest::newRow("cut that block")
-            << "Cut1" << 2 << -1 << -1 << -1 << refusal(demo::kFitzQuake, kRmq);
+            << "cutAction" << 2 << -1 << -1 << -1 << refusal(demo::kFitzQuake, kRmq);
         QTest::newRow("delete the 666 serverinfo")
-            << "Delete1" << 2 << 1 << -1 << -1 << refusal(demo::kFitzQuake, kRmq);
+            << "deleteAction" << 2 << 1 << -1 << -1 << refusal(demo::kFitzQuake, kRmq);
         QTest::newRow("cut the 999 serverinfo")
-            << "Cut1" << 0 << 2 << -1 << -1 << refusal(kRmq, demo::kNetQuake);
+            << "cutAction" << 0 << 2 << -1 << -1 << refusal(kRmq, demo::kNetQuake);
         QTest::newRow("paste a block of 15 in front of a block of 666")
-            << "Paste1" << 2 << -1 << 0 << -1 << refusal(demo::kNetQuake, demo::kFitzQuake);
+            << "pasteAction" << 2 << -1 << 0 << -1 << refusal(demo::kNetQuake, demo::kFitzQuake);
         QTest::newRow("paste a setangle of short angles where 15 holds")
-            << "Paste1" << 4 << 2 << 0 << 3
+            << "pasteAction" << 4 << 2 << 0 << 3
             << "The message in the clipboard was read under protocol 999 (RMQ, flags 10) and "
                "reads otherwise under protocol 15 (NetQuake), which is in effect here. Nothing "
                "was changed.";
@@ -530,7 +532,7 @@ class ProtocolsTest : public QObject {
                 FocusBlock(s, copyBlock);
             else
                 FocusMessage(s, copyBlock, copyRow);
-            s.form->Copy1->trigger();
+            s.form->copyAction->trigger();
         }
         const QStringList items = Items(s);
         std::vector<std::vector<std::string>> chains;
@@ -573,13 +575,13 @@ class ProtocolsTest : public QObject {
         Session s;
         const QString path = s.writeDemo("big.dem", demoBytes);
         s.open(path);
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        QCOMPARE(s.form->statusBar()->currentMessage(),
                  path + " loaded, 2 blocks, 6 msgs - Protocol: 15 (NetQuake)");
         QCOMPARE(BlockOf(s, 1).len, 8000);
 
         FocusMessage(s, 1, 4);
         std::vector<RowEdit> edits{{0, {"abcdefg"}}};
-        const EditorSeen seen = RunEditor([&] { s.form->Properties1->trigger(); }, edits);
+        const EditorSeen seen = RunEditor([&] { s.form->propertiesAction->trigger(); }, edits);
         QVERIFY(seen.dialog);
         QVERIFY2(seen.stillOpen, "the editor closed on a text that makes the block too large");
         QCOMPARE(s.script().messages(), QStringList({refusal}));
@@ -587,9 +589,9 @@ class ProtocolsTest : public QObject {
 
         s.script().clear();
         FocusMessage(s, 0, 0);
-        s.form->Copy1->trigger();
+        s.form->copyAction->trigger();
         FocusMessage(s, 1, 0);
-        s.form->Paste1->trigger();
+        s.form->pasteAction->trigger();
         QCOMPARE(s.script().messages(), QStringList({refusal}));
         QCOMPARE(s.script().shown()[0].kind, Kind::Message);
         QCOMPARE(BlockOf(s, 1).len, 8000);
@@ -604,7 +606,7 @@ class ProtocolsTest : public QObject {
         std::copy(len.begin(), len.end(), past.begin() + 2 + 16 + 1);
         const QString pastPath = s.writeDemo("past.dem", past);
         s.open(pastPath);
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        QCOMPARE(s.form->statusBar()->currentMessage(),
                  pastPath + " loaded, 2 blocks, 6 msgs; block 1 holds 8001 bytes, above the 8000 "
                             "that engines take under protocol 15 - Protocol: 15 (NetQuake)");
     }
@@ -616,7 +618,7 @@ class ProtocolsTest : public QObject {
         if (!QFile::exists(real)) QFAIL("the shared modern demos are not here");
         Session s;
         s.open(real);
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        QCOMPARE(s.form->statusBar()->currentMessage(),
                  real + " loaded, 4568 blocks, 175581 msgs - Protocol: 999 (RMQ, flags 0)");
         const demo::Protocol rmq{demo::protocol::RMQ, 0};
 
@@ -664,7 +666,7 @@ class ProtocolsTest : public QObject {
         const QString out = s.file("out.dem");
         Save(s, out);
         s.open(out);
-        QVERIFY(s.form->StatusBar->currentMessage().endsWith(" - Protocol: 999 (RMQ, flags 0)"));
+        QVERIFY(s.form->statusBar()->currentMessage().endsWith(" - Protocol: 999 (RMQ, flags 0)"));
         QCOMPARE(Shape(s.form->doc), shape);
         QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
         QCOMPARE(OpenEditor(s, soundBlock, soundRow).cells.value(0), "Volume|Byte|" + volume);
@@ -700,7 +702,7 @@ class ProtocolsTest : public QObject {
         const std::vector<std::string> chain = td::Texts(s.form->doc, BlockOf(s, block));
         s.script().clear();
         FocusBlock(s, block);
-        s.form->Delete1->trigger();
+        s.form->deleteAction->trigger();
         QCOMPARE(s.script().messages(), QStringList({QString::fromStdString(demo::ProtocolRefusal(
                                             demo::kFitzQuake, demo::kNetQuake))}));
         QCOMPARE(Shape(s.form->doc), shape);

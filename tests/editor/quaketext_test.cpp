@@ -14,7 +14,7 @@
 
 #include "demo/charset.h"
 #include "editing_support.h"
-#include "editor/finddlg.h"
+#include "editor/finddialog.h"
 #include "editor/quaketext.h"
 
 using namespace editor_test;
@@ -41,19 +41,19 @@ QImage Painted(const QString& latin1, const QColor& text, const QColor& backgrou
 
 // Opens the editor of the focused message and the value dialog of its first field, lets use
 // work in that dialog, then closes both with OK.
-void InValueDialog(Session& s, const std::function<void(TfrmEditValue*)>& use) {
-    RunModals([&] { s.form->Properties1->trigger(); }, {[&](QWidget* w) {
-                  auto* e = qobject_cast<TfrmEdit*>(w);
+void InValueDialog(Session& s, const std::function<void(editor::ValueEditDialog*)>& use) {
+    RunModals([&] { s.form->propertiesAction->trigger(); }, {[&](QWidget* w) {
+                  auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
                   if (!e) return;
-                  e->StringGrid1->setCurrentCell(0, 0);
-                  RunModal([&] { QTest::keyClick(e->StringGrid1, Qt::Key_F2); },
+                  e->fieldGrid->setCurrentCell(0, 0);
+                  RunModal([&] { QTest::keyClick(e->fieldGrid, Qt::Key_F2); },
                            [&](QWidget* v) {
-                               auto* d = qobject_cast<TfrmEditValue*>(v);
+                               auto* d = qobject_cast<editor::ValueEditDialog*>(v);
                                if (!d) return;
                                use(d);
-                               QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+                               QTest::mouseClick(d->okButton, Qt::LeftButton);
                            });
-                  QTest::mouseClick(e->Button1, Qt::LeftButton);
+                  QTest::mouseClick(e->okButton, Qt::LeftButton);
               }});
 }
 
@@ -101,9 +101,9 @@ class QuakeTextTest : public QObject {
     // Never a missing-glyph box: the fonts of the lists hold every character of the table.
     void everyCharacterIsInTheFonts() {
         Session s;
-        for (const QFont& font :
-             {QApplication::font(), s.form->ListBox1->font(), s.form->frmEdit->StringGrid1->font(),
-              s.form->frmEditValue->Edit1->font()}) {
+        for (const QFont& font : {QApplication::font(), s.form->messageList->font(),
+                                  s.form->messageEditorDialog->fieldGrid->font(),
+                                  s.form->valueEditDialog->valueEdit->font()}) {
             const QFontMetrics fm(font);
             for (unsigned b = 0; b < 256; ++b) {
                 const char32_t ch = demo::QuakeCharset()[b].ch;
@@ -134,19 +134,19 @@ class QuakeTextTest : public QObject {
         Session s;
         s.open(s.writeDemo("gold.dem", GoldDemo()));
         s.clickBlock(0);
-        QVERIFY(s.form->QuakeChars1->isChecked());
-        QVERIFY(GoldPixels(s.form->ListBox1->grab().toImage()) > 20);
+        QVERIFY(s.form->quakeCharsAction->isChecked());
+        QVERIFY(GoldPixels(s.form->messageList->grab().toImage()) > 20);
         QCOMPARE(s.messageRows().first(),
                  editor::ToQt("print \"\xd7\xe5lcome ") + "\u2410\u2413\u2414\u2411\"");
 
-        s.form->QuakeChars1->trigger();
+        s.form->quakeCharsAction->trigger();
         QVERIFY(!editor::QuakeCharactersShown());
-        QCOMPARE(GoldPixels(s.form->ListBox1->grab().toImage()), 0);
+        QCOMPARE(GoldPixels(s.form->messageList->grab().toImage()), 0);
         s.stop();
         s.start();
-        QVERIFY(!s.form->QuakeChars1->isChecked());
+        QVERIFY(!s.form->quakeCharsAction->isChecked());
         QVERIFY(!editor::QuakeCharactersShown());
-        s.form->QuakeChars1->trigger();
+        s.form->quakeCharsAction->trigger();
         QVERIFY(editor::QuakeCharactersShown());
     }
 
@@ -158,17 +158,17 @@ class QuakeTextTest : public QObject {
         FocusMessage(s, 0, 1);
         QString preview;
         bool active = false;
-        InValueDialog(s, [&](TfrmEditValue* d) {
-            d->Edit1->setSelection(0, 5); // "plain"
-            QTest::mouseClick(d->HighBitBtn, Qt::LeftButton);
+        InValueDialog(s, [&](editor::ValueEditDialog* d) {
+            d->valueEdit->setSelection(0, 5); // "plain"
+            QTest::mouseClick(d->highBitButton, Qt::LeftButton);
             d->activateWindow();
             active = QTest::qWaitForWindowActive(d);
-            d->Edit1->setSelection(6, 1); // "t"
-            const QString before = d->Preview->text();
-            QTest::keyClick(d->Edit1, Qt::Key_G, Qt::ControlModifier);
+            d->valueEdit->setSelection(6, 1); // "t"
+            const QString before = d->preview->text();
+            QTest::keyClick(d->valueEdit, Qt::Key_G, Qt::ControlModifier);
             // A button's shortcut clicks it as a short animation, longer on a busy machine.
-            QTest::qWaitFor([&] { return d->Preview->text() != before; }, 5000);
-            preview = d->Preview->text();
+            QTest::qWaitFor([&] { return d->preview->text() != before; }, 5000);
+            preview = d->preview->text();
         });
         QVERIFY2(active, "shortcuts reach only the active window");
         QCOMPARE(preview, editor::ToQt("\xf0\xec\xe1\xe9\xee \xf4"
@@ -225,14 +225,14 @@ class QuakeTextTest : public QObject {
         s.open(s.writeDemo("gold.dem", GoldDemo()));
         FocusMessage(s, 0, 1);
         bool active = false;
-        InValueDialog(s, [&](TfrmEditValue* d) {
+        InValueDialog(s, [&](editor::ValueEditDialog* d) {
             d->activateWindow();
             active = QTest::qWaitForWindowActive(d);
             if (selectionLength > 0)
-                d->Edit1->setSelection(0, selectionLength);
+                d->valueEdit->setSelection(0, selectionLength);
             else
-                d->Edit1->setCursorPosition(3);
-            QTest::keyClick(d->Edit1, Qt::Key_G, Qt::KeyboardModifiers(modifier));
+                d->valueEdit->setCursorPosition(3);
+            QTest::keyClick(d->valueEdit, Qt::Key_G, Qt::KeyboardModifiers(modifier));
             // A button's key clicks it as a short animation.
             QTest::qWait(400);
         });
@@ -243,21 +243,21 @@ class QuakeTextTest : public QObject {
     // The value dialog grows with its user; at its smallest the edit and the preview are whole.
     void theValueDialogResizes() {
         Session s;
-        TfrmEditValue* d = s.form->frmEditValue;
+        editor::ValueEditDialog* d = s.form->valueEditDialog;
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QVERIFY(d->minimumSize() != d->maximumSize());
         d->resize(d->minimumSizeHint());
         QCoreApplication::processEvents();
-        QVERIFY(d->Preview->height() >= d->Preview->sizeHint().height());
-        QVERIFY(d->Edit1->height() >= d->Edit1->sizeHint().height());
-        QVERIFY(d->Bevel1->geometry().contains(
-            d->Preview->geometry().translated(d->Bevel1->geometry().topLeft())));
-        const int narrow = d->Edit1->width();
+        QVERIFY(d->preview->height() >= d->preview->sizeHint().height());
+        QVERIFY(d->valueEdit->height() >= d->valueEdit->sizeHint().height());
+        QVERIFY(d->frame->geometry().contains(
+            d->preview->geometry().translated(d->frame->geometry().topLeft())));
+        const int narrow = d->valueEdit->width();
         d->resize(d->width() + 200, d->height() + 100);
         QCoreApplication::processEvents();
-        QCOMPARE(d->Edit1->width(), narrow + 200);
-        QVERIFY(d->Preview->height() >= d->Preview->sizeHint().height());
+        QCOMPARE(d->valueEdit->width(), narrow + 200);
+        QVERIFY(d->preview->height() >= d->preview->sizeHint().height());
         d->hide();
     }
 
@@ -267,10 +267,10 @@ class QuakeTextTest : public QObject {
         s.open(s.writeDemo("feed.dem", td::Demo("2", {td::Block({td::Print("gold\n\r")})})));
         FocusMessage(s, 0, 0);
         QString shown;
-        InValueDialog(s, [&](TfrmEditValue* d) {
-            d->Edit1->selectAll();
-            QTest::mouseClick(d->HighBitBtn, Qt::LeftButton);
-            shown = d->Edit1->text();
+        InValueDialog(s, [&](editor::ValueEditDialog* d) {
+            d->valueEdit->selectAll();
+            QTest::mouseClick(d->highBitButton, Qt::LeftButton);
+            shown = d->valueEdit->text();
         });
         QCOMPARE(shown, editor::ToQt("\xe7\xef\xec\xe4") + "\\n\\r");
         QCOMPARE(BytesOf(s, RecordOf(s, 0, 0)), td::Print("\xe7\xef\xec\xe4\n\r"));
@@ -279,14 +279,14 @@ class QuakeTextTest : public QObject {
     void findCanIgnoreTheColours() {
         Session s;
         s.open(s.writeDemo("gold.dem", GoldDemo()));
-        TFindDialog* find = s.form->FindDialog1;
-        QVERIFY(!find->IgnoreColours->isChecked());
-        s.form->Find1->trigger();
+        editor::FindDialog* find = s.form->findDialog;
+        QVERIFY(!find->ignoreColoursBox->isChecked());
+        s.form->findAction->trigger();
         find->setFindText("welcome");
         s.script().clear();
         emit find->find();
         QCOMPARE(s.script().messages(), QStringList({"Text not found"}));
-        find->IgnoreColours->setChecked(true);
+        find->ignoreColoursBox->setChecked(true);
         s.script().clear();
         emit find->find();
         QCOMPARE(s.script().messages(), QStringList());

@@ -29,7 +29,7 @@ std::vector<int> Selected(Session& s) {
     return s.form->SelectedBlockRows();
 }
 
-void Click(TTimelinePanel* t, int block) {
+void Click(editor::TimelinePanel* t, int block) {
     QTest::mouseClick(t, Qt::LeftButton, {}, QPoint(t->xOf(block), t->plotRect().center().y()));
 }
 } // namespace
@@ -43,7 +43,7 @@ class TimelineTest : public QObject {
         s = std::make_unique<Session>();
         s->form->resize(900, 500);
         s->open(s->writeDemo("timed.dem", TimedDemo()));
-        t = s->form->TimelinePanel;
+        t = s->form->timelinePanel;
         QVERIFY(t->isVisible());
         QCOMPARE(t->countShown(), kBlocks);
     }
@@ -54,7 +54,7 @@ class TimelineTest : public QObject {
         QCOMPARE(s->form->CurrentBlockRow(), kPrintAt);
         QCOMPARE(Selected(*s), std::vector<int>({kPrintAt}));
         QCOMPARE(s->messageRows().value(1), QString("print \"here\""));
-        QCOMPARE(s->form->BlockInfo->text(), QString("Block 40, time 4.10, 4.00 s from the start"));
+        QCOMPARE(s->form->blockInfo->text(), QString("Block 40, time 4.10, 4.00 s from the start"));
     }
 
     void aDragSelectsAStretch() {
@@ -71,8 +71,8 @@ class TimelineTest : public QObject {
         QCOMPARE(Selected(*s), expected);
         QCOMPARE(s->form->CurrentBlockRow(), 20);
         // The selected stretch is what Delete takes.
-        s->form->ListBox2->setFocus();
-        s->form->Delete1->trigger();
+        s->form->blockList->setFocus();
+        s->form->deleteAction->trigger();
         QCOMPARE(s->form->doc.blocks.size(), std::size_t(kBlocks - 11));
         QCOMPARE(t->countShown(), kBlocks - 11);
     }
@@ -116,30 +116,30 @@ class TimelineTest : public QObject {
     // Deleting the print's block takes its mark away; undo brings it back.
     void theTimelineFollowsEditsAndUndo() {
         Click(t, kPrintAt);
-        s->form->ListBox2->setFocus();
-        s->form->Delete1->trigger();
+        s->form->blockList->setFocus();
+        s->form->deleteAction->trigger();
         QCOMPARE(s->form->timeline.blocks().size(), std::size_t(kBlocks - 1));
         QCOMPARE(s->form->timeline.blocks()[kPrintAt].events, 0u);
-        s->form->Undo1->trigger();
+        s->form->undoAction->trigger();
         QCOMPARE(s->form->timeline.blocks().size(), std::size_t(kBlocks));
         QCOMPARE(s->form->timeline.blocks()[kPrintAt].events,
                  demo::EventBit(demo::EventKind::Print));
     }
 
     void theViewToggleIsKept() {
-        s->form->Timeline1->trigger();
+        s->form->timelineAction->trigger();
         QVERIFY(!t->isVisible());
         s->stop();
         s->start();
-        QVERIFY(!s->form->TimelinePanel->isVisible());
-        QVERIFY(!s->form->Timeline1->isChecked());
-        s->form->Timeline1->trigger();
-        QVERIFY(s->form->TimelinePanel->isVisible());
+        QVERIFY(!s->form->timelinePanel->isVisible());
+        QVERIFY(!s->form->timelineAction->isChecked());
+        s->form->timelineAction->trigger();
+        QVERIFY(s->form->timelinePanel->isVisible());
     }
 
   private:
     std::unique_ptr<Session> s;
-    TTimelinePanel* t = nullptr;
+    editor::TimelinePanel* t = nullptr;
 };
 
 QTEST_MAIN(TimelineTest)

@@ -8,8 +8,8 @@
 
 #include "demo/editing.h"
 #include "editing_support.h"
-#include "editor/timebase.h"
-#include "editor/undohistory.h"
+#include "editor/fixtimedialog.h"
+#include "editor/undohistorydialog.h"
 
 using namespace editor_test;
 
@@ -38,16 +38,16 @@ class UndoTest : public QObject {
 
     void itemsAreOnTopOfTheEditMenuWithTheirKeys() {
         Session s;
-        QCOMPARE(s.form->EditMenu->actions().at(0), s.form->Undo1);
-        QCOMPARE(s.form->EditMenu->actions().at(1), s.form->Redo1);
-        QCOMPARE(s.form->Undo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
-        QCOMPARE(s.form->Redo1->shortcuts(),
+        QCOMPARE(s.form->editMenu->actions().at(0), s.form->undoAction);
+        QCOMPARE(s.form->editMenu->actions().at(1), s.form->redoAction);
+        QCOMPARE(s.form->undoAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(s.form->redoAction->shortcuts(),
                  QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                                       QKeySequence(Qt::CTRL | Qt::Key_Y)}));
-        QCOMPARE(s.form->Undo1->text(), QString("&Undo"));
-        QCOMPARE(s.form->Redo1->text(), QString("&Redo"));
-        QVERIFY(!s.form->Undo1->isEnabled());
-        QVERIFY(!s.form->Redo1->isEnabled());
+        QCOMPARE(s.form->undoAction->text(), QString("&Undo"));
+        QCOMPARE(s.form->redoAction->text(), QString("&Redo"));
+        QVERIFY(!s.form->undoAction->isEnabled());
+        QVERIFY(!s.form->redoAction->isEnabled());
     }
 
     void deletedBlocksComeBackAndGoAgain() {
@@ -55,24 +55,24 @@ class UndoTest : public QObject {
         OpenEditDemo(s);
         const demo::TMessageBlock* three = &BlockOf(s, 3);
         SelectBlocks(s, {1, 3});
-        s.form->Delete1->trigger();
+        s.form->deleteAction->trigger();
         QCOMPARE(Items(s), QStringList({"block 0", "block 2", "block 4"}));
         QVERIFY(s.form->doc.Modified);
-        QVERIFY(s.form->Undo1->isEnabled());
-        QCOMPARE(s.form->Undo1->text(), QString("&Undo Delete 2 blocks"));
-        QVERIFY(!s.form->Redo1->isEnabled());
+        QVERIFY(s.form->undoAction->isEnabled());
+        QCOMPARE(s.form->undoAction->text(), QString("&Undo Delete 2 blocks"));
+        QVERIFY(!s.form->redoAction->isEnabled());
 
-        s.form->Undo1->trigger();
+        s.form->undoAction->trigger();
         QCOMPARE(Items(s), kItems);
         QCOMPARE(&BlockOf(s, 3), three);
         QVERIFY(!s.form->doc.Modified);
         QCOMPARE(s.form->CurrentBlockRow(), 1);
-        QCOMPARE(s.form->CurBlock, 1);
+        QCOMPARE(s.form->currentBlock, 1);
         CheckShown(s);
-        QVERIFY(!s.form->Undo1->isEnabled());
-        QCOMPARE(s.form->Redo1->text(), QString("&Redo Delete 2 blocks"));
+        QVERIFY(!s.form->undoAction->isEnabled());
+        QCOMPARE(s.form->redoAction->text(), QString("&Redo Delete 2 blocks"));
 
-        s.form->Redo1->trigger();
+        s.form->redoAction->trigger();
         QCOMPARE(Items(s), QStringList({"block 0", "block 2", "block 4"}));
         QVERIFY(s.form->doc.Modified);
         QCOMPARE(s.form->CurrentBlockRow(), 1);
@@ -87,18 +87,18 @@ class UndoTest : public QObject {
         OpenEditDemo(s);
         const demo::TMsg* hi = &RecordOf(s, 0, 2);
         FocusMessage(s, 0, 2);
-        s.form->Cut1->trigger();
+        s.form->cutAction->trigger();
         FocusMessage(s, 4, 0);
         const QStringList four = s.messageRows();
-        s.form->Paste1->trigger();
-        QCOMPARE(s.form->Undo1->text(), QString("&Undo Paste message"));
+        s.form->pasteAction->trigger();
+        QCOMPARE(s.form->undoAction->text(), QString("&Undo Paste message"));
         FocusBlock(s, 2);
 
-        s.form->Undo1->trigger();
+        s.form->undoAction->trigger();
         QCOMPARE(s.form->CurrentBlockRow(), 4);
         QCOMPARE(s.messageRows(), four);
         CheckShown(s);
-        s.form->Undo1->trigger();
+        s.form->undoAction->trigger();
         QCOMPARE(s.form->CurrentBlockRow(), 0);
         QCOMPARE(s.form->CurrentMsgRow(), 2);
         QCOMPARE(&RecordOf(s, 0, 2), hi);
@@ -114,25 +114,25 @@ class UndoTest : public QObject {
         Session s;
         OpenEditDemo(s);
         FocusMessage(s, 0, 1);
-        s.form->Delete1->trigger();
+        s.form->deleteAction->trigger();
         Save(s, s.file("saved.dem"));
         QVERIFY(!s.form->doc.Modified);
         FocusMessage(s, 3, 1);
-        s.form->Delete1->trigger();
+        s.form->deleteAction->trigger();
         QVERIFY(s.form->doc.Modified);
 
-        s.form->Undo1->trigger();
+        s.form->undoAction->trigger();
         QVERIFY(!s.form->doc.Modified);
-        s.form->Undo1->trigger();
+        s.form->undoAction->trigger();
         QVERIFY2(s.form->doc.Modified, "the opened demo is not the saved one");
-        s.form->Redo1->trigger();
+        s.form->redoAction->trigger();
         QVERIFY(!s.form->doc.Modified);
 
         s.script().clear();
         s.open(s.file("saved.dem"));
         QCOMPARE(s.script().questions(), QStringList());
-        QVERIFY2(!s.form->Undo1->isEnabled(), "Open starts a new history");
-        QVERIFY(!s.form->Redo1->isEnabled());
+        QVERIFY2(!s.form->undoAction->isEnabled(), "Open starts a new history");
+        QVERIFY(!s.form->redoAction->isEnabled());
         QCOMPARE(s.form->history.count(), std::size_t(0));
     }
 
@@ -141,14 +141,14 @@ class UndoTest : public QObject {
         OpenEditDemo(s);
         s.clickBlock(3);
         const QStringList before = s.messageRows();
-        RunModal([&] { s.form->FixTime1->trigger(); },
+        RunModal([&] { s.form->fixTimeAction->trigger(); },
                  [&](QWidget* w) {
-                     if (auto* t = qobject_cast<TfrmTimeBase*>(w))
-                         QTest::mouseClick(t->OKBtn, Qt::LeftButton);
+                     if (auto* t = qobject_cast<editor::FixTimeDialog*>(w))
+                         QTest::mouseClick(t->okButton, Qt::LeftButton);
                  });
         QVERIFY(s.messageRows() != before);
-        QCOMPARE(s.form->Undo1->text(), QString("&Undo Fix Time"));
-        s.form->Undo1->trigger();
+        QCOMPARE(s.form->undoAction->text(), QString("&Undo Fix Time"));
+        s.form->undoAction->trigger();
         QCOMPARE(s.messageRows(), before);
         QCOMPARE(s.form->CurrentBlockRow(), 3);
         QVERIFY(!s.form->doc.Modified);
@@ -162,13 +162,13 @@ class UndoTest : public QObject {
         FocusMessage(s, 3, 1);
         std::vector<RowEdit> edits{{0, {"five!"}}};
         RunEditor([&] { DoubleClickMessage(s, 1); }, edits);
-        QCOMPARE(s.form->Undo1->text(), QString("&Undo Edit message"));
+        QCOMPARE(s.form->undoAction->text(), QString("&Undo Edit message"));
         QCOMPARE(BytesOf(s, RecordOf(s, 3, 1)), td::Print("five!"));
-        s.form->Undo1->trigger();
+        s.form->undoAction->trigger();
         QCOMPARE(BytesOf(s, RecordOf(s, 3, 1)), before);
         QCOMPARE(BlockOf(s, 3).len, static_cast<std::int32_t>(5 + before.size()));
         QVERIFY(!s.form->doc.Modified);
-        s.form->Redo1->trigger();
+        s.form->redoAction->trigger();
         QCOMPARE(BytesOf(s, RecordOf(s, 3, 1)), td::Print("five!"));
     }
 
@@ -177,36 +177,36 @@ class UndoTest : public QObject {
         Session s;
         OpenEditDemo(s);
         FocusBlock(s, 2);
-        s.form->Delete1->trigger();
+        s.form->deleteAction->trigger();
         FocusMessage(s, 0, 1);
-        s.form->Delete1->trigger();
-        s.form->UndoHistory1->trigger();
-        TUndoHistory* list = s.form->frmUndoHistory;
+        s.form->deleteAction->trigger();
+        s.form->undoHistoryAction->trigger();
+        editor::UndoHistoryDialog* list = s.form->undoHistoryDialog;
         QVERIFY(list && list->isVisible());
-        QCOMPARE(s.rows(list->ListBox),
+        QCOMPARE(s.rows(list->stepList),
                  QStringList({"<opened demo>", "Delete 1 block", "Delete message"}));
-        QCOMPARE(list->ListBox->currentIndex().row(), 2);
+        QCOMPARE(list->stepList->currentIndex().row(), 2);
 
         // The caption's mark, the counts and the timeline follow each jump as they follow the
         // menu's Undo and Redo.
         const QString status =
             s.file("edit.dem") + ": %1 blocks, %2 msgs - Protocol: 15 (NetQuake)";
         QVERIFY(s.form->isWindowModified());
-        QCOMPARE(s.form->StatusBar->currentMessage(), status.arg(4).arg(11));
-        s.click(list->ListBox, 0);
+        QCOMPARE(s.form->statusBar()->currentMessage(), status.arg(4).arg(11));
+        s.click(list->stepList, 0);
         QCOMPARE(Items(s), kItems);
         QVERIFY(!s.form->doc.Modified);
         QVERIFY(!s.form->isWindowModified());
-        QCOMPARE(s.form->StatusBar->currentMessage(), status.arg(5).arg(12));
+        QCOMPARE(s.form->statusBar()->currentMessage(), status.arg(5).arg(12));
         QCOMPARE(s.form->timeline.blocks().size(), std::size_t(5));
-        QCOMPARE(s.form->Redo1->text(), QString("&Redo Delete 1 block"));
-        QCOMPARE(list->ListBox->currentIndex().row(), 0);
-        s.click(list->ListBox, 2);
+        QCOMPARE(s.form->redoAction->text(), QString("&Redo Delete 1 block"));
+        QCOMPARE(list->stepList->currentIndex().row(), 0);
+        s.click(list->stepList, 2);
         QCOMPARE(Items(s), QStringList({"block 0", "block 1", "block 3", "block 4"}));
         QCOMPARE(td::Texts(s.form->doc, BlockOf(s, 0)).size(), std::size_t(4));
-        QVERIFY(!s.form->Redo1->isEnabled());
+        QVERIFY(!s.form->redoAction->isEnabled());
         QVERIFY(s.form->isWindowModified());
-        QCOMPARE(s.form->StatusBar->currentMessage(), status.arg(4).arg(11));
+        QCOMPARE(s.form->statusBar()->currentMessage(), status.arg(4).arg(11));
         QCOMPARE(s.form->timeline.blocks().size(), std::size_t(4));
         CheckShown(s);
     }

@@ -15,18 +15,20 @@
 #include "demo/splice.h"
 #include "demo/split.h"
 #include "demo/timefix.h"
-#include "editor/compress.h"
+#include "editor/compressdialog.h"
+#include "editor/filelistdialog.h"
+#include "editor/fixtimedialog.h"
 #include "editor/listmodels.h"
-#include "editor/progress.h"
+#include "editor/mainwindow.h"
+#include "editor/progressdialog.h"
 #include "editor/prompter.h"
 #include "editor/qtext.h"
-#include "editor/sdimain.h"
-#include "editor/spltsplc.h"
-#include "editor/timebase.h"
 #include "platform/boxes.h"
 
 using editor::FromLocalPath;
 using editor::LocalPath;
+
+namespace editor {
 
 namespace {
 // Library errors carry file names in the local encoding.
@@ -35,15 +37,15 @@ QString ErrorText(const std::exception& e) {
 }
 
 // File/Split of demoPath, after the open dialog or after the load of a multi-level demo.
-void RunSplit(TSDIAppForm& form, const QString& demoPath) {
-    form.frmSplitSplice->ListBox1->clear();
+void RunSplit(MainWindow& form, const QString& demoPath) {
+    form.fileListDialog->fileList->clear();
     editor::BoxesPrompter prompter(form.boxes);
     demo::SplitOptions options;
-    options.progress = form.frmProgress;
+    options.progress = form.progressDialog;
     options.prompter = &prompter;
     options.chooseSaveName = [&form]() -> std::optional<std::string> {
-        if (!form.SaveDialog.ExecuteSave(form.boxes)) return std::nullopt;
-        return LocalPath(form.SaveDialog.FileName);
+        if (!form.saveChooser.ExecuteSave(form.boxes)) return std::nullopt;
+        return LocalPath(form.saveChooser.FileName);
     };
     options.confirmReplace = [&form](const std::string& part) {
         switch (form.boxes.questionYesToAll(FromLocalPath(demo::ReplacePartQuestion(part)))) {
@@ -67,42 +69,42 @@ void RunSplit(TSDIAppForm& form, const QString& demoPath) {
     // An empty input makes nothing and says nothing.
     if (parts.empty()) return;
     for (const std::string& p : parts)
-        form.frmSplitSplice->ListBox1->addItem(FromLocalPath(p));
-    form.frmSplitSplice->setWindowTitle(demo::kSplitResultCaption);
-    form.frmSplitSplice->ShowButtons(false);
-    form.frmSplitSplice->exec();
+        form.fileListDialog->fileList->addItem(FromLocalPath(p));
+    form.fileListDialog->setWindowTitle(demo::kSplitResultCaption);
+    form.fileListDialog->ShowButtons(false);
+    form.fileListDialog->exec();
 }
 
 } // namespace
 
-void TSDIAppForm::Split1Click() {
-    OpenDialog1.choice.folder = WorkDir();
-    if (!OpenDialog1.ExecuteOpen(boxes)) return;
-    RunSplit(*this, OpenDialog1.FileName);
+void MainWindow::SplitClick() {
+    openChooser.choice.folder = WorkDir();
+    if (!openChooser.ExecuteOpen(boxes)) return;
+    RunSplit(*this, openChooser.FileName);
 }
 
-void TSDIAppForm::MultiLevelSplit(const QString& demoPath) {
+void MainWindow::MultiLevelSplit(const QString& demoPath) {
     RunSplit(*this, demoPath);
 }
 
-void TSDIAppForm::Splice1Click() {
-    frmSplitSplice->ListBox1->clear();
-    frmSplitSplice->setWindowTitle(demo::kSpliceCaption);
-    frmSplitSplice->ShowButtons(true);
-    if (frmSplitSplice->exec() != QDialog::Accepted) return;
+void MainWindow::SpliceClick() {
+    fileListDialog->fileList->clear();
+    fileListDialog->setWindowTitle(demo::kSpliceCaption);
+    fileListDialog->ShowButtons(true);
+    if (fileListDialog->exec() != QDialog::Accepted) return;
 
-    const QStringList files = frmSplitSplice->Lines();
+    const QStringList files = fileListDialog->Lines();
     if (files.size() < 2) {
         boxes.message(demo::kSpliceTooFewText);
         return;
     }
-    if (!SaveDialog.ExecuteSave(boxes)) return;
+    if (!saveChooser.ExecuteSave(boxes)) return;
 
     std::vector<std::string> inputs;
     for (const QString& f : files)
         inputs.push_back(LocalPath(f));
     try {
-        demo::SpliceDemos(inputs, LocalPath(SaveDialog.FileName), frmProgress);
+        demo::SpliceDemos(inputs, LocalPath(saveChooser.FileName), progressDialog);
     } catch (const demo::Interrupted&) {
         return; // the program is being ended: nothing to tell
     } catch (const std::exception& e) {
@@ -112,21 +114,21 @@ void TSDIAppForm::Splice1Click() {
     boxes.message(demo::kSplicedText);
 }
 
-void TSDIAppForm::Compress2Click() {
-    if (frmCompress->exec() != QDialog::Accepted) return;
+void MainWindow::CompressClick() {
+    if (compressDialog->exec() != QDialog::Accepted) return;
     // The settings are checked before any file is asked for.
     demo::CompressOptions options;
     try {
-        options = frmCompress->Options();
+        options = compressDialog->Options();
     } catch (const std::exception& e) {
         boxes.error(ErrorText(e));
         return;
     }
-    if (!OpenDialog1.ExecuteOpen(boxes)) return;
-    if (!SaveDialog.ExecuteSave(boxes)) return;
+    if (!openChooser.ExecuteOpen(boxes)) return;
+    if (!saveChooser.ExecuteSave(boxes)) return;
     try {
-        demo::CompressDemo(LocalPath(OpenDialog1.FileName), LocalPath(SaveDialog.FileName), options,
-                           frmProgress);
+        demo::CompressDemo(LocalPath(openChooser.FileName), LocalPath(saveChooser.FileName),
+                           options, progressDialog);
     } catch (const demo::Interrupted&) {
         return; // the program is being ended: nothing to tell
     } catch (const std::exception& e) {
@@ -136,19 +138,19 @@ void TSDIAppForm::Compress2Click() {
     boxes.message(demo::kCompressedText);
 }
 
-void TSDIAppForm::FixTime1Click() {
-    if (frmTimeBase->exec() != QDialog::Accepted) return;
+void MainWindow::FixTimeClick() {
+    if (fixTimeDialog->exec() != QDialog::Accepted) return;
     demo::TimeFixOptions options;
     try {
-        options.step = frmTimeBase->Step();
+        options.step = fixTimeDialog->Step();
     } catch (const std::exception& e) {
         boxes.error(ErrorText(e));
         return;
     }
-    options.method = frmTimeBase->Method();
+    options.method = fixTimeDialog->Method();
     for (int row : SelectedBlockRows())
         options.selected.push_back(static_cast<std::size_t>(row));
-    options.progress = frmProgress;
+    options.progress = progressDialog;
     try {
         Record(demo::FixTime(doc, options));
         timeline.build(doc); // every clock may have moved
@@ -160,11 +162,13 @@ void TSDIAppForm::FixTime1Click() {
     // user was on stays current.
     const int msgRow = CurrentMsgRow();
     if (CurrentBlockRow() >= 0) {
-        ListBox2Click();
-        if (msgRow >= 0 && msgRow < MsgModel->rowCount()) {
-            ListBox1->setCurrentIndex(MsgModel->index(msgRow, 0));
-            CurMsg = msgRow;
+        BlockListClick();
+        if (msgRow >= 0 && msgRow < messageModel->rowCount()) {
+            messageList->setCurrentIndex(messageModel->index(msgRow, 0));
+            currentMessage = msgRow;
         }
     }
     boxes.message(demo::kTimeFixedText);
 }
+
+} // namespace editor

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TfrmSplitSplice: the file list of File/Splice, in splice order, which File/Split also uses to
+// FileListDialog: the file list of File/Splice, in splice order, which File/Split also uses to
 // show the part files it made.
 #pragma once
 
@@ -10,34 +10,38 @@
 
 class QListWidget;
 class QPushButton;
-class TSDIAppForm;
 
-class TfrmSplitSplice final : public QDialog {
+namespace editor {
+
+class FileListDialog final : public QDialog {
     Q_OBJECT
   public:
-    explicit TfrmSplitSplice(TSDIAppForm* owner);
+    // The chooser of "&Add..." asks through boxes.
+    FileListDialog(platform::Boxes& boxes, QWidget* parent);
 
-    QListWidget* ListBox1; // one full path per line
-    QPushButton* Button1;  // "&Add..."
-    QPushButton* Button2;  // "&Delete"
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
+    QListWidget* fileList;     // one full path per line
+    QPushButton* addButton;    // "&Add..."
+    QPushButton* deleteButton; // "&Delete"
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 
     // The chooser of "&Add..."; the main window points it at the work directory whenever the
     // main window becomes active.
-    editor::FileDialog OpenDialog1;
+    editor::FileDialog addChooser;
 
     // Appends the chosen files, the last one the chooser reports first.
-    void Button1Click();
+    void AddClick();
     // Removes the selected line, if there is one.
-    void Button2Click();
+    void DeleteClick();
 
-    // The lines of ListBox1, top to bottom.
+    // The lines of fileList, top to bottom.
     QStringList Lines() const;
     // The splice list (Add and Delete shown) or the result list of a split (both hidden).
     void ShowButtons(bool shown);
 
   private:
     void FormCreate();
-    TSDIAppForm* owner_;
+    platform::Boxes& boxes_;
 };
+
+} // namespace editor

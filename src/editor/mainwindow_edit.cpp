@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's editing commands: clipboard, deletion, insertion, the message editor and
 // find, each a thin layer over one document command that takes the lists' selection.
-#include "editor/sdimain.h"
+#include "editor/mainwindow.h"
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
@@ -13,40 +13,42 @@
 #include "demo/editing.h"
 #include "demo/errors.h"
 #include "demo/find.h"
-#include "editor/edit.h"
-#include "editor/finddlg.h"
-#include "editor/insert.h"
+#include "editor/finddialog.h"
+#include "editor/insertdialog.h"
 #include "editor/listmodels.h"
+#include "editor/messageeditordialog.h"
 #include "editor/qtext.h"
-#include "editor/undohistory.h"
+#include "editor/undohistorydialog.h"
 #include "platform/boxes.h"
 #include "platform/waitcursor.h"
+
+namespace editor {
 
 namespace {
 
 // The list the user last gave the focus to. The window keeps it while its menu is open and while
 // one of its dialogs is in front, when the application's focus is elsewhere.
-demo::Focus ListFocus(const TSDIAppForm& f) {
+demo::Focus ListFocus(const MainWindow& f) {
     const QWidget* w = f.focusWidget();
-    if (w == f.ListBox2) return demo::Focus::BlockList;
-    if (w == f.ListBox1) return demo::Focus::MessageView;
+    if (w == f.blockList) return demo::Focus::BlockList;
+    if (w == f.messageList) return demo::Focus::MessageView;
     return demo::Focus::None;
 }
 
 // The highlighted row of the message view, -1 when none is (a current row without a highlight,
 // as the view sets on taking the focus, does not count).
-int SelectedMsgRow(const TSDIAppForm& f) {
-    const QModelIndexList rows = f.ListBox1->selectionModel()->selectedRows();
+int SelectedMsgRow(const MainWindow& f) {
+    const QModelIndexList rows = f.messageList->selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
-demo::Selection CurrentSelection(const TSDIAppForm& f) {
+demo::Selection CurrentSelection(const MainWindow& f) {
     demo::Selection sel;
     sel.focus = ListFocus(f);
     sel.currentBlock = f.CurrentBlockRow();
     sel.selectedBlocks = f.SelectedBlockRows();
     sel.messageRow = SelectedMsgRow(f);
-    sel.messageRecord = f.MsgModel->msg(sel.messageRow);
+    sel.messageRecord = f.messageModel->msg(sel.messageRow);
     return sel;
 }
 
@@ -67,116 +69,116 @@ std::vector<std::pair<int, int>> Runs(const std::vector<int>& rows) {
     return runs;
 }
 
-void ShowBlockChange(TSDIAppForm& f, const demo::BlockListChange& change) {
+void ShowBlockChange(MainWindow& f, const demo::BlockListChange& change) {
     const auto removed = Runs(change.removed);
     const auto restored = Runs(change.restored);
     if (removed.size() > kMaxRuns || restored.size() > kMaxRuns) {
-        f.BlockModel->reset();
+        f.blockModel->reset();
         return;
     }
     for (const auto& [first, count] : removed) {
-        f.BlockModel->beginRemove(first, count);
-        f.BlockModel->endRemove();
+        f.blockModel->beginRemove(first, count);
+        f.blockModel->endRemove();
     }
     // Restored rows are where they are after the change: the first run first.
     for (auto run = restored.rbegin(); run != restored.rend(); ++run) {
-        f.BlockModel->beginInsert(run->first, run->second);
-        f.BlockModel->endInsert();
+        f.blockModel->beginInsert(run->first, run->second);
+        f.blockModel->endInsert();
     }
     if (change.insertedCount > 0) {
-        f.BlockModel->beginInsert(change.insertedAt, change.insertedCount);
-        f.BlockModel->endInsert();
+        f.blockModel->beginInsert(change.insertedAt, change.insertedCount);
+        f.blockModel->endInsert();
     }
 }
 
 // Applies a command's result. The lists come first: until the message view is rebuilt it may
 // still point at records the command released, and a message box would let it paint.
-void ShowResult(TSDIAppForm& f, demo::EditResult& r) {
+void ShowResult(MainWindow& f, demo::EditResult& r) {
     if (r.change) f.timeline.follow(f.doc, r);
     ShowBlockChange(f, r.blocks);
     if (r.view == demo::EditResult::View::Rebuild) {
-        const QModelIndex block = f.BlockModel->index(r.currentBlock, 0);
+        const QModelIndex block = f.blockModel->index(r.currentBlock, 0);
         if (!r.blocks.removed.empty() || !r.blocks.restored.empty() || r.blocks.insertedCount > 0) {
             // The selected blocks are gone; the one shown now is the one a next command takes.
-            f.ListBox2->selectionModel()->setCurrentIndex(block,
-                                                          QItemSelectionModel::ClearAndSelect);
-            f.ListBox2->scrollTo(block);
+            f.blockList->selectionModel()->setCurrentIndex(block,
+                                                           QItemSelectionModel::ClearAndSelect);
+            f.blockList->scrollTo(block);
         } else if (f.CurrentBlockRow() != r.currentBlock) {
-            f.ListBox2->selectionModel()->setCurrentIndex(block, QItemSelectionModel::NoUpdate);
+            f.blockList->selectionModel()->setCurrentIndex(block, QItemSelectionModel::NoUpdate);
         }
-        f.ListBox2Click();
+        f.BlockListClick();
         if (r.selectRow >= 0) {
-            const QModelIndex row = f.MsgModel->index(r.selectRow, 0);
-            f.ListBox1->setCurrentIndex(row);
-            f.ListBox1->scrollTo(row);
+            const QModelIndex row = f.messageModel->index(r.selectRow, 0);
+            f.messageList->setCurrentIndex(row);
+            f.messageList->scrollTo(row);
         }
     } else if (r.view == demo::EditResult::View::Empty) {
-        f.MsgModel->clear();
+        f.messageModel->clear();
     } else if (r.change) {
         // The texts of the shown rows may have changed (a time fix).
-        f.MsgModel->refreshTexts();
+        f.messageModel->refreshTexts();
     }
-    if (r.enablePaste) f.Paste1->setEnabled(true);
+    if (r.enablePaste) f.pasteAction->setEnabled(true);
     f.Record(std::move(r.change));
     if (!r.message.empty()) f.boxes.message(editor::ToQt(r.message));
 }
 
 // An undo or redo: the lists follow the change and show its place; no box, nothing recorded.
-void ShowStep(TSDIAppForm& f, demo::EditResult r) {
+void ShowStep(MainWindow& f, demo::EditResult r) {
     f.timeline.follow(f.doc, r);
     ShowBlockChange(f, r.blocks);
     if (r.view == demo::EditResult::View::Rebuild) {
-        const QModelIndex block = f.BlockModel->index(r.currentBlock, 0);
-        f.ListBox2->selectionModel()->setCurrentIndex(block, QItemSelectionModel::ClearAndSelect);
-        f.ListBox2->scrollTo(block);
-        f.ListBox2Click();
+        const QModelIndex block = f.blockModel->index(r.currentBlock, 0);
+        f.blockList->selectionModel()->setCurrentIndex(block, QItemSelectionModel::ClearAndSelect);
+        f.blockList->scrollTo(block);
+        f.BlockListClick();
         if (r.selectRow >= 0) {
-            const QModelIndex row = f.MsgModel->index(r.selectRow, 0);
-            f.ListBox1->setCurrentIndex(row);
-            f.ListBox1->scrollTo(row);
-            f.CurMsg = r.selectRow;
+            const QModelIndex row = f.messageModel->index(r.selectRow, 0);
+            f.messageList->setCurrentIndex(row);
+            f.messageList->scrollTo(row);
+            f.currentMessage = r.selectRow;
         }
     } else if (r.view == demo::EditResult::View::Empty) {
-        f.MsgModel->clear();
+        f.messageModel->clear();
     } else {
         // The texts of the shown rows may have changed (a time fix).
-        f.MsgModel->refreshTexts();
+        f.messageModel->refreshTexts();
     }
 }
 
 } // namespace
 
-void TSDIAppForm::Record(std::unique_ptr<demo::Change> change) {
+void MainWindow::Record(std::unique_ptr<demo::Change> change) {
     if (!change) return;
     history.push(std::move(change));
     UpdateUndoItems();
 }
 
-void TSDIAppForm::UpdateUndoItems() {
-    if (!Undo1) return; // the menu is not made yet
+void MainWindow::UpdateUndoItems() {
+    if (!undoAction) return; // the menu is not made yet
     const std::string undo = history.undoName(), redo = history.redoName();
-    Undo1->setText(undo.empty() ? QString(kUndoText) : kUndoText + (" " + editor::ToQt(undo)));
-    Redo1->setText(redo.empty() ? QString(kRedoText) : kRedoText + (" " + editor::ToQt(redo)));
-    Undo1->setEnabled(history.canUndo());
-    Redo1->setEnabled(history.canRedo());
-    if (frmUndoHistory) frmUndoHistory->refresh();
+    undoAction->setText(undo.empty() ? QString(kUndoText) : kUndoText + (" " + editor::ToQt(undo)));
+    redoAction->setText(redo.empty() ? QString(kRedoText) : kRedoText + (" " + editor::ToQt(redo)));
+    undoAction->setEnabled(history.canUndo());
+    redoAction->setEnabled(history.canRedo());
+    if (undoHistoryDialog) undoHistoryDialog->refresh();
 }
 
-void TSDIAppForm::Undo1Click() {
+void MainWindow::UndoClick() {
     if (!history.canUndo()) return;
     platform::WaitCursor hourglass;
     ShowStep(*this, history.undo(doc));
     UpdateUndoItems();
 }
 
-void TSDIAppForm::Redo1Click() {
+void MainWindow::RedoClick() {
     if (!history.canRedo()) return;
     platform::WaitCursor hourglass;
     ShowStep(*this, history.redo(doc));
     UpdateUndoItems();
 }
 
-void TSDIAppForm::GoToStep(std::size_t position) {
+void MainWindow::GoToStep(std::size_t position) {
     platform::WaitCursor hourglass;
     while (history.position() > position && history.canUndo())
         ShowStep(*this, history.undo(doc));
@@ -186,18 +188,18 @@ void TSDIAppForm::GoToStep(std::size_t position) {
     Refresh();
 }
 
-void TSDIAppForm::UndoHistory1Click() {
-    if (!frmUndoHistory) {
-        frmUndoHistory = new TUndoHistory(history, this);
-        connect(frmUndoHistory, &TUndoHistory::chosen, this, &TSDIAppForm::GoToStep);
+void MainWindow::UndoHistoryClick() {
+    if (!undoHistoryDialog) {
+        undoHistoryDialog = new UndoHistoryDialog(history, this);
+        connect(undoHistoryDialog, &UndoHistoryDialog::chosen, this, &MainWindow::GoToStep);
     }
-    frmUndoHistory->refresh();
-    frmUndoHistory->show();
-    frmUndoHistory->raise();
-    frmUndoHistory->activateWindow();
+    undoHistoryDialog->refresh();
+    undoHistoryDialog->show();
+    undoHistoryDialog->raise();
+    undoHistoryDialog->activateWindow();
 }
 
-void TSDIAppForm::ClearClipboard() {
+void MainWindow::ClearClipboard() {
     if (clip.ClipHoldsMsg) {
         clip.ClearClipboard();
         return;
@@ -207,7 +209,7 @@ void TSDIAppForm::ClearClipboard() {
     clip.ClearClipboard();
 }
 
-void TSDIAppForm::Copy1Click() {
+void MainWindow::CopyClick() {
     const demo::Selection sel = CurrentSelection(*this);
     ClearClipboard();
     demo::EditResult r;
@@ -220,7 +222,7 @@ void TSDIAppForm::Copy1Click() {
     ShowResult(*this, r);
 }
 
-void TSDIAppForm::Cut1Click() {
+void MainWindow::CutClick() {
     const demo::Selection sel = CurrentSelection(*this);
     ClearClipboard();
     demo::EditResult r;
@@ -233,51 +235,51 @@ void TSDIAppForm::Cut1Click() {
     ShowResult(*this, r);
 }
 
-void TSDIAppForm::Paste1Click() {
+void MainWindow::PasteClick() {
     demo::EditResult r = demo::PasteItems(doc, clip, CurrentSelection(*this));
     ShowResult(*this, r);
 }
 
-void TSDIAppForm::Delete1Click() {
+void MainWindow::DeleteClick() {
     demo::EditResult r = demo::DeleteItems(doc, CurrentSelection(*this));
     ShowResult(*this, r);
 }
 
-void TSDIAppForm::InsertMsg1Click() {
+void MainWindow::InsertClick() {
     const demo::Selection sel = CurrentSelection(*this);
     if (!demo::BeginInsert(doc, sel)) return;
     demo::TMessageBlock& block = *doc.blocks[static_cast<std::size_t>(sel.currentBlock)].block;
     try {
         // The chooser offers the kinds of the protocol the new message will be read under.
-        frmInsert->ShowKinds(
+        insertDialog->ShowKinds(
             demo::ProtocolAt(block, demo::InsertionRow(block, sel.messageRow), doc.WorkFileName));
     } catch (const demo::Error& e) {
         boxes.error(editor::FromLocalPath(e.what()));
-        ListBox2Click();
+        BlockListClick();
         return;
     }
-    frmInsert->NewMsg.reset();
-    if (frmInsert->exec() != QDialog::Accepted || !frmInsert->NewMsg) {
-        ListBox2Click();
+    insertDialog->newMessage.reset();
+    if (insertDialog->exec() != QDialog::Accepted || !insertDialog->newMessage) {
+        BlockListClick();
         return;
     }
-    demo::EditResult r = demo::InsertMessage(doc, sel, std::move(frmInsert->NewMsg));
+    demo::EditResult r = demo::InsertMessage(doc, sel, std::move(insertDialog->newMessage));
     // The view is rebuilt before the editor opens, so the window behind it shows the new row;
     // the editor changes the record's bytes, never the chain.
     ShowResult(*this, r);
     if (!r.record) return;
-    frmEdit->Block = &block;
-    frmEdit->Msg = r.record;
-    if (frmEdit->DecodeMsg() == 0) frmEdit->exec();
+    messageEditorDialog->Block = &block;
+    messageEditorDialog->Msg = r.record;
+    if (messageEditorDialog->DecodeMsg() == 0) messageEditorDialog->exec();
     // The new message may have got its values: its row and the block's entry are made again.
-    MsgModel->refreshTexts();
+    messageModel->refreshTexts();
     timeline.refresh(doc, static_cast<std::size_t>(sel.currentBlock));
 }
 
-void TSDIAppForm::ListBox1DblClick() {
+void MainWindow::EditMessage() {
     if (ListFocus(*this) != demo::Focus::MessageView) return;
     const int row = SelectedMsgRow(*this);
-    demo::TMsg* msg = MsgModel->msg(row);
+    demo::TMsg* msg = messageModel->msg(row);
     const int block = CurrentBlockRow();
     if (!msg || msg->isTerminator() || block < 0 ||
         static_cast<std::size_t>(block) >= doc.blocks.size())
@@ -285,17 +287,17 @@ void TSDIAppForm::ListBox1DblClick() {
     demo::TMessageBlock* owner = doc.blocks[static_cast<std::size_t>(block)].block.get();
     // The view shows the current block's chain; a row that is not there is not edited.
     if (demo::RecordAt(*owner, row) != msg) return;
-    frmEdit->Msg = msg;
-    frmEdit->Block = owner;
+    messageEditorDialog->Msg = msg;
+    messageEditorDialog->Block = owner;
     const bool fetched = !msg->data;
-    if (frmEdit->DecodeMsg() != 0 || !msg->data) return;
+    if (messageEditorDialog->DecodeMsg() != 0 || !msg->data) return;
     // Decoding gave the record its bytes: what undo puts back.
     demo::Bytes before = msg->data->bytes();
-    if (frmEdit->exec() != QDialog::Accepted) return;
+    if (messageEditorDialog->exec() != QDialog::Accepted) return;
     doc.Modified = true;
     Record(demo::FieldsEdited(doc, block, row, std::move(before), fetched));
     // The row shows the message as it now is.
-    MsgModel->refreshTexts();
+    messageModel->refreshTexts();
     timeline.refresh(doc, static_cast<std::size_t>(block));
 }
 
@@ -303,7 +305,7 @@ namespace {
 // Where a modeless dialog does not hide the rows it works on: beside the main window when the
 // screen has room there (right, then left, then below), else over the lower right corner of
 // the message view.
-QPoint BesideTheLists(const TSDIAppForm& f, const QSize& size) {
+QPoint BesideTheLists(const MainWindow& f, const QSize& size) {
     const QRect frame = f.frameGeometry();
     const QScreen* screen = f.screen();
     const QRect free = screen ? screen->availableGeometry() : QRect();
@@ -312,45 +314,47 @@ QPoint BesideTheLists(const TSDIAppForm& f, const QSize& size) {
                                       frame.bottomLeft() + QPoint(0, 1)};
     for (const QPoint& p : tries)
         if (free.contains(QRect(p, size))) return p;
-    const QRect list(f.ListBox1->mapToGlobal(QPoint(0, 0)), f.ListBox1->size());
+    const QRect list(f.messageList->mapToGlobal(QPoint(0, 0)), f.messageList->size());
     return list.bottomRight() - QPoint(size.width(), size.height());
 }
 } // namespace
 
-void TSDIAppForm::Find1Click() {
-    if (!FindDialog1->isVisible()) {
-        FindDialog1->adjustSize();
-        FindDialog1->move(BesideTheLists(*this, FindDialog1->frameGeometry().size()));
+void MainWindow::FindClick() {
+    if (!findDialog->isVisible()) {
+        findDialog->adjustSize();
+        findDialog->move(BesideTheLists(*this, findDialog->frameGeometry().size()));
     }
-    FindDialog1->Execute();
+    findDialog->Execute();
 }
 
-void TSDIAppForm::FindDialog1Find() {
-    const QString typed = FindDialog1->FindText();
+void MainWindow::FindNext() {
+    const QString typed = findDialog->FindText();
     // Display texts are 8-bit: a character beyond Latin-1 occurs in none of them.
     bool eightBit = true;
     for (QChar c : typed)
         eightBit = eightBit && c.unicode() <= 0xFF;
-    const demo::FindResult f =
-        demo::FindStep(doc, eightBit ? editor::FromQt(typed) : std::string(), CurBlock, CurMsg,
-                       SelectedBlockRows().size(), FindDialog1->IgnoreColours->isChecked());
-    if (f.deselectAll) ListBox2->clearSelection();
+    const demo::FindResult f = demo::FindStep(
+        doc, eightBit ? editor::FromQt(typed) : std::string(), currentBlock, currentMessage,
+        SelectedBlockRows().size(), findDialog->ignoreColoursBox->isChecked());
+    if (f.deselectAll) blockList->clearSelection();
     if (!f.found) {
-        CurBlock = f.CurBlock;
-        CurMsg = f.CurMsg;
+        currentBlock = f.CurBlock;
+        currentMessage = f.CurMsg;
         boxes.message(editor::ToQt(f.message));
         return;
     }
-    const QModelIndex block = BlockModel->index(f.block, 0);
-    ListBox2->selectionModel()->setCurrentIndex(block, QItemSelectionModel::Select);
-    ListBox2->scrollTo(block);
-    ListBox2Click();
-    const QModelIndex row = MsgModel->index(f.row, 0);
-    ListBox1->setCurrentIndex(row);
-    ListBox1->scrollTo(row);
-    ListBox2->viewport()->repaint();
-    ListBox1->viewport()->repaint();
+    const QModelIndex block = blockModel->index(f.block, 0);
+    blockList->selectionModel()->setCurrentIndex(block, QItemSelectionModel::Select);
+    blockList->scrollTo(block);
+    BlockListClick();
+    const QModelIndex row = messageModel->index(f.row, 0);
+    messageList->setCurrentIndex(row);
+    messageList->scrollTo(row);
+    blockList->viewport()->repaint();
+    messageList->viewport()->repaint();
     // After the view's rebuild and row selection, which set the position their own way.
-    CurBlock = f.CurBlock;
-    CurMsg = f.CurMsg;
+    currentBlock = f.CurBlock;
+    currentMessage = f.CurMsg;
 }
+
+} // namespace editor

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: controls, menu, layout and the document's life (open, save, exit).
-#include "editor/sdimain.h"
+#include "editor/mainwindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -37,19 +37,24 @@
 #include "demo/io.h"
 #include "demo/reader.h"
 #include "demo/writer.h"
-#include "editor/about.h"
-#include "editor/config.h"
+#include "editor/aboutdialog.h"
+#include "editor/compressdialog.h"
 #include "editor/divider.h"
-#include "editor/finddlg.h"
+#include "editor/filelistdialog.h"
+#include "editor/finddialog.h"
+#include "editor/fixtimedialog.h"
 #include "editor/icon.h"
+#include "editor/insertdialog.h"
 #include "editor/listmodels.h"
+#include "editor/messageeditordialog.h"
 #include "editor/play.h"
-#include "editor/progress.h"
+#include "editor/progressdialog.h"
 #include "editor/prompter.h"
 #include "editor/qtext.h"
 #include "editor/quaketext.h"
-#include "editor/spltsplc.h"
+#include "editor/settingsdialog.h"
 #include "editor/timelinepanel.h"
+#include "editor/valueeditdialog.h"
 #include "platform/boxes.h"
 #include "platform/inistore.h"
 #include "platform/waitcursor.h"
@@ -57,15 +62,17 @@
 using editor::FromLocalPath;
 using editor::LocalPath;
 
+namespace editor {
+
 namespace {
 constexpr int kRowHeight = 16;
 constexpr int kDividerLeft = 136;
 constexpr int kDividerWidth = 4;
 } // namespace
 
-TSDIAppForm::TSDIAppForm(platform::Boxes& boxes, QWidget* parent)
+MainWindow::MainWindow(platform::Boxes& boxes, QWidget* parent)
     : QMainWindow(parent), boxes(boxes) {
-    setObjectName("TSDIAppForm");
+    setObjectName("MainWindow");
     setWindowTitle(kMainCaption);
     setWindowIcon(editor::ProgramIcon());
     resize(519, 299);
@@ -88,218 +95,234 @@ TSDIAppForm::TSDIAppForm(platform::Boxes& boxes, QWidget* parent)
 #endif
 }
 
-TSDIAppForm::~TSDIAppForm() {
+void MainWindow::CreateDialogs() {
+    aboutDialog = new AboutDialog(versionText, this);
+    progressDialog = new ProgressDialog(this);
+    compressDialog = new CompressDialog(this);
+    fileListDialog = new FileListDialog(boxes, this);
+    settingsDialog = new SettingsDialog(boxes, this);
+    fixTimeDialog = new FixTimeDialog([this] { return SelectedBlockRows().size() >= 2; }, this);
+    messageEditorDialog = new MessageEditorDialog(doc, boxes, this);
+    valueEditDialog = new ValueEditDialog(boxes, this);
+    messageEditorDialog->setValueDialog(valueEditDialog);
+    insertDialog = new InsertDialog(boxes, this);
+}
+
+MainWindow::~MainWindow() {
     FormDestroy();
 }
 
-void TSDIAppForm::CreateControls() {
-    StatusBar = statusBar();
-    StatusBar->setObjectName("StatusBar");
+void MainWindow::CreateControls() {
+    statusBar()->setObjectName("statusBar");
 
     client_ = new QWidget(this);
-    client_->setObjectName("ClientArea");
+    client_->setObjectName("clientArea");
     setCentralWidget(client_);
     client_->installEventFilter(this);
 
-    BlockModel = new editor::BlockListModel(doc.blocks, this);
-    ListBox2 = new editor::BlockTable(kRowHeight, client_);
-    ListBox2->setObjectName("ListBox2");
-    ListBox2->setModel(BlockModel);
-    ListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    blockModel = new editor::BlockListModel(doc.blocks, this);
+    blockList = new editor::BlockTable(kRowHeight, client_);
+    blockList->setObjectName("blockList");
+    blockList->setModel(blockModel);
+    blockList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    blockList->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    Panel1 = new editor::Divider(client_);
-    Panel1->setObjectName("Panel1");
-    Panel1->setGeometry(kDividerLeft, 0, kDividerWidth, 100);
+    divider = new editor::Divider(client_);
+    divider->setObjectName("divider");
+    divider->setGeometry(kDividerLeft, 0, kDividerWidth, 100);
 
-    MsgModel = new editor::MessageListModel(this);
-    ListBox1 = new editor::ListBox(client_);
-    ListBox1->setObjectName("ListBox1");
-    ListBox1->setModel(MsgModel);
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    messageModel = new editor::MessageListModel(this);
+    messageList = new editor::MessageListView(client_);
+    messageList->setObjectName("messageList");
+    messageList->setModel(messageModel);
+    messageList->setSelectionMode(QAbstractItemView::SingleSelection);
+    messageList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Message texts in the game's characters (View/Quake characters).
-    ListBox1->setItemDelegate(new editor::QuakeTextDelegate(kRowHeight, ListBox1));
+    messageList->setItemDelegate(new editor::QuakeTextDelegate(kRowHeight, messageList));
 
     // A list's click happens for the mouse and for the keys that move its current row.
-    connect(ListBox2->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(blockList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid()) ListBox2Click();
+                if (current.isValid()) BlockListClick();
             });
-    connect(ListBox2, &QListView::clicked, this, [this] { ListBox2Click(); });
-    connect(ListBox1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(blockList, &QListView::clicked, this, [this] { BlockListClick(); });
+    connect(messageList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (current.isValid()) ListBox1Click();
+                if (current.isValid()) MessageListClick();
             });
-    connect(ListBox1, &QListView::clicked, this, [this] { ListBox1Click(); });
-    connect(ListBox1, &QListView::doubleClicked, this, [this] {
-        ListBox1DblClick();
+    connect(messageList, &QListView::clicked, this, [this] { MessageListClick(); });
+    connect(messageList, &QListView::doubleClicked, this, [this] {
+        EditMessage();
         Refresh();
     });
     // Enter on a message opens it, as a double click does.
-    ListBox1->installEventFilter(this);
-    connect(Panel1, &editor::Divider::moved, this, &TSDIAppForm::FormResize);
+    messageList->installEventFilter(this);
+    connect(divider, &editor::Divider::moved, this, &MainWindow::FormResize);
 
     // Under the client area rather than the window itself: the window's own dialog children are
     // the program's forms.
-    TimelinePanel = new TTimelinePanel(
+    timelinePanel = new TimelinePanel(
         timeline,
         [this] {
-            TTimelinePanel::Ranges ranges;
-            for (const QItemSelectionRange& r : ListBox2->selectionModel()->selection())
+            TimelinePanel::Ranges ranges;
+            for (const QItemSelectionRange& r : blockList->selectionModel()->selection())
                 ranges.emplace_back(r.top(), r.bottom());
             return ranges;
         },
         client_);
-    TimelinePanel->blockName = [this](int b) {
+    timelinePanel->blockName = [this](int b) {
         return static_cast<std::size_t>(b) < doc.blocks.size()
                    ? editor::BlockName(doc.blocks[static_cast<std::size_t>(b)], b)
                    : QString();
     };
-    connect(TimelinePanel, &TTimelinePanel::blockClicked, this, [this](int b) { GoToBlock(b); });
-    connect(TimelinePanel, &TTimelinePanel::rangeSelected, this,
+    connect(timelinePanel, &TimelinePanel::blockClicked, this, [this](int b) { GoToBlock(b); });
+    connect(timelinePanel, &TimelinePanel::rangeSelected, this,
             [this](int from, int to) { GoToBlock(to, from); });
-    connect(TimelinePanel, &TTimelinePanel::moveCurrent, this, [this](int delta) {
+    connect(timelinePanel, &TimelinePanel::moveCurrent, this, [this](int delta) {
         if (doc.blocks.empty()) return;
         const int from = CurrentBlockRow() < 0 ? 0 : CurrentBlockRow();
         GoToBlock(std::clamp(from + delta, 0, static_cast<int>(doc.blocks.size()) - 1));
     });
-    connect(ListBox2->selectionModel(), &QItemSelectionModel::selectionChanged, TimelinePanel,
-            [this] { TimelinePanel->update(); });
-    BlockInfo = new QLabel(this);
-    BlockInfo->setObjectName("BlockInfo");
-    StatusBar->addPermanentWidget(BlockInfo);
+    connect(blockList->selectionModel(), &QItemSelectionModel::selectionChanged, timelinePanel,
+            [this] { timelinePanel->update(); });
+    blockInfo = new QLabel(this);
+    blockInfo->setObjectName("blockInfo");
+    statusBar()->addPermanentWidget(blockInfo);
 
-    Engines = new editor::EngineRuns(this);
-    connect(Engines, &editor::EngineRuns::failed, this,
+    engines = new editor::EngineRuns(this);
+    connect(engines, &editor::EngineRuns::failed, this,
             [this](const QString& report) { boxes.error(report); });
-    FindDialog1 = new TFindDialog(client_);
-    connect(FindDialog1, &TFindDialog::find, this, &TSDIAppForm::FindDialog1Find);
+    findDialog = new FindDialog(client_);
+    connect(findDialog, &FindDialog::find, this, &MainWindow::FindNext);
 }
 
-QAction* TSDIAppForm::AddItem(QMenu* menu, const char* name, const char* caption,
-                              const QKeySequence& shortcut, const char* hint,
-                              void (TSDIAppForm::*handler)()) {
+QAction* MainWindow::AddItem(QMenu* menu, const char* name, const char* caption,
+                             const QKeySequence& shortcut, const char* hint,
+                             void (MainWindow::*handler)()) {
     QAction* a = menu->addAction(caption);
     a->setObjectName(name);
     if (!shortcut.isEmpty()) a->setShortcut(shortcut);
     if (hint) a->setStatusTip(hint);
     connect(a, &QAction::triggered, this, handler);
     // After the handler, whatever it changed.
-    connect(a, &QAction::triggered, this, &TSDIAppForm::Refresh);
+    connect(a, &QAction::triggered, this, &MainWindow::Refresh);
     return a;
 }
 
-void TSDIAppForm::CreateMenu() {
-    MainMenu = menuBar();
-    MainMenu->setObjectName("MainMenu");
+void MainWindow::CreateMenu() {
+    mainMenu = menuBar();
+    mainMenu->setObjectName("mainMenu");
     const QKeySequence none;
 
-    FileMenu = MainMenu->addMenu("&File");
-    FileMenu->setObjectName("FileMenu");
-    OpenItem = AddItem(FileMenu, "OpenItem", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O),
-                       "Open a file", &TSDIAppForm::OpenItemClick);
-    RecentMenu = FileMenu->addMenu(kRecentMenuText);
-    RecentMenu->setObjectName("RecentMenu");
-    RecentMenu->menuAction()->setObjectName("OpenRecent");
-    connect(RecentMenu, &QMenu::aboutToShow, this, &TSDIAppForm::FillRecentMenu);
-    SaveItem = AddItem(FileMenu, "SaveItem", "&Save...", QKeySequence(Qt::CTRL | Qt::Key_S),
-                       "Save current file", &TSDIAppForm::SaveItemClick);
-    SaveAsItem = AddItem(FileMenu, "SaveAsItem", "Save &As...",
-                         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-                         "Save the demo under another name", &TSDIAppForm::SaveAsItemClick);
-    PlayItem = AddItem(FileMenu, "PlayItem", "Play in &Engine", QKeySequence(Qt::Key_F5),
-                       "Play the demo as it now is in the Quake engine of File/Options",
-                       &TSDIAppForm::PlayItemClick);
-    FileMenu->addSeparator();
-    Split1 = AddItem(FileMenu, "Split1", "S&plit...", none, "Split a demo into smaller chunks",
-                     &TSDIAppForm::Split1Click);
-    Splice1 = AddItem(FileMenu, "Splice1", "Sp&lice...", none, "Combine multiple files",
-                      &TSDIAppForm::Splice1Click);
-    Compress2 =
-        AddItem(FileMenu, "Compress2", "&Compress...", none, nullptr, &TSDIAppForm::Compress2Click);
-    FileMenu->addSeparator();
-    Options1 =
-        AddItem(FileMenu, "Options1", "&Options...", none, nullptr, &TSDIAppForm::Options1Click);
-    FileMenu->addSeparator();
-    ExitItem = AddItem(FileMenu, "ExitItem", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X),
-                       "Exit application", &TSDIAppForm::ExitItemClick);
-    ExitItem->setShortcuts({QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_Q)});
+    fileMenu = mainMenu->addMenu("&File");
+    fileMenu->setObjectName("fileMenu");
+    openAction = AddItem(fileMenu, "openAction", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O),
+                         "Open a file", &MainWindow::OpenClick);
+    recentMenu = fileMenu->addMenu(kRecentMenuText);
+    recentMenu->setObjectName("recentMenu");
+    recentMenu->menuAction()->setObjectName("openRecentMenu");
+    connect(recentMenu, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
+    saveAction = AddItem(fileMenu, "saveAction", "&Save...", QKeySequence(Qt::CTRL | Qt::Key_S),
+                         "Save current file", &MainWindow::SaveClick);
+    saveAsAction = AddItem(fileMenu, "saveAsAction", "Save &As...",
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                           "Save the demo under another name", &MainWindow::SaveAsClick);
+    playAction = AddItem(fileMenu, "playAction", "Play in &Engine", QKeySequence(Qt::Key_F5),
+                         "Play the demo as it now is in the Quake engine of File/Options",
+                         &MainWindow::PlayClick);
+    fileMenu->addSeparator();
+    splitAction = AddItem(fileMenu, "splitAction", "S&plit...", none,
+                          "Split a demo into smaller chunks", &MainWindow::SplitClick);
+    spliceAction = AddItem(fileMenu, "spliceAction", "Sp&lice...", none, "Combine multiple files",
+                           &MainWindow::SpliceClick);
+    compressAction = AddItem(fileMenu, "compressAction", "&Compress...", none, nullptr,
+                             &MainWindow::CompressClick);
+    fileMenu->addSeparator();
+    optionsAction =
+        AddItem(fileMenu, "optionsAction", "&Options...", none, nullptr, &MainWindow::OptionsClick);
+    fileMenu->addSeparator();
+    exitAction = AddItem(fileMenu, "exitAction", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X),
+                         "Exit application", &MainWindow::ExitClick);
+    exitAction->setShortcuts(
+        {QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_Q)});
 
-    EditMenu = MainMenu->addMenu("&Edit");
-    EditMenu->setObjectName("EditMenu");
-    Undo1 = AddItem(EditMenu, "Undo1", kUndoText, QKeySequence(Qt::CTRL | Qt::Key_Z),
-                    "Undo the last change", &TSDIAppForm::Undo1Click);
-    Redo1 = AddItem(EditMenu, "Redo1", kRedoText, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-                    "Redo the last undone change", &TSDIAppForm::Redo1Click);
-    Redo1->setShortcuts(
+    editMenu = mainMenu->addMenu("&Edit");
+    editMenu->setObjectName("editMenu");
+    undoAction = AddItem(editMenu, "undoAction", kUndoText, QKeySequence(Qt::CTRL | Qt::Key_Z),
+                         "Undo the last change", &MainWindow::UndoClick);
+    redoAction =
+        AddItem(editMenu, "redoAction", kRedoText, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                "Redo the last undone change", &MainWindow::RedoClick);
+    redoAction->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    UndoHistory1 = AddItem(EditMenu, "UndoHistory1", "Undo &History...", none,
-                           "List the changes made to this demo", &TSDIAppForm::UndoHistory1Click);
-    EditMenu->addSeparator();
-    Copy1 = AddItem(EditMenu, "Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), nullptr,
-                    &TSDIAppForm::Copy1Click);
-    Cut1 = AddItem(EditMenu, "Cut1", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), nullptr,
-                   &TSDIAppForm::Cut1Click);
-    Paste1 = AddItem(EditMenu, "Paste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), nullptr,
-                     &TSDIAppForm::Paste1Click);
-    Paste1->setEnabled(false);
-    InsertMsg1 = AddItem(EditMenu, "InsertMsg1", "&Insert Msg", QKeySequence(Qt::Key_Insert),
-                         nullptr, &TSDIAppForm::InsertMsg1Click);
-    Delete1 = AddItem(EditMenu, "Delete1", "&Delete", QKeySequence(Qt::Key_Delete), nullptr,
-                      &TSDIAppForm::Delete1Click);
-    Properties1 = AddItem(EditMenu, "Properties1", "P&roperties", none, nullptr,
-                          &TSDIAppForm::ListBox1DblClick);
-    EditMenu->addSeparator();
-    Find1 = AddItem(EditMenu, "Find1", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), nullptr,
-                    &TSDIAppForm::Find1Click);
-    FixTime1 = AddItem(EditMenu, "FixTime1", "F&ix Time", QKeySequence(Qt::CTRL | Qt::Key_T),
-                       nullptr, &TSDIAppForm::FixTime1Click);
+    undoHistoryAction =
+        AddItem(editMenu, "undoHistoryAction", "Undo &History...", none,
+                "List the changes made to this demo", &MainWindow::UndoHistoryClick);
+    editMenu->addSeparator();
+    copyAction = AddItem(editMenu, "copyAction", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C),
+                         nullptr, &MainWindow::CopyClick);
+    cutAction = AddItem(editMenu, "cutAction", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), nullptr,
+                        &MainWindow::CutClick);
+    pasteAction = AddItem(editMenu, "pasteAction", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V),
+                          nullptr, &MainWindow::PasteClick);
+    pasteAction->setEnabled(false);
+    insertAction = AddItem(editMenu, "insertAction", "&Insert Msg", QKeySequence(Qt::Key_Insert),
+                           nullptr, &MainWindow::InsertClick);
+    deleteAction = AddItem(editMenu, "deleteAction", "&Delete", QKeySequence(Qt::Key_Delete),
+                           nullptr, &MainWindow::DeleteClick);
+    propertiesAction = AddItem(editMenu, "propertiesAction", "P&roperties", none, nullptr,
+                               &MainWindow::EditMessage);
+    editMenu->addSeparator();
+    findAction = AddItem(editMenu, "findAction", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F),
+                         nullptr, &MainWindow::FindClick);
+    fixTimeAction = AddItem(editMenu, "fixTimeAction", "F&ix Time",
+                            QKeySequence(Qt::CTRL | Qt::Key_T), nullptr, &MainWindow::FixTimeClick);
 
-    ViewMenu = MainMenu->addMenu("&View");
-    ViewMenu->setObjectName("ViewMenu");
-    QuakeChars1 = AddItem(ViewMenu, "QuakeChars1", kQuakeCharsText, none,
-                          "Show message texts in the game's characters and colours",
-                          &TSDIAppForm::QuakeChars1Click);
-    QuakeChars1->setCheckable(true);
-    Timeline1 =
-        AddItem(ViewMenu, "Timeline1", "&Timeline", none,
-                "Show the demo's clock and events under the lists", &TSDIAppForm::Timeline1Click);
-    Timeline1->setCheckable(true);
+    viewMenu = mainMenu->addMenu("&View");
+    viewMenu->setObjectName("viewMenu");
+    quakeCharsAction = AddItem(viewMenu, "quakeCharsAction", kQuakeCharsText, none,
+                               "Show message texts in the game's characters and colours",
+                               &MainWindow::QuakeCharsClick);
+    quakeCharsAction->setCheckable(true);
+    timelineAction =
+        AddItem(viewMenu, "timelineAction", "&Timeline", none,
+                "Show the demo's clock and events under the lists", &MainWindow::TimelineClick);
+    timelineAction->setCheckable(true);
 
-    HelpMenu = MainMenu->addMenu("&Help");
-    HelpMenu->setObjectName("HelpMenu");
-    About1 = AddItem(HelpMenu, "About1", "&About...", none, nullptr, &TSDIAppForm::About1Click);
+    helpMenu = mainMenu->addMenu("&Help");
+    helpMenu->setObjectName("helpMenu");
+    aboutAction =
+        AddItem(helpMenu, "aboutAction", "&About...", none, nullptr, &MainWindow::AboutClick);
     UpdateUndoItems();
 }
 
-void TSDIAppForm::FormCreate() {
-    VersionText = kVersionText;
-    CurBlock = 0;
-    CurMsg = 0;
-    OpenDialog1.choice.caption = "Open";
-    OpenDialog1.choice.filter = kOpenFilter;
-    OpenDialog1.choice.defaultSuffix = "dem";
-    SaveDialog.choice.caption = "Save As";
-    SaveDialog.choice.filter = kSaveFilter;
-    SaveDialog.choice.defaultSuffix = "dem";
-    SaveDialog.choice.confirmOverwrite = true;
+void MainWindow::FormCreate() {
+    versionText = kVersionText;
+    currentBlock = 0;
+    currentMessage = 0;
+    openChooser.choice.caption = "Open";
+    openChooser.choice.filter = kOpenFilter;
+    openChooser.choice.defaultSuffix = "dem";
+    saveChooser.choice.caption = "Save As";
+    saveChooser.choice.filter = kSaveFilter;
+    saveChooser.choice.defaultSuffix = "dem";
+    saveChooser.choice.confirmOverwrite = true;
     doc.Modified = false;
-    FindDialog1->setOptions(TFindDialog::frDown | TFindDialog::frHideMatchCase |
-                            TFindDialog::frHideWholeWord | TFindDialog::frHideUpDown);
+    findDialog->setOptions(FindDialog::SearchDown | FindDialog::HideMatchCase |
+                           FindDialog::HideWholeWord | FindDialog::HideUpDown);
 }
 
-void TSDIAppForm::FormActivate() {
+void MainWindow::FormActivate() {
     const QString dir = WorkDir();
-    OpenDialog1.choice.folder = dir;
-    SaveDialog.choice.folder = dir;
-    if (frmSplitSplice) frmSplitSplice->OpenDialog1.choice.folder = dir;
+    openChooser.choice.folder = dir;
+    saveChooser.choice.folder = dir;
+    if (fileListDialog) fileListDialog->addChooser.choice.folder = dir;
 }
 
-void TSDIAppForm::FormDestroy() {
+void MainWindow::FormDestroy() {
     SaveWindow();
     ClearClipboard();
-    ClearListbox();
+    ClearDocument();
     if (!doc.WorkFileName.empty()) {
         std::error_code ignored; // e.g. no demo was ever opened
         std::filesystem::remove(std::filesystem::path(doc.WorkFileName), ignored);
@@ -307,28 +330,28 @@ void TSDIAppForm::FormDestroy() {
     workLock_.reset();
 }
 
-void TSDIAppForm::FormResize() {
+void MainWindow::FormResize() {
     const int w = client_->width();
     const int h = client_->height();
     // A divider left outside a narrowed window could not be taken hold of again.
-    if (Panel1->x() > w - Panel1->width()) Panel1->move(std::max(0, w - Panel1->width()), 0);
+    if (divider->x() > w - divider->width()) divider->move(std::max(0, w - divider->width()), 0);
     // The timeline, when shown, takes the bottom of the area; the lists sit above it.
-    const int panel = TimelinePanel && TimelinePanel->isVisibleTo(this)
-                          ? std::min(TTimelinePanel::kHeight, h / 2)
+    const int panel = timelinePanel && timelinePanel->isVisibleTo(this)
+                          ? std::min(TimelinePanel::kHeight, h / 2)
                           : 0;
     const int lists = h - panel;
-    ListBox2->setGeometry(0, 0, Panel1->x(), lists);
-    Panel1->setGeometry(Panel1->x(), 0, Panel1->width(), lists);
-    ListBox1->setGeometry(Panel1->x() + Panel1->width(), 0,
-                          std::max(0, w - Panel1->width() - ListBox2->width()), lists);
-    if (panel > 0) TimelinePanel->setGeometry(0, lists, w, panel);
+    blockList->setGeometry(0, 0, divider->x(), lists);
+    divider->setGeometry(divider->x(), 0, divider->width(), lists);
+    messageList->setGeometry(divider->x() + divider->width(), 0,
+                             std::max(0, w - divider->width() - blockList->width()), lists);
+    if (panel > 0) timelinePanel->setGeometry(0, lists, w, panel);
 }
 
-void TSDIAppForm::ShowHint(const QString& hint) {
-    StatusBar->showMessage(hint);
+void MainWindow::ShowHint(const QString& hint) {
+    statusBar()->showMessage(hint);
 }
 
-bool TSDIAppForm::event(QEvent* e) {
+bool MainWindow::event(QEvent* e) {
     if (e->type() == QEvent::StatusTip) {
         ShowHint(static_cast<QStatusTipEvent*>(e)->tip());
         return true;
@@ -337,12 +360,12 @@ bool TSDIAppForm::event(QEvent* e) {
     return QMainWindow::event(e);
 }
 
-bool TSDIAppForm::eventFilter(QObject* watched, QEvent* e) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
     if (watched == client_ && e->type() == QEvent::Resize) FormResize();
-    if (watched == ListBox1 && e->type() == QEvent::KeyPress) {
+    if (watched == messageList && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            ListBox1DblClick();
+            EditMessage();
             Refresh();
             return true;
         }
@@ -350,20 +373,20 @@ bool TSDIAppForm::eventFilter(QObject* watched, QEvent* e) {
     return QMainWindow::eventFilter(watched, e);
 }
 
-QString TSDIAppForm::WorkDir() const {
-    return frmConfig ? frmConfig->Edit1->text() : QString();
+QString MainWindow::WorkDir() const {
+    return settingsDialog ? settingsDialog->workDir() : QString();
 }
 
-int TSDIAppForm::CurrentBlockRow() const {
-    const QModelIndex i = ListBox2->currentIndex();
+int MainWindow::CurrentBlockRow() const {
+    const QModelIndex i = blockList->currentIndex();
     return i.isValid() ? i.row() : -1;
 }
 
-std::vector<int> TSDIAppForm::SelectedBlockRows() const {
+std::vector<int> MainWindow::SelectedBlockRows() const {
     // From the selection's ranges: a long demo's "all but one" is two ranges, not hundreds of
     // thousands of indexes.
     std::vector<int> rows;
-    for (const QItemSelectionRange& range : ListBox2->selectionModel()->selection())
+    for (const QItemSelectionRange& range : blockList->selectionModel()->selection())
         for (int r = range.top(); r <= range.bottom(); ++r)
             rows.push_back(r);
     if (!std::is_sorted(rows.begin(), rows.end())) std::sort(rows.begin(), rows.end());
@@ -371,44 +394,44 @@ std::vector<int> TSDIAppForm::SelectedBlockRows() const {
     return rows;
 }
 
-int TSDIAppForm::CurrentMsgRow() const {
-    const QModelIndex i = ListBox1->currentIndex();
+int MainWindow::CurrentMsgRow() const {
+    const QModelIndex i = messageList->currentIndex();
     return i.isValid() ? i.row() : -1;
 }
 
-void TSDIAppForm::ListBox2Click() {
+void MainWindow::BlockListClick() {
     const int row = CurrentBlockRow();
     if (row < 0 || static_cast<std::size_t>(row) >= doc.blocks.size()) {
-        MsgModel->clear();
+        messageModel->clear();
         return;
     }
-    MsgModel->setBlock(doc, *doc.blocks[static_cast<std::size_t>(row)].block);
-    CurBlock = row;
-    CurMsg = 0;
-    TimelinePanel->setCurrent(row);
+    messageModel->setBlock(doc, *doc.blocks[static_cast<std::size_t>(row)].block);
+    currentBlock = row;
+    currentMessage = 0;
+    timelinePanel->setCurrent(row);
     UpdateBlockInfo();
 }
 
-void TSDIAppForm::ListBox1Click() {
-    CurMsg = CurrentMsgRow();
+void MainWindow::MessageListClick() {
+    currentMessage = CurrentMsgRow();
 }
 
-void TSDIAppForm::ClearListbox() {
+void MainWindow::ClearDocument() {
     platform::WaitCursor hourglass;
     // The view's rows point into the chains, so it goes first.
-    MsgModel->clear();
+    messageModel->clear();
     // The steps hold records of this document, read from the work file a next open replaces.
     history.clear();
     timeline.clear();
     doc.clear();
-    BlockModel->reset();
-    TimelinePanel->showAll();
-    TimelinePanel->setCurrent(-1);
+    blockModel->reset();
+    timelinePanel->showAll();
+    timelinePanel->setCurrent(-1);
     documentName_.clear();
     UpdateUndoItems();
 }
 
-bool TSDIAppForm::MayLeaveDocument() {
+bool MainWindow::MayLeaveDocument() {
     if (!doc.Modified) return true;
     switch (boxes.saveChanges(kSaveQuestion)) {
     case platform::Answer::Yes:
@@ -420,7 +443,7 @@ bool TSDIAppForm::MayLeaveDocument() {
     }
 }
 
-bool TSDIAppForm::MayEndSession(bool interactive) {
+bool MainWindow::MayEndSession(bool interactive) {
     // Without leave to ask, the end is refused rather than the changes lost unasked.
     if (!doc.Modified) return true;
     if (!interactive || !MayLeaveDocument()) return false;
@@ -429,7 +452,7 @@ bool TSDIAppForm::MayEndSession(bool interactive) {
     return true;
 }
 
-void TSDIAppForm::closeEvent(QCloseEvent* e) {
+void MainWindow::closeEvent(QCloseEvent* e) {
     const bool discarded = discardedVersion_ && *discardedVersion_ == history.version();
     if (!discarded && !MayLeaveDocument()) {
         e->ignore();
@@ -439,19 +462,19 @@ void TSDIAppForm::closeEvent(QCloseEvent* e) {
     QMainWindow::closeEvent(e);
 }
 
-void TSDIAppForm::OpenItemClick() {
+void MainWindow::OpenClick() {
     if (!MayLeaveDocument()) return;
-    OpenDialog1.choice.folder = WorkDir();
-    if (!OpenDialog1.ExecuteOpen(boxes)) return;
-    OpenDemo(OpenDialog1.FileName);
+    openChooser.choice.folder = WorkDir();
+    if (!openChooser.ExecuteOpen(boxes)) return;
+    OpenDemo(openChooser.FileName);
 }
 
-void TSDIAppForm::OpenDemo(const QString& fileName) {
+void MainWindow::OpenDemo(const QString& fileName) {
     QElapsedTimer timer;
     timer.start();
     // However the open ends, the caption and the status show what it left.
     const auto refresh = qScopeGuard([this] { Refresh(); });
-    ClearListbox();
+    ClearDocument();
 
     const std::string wanted =
         LocalPath(QDir::toNativeSeparators(WorkDir() + QLatin1Char('/') + kWorkFile));
@@ -496,7 +519,7 @@ void TSDIAppForm::OpenDemo(const QString& fileName) {
     doc.loaded.source = LocalPath(fileName);
     demo::ReadOptions options;
     options.displayName = LocalPath(fileName);
-    options.progress = frmProgress;
+    options.progress = progressDialog;
     options.prompter = &prompter;
     options.timeline = &timeline;
     demo::LoadResult result;
@@ -504,20 +527,20 @@ void TSDIAppForm::OpenDemo(const QString& fileName) {
         result = demo::ReadDemo(doc, workFile, options);
     } catch (const demo::Interrupted&) {
         timeline.finish(doc);
-        BlockModel->reset();
+        blockModel->reset();
         return;
     } catch (const std::exception& e) {
         ahead.reset();
         timeline.finish(doc);
-        BlockModel->reset();
+        blockModel->reset();
         boxes.error(FromLocalPath(e.what()));
         return;
     }
     ahead.reset();
     timeline.finish(doc);
-    TimelinePanel->showAll();
+    timelinePanel->showAll();
     doc.Modified = false;
-    BlockModel->reset();
+    blockModel->reset();
     documentName_ = fileName;
     statusName_ = FromLocalPath(options.displayName);
     protocolText_ = editor::ToQt(demo::DescribeProtocols(result.protocols));
@@ -525,51 +548,51 @@ void TSDIAppForm::OpenDemo(const QString& fileName) {
     AddRecent(fileName);
     if (!result.status.empty()) {
         // The protocol says which engines can play the demo.
-        StatusBar->showMessage(FromLocalPath(result.status) + " - Protocol: " + protocolText_);
+        statusBar()->showMessage(FromLocalPath(result.status) + " - Protocol: " + protocolText_);
     } else if (result.end == demo::LoadEnd::BadMessage) {
         // The box's text is fixed; where the damage is goes to the status bar.
-        StatusBar->showMessage(fileName + ": " + editor::ToQt(result.problem));
+        statusBar()->showMessage(fileName + ": " + editor::ToQt(result.problem));
     }
 
     if (qEnvironmentVariableIsSet("REELWICK_LOAD_TIMING")) {
-        ListBox2->viewport()->repaint();
+        blockList->viewport()->repaint();
         std::fprintf(stderr, "Open: %lld ms for %d blocks, %lld msgs, list rows %d\n",
                      static_cast<long long>(timer.elapsed()), result.blocks,
-                     static_cast<long long>(result.messages), BlockModel->rowCount());
+                     static_cast<long long>(result.messages), blockModel->rowCount());
     }
     if (result.splitRequested) MultiLevelSplit(fileName);
 }
 
-void TSDIAppForm::SaveItemClick() {
+void MainWindow::SaveClick() {
     Save();
 }
 
-void TSDIAppForm::SaveAsItemClick() {
+void MainWindow::SaveAsClick() {
     SaveAs();
 }
 
-bool TSDIAppForm::Save() {
+bool MainWindow::Save() {
     // A demo loaded in part cannot go back over its file (the guard refuses that): it is saved
     // under another name, after the guard's question.
     if (documentName_.isEmpty() || doc.loaded.partial) return SaveAs();
     return SaveTo(documentName_);
 }
 
-bool TSDIAppForm::SaveAs() {
+bool MainWindow::SaveAs() {
     if (documentName_.isEmpty()) {
-        SaveDialog.choice.folder = WorkDir();
-        SaveDialog.choice.name.clear();
+        saveChooser.choice.folder = WorkDir();
+        saveChooser.choice.name.clear();
     } else {
         const QFileInfo opened(documentName_);
-        SaveDialog.choice.folder = opened.absolutePath();
-        SaveDialog.choice.name = opened.fileName();
+        saveChooser.choice.folder = opened.absolutePath();
+        saveChooser.choice.name = opened.fileName();
     }
-    if (!SaveDialog.ExecuteSave(boxes)) return false;
-    if (!SaveDialog.FileName.contains(QLatin1Char('.'))) SaveDialog.FileName += ".dem";
-    return SaveTo(SaveDialog.FileName);
+    if (!saveChooser.ExecuteSave(boxes)) return false;
+    if (!saveChooser.FileName.contains(QLatin1Char('.'))) saveChooser.FileName += ".dem";
+    return SaveTo(saveChooser.FileName);
 }
 
-bool TSDIAppForm::SaveTo(const QString& target) {
+bool MainWindow::SaveTo(const QString& target) {
     // A read-only file (through links too, as the writer sees it) is replaced only on the
     // user's word.
     const bool readOnly = demo::IsReadOnlyTarget(LocalPath(target));
@@ -581,7 +604,7 @@ bool TSDIAppForm::SaveTo(const QString& target) {
         // agrees to keep the part.
         editor::BoxesPrompter prompter(boxes);
         if (!demo::ConfirmSaveOfLoadedPart(doc, LocalPath(target), prompter)) return false;
-        demo::WriteDemo(doc, LocalPath(target), doc.WorkFileName, frmProgress, readOnly);
+        demo::WriteDemo(doc, LocalPath(target), doc.WorkFileName, progressDialog, readOnly);
     } catch (const demo::Interrupted&) {
         return false; // the program is being ended: nothing to tell
     } catch (const std::exception& e) {
@@ -593,21 +616,21 @@ bool TSDIAppForm::SaveTo(const QString& target) {
     documentName_ = target;
     statusName_ = target;
     countedVersion_ = history.version();
-    StatusBar->showMessage(target + " saved, " + CountsText());
+    statusBar()->showMessage(target + " saved, " + CountsText());
     UpdateUndoItems();
     return true;
 }
 
-void TSDIAppForm::PlayItemClick() {
+void MainWindow::PlayClick() {
     if (documentName_.isEmpty()) {
         boxes.message("Open a demo first: Play in Engine plays the open demo.");
         return;
     }
-    if (Engines->running() > 0) {
+    if (engines->running() > 0) {
         boxes.message(editor::kAlreadyPlayingText);
         return;
     }
-    const QString engine = frmConfig->EngineEdit->text().trimmed();
+    const QString engine = settingsDialog->engine();
     if (engine.isEmpty()) {
         boxes.error("No Quake engine is set. Choose one (quakespasm, ironwail, vkquake or "
                     "darkplaces) in File/Options.");
@@ -619,26 +642,26 @@ void TSDIAppForm::PlayItemClick() {
     const QString demoFile = QDir(WorkDir()).filePath(
         QString("reelwick-play-%1-%2.dem").arg(QCoreApplication::applicationPid()).arg(++runs));
     try {
-        demo::WriteDemo(doc, LocalPath(demoFile), doc.WorkFileName, frmProgress);
+        demo::WriteDemo(doc, LocalPath(demoFile), doc.WorkFileName, progressDialog);
     } catch (const std::exception& e) {
         boxes.error(FromLocalPath(e.what()));
         return;
     }
-    const QString failed = Engines->start(
-        engine, editor::PlayArguments(frmConfig->ArgsEdit->text(), demoFile), demoFile);
+    const QString failed = engines->start(
+        engine, editor::PlayArguments(settingsDialog->engineArguments(), demoFile), demoFile);
     if (!failed.isEmpty()) boxes.error(failed);
 }
 
-void TSDIAppForm::ExitItemClick() {
+void MainWindow::ExitClick() {
     close(); // which asks about unsaved changes
 }
 
-void TSDIAppForm::Options1Click() {
-    frmConfig->exec();
+void MainWindow::OptionsClick() {
+    settingsDialog->exec();
 }
 
-void TSDIAppForm::About1Click() {
-    AboutBox->exec();
+void MainWindow::AboutClick() {
+    aboutDialog->exec();
 }
 
 // The window's own settings, beside the work directory of the configuration dialog.
@@ -651,7 +674,7 @@ const QString kViewSection = "View";
 constexpr QSize kFirstSize(960, 640);
 } // namespace
 
-void TSDIAppForm::RestoreWindow() {
+void MainWindow::RestoreWindow() {
     const platform::IniStore store(kSettingsKey);
     const QByteArray geometry =
         QByteArray::fromBase64(store.readString(kWindowSection, "Geometry").toLatin1());
@@ -664,45 +687,45 @@ void TSDIAppForm::RestoreWindow() {
     }
     const bool quake = store.readBool(kViewSection, "QuakeCharacters", true);
     editor::ShowQuakeCharacters(quake);
-    QuakeChars1->setChecked(quake);
+    quakeCharsAction->setChecked(quake);
     const bool timelineShown = store.readBool(kViewSection, "Timeline", true);
-    Timeline1->setChecked(timelineShown);
-    TimelinePanel->setVisible(timelineShown);
-    const int divider = store.readInteger(kWindowSection, "Divider", Panel1->x());
+    timelineAction->setChecked(timelineShown);
+    timelinePanel->setVisible(timelineShown);
+    const int dividerX = store.readInteger(kWindowSection, "Divider", divider->x());
     // Laid out with the rest when the window gets its size.
-    Panel1->move(std::max(0, divider), 0);
+    divider->move(std::max(0, dividerX), 0);
 }
 
-void TSDIAppForm::QuakeChars1Click() {
-    const bool on = QuakeChars1->isChecked();
+void MainWindow::QuakeCharsClick() {
+    const bool on = quakeCharsAction->isChecked();
     editor::ShowQuakeCharacters(on);
     platform::IniStore(kSettingsKey).writeBool(kViewSection, "QuakeCharacters", on);
-    ListBox1->viewport()->update();
+    messageList->viewport()->update();
 }
 
-void TSDIAppForm::Timeline1Click() {
-    const bool on = Timeline1->isChecked();
-    TimelinePanel->setVisible(on);
+void MainWindow::TimelineClick() {
+    const bool on = timelineAction->isChecked();
+    timelinePanel->setVisible(on);
     platform::IniStore(kSettingsKey).writeBool(kViewSection, "Timeline", on);
     FormResize();
 }
 
-void TSDIAppForm::GoToBlock(int block, int anchor) {
+void MainWindow::GoToBlock(int block, int anchor) {
     if (block < 0 || static_cast<std::size_t>(block) >= doc.blocks.size()) return;
-    QItemSelectionModel* s = ListBox2->selectionModel();
-    const QModelIndex to = BlockModel->index(block, 0);
-    const QModelIndex from = BlockModel->index(anchor < 0 ? block : anchor, 0);
+    QItemSelectionModel* s = blockList->selectionModel();
+    const QModelIndex to = blockModel->index(block, 0);
+    const QModelIndex from = blockModel->index(anchor < 0 ? block : anchor, 0);
     s->select(QItemSelection(from, to), QItemSelectionModel::ClearAndSelect);
     s->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
-    ListBox2->scrollTo(to);
-    ListBox2Click();
+    blockList->scrollTo(to);
+    BlockListClick();
 }
 
-void TSDIAppForm::UpdateBlockInfo() {
+void MainWindow::UpdateBlockInfo() {
     const int b = CurrentBlockRow();
     const auto& blocks = timeline.blocks();
     if (b < 0 || static_cast<std::size_t>(b) >= blocks.size()) {
-        BlockInfo->clear();
+        blockInfo->clear();
         return;
     }
     const demo::TimelineBlock& t = blocks[static_cast<std::size_t>(b)];
@@ -711,22 +734,22 @@ void TSDIAppForm::UpdateBlockInfo() {
     if (!name.isEmpty()) name[0] = name[0].toUpper();
     float first = 0;
     if (!t.hasTime || !timeline.firstTime(first)) {
-        BlockInfo->setText(name + ", no clock");
+        blockInfo->setText(name + ", no clock");
         return;
     }
-    BlockInfo->setText(QString("%1, time %2, %3 s from the start")
+    blockInfo->setText(QString("%1, time %2, %3 s from the start")
                            .arg(name)
                            .arg(t.time, 0, 'f', 2)
                            .arg(static_cast<double>(t.time) - first, 0, 'f', 2));
 }
 
-void TSDIAppForm::SaveWindow() {
+void MainWindow::SaveWindow() {
     platform::IniStore store(kSettingsKey);
     store.writeString(kWindowSection, "Geometry", QString::fromLatin1(saveGeometry().toBase64()));
-    store.writeInteger(kWindowSection, "Divider", Panel1->x());
+    store.writeInteger(kWindowSection, "Divider", divider->x());
 }
 
-QStringList TSDIAppForm::RecentFiles() const {
+QStringList MainWindow::RecentFiles() const {
     const platform::IniStore store(kSettingsKey);
     QStringList files;
     for (int i = 1; i <= kMaxRecentFiles; ++i) {
@@ -750,7 +773,7 @@ void StoreRecent(const QStringList& files) {
 }
 } // namespace
 
-void TSDIAppForm::AddRecent(const QString& fileName) {
+void MainWindow::AddRecent(const QString& fileName) {
     const QString path = QFileInfo(fileName).absoluteFilePath();
     QStringList files = RecentFiles();
     files.removeAll(path);
@@ -758,30 +781,30 @@ void TSDIAppForm::AddRecent(const QString& fileName) {
     StoreRecent(files);
 }
 
-void TSDIAppForm::FillRecentMenu() {
-    RecentMenu->clear();
+void MainWindow::FillRecentMenu() {
+    recentMenu->clear();
     const QStringList files = RecentFiles();
     for (int i = 0; i < files.size(); ++i) {
         // The number is the access key; an ampersand in a name is shown, not taken as one.
         QString name = QFileInfo(files[i]).fileName();
         name.replace(QLatin1Char('&'), "&&");
-        QAction* a = RecentMenu->addAction(QString("&%1 %2").arg(i + 1).arg(name));
+        QAction* a = recentMenu->addAction(QString("&%1 %2").arg(i + 1).arg(name));
         a->setStatusTip(files[i]);
         const QString path = files[i];
         connect(a, &QAction::triggered, this, [this, path] {
-            OpenRecent(path);
+            openRecentMenu(path);
             Refresh();
         });
     }
-    if (files.isEmpty()) RecentMenu->addAction("(none)")->setEnabled(false);
-    RecentMenu->addSeparator();
-    QAction* clear = RecentMenu->addAction(kClearRecentText);
-    clear->setObjectName("ClearRecent");
+    if (files.isEmpty()) recentMenu->addAction("(none)")->setEnabled(false);
+    recentMenu->addSeparator();
+    QAction* clear = recentMenu->addAction(kClearRecentText);
+    clear->setObjectName("clearRecentAction");
     clear->setEnabled(!files.isEmpty());
     connect(clear, &QAction::triggered, this, [] { StoreRecent({}); });
 }
 
-void TSDIAppForm::OpenRecent(const QString& fileName) {
+void MainWindow::openRecentMenu(const QString& fileName) {
     if (!QFileInfo::exists(fileName)) {
         boxes.error(QString("The demo \"%1\" no longer exists. It is taken off the list of "
                             "recent demos.")
@@ -794,7 +817,7 @@ void TSDIAppForm::OpenRecent(const QString& fileName) {
     AskAndOpen(fileName);
 }
 
-void TSDIAppForm::AskAndOpen(const QString& fileName) {
+void MainWindow::AskAndOpen(const QString& fileName) {
     if (!MayLeaveDocument()) return;
     OpenDemo(fileName);
 }
@@ -811,11 +834,11 @@ QString DroppedDemo(const QMimeData* data) {
 }
 } // namespace
 
-void TSDIAppForm::dragEnterEvent(QDragEnterEvent* e) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
     if (!DroppedDemo(e->mimeData()).isEmpty()) e->acceptProposedAction();
 }
 
-void TSDIAppForm::dropEvent(QDropEvent* e) {
+void MainWindow::dropEvent(QDropEvent* e) {
     const QString path = DroppedDemo(e->mimeData());
     if (path.isEmpty()) return;
     e->acceptProposedAction();
@@ -823,15 +846,15 @@ void TSDIAppForm::dropEvent(QDropEvent* e) {
     Refresh();
 }
 
-void TSDIAppForm::Refresh() {
-    TimelinePanel->fit();
+void MainWindow::Refresh() {
+    timelinePanel->fit();
     UpdateBlockInfo();
     UpdateUndoItems();
     UpdateCaption();
     UpdateStatus();
 }
 
-void TSDIAppForm::UpdateCaption() {
+void MainWindow::UpdateCaption() {
     // The design caption, then the demo and the mark of unsaved changes ("[*]").
     setWindowTitle(documentName_.isEmpty() ? QString(kMainCaption)
                                            : QString(kMainCaption) + " - " +
@@ -839,16 +862,18 @@ void TSDIAppForm::UpdateCaption() {
     setWindowModified(!documentName_.isEmpty() && doc.Modified);
 }
 
-void TSDIAppForm::UpdateStatus() {
+void MainWindow::UpdateStatus() {
     // The load text stays until the document changes; then the counts follow every change.
     if (documentName_.isEmpty() || history.version() == countedVersion_) return;
     countedVersion_ = history.version();
-    StatusBar->showMessage(statusName_ + ": " + CountsText());
+    statusBar()->showMessage(statusName_ + ": " + CountsText());
 }
 
-QString TSDIAppForm::CountsText() const {
+QString MainWindow::CountsText() const {
     return QString("%1 blocks, %2 msgs - Protocol: %3")
         .arg(doc.blocks.size())
         .arg(demo::MessageTotal(doc.blocks))
         .arg(protocolText_);
 }
+
+} // namespace editor

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TfrmConfig: the work directory, the one setting of the editor. The text of Edit1 is the work
-// directory in effect at every moment; OK also keeps it for the next run.
+// SettingsDialog: the editor's settings, the work directory and the engine File/Play in Engine
+// starts. The work directory it holds is the one in effect at every moment: the dialog's field
+// edits it as the user types, Cancel leaves it as typed for the run, and OK also keeps it for
+// the next run.
 #pragma once
 
 #include <QDialog>
@@ -11,6 +13,8 @@ class QPushButton;
 namespace platform {
 class Boxes;
 }
+
+namespace editor {
 
 inline constexpr const char* kChooseWorkDirCaption = "Work directory";
 inline constexpr const char* kBlankWorkDirText =
@@ -23,30 +27,40 @@ inline constexpr const char* kBlankWorkDirText =
 // Empty when neither can be had.
 QString FirstRunWorkDir(const QString& engine);
 
-class TfrmConfig final : public QDialog {
+class SettingsDialog final : public QDialog {
     Q_OBJECT
   public:
     // Reads the stored work directory, or takes FirstRunWorkDir when none is stored; warns
     // through boxes when it is still blank.
-    TfrmConfig(platform::Boxes& boxes, QWidget* parent = nullptr);
+    SettingsDialog(platform::Boxes& boxes, QWidget* parent = nullptr);
 
-    QLineEdit* Edit1;
-    QPushButton* BrowseBtn; // chooses the folder for Edit1
+    // The work directory in effect.
+    QString workDir() const { return workDir_; }
+    // The engine File/Play in Engine starts, without surrounding blanks, and the text of its
+    // arguments (empty: the engine's known form).
+    QString engine() const;
+    QString engineArguments() const;
+
+    QLineEdit* workDirEdit;
+    QPushButton* browseButton; // chooses the folder for workDirEdit
     // The engine File/Play in Engine starts (at first the first known one found), and the
     // arguments that replace the engine's known form when given.
-    QLineEdit* EngineEdit;
-    QPushButton* EngineBtn;
-    QLineEdit* ArgsEdit;
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
+    QLineEdit* engineEdit;
+    QPushButton* engineButton;
+    QLineEdit* argumentsEdit;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 
     // Keeps the folder, or refuses one that does not exist or cannot take the work copy (the
     // dialog stays open then, with a message).
-    void OKBtnClick();
-    void BrowseBtnClick();
-    void EngineBtnClick();
+    void OkClick();
+    void BrowseClick();
+    void EngineBrowseClick();
 
   private:
     void FormCreate();
     platform::Boxes& boxes_;
+    QString workDir_;
 };
+
+} // namespace editor

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TSDIAppForm: Reelwick's main window. It owns the open demo, lists its blocks and the messages
+// MainWindow: Reelwick's main window. It owns the open demo, lists its blocks and the messages
 // of one block, carries the menu of every command, and runs the document's life: open through
 // the work file, save, the unsaved-change question and the clean-up at exit.
-// The editing commands live in sdimain_edit.cpp, the batch operations in sdimain_batch.cpp.
+// The window is made in mainwindow.cpp, the open and save of the document in mainwindow_file.cpp,
+// the editing commands in mainwindow_edit.cpp and the batch operations in mainwindow_batch.cpp.
 #pragma once
 
 #include <QKeySequence>
@@ -20,36 +21,34 @@
 #include "editor/filedialog.h"
 
 class QAction;
+class QLabel;
 class QListView;
 class QMenu;
 class QMenuBar;
-class QStatusBar;
 class QTableView;
-
-class TAboutBox;
-class TfrmProgress;
-class TfrmCompress;
-class TfrmSplitSplice;
-class TfrmConfig;
-class TfrmTimeBase;
-class TfrmEdit;
-class TfrmEditValue;
-class TfrmInsert;
-class TFindDialog;
-class TUndoHistory;
-class TTimelinePanel;
-class QLabel;
-
-namespace editor {
-class BlockListModel;
-class EngineRuns;
-class MessageListModel;
-class Divider;
-} // namespace editor
 
 namespace platform {
 class Boxes;
 }
+
+namespace editor {
+
+class AboutDialog;
+class BlockListModel;
+class CompressDialog;
+class Divider;
+class EngineRuns;
+class FileListDialog;
+class FindDialog;
+class FixTimeDialog;
+class InsertDialog;
+class MessageEditorDialog;
+class MessageListModel;
+class ProgressDialog;
+class SettingsDialog;
+class TimelinePanel;
+class UndoHistoryDialog;
+class ValueEditDialog;
 
 inline constexpr const char* kMainCaption = "Reelwick - Quake Demo Editor";
 inline constexpr const char* kVersionText = "Version 0.92";
@@ -64,86 +63,89 @@ inline constexpr const char* kWorkFile = "workfile.rwk";
 inline constexpr const char* kOpenFilter = "Quake demos (*.dem)|*.dem|All Files (*.*)|*.*";
 inline constexpr const char* kSaveFilter = "Quake Demo files (*.dem)|*.dem|All files (*.*)|*.*";
 
-class TSDIAppForm final : public QMainWindow {
+class MainWindow final : public QMainWindow {
     Q_OBJECT
   public:
     // Every box the window and its commands show goes through boxes.
-    explicit TSDIAppForm(platform::Boxes& boxes, QWidget* parent = nullptr);
+    explicit MainWindow(platform::Boxes& boxes, QWidget* parent = nullptr);
     // Runs FormDestroy.
-    ~TSDIAppForm() override;
+    ~MainWindow() override;
 
-    // The open demo: CDTrack, the blocks behind ListBox2 (doc.blocks; their item texts are
+    // The open demo: CDTrack, the blocks behind blockList (doc.blocks; their item texts are
     // the list texts), WorkFileName (the local path of the work copy) and Modified.
     demo::Document doc;
-    int CurBlock = 0; // row of ListBox2 whose block ListBox1 shows
-    int CurMsg = 0;   // row of ListBox1 last selected (0 after the view is rebuilt)
-    QString VersionText;
+    int currentBlock = 0;   // row of blockList whose block messageList shows
+    int currentMessage = 0; // row of messageList last selected (0 after the view is rebuilt)
+    QString versionText;
 
     platform::Boxes& boxes;
 
-    // The other forms, made after this one by CreateForms and owned by it.
-    TAboutBox* AboutBox = nullptr;
-    TfrmProgress* frmProgress = nullptr;
-    TfrmCompress* frmCompress = nullptr;
-    TfrmSplitSplice* frmSplitSplice = nullptr;
-    TfrmConfig* frmConfig = nullptr;
-    TfrmTimeBase* frmTimeBase = nullptr;
-    TfrmEdit* frmEdit = nullptr;
-    TfrmEditValue* frmEditValue = nullptr;
-    TfrmInsert* frmInsert = nullptr;
-    TUndoHistory* frmUndoHistory = nullptr; // modeless
+    // Makes the dialogs, which this window owns: each lives until the window goes, so every
+    // dialog keeps its values from one use to the next. Run once, after the window is made.
+    void CreateDialogs();
+
+    // The dialogs, made by CreateDialogs.
+    AboutDialog* aboutDialog = nullptr;
+    ProgressDialog* progressDialog = nullptr;
+    CompressDialog* compressDialog = nullptr;
+    FileListDialog* fileListDialog = nullptr;
+    SettingsDialog* settingsDialog = nullptr;
+    FixTimeDialog* fixTimeDialog = nullptr;
+    MessageEditorDialog* messageEditorDialog = nullptr;
+    ValueEditDialog* valueEditDialog = nullptr;
+    InsertDialog* insertDialog = nullptr;
+    UndoHistoryDialog* undoHistoryDialog = nullptr; // modeless
 
     // Controls.
-    QStatusBar* StatusBar;
-    QTableView* ListBox2; // the blocks; several may be selected, the current row is the focused
-    editor::Divider* Panel1;
-    QListView* ListBox1; // the messages of the block at CurBlock, terminator as an empty last row
-    TTimelinePanel* TimelinePanel; // under the lists, shown from View/Timeline
-    QLabel* BlockInfo;             // in the status bar: the current block, its time
-    QMenuBar* MainMenu;
-    QMenu* FileMenu;
-    QMenu* EditMenu;
-    QMenu* ViewMenu;
-    QMenu* HelpMenu;
-    QAction* OpenItem;
-    QMenu* RecentMenu; // the demos opened last, newest first
-    QAction* SaveItem;
-    QAction* SaveAsItem;
-    QAction* PlayItem;
-    QAction* Split1;
-    QAction* Splice1;
-    QAction* Compress2;
-    QAction* Options1;
-    QAction* ExitItem;
-    QAction* Undo1 = nullptr;
-    QAction* Redo1 = nullptr;
-    QAction* UndoHistory1 = nullptr;
-    QAction* Copy1;
-    QAction* Cut1;
-    QAction* Paste1;
-    QAction* InsertMsg1;
-    QAction* Delete1;
-    QAction* Properties1;
-    QAction* Find1;
-    QAction* FixTime1;
-    QAction* QuakeChars1; // View/Quake characters, kept in the settings
-    QAction* Timeline1;   // View/Timeline, kept in the settings
-    QAction* About1;
-    editor::FileDialog OpenDialog1;
-    editor::FileDialog SaveDialog;
+    QTableView* blockList; // the blocks; several may be selected, the current row is the focused
+    editor::Divider* divider;
+    QListView*
+        messageList; // the messages of the block at currentBlock, terminator as an empty last row
+    TimelinePanel* timelinePanel; // under the lists, shown from View/Timeline
+    QLabel* blockInfo;            // in the status bar: the current block, its time
+    QMenuBar* mainMenu;
+    QMenu* fileMenu;
+    QMenu* editMenu;
+    QMenu* viewMenu;
+    QMenu* helpMenu;
+    QAction* openAction;
+    QMenu* recentMenu; // the demos opened last, newest first
+    QAction* saveAction;
+    QAction* saveAsAction;
+    QAction* playAction;
+    QAction* splitAction;
+    QAction* spliceAction;
+    QAction* compressAction;
+    QAction* optionsAction;
+    QAction* exitAction;
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+    QAction* undoHistoryAction = nullptr;
+    QAction* copyAction;
+    QAction* cutAction;
+    QAction* pasteAction;
+    QAction* insertAction;
+    QAction* deleteAction;
+    QAction* propertiesAction;
+    QAction* findAction;
+    QAction* fixTimeAction;
+    QAction* quakeCharsAction; // View/Quake characters, kept in the settings
+    QAction* timelineAction;   // View/Timeline, kept in the settings
+    QAction* aboutAction;
+    editor::FileDialog openChooser;
+    editor::FileDialog saveChooser;
 
-    // The models of the two lists. After a command changes doc.blocks it tells BlockModel
-    // (reset(), or the begin/end pairs); after it changes a chain it calls ListBox2Click.
-    editor::BlockListModel* BlockModel;
-    editor::MessageListModel* MsgModel;
+    // The models of the two lists. After a command changes doc.blocks it tells blockModel
+    // (reset(), or the begin/end pairs); after it changes a chain it calls BlockListClick.
+    editor::BlockListModel* blockModel;
+    editor::MessageListModel* messageModel;
 
-    // The work directory in effect: the text of the configuration dialog's Edit1, read anew at
-    // every use.
+    // The work directory in effect, as the settings dialog holds it (empty before it is made).
     QString WorkDir() const;
-    // ListBox2's current row (-1 when it has none) and its selected rows in ascending order.
+    // blockList's current row (-1 when it has none) and its selected rows in ascending order.
     int CurrentBlockRow() const;
     std::vector<int> SelectedBlockRows() const;
-    // ListBox1's current row, -1 when it has none.
+    // messageList's current row, -1 when it has none.
     int CurrentMsgRow() const;
 
     // The demos opened last, newest first, as the settings keep them.
@@ -153,8 +155,8 @@ class TSDIAppForm final : public QMainWindow {
     void Refresh();
 
     // Empties the document and both lists, with the hourglass while it runs.
-    void ClearListbox();
-    // Empties the clipboard store (sdimain_edit.cpp).
+    void ClearDocument();
+    // Empties the clipboard store (mainwindow_edit.cpp).
     void ClearClipboard();
     // Open without the save question and the chooser: empties the document, copies fileName to
     // the work file and reads it, and shows the window as the document then is. The command
@@ -174,30 +176,30 @@ class TSDIAppForm final : public QMainWindow {
     void FormDestroy();
     void FormResize();
     void ShowHint(const QString& hint);
-    void ListBox2Click();
-    void ListBox1Click();
+    void BlockListClick();
+    void MessageListClick();
 
     // File and Help menus.
-    void OpenItemClick();
+    void OpenClick();
     // File/Save: to the file that was opened (or saved last); a document without one, or loaded
     // only in part, goes to Save As. File/Save As: a chooser at that file's folder and name.
-    void SaveItemClick();
-    void SaveAsItemClick();
+    void SaveClick();
+    void SaveAsClick();
     // The two saves with their outcome: true when the document was written.
     bool Save();
     bool SaveAs();
     // Plays the open document, as it now is, in the configured engine.
-    void PlayItemClick();
-    // The engines started by PlayItemClick, each with its temporary demo.
-    editor::EngineRuns* Engines = nullptr;
-    void ExitItemClick();
-    void Options1Click();
-    void QuakeChars1Click();
-    void Timeline1Click();
+    void PlayClick();
+    // The engines started by PlayClick, each with its temporary demo.
+    editor::EngineRuns* engines = nullptr;
+    void ExitClick();
+    void OptionsClick();
+    void QuakeCharsClick();
+    void TimelineClick();
     // Makes block the current one of the block list (selecting only it, or the blocks from
     // anchor to it), shows its messages, as a click in the list does.
     void GoToBlock(int block, int anchor = -1);
-    void About1Click();
+    void AboutClick();
 
     // The steps done to the open demo since it was opened. Open clears it, Save marks its
     // position as the saved state, and doc.Modified follows it on undo and redo.
@@ -205,37 +207,37 @@ class TSDIAppForm final : public QMainWindow {
     // Each block's clock and events, kept current through every change.
     demo::Timeline timeline;
 
-    // Edit menu and the message view's double click (sdimain_edit.cpp).
-    void Undo1Click();
-    void Redo1Click();
-    void UndoHistory1Click();
+    // Edit menu and the message view's double click (mainwindow_edit.cpp).
+    void UndoClick();
+    void RedoClick();
+    void UndoHistoryClick();
     // Undoes or redoes until the first `position` steps are done.
     void GoToStep(std::size_t position);
     // A change the document just went through becomes the newest step.
     void Record(std::unique_ptr<demo::Change> change);
     // The Undo and Redo items and the history list as the history now is.
     void UpdateUndoItems();
-    void Copy1Click();
-    void Cut1Click();
-    void Paste1Click();
-    void InsertMsg1Click();
-    void Delete1Click();
-    void ListBox1DblClick();
-    void Find1Click();
-    // OnFind of FindDialog1: one search step from CurBlock and CurMsg.
-    void FindDialog1Find();
+    void CopyClick();
+    void CutClick();
+    void PasteClick();
+    void InsertClick();
+    void DeleteClick();
+    void EditMessage();
+    void FindClick();
+    // OnFind of findDialog: one search step from currentBlock and currentMessage.
+    void FindNext();
 
     // The clipboard store: clip.ClipList and clip.ClipHoldsMsg. Everything in it holds its own
     // bytes, so it stays good when another demo is opened.
     demo::Clipboard clip;
     // Modeless; options set by FormCreate.
-    TFindDialog* FindDialog1 = nullptr;
+    FindDialog* findDialog = nullptr;
 
-    // Batch operations (sdimain_batch.cpp).
-    void Split1Click();
-    void Splice1Click();
-    void Compress2Click();
-    void FixTime1Click();
+    // Batch operations (mainwindow_batch.cpp).
+    void SplitClick();
+    void SpliceClick();
+    void CompressClick();
+    void FixTimeClick();
     // Called after a load in which the user answered Yes to the multi-level question;
     // demoPath is the file that was opened.
     void MultiLevelSplit(const QString& demoPath);
@@ -256,7 +258,7 @@ class TSDIAppForm final : public QMainWindow {
     void SaveWindow();
     void AddRecent(const QString& fileName);
     void FillRecentMenu();
-    void OpenRecent(const QString& fileName);
+    void openRecentMenu(const QString& fileName);
     // Open with the unsaved-changes question first, as File/Open asks it.
     void AskAndOpen(const QString& fileName);
     // Writes the document to target, after the read-only and partial-load questions; names the
@@ -268,8 +270,7 @@ class TSDIAppForm final : public QMainWindow {
     QString CountsText() const;
     void UpdateBlockInfo();
     QAction* AddItem(QMenu* menu, const char* name, const char* caption,
-                     const QKeySequence& shortcut, const char* hint,
-                     void (TSDIAppForm::*handler)());
+                     const QKeySequence& shortcut, const char* hint, void (MainWindow::*handler)());
 
     QWidget* client_; // the area above the status bar that FormResize lays out
     // Held from an open until the work file is given up, so that a second Reelwick with the
@@ -283,3 +284,5 @@ class TSDIAppForm final : public QMainWindow {
     // that follows does not ask again, unless the document has changed since.
     std::optional<std::uint64_t> discardedVersion_;
 };
+
+} // namespace editor

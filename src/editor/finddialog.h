@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TFindDialog: the main window's modeless find dialog (FindDialog1): a text box, Find Next and
+// FindDialog: the main window's modeless find dialog (findDialog): a text box, Find Next and
 // Close, and the usual option controls, each of which the window's options may hide.
 #pragma once
 
@@ -11,20 +11,22 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 
-class TFindDialog final : public QDialog {
+namespace editor {
+
+class FindDialog final : public QDialog {
     Q_OBJECT
   public:
     enum Option {
-        frDown = 0x1, // search downwards (the down button checked)
-        frMatchCase = 0x2,
-        frWholeWord = 0x4,
-        frHideMatchCase = 0x8,
-        frHideWholeWord = 0x10,
-        frHideUpDown = 0x20,
+        SearchDown = 0x1, // search downwards (the down button checked)
+        MatchCase = 0x2,
+        WholeWord = 0x4,
+        HideMatchCase = 0x8,
+        HideWholeWord = 0x10,
+        HideUpDown = 0x20,
     };
     Q_DECLARE_FLAGS(Options, Option)
 
-    explicit TFindDialog(QWidget* parent = nullptr);
+    explicit FindDialog(QWidget* parent = nullptr);
 
     // The options as the controls now show them; setting them shows, hides and checks the
     // controls.
@@ -38,15 +40,15 @@ class TFindDialog final : public QDialog {
     // Shows the dialog, or brings it to the front when it is already open.
     void Execute();
 
-    QLineEdit* Edit1;
-    QCheckBox* MatchCase;
-    QCheckBox* WholeWord;
-    QCheckBox* IgnoreColours; // off at first: the search compares every byte as it is
-    QRadioButton* Up;
-    QRadioButton* Down;
-    QWidget* Direction;
-    QPushButton* FindNextBtn;
-    QPushButton* CloseBtn;
+    QLineEdit* findTextEdit;
+    QCheckBox* matchCaseBox;
+    QCheckBox* wholeWordBox;
+    QCheckBox* ignoreColoursBox; // off at first: the search compares every byte as it is
+    QRadioButton* upButton;
+    QRadioButton* downButton;
+    QWidget* directionGroup;
+    QPushButton* findNextButton;
+    QPushButton* closeButton;
 
   signals:
     // OnFind: the user asked for the next match.
@@ -56,4 +58,6 @@ class TFindDialog final : public QDialog {
     Options hidden_;
 };
 
-Q_DECLARE_OPERATORS_FOR_FLAGS(TFindDialog::Options)
+Q_DECLARE_OPERATORS_FOR_FLAGS(FindDialog::Options)
+
+} // namespace editor

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TfrmEdit: the message editor, the fields of one message of the open demo in a grid whose
-// values change one at a time through the value dialog and are stored back on OK.
+// MessageEditorDialog: the message editor, the fields of one message of the open demo in a grid
+// whose values change one at a time through the value dialog and are stored back on OK.
 #pragma once
 
 #include <QDialog>
@@ -14,26 +14,37 @@ class QComboBox;
 class QPushButton;
 class QTableWidget;
 
-class TSDIAppForm;
-
 namespace demo {
+struct Document;
 struct TMsg;
 struct TMessageBlock;
 } // namespace demo
 
+namespace platform {
+class Boxes;
+}
+
+namespace editor {
+
+class ValueEditDialog;
+
 inline constexpr const char* kEditCaption = "Edit Message";
 
-class TfrmEdit final : public QDialog {
+class MessageEditorDialog final : public QDialog {
     Q_OBJECT
   public:
-    explicit TfrmEdit(TSDIAppForm* owner);
+    // doc is the open document (its work file holds the bytes of messages not yet read); boxes
+    // show the refusals and errors.
+    MessageEditorDialog(const demo::Document& doc, platform::Boxes& boxes, QWidget* parent);
+    // The dialog in which a row's value is edited; set once, before the first showing.
+    void setValueDialog(ValueEditDialog* dialog) { valueDialog_ = dialog; }
 
     // The kind list of the protocol in effect at the message (KindList), the kind code of each
     // entry as its item data.
-    QComboBox* ComboBox1;
-    QTableWidget* StringGrid1; // Parameter, Type, Value; one row per field
-    QPushButton* Button1;      // "&Ok"
-    QPushButton* Button2;      // "&Cancel"
+    QComboBox* kindBox;
+    QTableWidget* fieldGrid;   // Parameter, Type, Value; one row per field
+    QPushButton* okButton;     // "&Ok"
+    QPushButton* cancelButton; // "&Cancel"
 
     // Set by the caller before DecodeMsg; both belong to the document.
     demo::TMsg* Msg = nullptr;
@@ -57,9 +68,9 @@ class TfrmEdit final : public QDialog {
     // The Value cells of all rows, as EncodeMsg reads them.
     std::vector<std::string> Values() const;
 
-    void StringGrid1DblClick();
-    void Button1Click();
-    void Button2Click();
+    void EditRowValue();
+    void OkClick();
+    void CancelClick();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -69,11 +80,15 @@ class TfrmEdit final : public QDialog {
 
   private:
     void FormCreate();
-    // Fills ComboBox1 with the protocol's kind list unless it already shows it.
+    // Fills kindBox with the protocol's kind list unless it already shows it.
     void ShowKinds(const demo::Protocol& protocol);
     void FormActivate();
     void SetValue(int row, const QString& text);
 
-    TSDIAppForm& owner_;
-    demo::Protocol listed_ = demo::kNetQuake; // the protocol whose kinds ComboBox1 lists
+    const demo::Document& doc_;
+    platform::Boxes& boxes_;
+    ValueEditDialog* valueDialog_ = nullptr;
+    demo::Protocol listed_ = demo::kNetQuake; // the protocol whose kinds kindBox lists
 };
+
+} // namespace editor

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TfrmInsert: the chooser of the kind of message that Edit/Insert Msg adds; its OK makes the new
+// InsertDialog: the chooser of the kind of message that Edit/Insert Msg adds; its OK makes the new
 // record from the kind's template.
 #pragma once
 
@@ -13,35 +13,42 @@
 class QListWidget;
 class QPushButton;
 
-class TSDIAppForm;
+namespace platform {
+class Boxes;
+}
+
+namespace editor {
 
 inline constexpr const char* kInsertCaption = "Choose message to insert";
 
-class TfrmInsert final : public QDialog {
+class InsertDialog final : public QDialog {
     Q_OBJECT
   public:
-    explicit TfrmInsert(TSDIAppForm* owner);
+    // A kind that cannot be inserted is refused through boxes.
+    InsertDialog(platform::Boxes& boxes, QWidget* parent);
 
     // The kind list of the protocol in effect where the message goes (KindList), the kind code
     // of each entry as its Qt::UserRole data.
-    QListWidget* ListBox1;
-    QPushButton* OKBtn;
-    QPushButton* CancelBtn;
+    QListWidget* kindList;
+    QPushButton* okButton;
+    QPushButton* cancelButton;
 
     // The record made by the last OK, for the main window to link into a chain.
-    std::unique_ptr<demo::TMsg> NewMsg;
+    std::unique_ptr<demo::TMsg> newMessage;
 
     // Lists the kinds of the protocol in effect at the insertion point, whose template OK then
     // makes. A kind chosen before stays chosen when the new list holds it; otherwise nothing is.
     void ShowKinds(const demo::Protocol& protocol);
 
-    // OK and double-click: closes with OK and the new record in NewMsg for an insertable kind;
+    // OK and double-click: closes with OK and the new record in newMessage for an insertable kind;
     // with Cancel when nothing is chosen, and after a message for any other kind.
-    void OKBtnClick();
+    void OkClick();
 
   private:
     void FormCreate();
     void FillKinds();
-    TSDIAppForm& owner_;
+    platform::Boxes& boxes_;
     demo::Protocol protocol_ = demo::kNetQuake;
 };
+
+} // namespace editor

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The value dialog of the message editor.
-#include "editor/editvalu.h"
+#include "editor/valueeditdialog.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -20,8 +20,9 @@
 #include "editor/dialogbuttons.h"
 #include "editor/qtext.h"
 #include "editor/quaketext.h"
-#include "editor/sdimain.h"
 #include "platform/boxes.h"
+
+namespace editor {
 
 QString NotEightBitText(char32_t c) {
     return QString("The character '%1' (U+%2) cannot be stored in a demo: message texts hold only "
@@ -29,42 +30,43 @@ QString NotEightBitText(char32_t c) {
         .arg(QString::fromUcs4(&c, 1), QString::number(c, 16).toUpper().rightJustified(4, '0'));
 }
 
-TfrmEditValue::TfrmEditValue(TSDIAppForm* owner) : QDialog(owner), owner_(*owner) {
-    setObjectName("TfrmEditValue");
+ValueEditDialog::ValueEditDialog(platform::Boxes& boxes, QWidget* parent)
+    : QDialog(parent), boxes_(boxes) {
+    setObjectName("ValueEditDialog");
     setWindowTitle(kEditValueCaption);
 
-    Bevel1 = new QFrame(this);
-    Bevel1->setObjectName("Bevel1");
-    Bevel1->setFrameShape(QFrame::StyledPanel);
-    Bevel1->setFrameShadow(QFrame::Sunken);
-    Edit1 = new editor::QuakeLineEdit(Bevel1);
-    Edit1->setObjectName("Edit1");
-    Preview = new editor::QuakeTextView(Bevel1);
-    Preview->setObjectName("Preview");
-    HighBitBtn = new QPushButton("&Gold", Bevel1);
-    HighBitBtn->setObjectName("HighBitBtn");
-    HighBitBtn->setAutoDefault(false);
+    frame = new QFrame(this);
+    frame->setObjectName("frame");
+    frame->setFrameShape(QFrame::StyledPanel);
+    frame->setFrameShadow(QFrame::Sunken);
+    valueEdit = new editor::QuakeLineEdit(frame);
+    valueEdit->setObjectName("valueEdit");
+    preview = new editor::QuakeTextView(frame);
+    preview->setObjectName("preview");
+    highBitButton = new QPushButton("&Gold", frame);
+    highBitButton->setObjectName("highBitButton");
+    highBitButton->setAutoDefault(false);
     // A click must not take the focus: the edit would drop its selection first.
-    HighBitBtn->setFocusPolicy(Qt::NoFocus);
+    highBitButton->setFocusPolicy(Qt::NoFocus);
     // Alt+G is the caption's; Ctrl+G as well, as a shortcut of the dialog.
     auto* gold = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
-    connect(gold, &QShortcut::activated, this, &TfrmEditValue::HighBitBtnClick);
-    HighBitBtn->setToolTip("Switch the selected characters, or the whole text when none are "
-                           "selected, between the game's white and gold (Alt+G, Ctrl+G)");
-    auto* inside = new QGridLayout(Bevel1);
+    connect(gold, &QShortcut::activated, this, &ValueEditDialog::HighBitClick);
+    highBitButton->setToolTip("Switch the selected characters, or the whole text when none are "
+                              "selected, between the game's white and gold (Alt+G, Ctrl+G)");
+    auto* inside = new QGridLayout(frame);
     inside->setContentsMargins(10, 8, 10, 8);
-    inside->addWidget(Edit1, 0, 0);
-    inside->addWidget(HighBitBtn, 0, 1);
-    inside->addWidget(Preview, 1, 0, 1, 2);
+    inside->addWidget(valueEdit, 0, 0);
+    inside->addWidget(highBitButton, 0, 1);
+    inside->addWidget(preview, 1, 0, 1, 2);
     inside->setRowStretch(2, 1);
 
     const auto buttons = editor::MakeOkCancel(this);
-    OKBtn = buttons.accept;
-    CancelBtn = buttons.cancel;
+    okButton = buttons.accept;
+    cancelButton = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(Bevel1, 1);
+    layout->addWidget(frame, 1);
     layout->addLayout(buttons.row);
 
     // Wider than the value alone needed, and as tall as the edit and the preview in the game's
@@ -73,31 +75,31 @@ TfrmEditValue::TfrmEditValue(TSDIAppForm* owner) : QDialog(owner), owner_(*owner
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 
-    connect(OKBtn, &QPushButton::clicked, this, &TfrmEditValue::OKBtnClick);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(HighBitBtn, &QPushButton::clicked, this, &TfrmEditValue::HighBitBtnClick);
+    connect(okButton, &QPushButton::clicked, this, &ValueEditDialog::OkClick);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(highBitButton, &QPushButton::clicked, this, &ValueEditDialog::HighBitClick);
     // The preview shows the bytes the text becomes: \n and \r as the line feed and return.
-    connect(Edit1, &QLineEdit::textChanged, Preview, [this](const QString& text) {
-        Preview->setText(editor::ToQt(demo::UnescapeString(editor::FromQt(text))));
+    connect(valueEdit, &QLineEdit::textChanged, preview, [this](const QString& text) {
+        preview->setText(editor::ToQt(demo::UnescapeString(editor::FromQt(text))));
     });
 }
 
-void TfrmEditValue::showEvent(QShowEvent* event) {
+void ValueEditDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormActivate();
 }
 
-void TfrmEditValue::FormActivate() {
-    Edit1->setFocus();
-    Edit1->selectAll();
+void ValueEditDialog::FormActivate() {
+    valueEdit->setFocus();
+    valueEdit->selectAll();
 }
 
-void TfrmEditValue::HighBitBtnClick() {
-    if (!Edit1->hasSelectedText()) Edit1->selectAll();
-    if (!Edit1->hasSelectedText()) return;
-    const int start = Edit1->selectionStart();
-    const int length = static_cast<int>(Edit1->selectedText().size());
-    QString text = Edit1->text();
+void ValueEditDialog::HighBitClick() {
+    if (!valueEdit->hasSelectedText()) valueEdit->selectAll();
+    if (!valueEdit->hasSelectedText()) return;
+    const int start = valueEdit->selectionStart();
+    const int length = static_cast<int>(valueEdit->selectedText().size());
+    QString text = valueEdit->text();
     // The edit shows a line feed and a carriage return as the escapes \n and \r: their two
     // characters stand for one byte that keeps its value.
     std::vector<bool> escape(static_cast<std::size_t>(text.size()), false);
@@ -112,24 +114,26 @@ void TfrmEditValue::HighBitBtnClick() {
         if (!escape[static_cast<std::size_t>(i)] && text[i].unicode() <= 0xFF)
             text[i] = QChar(text[i].unicode() ^ 0x80u);
     // Through the edit's own undo, so Ctrl+Z takes the flip back.
-    Edit1->setSelection(start, length);
-    Edit1->insert(text.mid(start, length));
-    Edit1->setSelection(start, length);
-    Edit1->setFocus();
+    valueEdit->setSelection(start, length);
+    valueEdit->insert(text.mid(start, length));
+    valueEdit->setSelection(start, length);
+    valueEdit->setFocus();
 }
 
-void TfrmEditValue::OKBtnClick() {
-    const QString text = Edit1->text();
+void ValueEditDialog::OkClick() {
+    const QString text = valueEdit->text();
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i].unicode() <= 0xFF) continue;
         // A character beyond the first plane comes as two halves; both are selected and named.
         const bool pair =
             text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
-        owner_.boxes.message(NotEightBitText(c));
-        Edit1->setFocus();
-        Edit1->setSelection(static_cast<int>(i), pair ? 2 : 1);
+        boxes_.message(NotEightBitText(c));
+        valueEdit->setFocus();
+        valueEdit->setSelection(static_cast<int>(i), pair ? 2 : 1);
         return;
     }
     accept();
 }
+
+} // namespace editor

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/undohistory.h"
+#include "editor/undohistorydialog.h"
 
 #include <QFont>
 #include <QListView>
@@ -41,23 +41,21 @@ void HistoryModel::refresh() {
     endResetModel();
 }
 
-} // namespace editor
-
-TUndoHistory::TUndoHistory(const demo::History& history, QWidget* parent)
+UndoHistoryDialog::UndoHistoryDialog(const demo::History& history, QWidget* parent)
     : QDialog(parent), history_(history) {
     setObjectName("UndoHistory");
     setWindowTitle(kUndoHistoryCaption);
     setModal(false);
     resize(260, 320);
-    Model = new editor::HistoryModel(history, this);
-    ListBox = new QListView(this);
-    ListBox->setObjectName("ListBox");
-    ListBox->setModel(Model);
-    ListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    model = new editor::HistoryModel(history, this);
+    stepList = new QListView(this);
+    stepList->setObjectName("stepList");
+    stepList->setModel(model);
+    stepList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stepList->setSelectionMode(QAbstractItemView::SingleSelection);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ListBox);
-    connect(ListBox->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    layout->addWidget(stepList);
+    connect(stepList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (!refreshing_ && current.isValid())
                     emit chosen(static_cast<std::size_t>(current.row()));
@@ -65,11 +63,13 @@ TUndoHistory::TUndoHistory(const demo::History& history, QWidget* parent)
     refresh();
 }
 
-void TUndoHistory::refresh() {
+void UndoHistoryDialog::refresh() {
     refreshing_ = true;
-    Model->refresh();
-    const QModelIndex here = Model->index(static_cast<int>(history_.position()), 0);
-    ListBox->setCurrentIndex(here);
-    ListBox->scrollTo(here);
+    model->refresh();
+    const QModelIndex here = model->index(static_cast<int>(history_.position()), 0);
+    stepList->setCurrentIndex(here);
+    stepList->scrollTo(here);
     refreshing_ = false;
 }
+
+} // namespace editor

@@ -1,0 +1,226 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The message editor: decoding into the field grid, the value dialog, and storing on OK.
+#include "editor/messageeditordialog.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <optional>
+
+#include "demo/catalogue.h"
+#include "demo/codec.h"
+#include "demo/editing.h"
+#include "demo/errors.h"
+#include "editor/qtext.h"
+#include "editor/quaketext.h"
+#include "editor/valueeditdialog.h"
+#include "platform/boxes.h"
+
+namespace editor {
+
+namespace {
+constexpr int kValueColumn = 2;
+// The cell shows control bytes as pictures; the bytes themselves are kept under this role.
+// The cell's bytes, as the Quake text delegate reads them.
+constexpr int kBytesRole = editor::kRawTextRole;
+
+// Where the dialog was laid out, moved in as far as needed to keep it whole on a smaller screen.
+QPoint DesignPosition(const QSize& size) {
+    QPoint at(512, 307);
+    if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect screen = s->availableGeometry();
+        at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - size.width())));
+        at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - size.height())));
+    }
+    return at;
+}
+} // namespace
+
+MessageEditorDialog::MessageEditorDialog(const demo::Document& doc, platform::Boxes& boxes,
+                                         QWidget* parent)
+    : QDialog(parent), doc_(doc), boxes_(boxes) {
+    setObjectName("MessageEditorDialog");
+    setWindowTitle(kEditCaption);
+    resize(379, 234);
+    move(DesignPosition(size()));
+
+    kindBox = new QComboBox(this);
+    kindBox->setObjectName("kindBox");
+    kindBox->setEditable(false);
+    for (const demo::KindEntry& e : demo::KindList(listed_))
+        kindBox->addItem(editor::ToQt(e.name), e.code);
+
+    fieldGrid = new QTableWidget(0, 3, this);
+    fieldGrid->setObjectName("fieldGrid");
+    fieldGrid->verticalHeader()->hide();
+    fieldGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fieldGrid->verticalHeader()->setMinimumSectionSize(16);
+    fieldGrid->verticalHeader()->setDefaultSectionSize(16);
+    fieldGrid->horizontalHeader()->setSectionsClickable(false);
+    fieldGrid->horizontalHeader()->setHighlightSections(false);
+    fieldGrid->setColumnWidth(0, 122);
+    fieldGrid->setColumnWidth(1, 90);
+    fieldGrid->setColumnWidth(2, 131);
+    fieldGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fieldGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    fieldGrid->setWordWrap(false);
+    fieldGrid->setItemDelegateForColumn(kValueColumn, new editor::QuakeTextDelegate(0, fieldGrid));
+
+    okButton = new QPushButton("&Ok", this);
+    okButton->setObjectName("okButton");
+    okButton->setDefault(true);
+    cancelButton = new QPushButton("&Cancel", this);
+    cancelButton->setObjectName("cancelButton");
+    cancelButton->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(kindBox);
+    layout->addWidget(fieldGrid, 1);
+    layout->addLayout(buttons);
+
+    connect(fieldGrid, &QTableWidget::cellDoubleClicked, this, [this] { EditRowValue(); });
+    fieldGrid->installEventFilter(this);
+    connect(okButton, &QPushButton::clicked, this, &MessageEditorDialog::OkClick);
+    connect(cancelButton, &QPushButton::clicked, this, &MessageEditorDialog::CancelClick);
+    FormCreate();
+}
+
+void MessageEditorDialog::FormCreate() {
+    fieldGrid->setHorizontalHeaderLabels({"Parameter", "Type", "Value"});
+    fieldGrid->setShowGrid(true);
+    fieldGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fieldGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    fieldGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void MessageEditorDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // Only a showing counts: coming back from the value dialog is no new showing.
+    if (!event->spontaneous()) FormActivate();
+}
+
+bool MessageEditorDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == fieldGrid && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_F2 && fieldGrid->currentRow() >= 0) {
+            EditRowValue();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void MessageEditorDialog::FormActivate() {
+    Changed = false;
+}
+
+void MessageEditorDialog::ShowKinds(const demo::Protocol& protocol) {
+    if (protocol == listed_) return;
+    kindBox->clear();
+    for (const demo::KindEntry& e : demo::KindList(protocol))
+        kindBox->addItem(editor::ToQt(e.name), e.code);
+    listed_ = protocol;
+}
+
+int MessageEditorDialog::DecodeMsg() {
+    std::optional<demo::FieldRows> rows;
+    try {
+        // The serverinfos in front of the message may need their bytes from the work file too.
+        MsgProtocol = demo::ProtocolAt(*Block, demo::RowOf(*Block, Msg), doc_.WorkFileName);
+        rows = demo::DecodeMsg(*Msg, doc_.WorkFileName, '.', MsgProtocol);
+    } catch (const demo::Error& e) {
+        boxes_.error(editor::FromLocalPath(e.what()));
+        return 1;
+    }
+    ShowKinds(MsgProtocol);
+    kindBox->setCurrentIndex(
+        demo::KindListIndex(demo::KindList(MsgProtocol), (*Msg->data)[0], MsgProtocol));
+    kindBox->setEnabled(false);
+    kindBox->repaint();
+    if (!rows) {
+        boxes_.message(demo::kNotEditableText);
+        return 1;
+    }
+
+    fieldGrid->clearContents();
+    fieldGrid->setRowCount(static_cast<int>(rows->size()));
+    for (int r = 0; r < fieldGrid->rowCount(); ++r) {
+        const demo::FieldRow& field = (*rows)[static_cast<std::size_t>(r)];
+        fieldGrid->setItem(r, 0, new QTableWidgetItem(editor::ToQt(field.parameter)));
+        fieldGrid->setItem(r, 1, new QTableWidgetItem(editor::ToQt(field.type)));
+        fieldGrid->setItem(r, kValueColumn, new QTableWidgetItem);
+        SetValue(r, editor::ToQt(field.value));
+    }
+    fieldGrid->setCurrentCell(0, 0);
+    fieldGrid->scrollToTop();
+    return 0;
+}
+
+void MessageEditorDialog::SetValue(int row, const QString& text) {
+    QTableWidgetItem* cell = fieldGrid->item(row, kValueColumn);
+    cell->setData(kBytesRole, text);
+    cell->setText(editor::ListText(editor::FromQt(text)));
+}
+
+std::string MessageEditorDialog::ValueText(int row) const {
+    const QTableWidgetItem* cell = fieldGrid->item(row, kValueColumn);
+    return cell ? editor::FromQt(cell->data(kBytesRole).toString()) : std::string();
+}
+
+std::vector<std::string> MessageEditorDialog::Values() const {
+    std::vector<std::string> values;
+    for (int r = 0; r < fieldGrid->rowCount(); ++r)
+        values.push_back(ValueText(r));
+    return values;
+}
+
+void MessageEditorDialog::EncodeMsg() {
+    demo::EncodeMsg(*Block, *Msg, Values(), '.', MsgProtocol);
+}
+
+void MessageEditorDialog::EditRowValue() {
+    const int row = fieldGrid->currentRow();
+    const QTableWidgetItem* parameter = row >= 0 ? fieldGrid->item(row, 0) : nullptr;
+    if (!parameter || parameter->text().isEmpty()) return;
+    ValueEditDialog& value = *valueDialog_;
+    value.valueEdit->setText(editor::ToQt(ValueText(row)));
+    if (value.exec() != QDialog::Accepted) return;
+    SetValue(row, value.valueEdit->text());
+    Changed = true;
+}
+
+void MessageEditorDialog::OkClick() {
+    if (!Changed) {
+        reject();
+        return;
+    }
+    try {
+        EncodeMsg();
+    } catch (const demo::Error& e) {
+        // The dialog stays open with the typed values, to be corrected or cancelled.
+        boxes_.error(editor::ToQt(e.what()));
+        return;
+    }
+    accept();
+}
+
+void MessageEditorDialog::CancelClick() {
+    reject();
+}
+
+} // namespace editor

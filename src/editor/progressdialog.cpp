@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The progress window.
+#include "editor/progressdialog.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "editor/qtext.h"
+#include "editor/stopsignal.h"
+
+namespace editor {
+
+ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName("ProgressDialog");
+    setWindowTitle("Progress");
+    setModal(false);
+    resize(359, 110);
+
+    textLabel = new QLabel("Label1", this);
+    textLabel->setObjectName("textLabel");
+    bar = new QProgressBar(this);
+    bar->setObjectName("bar");
+    bar->setRange(0, 100);
+    bar->setTextVisible(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 16);
+    layout->addWidget(textLabel);
+    layout->addWidget(bar);
+    FormCreate();
+}
+
+void ProgressDialog::FormCreate() {
+    // No system menu and no minimise, maximise or close button: an operation under way cannot
+    // be closed from the title bar.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+}
+
+void ProgressDialog::start(int maximum) {
+    bar->setMinimum(0);
+    bar->setMaximum(maximum);
+    bar->setValue(0);
+    show();
+    raise();
+    repaint();
+}
+
+void ProgressDialog::update(const std::string& label, int position) {
+    textLabel->setText(editor::ToQt(label));
+    // The bar ignores positions outside its range; the reader's unscaled positions for files
+    // just above the bar's maximum are meant to show it full.
+    bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+    repaint();
+}
+
+void ProgressDialog::finish() {
+    hide();
+}
+
+bool ProgressDialog::stopRequested() const {
+    return editor::StopSignal() != 0;
+}
+
+} // namespace editor
