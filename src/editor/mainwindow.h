@@ -258,7 +258,7 @@ class MainWindow final : public QMainWindow {
     void SaveWindow();
     void AddRecent(const QString& fileName);
     void FillRecentMenu();
-    void openRecentMenu(const QString& fileName);
+    void OpenRecent(const QString& fileName);
     // Open with the unsaved-changes question first, as File/Open asks it.
     void AskAndOpen(const QString& fileName);
     // Writes the document to target, after the read-only and partial-load questions; names the

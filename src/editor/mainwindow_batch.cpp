@@ -25,8 +25,6 @@
 #include "editor/qtext.h"
 #include "platform/boxes.h"
 
-using editor::FromLocalPath;
-using editor::LocalPath;
 
 namespace editor {
 
