@@ -32,6 +32,7 @@
 #include "demo/templates.h"
 #include "editor/listmodels.h"
 #include "editor/mainwindow.h"
+#include "editor/mainwindow_access.h"
 #include "editor/startup.h"
 #include "editor/timelinepanel.h"
 #include "platform/boxes.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv) {
 
     platform::ScriptedBoxes boxes;
     std::unique_ptr<editor::MainWindow> form = editor::CreateWindows(boxes);
+    editor::MainWindowTestAccess ui(*form);
     form->resize(1000, 700);
     form->show();
     QApplication::processEvents();
@@ -108,41 +110,41 @@ int main(int argc, char** argv) {
     const std::string workFile = dir.filePath("work/workfile.rwk").toStdString();
     const Timing open = Time(runs, [&] {
         form->OpenDemo(demoPath);
-        form->blockList->viewport()->repaint();
+        ui.blockList->viewport()->repaint();
     });
     const Timing load = Time(runs, [&] {
         demo::Document doc;
         demo::ReadDemo(doc, workFile, {});
     });
-    const int blocks = form->blockList->model()->rowCount();
+    const int blocks = ui.blockList->model()->rowCount();
 
-    QScrollBar* bar = form->blockList->verticalScrollBar();
+    QScrollBar* bar = ui.blockList->verticalScrollBar();
     int page = 0;
     const Timing scroll = Time(runs * 4, [&] {
         bar->setValue((++page * 37) % (bar->maximum() + 1));
-        form->blockList->viewport()->repaint();
+        ui.blockList->viewport()->repaint();
     });
 
     int clicked = 0;
     const Timing click = Time(runs * 4, [&] {
-        const QModelIndex row = form->blockList->indexAt(QPoint(10, 10 + 16 * (++clicked % 10)));
-        QTest::mouseClick(form->blockList->viewport(), Qt::LeftButton, {},
-                          form->blockList->visualRect(row).center());
-        form->messageList->viewport()->repaint();
+        const QModelIndex row = ui.blockList->indexAt(QPoint(10, 10 + 16 * (++clicked % 10)));
+        QTest::mouseClick(ui.blockList->viewport(), Qt::LeftButton, {},
+                          ui.blockList->visualRect(row).center());
+        ui.messageList->viewport()->repaint();
     });
 
-    const Timing timeline = Time(runs * 4, [&] { form->timelinePanel->repaint(); });
+    const Timing timeline = Time(runs * 4, [&] { ui.timelinePanel->repaint(); });
 
     // Delete of every block but one (the fourth), through the window's own command; Undo and
     // Redo of it through their menu items. Each run starts from the whole demo.
     auto selectAllButOne = [&] {
-        QItemSelectionModel* s = form->blockList->selectionModel();
-        const QAbstractItemModel* m = form->blockList->model();
+        QItemSelectionModel* s = ui.blockList->selectionModel();
+        const QAbstractItemModel* m = ui.blockList->model();
         QItemSelection all(m->index(0, 0), m->index(m->rowCount() - 1, 0));
         all.merge(QItemSelection(m->index(3, 0), m->index(3, 0)), QItemSelectionModel::Deselect);
         s->setCurrentIndex(m->index(0, 0), QItemSelectionModel::NoUpdate);
         s->select(all, QItemSelectionModel::ClearAndSelect);
-        form->blockList->setFocus();
+        ui.blockList->setFocus();
     };
     // A menu command and the window's repaint after it, with prepare before each run.
     auto command = [&](QAction* action, const std::function<void()>& prepare) {
@@ -154,22 +156,22 @@ int main(int argc, char** argv) {
             },
             prepare);
     };
-    const auto whole = [&] { return form->blockList->model()->rowCount() == blocks; };
-    const Timing del = command(form->deleteAction, [&] {
-        if (!whole()) form->undoAction->trigger();
+    const auto whole = [&] { return ui.blockList->model()->rowCount() == blocks; };
+    const Timing del = command(ui.deleteAction, [&] {
+        if (!whole()) ui.undoAction->trigger();
         selectAllButOne();
     });
-    const int afterDelete = form->blockList->model()->rowCount();
-    const Timing undo = command(form->undoAction, [&] {
-        if (whole()) form->redoAction->trigger();
+    const int afterDelete = ui.blockList->model()->rowCount();
+    const Timing undo = command(ui.undoAction, [&] {
+        if (whole()) ui.redoAction->trigger();
     });
-    const Timing redo = command(form->redoAction, [&] {
-        if (!whole()) form->undoAction->trigger();
+    const Timing redo = command(ui.redoAction, [&] {
+        if (!whole()) ui.undoAction->trigger();
     });
-    if (!whole()) form->undoAction->trigger();
+    if (!whole()) ui.undoAction->trigger();
 
     // A text only the last block holds, found from the first block.
-    demo::Document& doc = form->doc;
+    demo::Document& doc = ui.doc;
     demo::Selection last;
     last.focus = demo::Focus::MessageView;
     last.currentBlock = static_cast<int>(doc.blocks.size()) - 1;

@@ -49,10 +49,10 @@ FileListDialog::FileListDialog(platform::Boxes& boxes, QWidget* parent)
     layout->setContentsMargins(10, 10, 10, 10);
     layout->addLayout(top, 1);
     layout->addLayout(buttons.row);
-    FormCreate();
+    SetInitialState();
 }
 
-void FileListDialog::FormCreate() {
+void FileListDialog::SetInitialState() {
     // Several files at once and nothing else: no filter, any file may be listed.
     addChooser.choice.caption = "Open";
 }

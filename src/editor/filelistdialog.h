@@ -40,7 +40,7 @@ class FileListDialog final : public QDialog {
     void ShowButtons(bool shown);
 
   private:
-    void FormCreate();
+    void SetInitialState();
     platform::Boxes& boxes_;
 };
 

@@ -57,7 +57,7 @@ FixTimeDialog::FixTimeDialog(std::function<bool()> severalSelected, QWidget* par
     grid->addWidget(otherButton, 2, 0);
     grid->addWidget(otherStepEdit, 2, 1);
     grid->setColumnStretch(2, 1);
-    // A choice made by the program (FormCreate) counts as much as a click.
+    // A choice made by the program (SetInitialState) counts as much as a click.
     connect(internetButton, &QRadioButton::toggled, this, [this](bool on) {
         if (on) InternetClick();
     });
@@ -81,10 +81,10 @@ FixTimeDialog::FixTimeDialog(std::function<bool()> severalSelected, QWidget* par
     layout->addWidget(stepGroup);
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    FormCreate();
+    SetInitialState();
 }
 
-void FixTimeDialog::FormCreate() {
+void FixTimeDialog::SetInitialState() {
     otherStepEdit->setEnabled(false);
     internetButton->setChecked(true);
 }
@@ -101,7 +101,7 @@ void FixTimeDialog::OtherClick() {
     otherStepEdit->setEnabled(true);
 }
 
-void FixTimeDialog::FormActivate() {
+void FixTimeDialog::PrepareShowing() {
     const bool severalSelected = severalSelected_ && severalSelected_();
     methodGroup->SetItemIndex(severalSelected ? kSelectedItem : kStandardizeItem);
 }
@@ -109,7 +109,7 @@ void FixTimeDialog::FormActivate() {
 void FixTimeDialog::showEvent(QShowEvent* e) {
     // A modal dialog stays the active window of the program until it closes, so each showing is
     // one activation.
-    FormActivate();
+    PrepareShowing();
     QDialog::showEvent(e);
 }
 

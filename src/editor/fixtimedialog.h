@@ -40,7 +40,7 @@ class FixTimeDialog final : public QDialog {
     void OtherClick();
     // Each time the dialog is shown: the selected blocks when two or more are selected in the
     // main window's block list, else the whole document.
-    void FormActivate();
+    void PrepareShowing();
 
     demo::TimeFixMethod Method() const;
     // The chosen step; throws demo::Error when the "Other" text is not a decimal number.
@@ -50,7 +50,7 @@ class FixTimeDialog final : public QDialog {
     void showEvent(QShowEvent* e) override;
 
   private:
-    void FormCreate();
+    void SetInitialState();
     std::function<bool()> severalSelected_;
 };
 

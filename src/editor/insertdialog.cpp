@@ -53,10 +53,10 @@ InsertDialog::InsertDialog(platform::Boxes& boxes, QWidget* parent)
     connect(okButton, &QPushButton::clicked, this, &InsertDialog::OkClick);
     connect(kindList, &QListWidget::itemDoubleClicked, this, [this] { OkClick(); });
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    FormCreate();
+    SetInitialState();
 }
 
-void InsertDialog::FormCreate() {
+void InsertDialog::SetInitialState() {
     FillKinds();
 }
 

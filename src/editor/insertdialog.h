@@ -45,7 +45,7 @@ class InsertDialog final : public QDialog {
     void OkClick();
 
   private:
-    void FormCreate();
+    void SetInitialState();
     void FillKinds();
     platform::Boxes& boxes_;
     demo::Protocol protocol_ = demo::kNetQuake;

@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
     // Ended by a signal: as if the window were closed without questions, exiting with
     // 128 + the signal's number. At the end of a Windows session the work file goes at once.
     editor::InstallStopHandlers(
-        &app, [](int sig) { QApplication::exit(128 + sig); }, [&form] { form->FormDestroy(); });
+        &app, [](int sig) { QApplication::exit(128 + sig); }, [&form] { form->CleanUp(); });
 
     if (!start.files.isEmpty()) {
         const QString demo = start.files.first();

@@ -41,7 +41,6 @@
 #include "platform/inistore.h"
 #include "platform/waitcursor.h"
 
-
 namespace editor {
 
 namespace {
@@ -51,7 +50,7 @@ constexpr int kDividerWidth = 4;
 } // namespace
 
 MainWindow::MainWindow(platform::Boxes& boxes, QWidget* parent)
-    : QMainWindow(parent), boxes(boxes) {
+    : QMainWindow(parent), boxes_(boxes) {
     setObjectName("MainWindow");
     setWindowTitle(kMainCaption);
     setWindowIcon(editor::ProgramIcon());
@@ -62,7 +61,7 @@ MainWindow::MainWindow(platform::Boxes& boxes, QWidget* parent)
     CreateMenu();
     RestoreWindow();
     setAcceptDrops(true);
-    FormCreate();
+    SetInitialState();
     Refresh();
 #ifndef QT_NO_SESSIONMANAGER
     // A logout asks about unsaved changes as a close does; Cancel keeps the session.
@@ -76,20 +75,20 @@ MainWindow::MainWindow(platform::Boxes& boxes, QWidget* parent)
 }
 
 void MainWindow::CreateDialogs() {
-    aboutDialog = new AboutDialog(versionText, this);
-    progressDialog = new ProgressDialog(this);
-    compressDialog = new CompressDialog(this);
-    fileListDialog = new FileListDialog(boxes, this);
-    settingsDialog = new SettingsDialog(boxes, this);
-    fixTimeDialog = new FixTimeDialog([this] { return SelectedBlockRows().size() >= 2; }, this);
-    messageEditorDialog = new MessageEditorDialog(doc, boxes, this);
-    valueEditDialog = new ValueEditDialog(boxes, this);
-    messageEditorDialog->setValueDialog(valueEditDialog);
-    insertDialog = new InsertDialog(boxes, this);
+    aboutDialog_ = new AboutDialog(versionText_, this);
+    progressDialog_ = new ProgressDialog(this);
+    compressDialog_ = new CompressDialog(this);
+    fileListDialog_ = new FileListDialog(boxes_, this);
+    settingsDialog_ = new SettingsDialog(boxes_, this);
+    fixTimeDialog_ = new FixTimeDialog([this] { return SelectedBlockRows().size() >= 2; }, this);
+    messageEditorDialog_ = new MessageEditorDialog(doc_, boxes_, this);
+    valueEditDialog_ = new ValueEditDialog(boxes_, this);
+    messageEditorDialog_->setValueDialog(valueEditDialog_);
+    insertDialog_ = new InsertDialog(boxes_, this);
 }
 
 MainWindow::~MainWindow() {
-    FormDestroy();
+    CleanUp();
 }
 
 void MainWindow::CreateControls() {
@@ -100,80 +99,80 @@ void MainWindow::CreateControls() {
     setCentralWidget(client_);
     client_->installEventFilter(this);
 
-    blockModel = new editor::BlockListModel(doc.blocks, this);
-    blockList = new editor::BlockTable(kRowHeight, client_);
-    blockList->setObjectName("blockList");
-    blockList->setModel(blockModel);
-    blockList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    blockList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    blockModel_ = new editor::BlockListModel(doc_.blocks, this);
+    blockList_ = new editor::BlockTable(kRowHeight, client_);
+    blockList_->setObjectName("blockList");
+    blockList_->setModel(blockModel_);
+    blockList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    blockList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    divider = new editor::Divider(client_);
-    divider->setObjectName("divider");
-    divider->setGeometry(kDividerLeft, 0, kDividerWidth, 100);
+    divider_ = new editor::Divider(client_);
+    divider_->setObjectName("divider");
+    divider_->setGeometry(kDividerLeft, 0, kDividerWidth, 100);
 
-    messageModel = new editor::MessageListModel(this);
-    messageList = new editor::MessageListView(client_);
-    messageList->setObjectName("messageList");
-    messageList->setModel(messageModel);
-    messageList->setSelectionMode(QAbstractItemView::SingleSelection);
-    messageList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    messageModel_ = new editor::MessageListModel(this);
+    messageList_ = new editor::MessageListView(client_);
+    messageList_->setObjectName("messageList");
+    messageList_->setModel(messageModel_);
+    messageList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    messageList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Message texts in the game's characters (View/Quake characters).
-    messageList->setItemDelegate(new editor::QuakeTextDelegate(kRowHeight, messageList));
+    messageList_->setItemDelegate(new editor::QuakeTextDelegate(kRowHeight, messageList_));
 
     // A list's click happens for the mouse and for the keys that move its current row.
-    connect(blockList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(blockList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) BlockListClick();
             });
-    connect(blockList, &QListView::clicked, this, [this] { BlockListClick(); });
-    connect(messageList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(blockList_, &QListView::clicked, this, [this] { BlockListClick(); });
+    connect(messageList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) MessageListClick();
             });
-    connect(messageList, &QListView::clicked, this, [this] { MessageListClick(); });
-    connect(messageList, &QListView::doubleClicked, this, [this] {
+    connect(messageList_, &QListView::clicked, this, [this] { MessageListClick(); });
+    connect(messageList_, &QListView::doubleClicked, this, [this] {
         EditMessage();
         Refresh();
     });
     // Enter on a message opens it, as a double click does.
-    messageList->installEventFilter(this);
-    connect(divider, &editor::Divider::moved, this, &MainWindow::FormResize);
+    messageList_->installEventFilter(this);
+    connect(divider_, &editor::Divider::moved, this, &MainWindow::LayOutLists);
 
     // Under the client area rather than the window itself: the window's own dialog children are
     // the program's forms.
-    timelinePanel = new TimelinePanel(
-        timeline,
+    timelinePanel_ = new TimelinePanel(
+        timeline_,
         [this] {
             TimelinePanel::Ranges ranges;
-            for (const QItemSelectionRange& r : blockList->selectionModel()->selection())
+            for (const QItemSelectionRange& r : blockList_->selectionModel()->selection())
                 ranges.emplace_back(r.top(), r.bottom());
             return ranges;
         },
         client_);
-    timelinePanel->blockName = [this](int b) {
-        return static_cast<std::size_t>(b) < doc.blocks.size()
-                   ? editor::BlockName(doc.blocks[static_cast<std::size_t>(b)], b)
+    timelinePanel_->blockName = [this](int b) {
+        return static_cast<std::size_t>(b) < doc_.blocks.size()
+                   ? editor::BlockName(doc_.blocks[static_cast<std::size_t>(b)], b)
                    : QString();
     };
-    connect(timelinePanel, &TimelinePanel::blockClicked, this, [this](int b) { GoToBlock(b); });
-    connect(timelinePanel, &TimelinePanel::rangeSelected, this,
+    connect(timelinePanel_, &TimelinePanel::blockClicked, this, [this](int b) { GoToBlock(b); });
+    connect(timelinePanel_, &TimelinePanel::rangeSelected, this,
             [this](int from, int to) { GoToBlock(to, from); });
-    connect(timelinePanel, &TimelinePanel::moveCurrent, this, [this](int delta) {
-        if (doc.blocks.empty()) return;
+    connect(timelinePanel_, &TimelinePanel::moveCurrent, this, [this](int delta) {
+        if (doc_.blocks.empty()) return;
         const int from = CurrentBlockRow() < 0 ? 0 : CurrentBlockRow();
-        GoToBlock(std::clamp(from + delta, 0, static_cast<int>(doc.blocks.size()) - 1));
+        GoToBlock(std::clamp(from + delta, 0, static_cast<int>(doc_.blocks.size()) - 1));
     });
-    connect(blockList->selectionModel(), &QItemSelectionModel::selectionChanged, timelinePanel,
-            [this] { timelinePanel->update(); });
-    blockInfo = new QLabel(this);
-    blockInfo->setObjectName("blockInfo");
-    statusBar()->addPermanentWidget(blockInfo);
+    connect(blockList_->selectionModel(), &QItemSelectionModel::selectionChanged, timelinePanel_,
+            [this] { timelinePanel_->update(); });
+    blockInfo_ = new QLabel(this);
+    blockInfo_->setObjectName("blockInfo");
+    statusBar()->addPermanentWidget(blockInfo_);
 
-    engines = new editor::EngineRuns(this);
-    connect(engines, &editor::EngineRuns::failed, this,
-            [this](const QString& report) { boxes.error(report); });
-    findDialog = new FindDialog(client_);
-    connect(findDialog, &FindDialog::find, this, &MainWindow::FindNext);
+    engines_ = new editor::EngineRuns(this);
+    connect(engines_, &editor::EngineRuns::failed, this,
+            [this](const QString& report) { boxes_.error(report); });
+    findDialog_ = new FindDialog(client_);
+    connect(findDialog_, &FindDialog::find, this, &MainWindow::FindNext);
 }
 
 QAction* MainWindow::AddItem(QMenu* menu, const char* name, const char* caption,
@@ -190,141 +189,143 @@ QAction* MainWindow::AddItem(QMenu* menu, const char* name, const char* caption,
 }
 
 void MainWindow::CreateMenu() {
-    mainMenu = menuBar();
-    mainMenu->setObjectName("mainMenu");
+    mainMenu_ = menuBar();
+    mainMenu_->setObjectName("mainMenu");
     const QKeySequence none;
 
-    fileMenu = mainMenu->addMenu("&File");
-    fileMenu->setObjectName("fileMenu");
-    openAction = AddItem(fileMenu, "openAction", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O),
-                         "Open a file", &MainWindow::OpenClick);
-    recentMenu = fileMenu->addMenu(kRecentMenuText);
-    recentMenu->setObjectName("recentMenu");
-    recentMenu->menuAction()->setObjectName("openRecentMenu");
-    connect(recentMenu, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
-    saveAction = AddItem(fileMenu, "saveAction", "&Save...", QKeySequence(Qt::CTRL | Qt::Key_S),
-                         "Save current file", &MainWindow::SaveClick);
-    saveAsAction = AddItem(fileMenu, "saveAsAction", "Save &As...",
-                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-                           "Save the demo under another name", &MainWindow::SaveAsClick);
-    playAction = AddItem(fileMenu, "playAction", "Play in &Engine", QKeySequence(Qt::Key_F5),
-                         "Play the demo as it now is in the Quake engine of File/Options",
-                         &MainWindow::PlayClick);
-    fileMenu->addSeparator();
-    splitAction = AddItem(fileMenu, "splitAction", "S&plit...", none,
-                          "Split a demo into smaller chunks", &MainWindow::SplitClick);
-    spliceAction = AddItem(fileMenu, "spliceAction", "Sp&lice...", none, "Combine multiple files",
-                           &MainWindow::SpliceClick);
-    compressAction = AddItem(fileMenu, "compressAction", "&Compress...", none, nullptr,
-                             &MainWindow::CompressClick);
-    fileMenu->addSeparator();
-    optionsAction =
-        AddItem(fileMenu, "optionsAction", "&Options...", none, nullptr, &MainWindow::OptionsClick);
-    fileMenu->addSeparator();
-    exitAction = AddItem(fileMenu, "exitAction", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X),
-                         "Exit application", &MainWindow::ExitClick);
-    exitAction->setShortcuts(
+    fileMenu_ = mainMenu_->addMenu("&File");
+    fileMenu_->setObjectName("fileMenu");
+    openAction_ = AddItem(fileMenu_, "openAction", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O),
+                          "Open a file", &MainWindow::OpenClick);
+    recentMenu_ = fileMenu_->addMenu(kRecentMenuText);
+    recentMenu_->setObjectName("recentMenu");
+    recentMenu_->menuAction()->setObjectName("openRecentMenu");
+    connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
+    saveAction_ = AddItem(fileMenu_, "saveAction", "&Save...", QKeySequence(Qt::CTRL | Qt::Key_S),
+                          "Save current file", &MainWindow::SaveClick);
+    saveAsAction_ = AddItem(fileMenu_, "saveAsAction", "Save &As...",
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                            "Save the demo under another name", &MainWindow::SaveAsClick);
+    playAction_ = AddItem(fileMenu_, "playAction", "Play in &Engine", QKeySequence(Qt::Key_F5),
+                          "Play the demo as it now is in the Quake engine of File/Options",
+                          &MainWindow::PlayClick);
+    fileMenu_->addSeparator();
+    splitAction_ = AddItem(fileMenu_, "splitAction", "S&plit...", none,
+                           "Split a demo into smaller chunks", &MainWindow::SplitClick);
+    spliceAction_ = AddItem(fileMenu_, "spliceAction", "Sp&lice...", none, "Combine multiple files",
+                            &MainWindow::SpliceClick);
+    compressAction_ = AddItem(fileMenu_, "compressAction", "&Compress...", none, nullptr,
+                              &MainWindow::CompressClick);
+    fileMenu_->addSeparator();
+    optionsAction_ = AddItem(fileMenu_, "optionsAction", "&Options...", none, nullptr,
+                             &MainWindow::OptionsClick);
+    fileMenu_->addSeparator();
+    exitAction_ = AddItem(fileMenu_, "exitAction", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X),
+                          "Exit application", &MainWindow::ExitClick);
+    exitAction_->setShortcuts(
         {QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_Q)});
 
-    editMenu = mainMenu->addMenu("&Edit");
-    editMenu->setObjectName("editMenu");
-    undoAction = AddItem(editMenu, "undoAction", kUndoText, QKeySequence(Qt::CTRL | Qt::Key_Z),
-                         "Undo the last change", &MainWindow::UndoClick);
-    redoAction =
-        AddItem(editMenu, "redoAction", kRedoText, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+    editMenu_ = mainMenu_->addMenu("&Edit");
+    editMenu_->setObjectName("editMenu");
+    undoAction_ = AddItem(editMenu_, "undoAction", kUndoText, QKeySequence(Qt::CTRL | Qt::Key_Z),
+                          "Undo the last change", &MainWindow::UndoClick);
+    redoAction_ =
+        AddItem(editMenu_, "redoAction", kRedoText, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                 "Redo the last undone change", &MainWindow::RedoClick);
-    redoAction->setShortcuts(
+    redoAction_->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
-    undoHistoryAction =
-        AddItem(editMenu, "undoHistoryAction", "Undo &History...", none,
+    undoHistoryAction_ =
+        AddItem(editMenu_, "undoHistoryAction", "Undo &History...", none,
                 "List the changes made to this demo", &MainWindow::UndoHistoryClick);
-    editMenu->addSeparator();
-    copyAction = AddItem(editMenu, "copyAction", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C),
-                         nullptr, &MainWindow::CopyClick);
-    cutAction = AddItem(editMenu, "cutAction", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), nullptr,
-                        &MainWindow::CutClick);
-    pasteAction = AddItem(editMenu, "pasteAction", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V),
-                          nullptr, &MainWindow::PasteClick);
-    pasteAction->setEnabled(false);
-    insertAction = AddItem(editMenu, "insertAction", "&Insert Msg", QKeySequence(Qt::Key_Insert),
-                           nullptr, &MainWindow::InsertClick);
-    deleteAction = AddItem(editMenu, "deleteAction", "&Delete", QKeySequence(Qt::Key_Delete),
-                           nullptr, &MainWindow::DeleteClick);
-    propertiesAction = AddItem(editMenu, "propertiesAction", "P&roperties", none, nullptr,
-                               &MainWindow::EditMessage);
-    editMenu->addSeparator();
-    findAction = AddItem(editMenu, "findAction", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F),
-                         nullptr, &MainWindow::FindClick);
-    fixTimeAction = AddItem(editMenu, "fixTimeAction", "F&ix Time",
-                            QKeySequence(Qt::CTRL | Qt::Key_T), nullptr, &MainWindow::FixTimeClick);
+    editMenu_->addSeparator();
+    copyAction_ = AddItem(editMenu_, "copyAction", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C),
+                          nullptr, &MainWindow::CopyClick);
+    cutAction_ = AddItem(editMenu_, "cutAction", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X),
+                         nullptr, &MainWindow::CutClick);
+    pasteAction_ = AddItem(editMenu_, "pasteAction", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V),
+                           nullptr, &MainWindow::PasteClick);
+    pasteAction_->setEnabled(false);
+    insertAction_ = AddItem(editMenu_, "insertAction", "&Insert Msg", QKeySequence(Qt::Key_Insert),
+                            nullptr, &MainWindow::InsertClick);
+    deleteAction_ = AddItem(editMenu_, "deleteAction", "&Delete", QKeySequence(Qt::Key_Delete),
+                            nullptr, &MainWindow::DeleteClick);
+    propertiesAction_ = AddItem(editMenu_, "propertiesAction", "P&roperties", none, nullptr,
+                                &MainWindow::EditMessage);
+    editMenu_->addSeparator();
+    findAction_ = AddItem(editMenu_, "findAction", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F),
+                          nullptr, &MainWindow::FindClick);
+    fixTimeAction_ =
+        AddItem(editMenu_, "fixTimeAction", "F&ix Time", QKeySequence(Qt::CTRL | Qt::Key_T),
+                nullptr, &MainWindow::FixTimeClick);
 
-    viewMenu = mainMenu->addMenu("&View");
-    viewMenu->setObjectName("viewMenu");
-    quakeCharsAction = AddItem(viewMenu, "quakeCharsAction", kQuakeCharsText, none,
-                               "Show message texts in the game's characters and colours",
-                               &MainWindow::QuakeCharsClick);
-    quakeCharsAction->setCheckable(true);
-    timelineAction =
-        AddItem(viewMenu, "timelineAction", "&Timeline", none,
+    viewMenu_ = mainMenu_->addMenu("&View");
+    viewMenu_->setObjectName("viewMenu");
+    quakeCharsAction_ = AddItem(viewMenu_, "quakeCharsAction", kQuakeCharsText, none,
+                                "Show message texts in the game's characters and colours",
+                                &MainWindow::QuakeCharsClick);
+    quakeCharsAction_->setCheckable(true);
+    timelineAction_ =
+        AddItem(viewMenu_, "timelineAction", "&Timeline", none,
                 "Show the demo's clock and events under the lists", &MainWindow::TimelineClick);
-    timelineAction->setCheckable(true);
+    timelineAction_->setCheckable(true);
 
-    helpMenu = mainMenu->addMenu("&Help");
-    helpMenu->setObjectName("helpMenu");
-    aboutAction =
-        AddItem(helpMenu, "aboutAction", "&About...", none, nullptr, &MainWindow::AboutClick);
+    helpMenu_ = mainMenu_->addMenu("&Help");
+    helpMenu_->setObjectName("helpMenu");
+    aboutAction_ =
+        AddItem(helpMenu_, "aboutAction", "&About...", none, nullptr, &MainWindow::AboutClick);
     UpdateUndoItems();
 }
 
-void MainWindow::FormCreate() {
-    versionText = kVersionText;
-    currentBlock = 0;
-    currentMessage = 0;
-    openChooser.choice.caption = "Open";
-    openChooser.choice.filter = kOpenFilter;
-    openChooser.choice.defaultSuffix = "dem";
-    saveChooser.choice.caption = "Save As";
-    saveChooser.choice.filter = kSaveFilter;
-    saveChooser.choice.defaultSuffix = "dem";
-    saveChooser.choice.confirmOverwrite = true;
-    doc.Modified = false;
-    findDialog->setOptions(FindDialog::SearchDown | FindDialog::HideMatchCase |
-                           FindDialog::HideWholeWord | FindDialog::HideUpDown);
+void MainWindow::SetInitialState() {
+    versionText_ = kVersionText;
+    currentBlock_ = 0;
+    currentMessage_ = 0;
+    openChooser_.choice.caption = "Open";
+    openChooser_.choice.filter = kOpenFilter;
+    openChooser_.choice.defaultSuffix = "dem";
+    saveChooser_.choice.caption = "Save As";
+    saveChooser_.choice.filter = kSaveFilter;
+    saveChooser_.choice.defaultSuffix = "dem";
+    saveChooser_.choice.confirmOverwrite = true;
+    doc_.Modified = false;
+    findDialog_->setOptions(FindDialog::SearchDown | FindDialog::HideMatchCase |
+                            FindDialog::HideWholeWord | FindDialog::HideUpDown);
 }
 
-void MainWindow::FormActivate() {
+void MainWindow::PointChoosersAtWorkDir() {
     const QString dir = WorkDir();
-    openChooser.choice.folder = dir;
-    saveChooser.choice.folder = dir;
-    if (fileListDialog) fileListDialog->addChooser.choice.folder = dir;
+    openChooser_.choice.folder = dir;
+    saveChooser_.choice.folder = dir;
+    if (fileListDialog_) fileListDialog_->addChooser.choice.folder = dir;
 }
 
-void MainWindow::FormDestroy() {
+void MainWindow::CleanUp() {
     SaveWindow();
     ClearClipboard();
     ClearDocument();
-    if (!doc.WorkFileName.empty()) {
+    if (!doc_.WorkFileName.empty()) {
         std::error_code ignored; // e.g. no demo was ever opened
-        std::filesystem::remove(std::filesystem::path(doc.WorkFileName), ignored);
+        std::filesystem::remove(std::filesystem::path(doc_.WorkFileName), ignored);
     }
     workLock_.reset();
 }
 
-void MainWindow::FormResize() {
+void MainWindow::LayOutLists() {
     const int w = client_->width();
     const int h = client_->height();
-    // A divider left outside a narrowed window could not be taken hold of again.
-    if (divider->x() > w - divider->width()) divider->move(std::max(0, w - divider->width()), 0);
-    // The timeline, when shown, takes the bottom of the area; the lists sit above it.
-    const int panel = timelinePanel && timelinePanel->isVisibleTo(this)
+    // A divider_ left outside a narrowed window could not be taken hold of again.
+    if (divider_->x() > w - divider_->width())
+        divider_->move(std::max(0, w - divider_->width()), 0);
+    // The timeline_, when shown, takes the bottom of the area; the lists sit above it.
+    const int panel = timelinePanel_ && timelinePanel_->isVisibleTo(this)
                           ? std::min(TimelinePanel::kHeight, h / 2)
                           : 0;
     const int lists = h - panel;
-    blockList->setGeometry(0, 0, divider->x(), lists);
-    divider->setGeometry(divider->x(), 0, divider->width(), lists);
-    messageList->setGeometry(divider->x() + divider->width(), 0,
-                             std::max(0, w - divider->width() - blockList->width()), lists);
-    if (panel > 0) timelinePanel->setGeometry(0, lists, w, panel);
+    blockList_->setGeometry(0, 0, divider_->x(), lists);
+    divider_->setGeometry(divider_->x(), 0, divider_->width(), lists);
+    messageList_->setGeometry(divider_->x() + divider_->width(), 0,
+                              std::max(0, w - divider_->width() - blockList_->width()), lists);
+    if (panel > 0) timelinePanel_->setGeometry(0, lists, w, panel);
 }
 
 void MainWindow::ShowHint(const QString& hint) {
@@ -336,13 +337,13 @@ bool MainWindow::event(QEvent* e) {
         ShowHint(static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
-    if (e->type() == QEvent::WindowActivate) FormActivate();
+    if (e->type() == QEvent::WindowActivate) PointChoosersAtWorkDir();
     return QMainWindow::event(e);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == client_ && e->type() == QEvent::Resize) FormResize();
-    if (watched == messageList && e->type() == QEvent::KeyPress) {
+    if (watched == client_ && e->type() == QEvent::Resize) LayOutLists();
+    if (watched == messageList_ && e->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(e)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             EditMessage();
@@ -354,11 +355,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 QString MainWindow::WorkDir() const {
-    return settingsDialog ? settingsDialog->workDir() : QString();
+    return settingsDialog_ ? settingsDialog_->workDir() : QString();
 }
 
 int MainWindow::CurrentBlockRow() const {
-    const QModelIndex i = blockList->currentIndex();
+    const QModelIndex i = blockList_->currentIndex();
     return i.isValid() ? i.row() : -1;
 }
 
@@ -366,7 +367,7 @@ std::vector<int> MainWindow::SelectedBlockRows() const {
     // From the selection's ranges: a long demo's "all but one" is two ranges, not hundreds of
     // thousands of indexes.
     std::vector<int> rows;
-    for (const QItemSelectionRange& range : blockList->selectionModel()->selection())
+    for (const QItemSelectionRange& range : blockList_->selectionModel()->selection())
         for (int r = range.top(); r <= range.bottom(); ++r)
             rows.push_back(r);
     if (!std::is_sorted(rows.begin(), rows.end())) std::sort(rows.begin(), rows.end());
@@ -375,25 +376,25 @@ std::vector<int> MainWindow::SelectedBlockRows() const {
 }
 
 int MainWindow::CurrentMsgRow() const {
-    const QModelIndex i = messageList->currentIndex();
+    const QModelIndex i = messageList_->currentIndex();
     return i.isValid() ? i.row() : -1;
 }
 
 void MainWindow::BlockListClick() {
     const int row = CurrentBlockRow();
-    if (row < 0 || static_cast<std::size_t>(row) >= doc.blocks.size()) {
-        messageModel->clear();
+    if (row < 0 || static_cast<std::size_t>(row) >= doc_.blocks.size()) {
+        messageModel_->clear();
         return;
     }
-    messageModel->setBlock(doc, *doc.blocks[static_cast<std::size_t>(row)].block);
-    currentBlock = row;
-    currentMessage = 0;
-    timelinePanel->setCurrent(row);
+    messageModel_->setBlock(doc_, *doc_.blocks[static_cast<std::size_t>(row)].block);
+    currentBlock_ = row;
+    currentMessage_ = 0;
+    timelinePanel_->setCurrent(row);
     UpdateBlockInfo();
 }
 
 void MainWindow::MessageListClick() {
-    currentMessage = CurrentMsgRow();
+    currentMessage_ = CurrentMsgRow();
 }
 
 void MainWindow::ExitClick() {
@@ -401,11 +402,11 @@ void MainWindow::ExitClick() {
 }
 
 void MainWindow::OptionsClick() {
-    settingsDialog->exec();
+    settingsDialog_->exec();
 }
 
 void MainWindow::AboutClick() {
-    aboutDialog->exec();
+    aboutDialog_->exec();
 }
 
 // The window's own settings, beside the work directory of the configuration dialog.
@@ -430,66 +431,66 @@ void MainWindow::RestoreWindow() {
     }
     const bool quake = store.readBool(kViewSection, "QuakeCharacters", true);
     editor::ShowQuakeCharacters(quake);
-    quakeCharsAction->setChecked(quake);
+    quakeCharsAction_->setChecked(quake);
     const bool timelineShown = store.readBool(kViewSection, "Timeline", true);
-    timelineAction->setChecked(timelineShown);
-    timelinePanel->setVisible(timelineShown);
-    const int dividerX = store.readInteger(kWindowSection, "Divider", divider->x());
+    timelineAction_->setChecked(timelineShown);
+    timelinePanel_->setVisible(timelineShown);
+    const int dividerX = store.readInteger(kWindowSection, "Divider", divider_->x());
     // Laid out with the rest when the window gets its size.
-    divider->move(std::max(0, dividerX), 0);
+    divider_->move(std::max(0, dividerX), 0);
 }
 
 void MainWindow::QuakeCharsClick() {
-    const bool on = quakeCharsAction->isChecked();
+    const bool on = quakeCharsAction_->isChecked();
     editor::ShowQuakeCharacters(on);
     platform::IniStore(kSettingsKey).writeBool(kViewSection, "QuakeCharacters", on);
-    messageList->viewport()->update();
+    messageList_->viewport()->update();
 }
 
 void MainWindow::TimelineClick() {
-    const bool on = timelineAction->isChecked();
-    timelinePanel->setVisible(on);
+    const bool on = timelineAction_->isChecked();
+    timelinePanel_->setVisible(on);
     platform::IniStore(kSettingsKey).writeBool(kViewSection, "Timeline", on);
-    FormResize();
+    LayOutLists();
 }
 
 void MainWindow::GoToBlock(int block, int anchor) {
-    if (block < 0 || static_cast<std::size_t>(block) >= doc.blocks.size()) return;
-    QItemSelectionModel* s = blockList->selectionModel();
-    const QModelIndex to = blockModel->index(block, 0);
-    const QModelIndex from = blockModel->index(anchor < 0 ? block : anchor, 0);
+    if (block < 0 || static_cast<std::size_t>(block) >= doc_.blocks.size()) return;
+    QItemSelectionModel* s = blockList_->selectionModel();
+    const QModelIndex to = blockModel_->index(block, 0);
+    const QModelIndex from = blockModel_->index(anchor < 0 ? block : anchor, 0);
     s->select(QItemSelection(from, to), QItemSelectionModel::ClearAndSelect);
     s->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
-    blockList->scrollTo(to);
+    blockList_->scrollTo(to);
     BlockListClick();
 }
 
 void MainWindow::UpdateBlockInfo() {
     const int b = CurrentBlockRow();
-    const auto& blocks = timeline.blocks();
+    const auto& blocks = timeline_.blocks();
     if (b < 0 || static_cast<std::size_t>(b) >= blocks.size()) {
-        blockInfo->clear();
+        blockInfo_->clear();
         return;
     }
     const demo::TimelineBlock& t = blocks[static_cast<std::size_t>(b)];
     // The name the row has, capitalised to begin the text.
-    QString name = editor::BlockName(doc.blocks[static_cast<std::size_t>(b)], b);
+    QString name = editor::BlockName(doc_.blocks[static_cast<std::size_t>(b)], b);
     if (!name.isEmpty()) name[0] = name[0].toUpper();
     float first = 0;
-    if (!t.hasTime || !timeline.firstTime(first)) {
-        blockInfo->setText(name + ", no clock");
+    if (!t.hasTime || !timeline_.firstTime(first)) {
+        blockInfo_->setText(name + ", no clock");
         return;
     }
-    blockInfo->setText(QString("%1, time %2, %3 s from the start")
-                           .arg(name)
-                           .arg(t.time, 0, 'f', 2)
-                           .arg(static_cast<double>(t.time) - first, 0, 'f', 2));
+    blockInfo_->setText(QString("%1, time %2, %3 s from the start")
+                            .arg(name)
+                            .arg(t.time, 0, 'f', 2)
+                            .arg(static_cast<double>(t.time) - first, 0, 'f', 2));
 }
 
 void MainWindow::SaveWindow() {
     platform::IniStore store(kSettingsKey);
     store.writeString(kWindowSection, "Geometry", QString::fromLatin1(saveGeometry().toBase64()));
-    store.writeInteger(kWindowSection, "Divider", divider->x());
+    store.writeInteger(kWindowSection, "Divider", divider_->x());
 }
 
 } // namespace editor

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "demo/clipboard.h"
+#include "demo/editing.h"
 #include "demo/history.h"
 #include "demo/model.h"
 #include "demo/timeline.h"
@@ -68,179 +69,23 @@ class MainWindow final : public QMainWindow {
   public:
     // Every box the window and its commands show goes through boxes.
     explicit MainWindow(platform::Boxes& boxes, QWidget* parent = nullptr);
-    // Runs FormDestroy.
+    // Runs CleanUp.
     ~MainWindow() override;
-
-    // The open demo: CDTrack, the blocks behind blockList (doc.blocks; their item texts are
-    // the list texts), WorkFileName (the local path of the work copy) and Modified.
-    demo::Document doc;
-    int currentBlock = 0;   // row of blockList whose block messageList shows
-    int currentMessage = 0; // row of messageList last selected (0 after the view is rebuilt)
-    QString versionText;
-
-    platform::Boxes& boxes;
 
     // Makes the dialogs, which this window owns: each lives until the window goes, so every
     // dialog keeps its values from one use to the next. Run once, after the window is made.
     void CreateDialogs();
 
-    // The dialogs, made by CreateDialogs.
-    AboutDialog* aboutDialog = nullptr;
-    ProgressDialog* progressDialog = nullptr;
-    CompressDialog* compressDialog = nullptr;
-    FileListDialog* fileListDialog = nullptr;
-    SettingsDialog* settingsDialog = nullptr;
-    FixTimeDialog* fixTimeDialog = nullptr;
-    MessageEditorDialog* messageEditorDialog = nullptr;
-    ValueEditDialog* valueEditDialog = nullptr;
-    InsertDialog* insertDialog = nullptr;
-    UndoHistoryDialog* undoHistoryDialog = nullptr; // modeless
-
-    // Controls.
-    QTableView* blockList; // the blocks; several may be selected, the current row is the focused
-    editor::Divider* divider;
-    QListView*
-        messageList; // the messages of the block at currentBlock, terminator as an empty last row
-    TimelinePanel* timelinePanel; // under the lists, shown from View/Timeline
-    QLabel* blockInfo;            // in the status bar: the current block, its time
-    QMenuBar* mainMenu;
-    QMenu* fileMenu;
-    QMenu* editMenu;
-    QMenu* viewMenu;
-    QMenu* helpMenu;
-    QAction* openAction;
-    QMenu* recentMenu; // the demos opened last, newest first
-    QAction* saveAction;
-    QAction* saveAsAction;
-    QAction* playAction;
-    QAction* splitAction;
-    QAction* spliceAction;
-    QAction* compressAction;
-    QAction* optionsAction;
-    QAction* exitAction;
-    QAction* undoAction = nullptr;
-    QAction* redoAction = nullptr;
-    QAction* undoHistoryAction = nullptr;
-    QAction* copyAction;
-    QAction* cutAction;
-    QAction* pasteAction;
-    QAction* insertAction;
-    QAction* deleteAction;
-    QAction* propertiesAction;
-    QAction* findAction;
-    QAction* fixTimeAction;
-    QAction* quakeCharsAction; // View/Quake characters, kept in the settings
-    QAction* timelineAction;   // View/Timeline, kept in the settings
-    QAction* aboutAction;
-    editor::FileDialog openChooser;
-    editor::FileDialog saveChooser;
-
-    // The models of the two lists. After a command changes doc.blocks it tells blockModel
-    // (reset(), or the begin/end pairs); after it changes a chain it calls BlockListClick.
-    editor::BlockListModel* blockModel;
-    editor::MessageListModel* messageModel;
-
-    // The work directory in effect, as the settings dialog holds it (empty before it is made).
-    QString WorkDir() const;
-    // blockList's current row (-1 when it has none) and its selected rows in ascending order.
-    int CurrentBlockRow() const;
-    std::vector<int> SelectedBlockRows() const;
-    // messageList's current row, -1 when it has none.
-    int CurrentMsgRow() const;
-
-    // The demos opened last, newest first, as the settings keep them.
-    QStringList RecentFiles() const;
-    // The caption, the status text and the Undo and Redo items as the document now is; run
-    // after every command.
-    void Refresh();
-
-    // Empties the document and both lists, with the hourglass while it runs.
-    void ClearDocument();
-    // Empties the clipboard store (mainwindow_edit.cpp).
-    void ClearClipboard();
     // Open without the save question and the chooser: empties the document, copies fileName to
     // the work file and reads it, and shows the window as the document then is. The command
     // line's demo comes in here too.
     void OpenDemo(const QString& fileName);
-    // Before the document is given up: when it has unsaved changes, asks whether to save them.
-    // True when it may go: nothing unsaved, saved, or the changes discarded; false after Cancel
-    // or a save that did not happen, and the document is then as it was.
-    bool MayLeaveDocument();
-    // The desktop session is ending: the same question when the session manager lets the
-    // program ask (interactive). False when the end should be cancelled.
+    // The desktop session is ending: the unsaved-changes question when the session manager lets
+    // the program ask (interactive). False when the end should be cancelled.
     bool MayEndSession(bool interactive);
-
-    // Window events.
-    void FormCreate();
-    void FormActivate();
-    void FormDestroy();
-    void FormResize();
-    void ShowHint(const QString& hint);
-    void BlockListClick();
-    void MessageListClick();
-
-    // File and Help menus.
-    void OpenClick();
-    // File/Save: to the file that was opened (or saved last); a document without one, or loaded
-    // only in part, goes to Save As. File/Save As: a chooser at that file's folder and name.
-    void SaveClick();
-    void SaveAsClick();
-    // The two saves with their outcome: true when the document was written.
-    bool Save();
-    bool SaveAs();
-    // Plays the open document, as it now is, in the configured engine.
-    void PlayClick();
-    // The engines started by PlayClick, each with its temporary demo.
-    editor::EngineRuns* engines = nullptr;
-    void ExitClick();
-    void OptionsClick();
-    void QuakeCharsClick();
-    void TimelineClick();
-    // Makes block the current one of the block list (selecting only it, or the blocks from
-    // anchor to it), shows its messages, as a click in the list does.
-    void GoToBlock(int block, int anchor = -1);
-    void AboutClick();
-
-    // The steps done to the open demo since it was opened. Open clears it, Save marks its
-    // position as the saved state, and doc.Modified follows it on undo and redo.
-    demo::History history;
-    // Each block's clock and events, kept current through every change.
-    demo::Timeline timeline;
-
-    // Edit menu and the message view's double click (mainwindow_edit.cpp).
-    void UndoClick();
-    void RedoClick();
-    void UndoHistoryClick();
-    // Undoes or redoes until the first `position` steps are done.
-    void GoToStep(std::size_t position);
-    // A change the document just went through becomes the newest step.
-    void Record(std::unique_ptr<demo::Change> change);
-    // The Undo and Redo items and the history list as the history now is.
-    void UpdateUndoItems();
-    void CopyClick();
-    void CutClick();
-    void PasteClick();
-    void InsertClick();
-    void DeleteClick();
-    void EditMessage();
-    void FindClick();
-    // OnFind of findDialog: one search step from currentBlock and currentMessage.
-    void FindNext();
-
-    // The clipboard store: clip.ClipList and clip.ClipHoldsMsg. Everything in it holds its own
-    // bytes, so it stays good when another demo is opened.
-    demo::Clipboard clip;
-    // Modeless; options set by FormCreate.
-    FindDialog* findDialog = nullptr;
-
-    // Batch operations (mainwindow_batch.cpp).
-    void SplitClick();
-    void SpliceClick();
-    void CompressClick();
-    void FixTimeClick();
-    // Called after a load in which the user answered Yes to the multi-level question;
-    // demoPath is the file that was opened.
-    void MultiLevelSplit(const QString& demoPath);
+    // The end of the run, also on a stop signal: keeps the window's place, empties the clipboard
+    // store and the document, removes the work file and gives up its lock.
+    void CleanUp();
 
   protected:
     bool event(QEvent* e) override;
@@ -252,27 +97,211 @@ class MainWindow final : public QMainWindow {
     void dropEvent(QDropEvent* e) override;
 
   private:
+    // The window tests reach the window's parts through it (tests/editor/mainwindow_access.h).
+    friend struct MainWindowTestAccess;
+
     void CreateControls();
     void CreateMenu();
+    QAction* AddItem(QMenu* menu, const char* name, const char* caption,
+                     const QKeySequence& shortcut, const char* hint, void (MainWindow::*handler)());
+    // The choosers' settings and the find dialog's options at the start.
+    void SetInitialState();
+    // Whenever the window becomes active: the choosers start in the work directory.
+    void PointChoosersAtWorkDir();
+    // Lays the lists, the divider and the timeline out in the client area.
+    void LayOutLists();
+    void ShowHint(const QString& hint);
     void RestoreWindow();
     void SaveWindow();
-    void AddRecent(const QString& fileName);
-    void FillRecentMenu();
-    void OpenRecent(const QString& fileName);
+
+    // The work directory in effect, as the settings dialog holds it (empty before it is made).
+    QString WorkDir() const;
+    // blockList_'s current row (-1 when it has none) and its selected rows in ascending order.
+    int CurrentBlockRow() const;
+    std::vector<int> SelectedBlockRows() const;
+    // messageList_'s current row, -1 when it has none.
+    int CurrentMsgRow() const;
+    // A click in the block list (or a key that moves its current row): shows the block's
+    // messages. A click in the message view takes its row.
+    void BlockListClick();
+    void MessageListClick();
+    // Makes block the current one of the block list (selecting only it, or the blocks from
+    // anchor to it), shows its messages, as a click in the list does.
+    void GoToBlock(int block, int anchor = -1);
+    void UpdateBlockInfo();
+
+    // The document's life (mainwindow_file.cpp).
+    // Empties the document and both lists, with the hourglass while it runs.
+    void ClearDocument();
+    // Before the document is given up: when it has unsaved changes, asks whether to save them.
+    // True when it may go: nothing unsaved, saved, or the changes discarded; false after Cancel
+    // or a save that did not happen, and the document is then as it was.
+    bool MayLeaveDocument();
+    void OpenClick();
     // Open with the unsaved-changes question first, as File/Open asks it.
     void AskAndOpen(const QString& fileName);
+    // File/Save: to the file that was opened (or saved last); a document without one, or loaded
+    // only in part, goes to Save As. File/Save As: a chooser at that file's folder and name.
+    void SaveClick();
+    void SaveAsClick();
+    // The two saves with their outcome: true when the document was written.
+    bool Save();
+    bool SaveAs();
     // Writes the document to target, after the read-only and partial-load questions; names the
     // saved file in the caption and the status bar. False when nothing was written.
     bool SaveTo(const QString& target);
+    // Plays the open document, as it now is, in the configured engine.
+    void PlayClick();
+    // The demos opened last, newest first, as the settings keep them.
+    QStringList RecentFiles() const;
+    void AddRecent(const QString& fileName);
+    void FillRecentMenu();
+    void OpenRecent(const QString& fileName);
+    // The caption, the status text and the Undo and Redo items as the document now is; run
+    // after every command.
+    void Refresh();
     void UpdateCaption();
     void UpdateStatus();
     // "N blocks, M msgs - Protocol: P" of the document as it is, for the status bar.
     QString CountsText() const;
-    void UpdateBlockInfo();
-    QAction* AddItem(QMenu* menu, const char* name, const char* caption,
-                     const QKeySequence& shortcut, const char* hint, void (MainWindow::*handler)());
 
-    QWidget* client_; // the area above the status bar that FormResize lays out
+    void ExitClick();
+    void OptionsClick();
+    void QuakeCharsClick();
+    void TimelineClick();
+    void AboutClick();
+
+    // Edit menu and the message view's double click (mainwindow_edit.cpp).
+    void UndoClick();
+    void RedoClick();
+    void UndoHistoryClick();
+    // Undoes or redoes until the first `position` steps are done.
+    void GoToStep(std::size_t position);
+    // A change the document just went through becomes the newest step.
+    void Record(std::unique_ptr<demo::Change> change);
+    // The Undo and Redo items and the history list as the history now is.
+    void UpdateUndoItems();
+    // Empties the clipboard store.
+    void ClearClipboard();
+    void CopyClick();
+    void CutClick();
+    void PasteClick();
+    void InsertClick();
+    void DeleteClick();
+    // Edit/Properties, a double click or Enter on a message: its message editor.
+    void EditMessage();
+    void FindClick();
+    // The find dialog's Find Next: one search step from currentBlock_ and currentMessage_.
+    void FindNext();
+    // The list the user last gave the focus to. The window keeps it while its menu is open and
+    // while one of its dialogs is in front, when the application's focus is elsewhere.
+    demo::Focus ListFocus() const;
+    // The highlighted row of the message view, -1 when none is (a current row without a
+    // highlight, as the view sets on taking the focus, does not count).
+    int SelectedMsgRow() const;
+    // What the commands act on: the focused list, the blocks and the message chosen.
+    demo::Selection CurrentSelection() const;
+    // Applies a command's result. The lists come first: until the message view is rebuilt it
+    // may still point at records the command released, and a message box would let it paint.
+    void ShowResult(demo::EditResult& r);
+    // An undo or redo: the lists follow the change and show its place; no box, nothing recorded.
+    void ShowStep(demo::EditResult r);
+    // The block list follows the blocks removed, restored or inserted by a change.
+    void ShowBlockChange(const demo::BlockListChange& change);
+    // Where a modeless dialog does not hide the rows it works on: beside the main window when
+    // the screen has room there (right, then left, then below), else over the lower right
+    // corner of the message view.
+    QPoint BesideTheLists(const QSize& size) const;
+
+    // Batch operations (mainwindow_batch.cpp).
+    void SplitClick();
+    void SpliceClick();
+    void CompressClick();
+    void FixTimeClick();
+    // File/Split of demoPath, after the open dialog or after the load of a multi-level demo.
+    void RunSplit(const QString& demoPath);
+    // Called after a load in which the user answered Yes to the multi-level question;
+    // demoPath is the file that was opened.
+    void MultiLevelSplit(const QString& demoPath);
+
+    platform::Boxes& boxes_;
+
+    // The open demo: CDTrack, the blocks behind blockList_ (doc_.blocks; their item texts are
+    // the list texts), WorkFileName (the local path of the work copy) and Modified.
+    demo::Document doc_;
+    int currentBlock_ = 0;   // row of blockList_ whose block messageList_ shows
+    int currentMessage_ = 0; // row of messageList_ last selected (0 after the view is rebuilt)
+    QString versionText_;
+    // The steps done to the open demo since it was opened. Open clears it, Save marks its
+    // position as the saved state, and doc_.Modified follows it on undo and redo.
+    demo::History history_;
+    // Each block's clock and events, kept current through every change.
+    demo::Timeline timeline_;
+    // The clipboard store: clip_.ClipList and clip_.ClipHoldsMsg. Everything in it holds its own
+    // bytes, so it stays good when another demo is opened.
+    demo::Clipboard clip_;
+
+    // The dialogs, made by CreateDialogs.
+    AboutDialog* aboutDialog_ = nullptr;
+    ProgressDialog* progressDialog_ = nullptr;
+    CompressDialog* compressDialog_ = nullptr;
+    FileListDialog* fileListDialog_ = nullptr;
+    SettingsDialog* settingsDialog_ = nullptr;
+    FixTimeDialog* fixTimeDialog_ = nullptr;
+    MessageEditorDialog* messageEditorDialog_ = nullptr;
+    ValueEditDialog* valueEditDialog_ = nullptr;
+    InsertDialog* insertDialog_ = nullptr;
+    UndoHistoryDialog* undoHistoryDialog_ = nullptr; // modeless, made at its first use
+    // Modeless; options set by SetInitialState.
+    FindDialog* findDialog_ = nullptr;
+
+    // Controls.
+    QWidget* client_; // the area above the status bar that LayOutLists lays out
+    // The blocks; several may be selected, the current row is the focused.
+    QTableView* blockList_;
+    Divider* divider_;
+    // The messages of the block at currentBlock_, terminator as an empty last row.
+    QListView* messageList_;
+    TimelinePanel* timelinePanel_; // under the lists, shown from View/Timeline
+    QLabel* blockInfo_;            // in the status bar: the current block, its time
+    QMenuBar* mainMenu_;
+    QMenu* fileMenu_;
+    QMenu* editMenu_;
+    QMenu* viewMenu_;
+    QMenu* helpMenu_;
+    QAction* openAction_;
+    QMenu* recentMenu_; // the demos opened last, newest first
+    QAction* saveAction_;
+    QAction* saveAsAction_;
+    QAction* playAction_;
+    QAction* splitAction_;
+    QAction* spliceAction_;
+    QAction* compressAction_;
+    QAction* optionsAction_;
+    QAction* exitAction_;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QAction* undoHistoryAction_ = nullptr;
+    QAction* copyAction_;
+    QAction* cutAction_;
+    QAction* pasteAction_;
+    QAction* insertAction_;
+    QAction* deleteAction_;
+    QAction* propertiesAction_;
+    QAction* findAction_;
+    QAction* fixTimeAction_;
+    QAction* quakeCharsAction_; // View/Quake characters, kept in the settings
+    QAction* timelineAction_;   // View/Timeline, kept in the settings
+    QAction* aboutAction_;
+    FileDialog openChooser_;
+    FileDialog saveChooser_;
+    // The models of the two lists. After a command changes doc_.blocks it tells blockModel_
+    // (reset(), or the begin/end pairs); after it changes a chain it calls BlockListClick.
+    BlockListModel* blockModel_;
+    MessageListModel* messageModel_;
+    // The engines started by PlayClick, each with its temporary demo.
+    EngineRuns* engines_ = nullptr;
+
     // Held from an open until the work file is given up, so that a second Reelwick with the
     // same work folder cannot overwrite the copy this one still reads from.
     std::unique_ptr<demo::WorkFileLock> workLock_;

@@ -25,7 +25,6 @@
 #include "editor/qtext.h"
 #include "platform/boxes.h"
 
-
 namespace editor {
 
 namespace {
@@ -33,20 +32,20 @@ namespace {
 QString ErrorText(const std::exception& e) {
     return FromLocalPath(e.what());
 }
+} // namespace
 
-// File/Split of demoPath, after the open dialog or after the load of a multi-level demo.
-void RunSplit(MainWindow& form, const QString& demoPath) {
-    form.fileListDialog->fileList->clear();
-    editor::BoxesPrompter prompter(form.boxes);
+void MainWindow::RunSplit(const QString& demoPath) {
+    fileListDialog_->fileList->clear();
+    editor::BoxesPrompter prompter(boxes_);
     demo::SplitOptions options;
-    options.progress = form.progressDialog;
+    options.progress = progressDialog_;
     options.prompter = &prompter;
-    options.chooseSaveName = [&form]() -> std::optional<std::string> {
-        if (!form.saveChooser.ExecuteSave(form.boxes)) return std::nullopt;
-        return LocalPath(form.saveChooser.FileName);
+    options.chooseSaveName = [this]() -> std::optional<std::string> {
+        if (!saveChooser_.ExecuteSave(boxes_)) return std::nullopt;
+        return LocalPath(saveChooser_.FileName);
     };
-    options.confirmReplace = [&form](const std::string& part) {
-        switch (form.boxes.questionYesToAll(FromLocalPath(demo::ReplacePartQuestion(part)))) {
+    options.confirmReplace = [this](const std::string& part) {
+        switch (boxes_.questionYesToAll(FromLocalPath(demo::ReplacePartQuestion(part)))) {
         case platform::Answer::Yes:
             return demo::ReplaceAnswer::Yes;
         case platform::Answer::YesToAll:
@@ -61,99 +60,97 @@ void RunSplit(MainWindow& form, const QString& demoPath) {
     } catch (const demo::Interrupted&) {
         return; // cancelled, or the program is being ended: nothing to tell
     } catch (const std::exception& e) {
-        form.boxes.error(ErrorText(e));
+        boxes_.error(ErrorText(e));
         return;
     }
     // An empty input makes nothing and says nothing.
     if (parts.empty()) return;
     for (const std::string& p : parts)
-        form.fileListDialog->fileList->addItem(FromLocalPath(p));
-    form.fileListDialog->setWindowTitle(demo::kSplitResultCaption);
-    form.fileListDialog->ShowButtons(false);
-    form.fileListDialog->exec();
+        fileListDialog_->fileList->addItem(FromLocalPath(p));
+    fileListDialog_->setWindowTitle(demo::kSplitResultCaption);
+    fileListDialog_->ShowButtons(false);
+    fileListDialog_->exec();
 }
 
-} // namespace
-
 void MainWindow::SplitClick() {
-    openChooser.choice.folder = WorkDir();
-    if (!openChooser.ExecuteOpen(boxes)) return;
-    RunSplit(*this, openChooser.FileName);
+    openChooser_.choice.folder = WorkDir();
+    if (!openChooser_.ExecuteOpen(boxes_)) return;
+    RunSplit(openChooser_.FileName);
 }
 
 void MainWindow::MultiLevelSplit(const QString& demoPath) {
-    RunSplit(*this, demoPath);
+    RunSplit(demoPath);
 }
 
 void MainWindow::SpliceClick() {
-    fileListDialog->fileList->clear();
-    fileListDialog->setWindowTitle(demo::kSpliceCaption);
-    fileListDialog->ShowButtons(true);
-    if (fileListDialog->exec() != QDialog::Accepted) return;
+    fileListDialog_->fileList->clear();
+    fileListDialog_->setWindowTitle(demo::kSpliceCaption);
+    fileListDialog_->ShowButtons(true);
+    if (fileListDialog_->exec() != QDialog::Accepted) return;
 
-    const QStringList files = fileListDialog->Lines();
+    const QStringList files = fileListDialog_->Lines();
     if (files.size() < 2) {
-        boxes.message(demo::kSpliceTooFewText);
+        boxes_.message(demo::kSpliceTooFewText);
         return;
     }
-    if (!saveChooser.ExecuteSave(boxes)) return;
+    if (!saveChooser_.ExecuteSave(boxes_)) return;
 
     std::vector<std::string> inputs;
     for (const QString& f : files)
         inputs.push_back(LocalPath(f));
     try {
-        demo::SpliceDemos(inputs, LocalPath(saveChooser.FileName), progressDialog);
+        demo::SpliceDemos(inputs, LocalPath(saveChooser_.FileName), progressDialog_);
     } catch (const demo::Interrupted&) {
         return; // the program is being ended: nothing to tell
     } catch (const std::exception& e) {
-        boxes.error(ErrorText(e));
+        boxes_.error(ErrorText(e));
         return;
     }
-    boxes.message(demo::kSplicedText);
+    boxes_.message(demo::kSplicedText);
 }
 
 void MainWindow::CompressClick() {
-    if (compressDialog->exec() != QDialog::Accepted) return;
+    if (compressDialog_->exec() != QDialog::Accepted) return;
     // The settings are checked before any file is asked for.
     demo::CompressOptions options;
     try {
-        options = compressDialog->Options();
+        options = compressDialog_->Options();
     } catch (const std::exception& e) {
-        boxes.error(ErrorText(e));
+        boxes_.error(ErrorText(e));
         return;
     }
-    if (!openChooser.ExecuteOpen(boxes)) return;
-    if (!saveChooser.ExecuteSave(boxes)) return;
+    if (!openChooser_.ExecuteOpen(boxes_)) return;
+    if (!saveChooser_.ExecuteSave(boxes_)) return;
     try {
-        demo::CompressDemo(LocalPath(openChooser.FileName), LocalPath(saveChooser.FileName),
-                           options, progressDialog);
+        demo::CompressDemo(LocalPath(openChooser_.FileName), LocalPath(saveChooser_.FileName),
+                           options, progressDialog_);
     } catch (const demo::Interrupted&) {
         return; // the program is being ended: nothing to tell
     } catch (const std::exception& e) {
-        boxes.error(ErrorText(e));
+        boxes_.error(ErrorText(e));
         return;
     }
-    boxes.message(demo::kCompressedText);
+    boxes_.message(demo::kCompressedText);
 }
 
 void MainWindow::FixTimeClick() {
-    if (fixTimeDialog->exec() != QDialog::Accepted) return;
+    if (fixTimeDialog_->exec() != QDialog::Accepted) return;
     demo::TimeFixOptions options;
     try {
-        options.step = fixTimeDialog->Step();
+        options.step = fixTimeDialog_->Step();
     } catch (const std::exception& e) {
-        boxes.error(ErrorText(e));
+        boxes_.error(ErrorText(e));
         return;
     }
-    options.method = fixTimeDialog->Method();
+    options.method = fixTimeDialog_->Method();
     for (int row : SelectedBlockRows())
         options.selected.push_back(static_cast<std::size_t>(row));
-    options.progress = progressDialog;
+    options.progress = progressDialog_;
     try {
-        Record(demo::FixTime(doc, options));
-        timeline.build(doc); // every clock may have moved
+        Record(demo::FixTime(doc_, options));
+        timeline_.build(doc_); // every clock may have moved
     } catch (const std::exception& e) {
-        boxes.error(ErrorText(e));
+        boxes_.error(ErrorText(e));
         return;
     }
     // The shown rows are the records' texts, which now read the new values; the message the
@@ -161,12 +158,12 @@ void MainWindow::FixTimeClick() {
     const int msgRow = CurrentMsgRow();
     if (CurrentBlockRow() >= 0) {
         BlockListClick();
-        if (msgRow >= 0 && msgRow < messageModel->rowCount()) {
-            messageList->setCurrentIndex(messageModel->index(msgRow, 0));
-            currentMessage = msgRow;
+        if (msgRow >= 0 && msgRow < messageModel_->rowCount()) {
+            messageList_->setCurrentIndex(messageModel_->index(msgRow, 0));
+            currentMessage_ = msgRow;
         }
     }
-    boxes.message(demo::kTimeFixedText);
+    boxes_.message(demo::kTimeFixedText);
 }
 
 } // namespace editor

@@ -26,32 +26,6 @@ namespace editor {
 
 namespace {
 
-// The list the user last gave the focus to. The window keeps it while its menu is open and while
-// one of its dialogs is in front, when the application's focus is elsewhere.
-demo::Focus ListFocus(const MainWindow& f) {
-    const QWidget* w = f.focusWidget();
-    if (w == f.blockList) return demo::Focus::BlockList;
-    if (w == f.messageList) return demo::Focus::MessageView;
-    return demo::Focus::None;
-}
-
-// The highlighted row of the message view, -1 when none is (a current row without a highlight,
-// as the view sets on taking the focus, does not count).
-int SelectedMsgRow(const MainWindow& f) {
-    const QModelIndexList rows = f.messageList->selectionModel()->selectedRows();
-    return rows.isEmpty() ? -1 : rows.first().row();
-}
-
-demo::Selection CurrentSelection(const MainWindow& f) {
-    demo::Selection sel;
-    sel.focus = ListFocus(f);
-    sel.currentBlock = f.CurrentBlockRow();
-    sel.selectedBlocks = f.SelectedBlockRows();
-    sel.messageRow = SelectedMsgRow(f);
-    sel.messageRecord = f.messageModel->msg(sel.messageRow);
-    return sel;
-}
-
 // Beyond this many separate runs of removed or restored rows, one reset is cheaper than a
 // removal or insertion per run.
 constexpr std::size_t kMaxRuns = 16;
@@ -69,292 +43,308 @@ std::vector<std::pair<int, int>> Runs(const std::vector<int>& rows) {
     return runs;
 }
 
-void ShowBlockChange(MainWindow& f, const demo::BlockListChange& change) {
+} // namespace
+
+demo::Focus MainWindow::ListFocus() const {
+    const QWidget* w = focusWidget();
+    if (w == blockList_) return demo::Focus::BlockList;
+    if (w == messageList_) return demo::Focus::MessageView;
+    return demo::Focus::None;
+}
+
+int MainWindow::SelectedMsgRow() const {
+    const QModelIndexList rows = messageList_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+demo::Selection MainWindow::CurrentSelection() const {
+    demo::Selection sel;
+    sel.focus = ListFocus();
+    sel.currentBlock = CurrentBlockRow();
+    sel.selectedBlocks = SelectedBlockRows();
+    sel.messageRow = SelectedMsgRow();
+    sel.messageRecord = messageModel_->msg(sel.messageRow);
+    return sel;
+}
+
+void MainWindow::ShowBlockChange(const demo::BlockListChange& change) {
     const auto removed = Runs(change.removed);
     const auto restored = Runs(change.restored);
     if (removed.size() > kMaxRuns || restored.size() > kMaxRuns) {
-        f.blockModel->reset();
+        blockModel_->reset();
         return;
     }
     for (const auto& [first, count] : removed) {
-        f.blockModel->beginRemove(first, count);
-        f.blockModel->endRemove();
+        blockModel_->beginRemove(first, count);
+        blockModel_->endRemove();
     }
     // Restored rows are where they are after the change: the first run first.
     for (auto run = restored.rbegin(); run != restored.rend(); ++run) {
-        f.blockModel->beginInsert(run->first, run->second);
-        f.blockModel->endInsert();
+        blockModel_->beginInsert(run->first, run->second);
+        blockModel_->endInsert();
     }
     if (change.insertedCount > 0) {
-        f.blockModel->beginInsert(change.insertedAt, change.insertedCount);
-        f.blockModel->endInsert();
+        blockModel_->beginInsert(change.insertedAt, change.insertedCount);
+        blockModel_->endInsert();
     }
 }
 
-// Applies a command's result. The lists come first: until the message view is rebuilt it may
-// still point at records the command released, and a message box would let it paint.
-void ShowResult(MainWindow& f, demo::EditResult& r) {
-    if (r.change) f.timeline.follow(f.doc, r);
-    ShowBlockChange(f, r.blocks);
+void MainWindow::ShowResult(demo::EditResult& r) {
+    if (r.change) timeline_.follow(doc_, r);
+    ShowBlockChange(r.blocks);
     if (r.view == demo::EditResult::View::Rebuild) {
-        const QModelIndex block = f.blockModel->index(r.currentBlock, 0);
+        const QModelIndex block = blockModel_->index(r.currentBlock, 0);
         if (!r.blocks.removed.empty() || !r.blocks.restored.empty() || r.blocks.insertedCount > 0) {
             // The selected blocks are gone; the one shown now is the one a next command takes.
-            f.blockList->selectionModel()->setCurrentIndex(block,
-                                                           QItemSelectionModel::ClearAndSelect);
-            f.blockList->scrollTo(block);
-        } else if (f.CurrentBlockRow() != r.currentBlock) {
-            f.blockList->selectionModel()->setCurrentIndex(block, QItemSelectionModel::NoUpdate);
+            blockList_->selectionModel()->setCurrentIndex(block,
+                                                          QItemSelectionModel::ClearAndSelect);
+            blockList_->scrollTo(block);
+        } else if (CurrentBlockRow() != r.currentBlock) {
+            blockList_->selectionModel()->setCurrentIndex(block, QItemSelectionModel::NoUpdate);
         }
-        f.BlockListClick();
+        BlockListClick();
         if (r.selectRow >= 0) {
-            const QModelIndex row = f.messageModel->index(r.selectRow, 0);
-            f.messageList->setCurrentIndex(row);
-            f.messageList->scrollTo(row);
+            const QModelIndex row = messageModel_->index(r.selectRow, 0);
+            messageList_->setCurrentIndex(row);
+            messageList_->scrollTo(row);
         }
     } else if (r.view == demo::EditResult::View::Empty) {
-        f.messageModel->clear();
+        messageModel_->clear();
     } else if (r.change) {
         // The texts of the shown rows may have changed (a time fix).
-        f.messageModel->refreshTexts();
+        messageModel_->refreshTexts();
     }
-    if (r.enablePaste) f.pasteAction->setEnabled(true);
-    f.Record(std::move(r.change));
-    if (!r.message.empty()) f.boxes.message(editor::ToQt(r.message));
+    if (r.enablePaste) pasteAction_->setEnabled(true);
+    Record(std::move(r.change));
+    if (!r.message.empty()) boxes_.message(editor::ToQt(r.message));
 }
 
-// An undo or redo: the lists follow the change and show its place; no box, nothing recorded.
-void ShowStep(MainWindow& f, demo::EditResult r) {
-    f.timeline.follow(f.doc, r);
-    ShowBlockChange(f, r.blocks);
+void MainWindow::ShowStep(demo::EditResult r) {
+    timeline_.follow(doc_, r);
+    ShowBlockChange(r.blocks);
     if (r.view == demo::EditResult::View::Rebuild) {
-        const QModelIndex block = f.blockModel->index(r.currentBlock, 0);
-        f.blockList->selectionModel()->setCurrentIndex(block, QItemSelectionModel::ClearAndSelect);
-        f.blockList->scrollTo(block);
-        f.BlockListClick();
+        const QModelIndex block = blockModel_->index(r.currentBlock, 0);
+        blockList_->selectionModel()->setCurrentIndex(block, QItemSelectionModel::ClearAndSelect);
+        blockList_->scrollTo(block);
+        BlockListClick();
         if (r.selectRow >= 0) {
-            const QModelIndex row = f.messageModel->index(r.selectRow, 0);
-            f.messageList->setCurrentIndex(row);
-            f.messageList->scrollTo(row);
-            f.currentMessage = r.selectRow;
+            const QModelIndex row = messageModel_->index(r.selectRow, 0);
+            messageList_->setCurrentIndex(row);
+            messageList_->scrollTo(row);
+            currentMessage_ = r.selectRow;
         }
     } else if (r.view == demo::EditResult::View::Empty) {
-        f.messageModel->clear();
+        messageModel_->clear();
     } else {
         // The texts of the shown rows may have changed (a time fix).
-        f.messageModel->refreshTexts();
+        messageModel_->refreshTexts();
     }
 }
-
-} // namespace
 
 void MainWindow::Record(std::unique_ptr<demo::Change> change) {
     if (!change) return;
-    history.push(std::move(change));
+    history_.push(std::move(change));
     UpdateUndoItems();
 }
 
 void MainWindow::UpdateUndoItems() {
-    if (!undoAction) return; // the menu is not made yet
-    const std::string undo = history.undoName(), redo = history.redoName();
-    undoAction->setText(undo.empty() ? QString(kUndoText) : kUndoText + (" " + editor::ToQt(undo)));
-    redoAction->setText(redo.empty() ? QString(kRedoText) : kRedoText + (" " + editor::ToQt(redo)));
-    undoAction->setEnabled(history.canUndo());
-    redoAction->setEnabled(history.canRedo());
-    if (undoHistoryDialog) undoHistoryDialog->refresh();
+    if (!undoAction_) return; // the menu is not made yet
+    const std::string undo = history_.undoName(), redo = history_.redoName();
+    undoAction_->setText(undo.empty() ? QString(kUndoText)
+                                      : kUndoText + (" " + editor::ToQt(undo)));
+    redoAction_->setText(redo.empty() ? QString(kRedoText)
+                                      : kRedoText + (" " + editor::ToQt(redo)));
+    undoAction_->setEnabled(history_.canUndo());
+    redoAction_->setEnabled(history_.canRedo());
+    if (undoHistoryDialog_) undoHistoryDialog_->refresh();
 }
 
 void MainWindow::UndoClick() {
-    if (!history.canUndo()) return;
+    if (!history_.canUndo()) return;
     platform::WaitCursor hourglass;
-    ShowStep(*this, history.undo(doc));
+    ShowStep(history_.undo(doc_));
     UpdateUndoItems();
 }
 
 void MainWindow::RedoClick() {
-    if (!history.canRedo()) return;
+    if (!history_.canRedo()) return;
     platform::WaitCursor hourglass;
-    ShowStep(*this, history.redo(doc));
+    ShowStep(history_.redo(doc_));
     UpdateUndoItems();
 }
 
 void MainWindow::GoToStep(std::size_t position) {
     platform::WaitCursor hourglass;
-    while (history.position() > position && history.canUndo())
-        ShowStep(*this, history.undo(doc));
-    while (history.position() < position && history.canRedo())
-        ShowStep(*this, history.redo(doc));
-    // Chosen in the history list, not the menu: the caption and status follow here.
+    while (history_.position() > position && history_.canUndo())
+        ShowStep(history_.undo(doc_));
+    while (history_.position() < position && history_.canRedo())
+        ShowStep(history_.redo(doc_));
+    // Chosen in the history_ list, not the menu: the caption and status follow here.
     Refresh();
 }
 
 void MainWindow::UndoHistoryClick() {
-    if (!undoHistoryDialog) {
-        undoHistoryDialog = new UndoHistoryDialog(history, this);
-        connect(undoHistoryDialog, &UndoHistoryDialog::chosen, this, &MainWindow::GoToStep);
+    if (!undoHistoryDialog_) {
+        undoHistoryDialog_ = new UndoHistoryDialog(history_, this);
+        connect(undoHistoryDialog_, &UndoHistoryDialog::chosen, this, &MainWindow::GoToStep);
     }
-    undoHistoryDialog->refresh();
-    undoHistoryDialog->show();
-    undoHistoryDialog->raise();
-    undoHistoryDialog->activateWindow();
+    undoHistoryDialog_->refresh();
+    undoHistoryDialog_->show();
+    undoHistoryDialog_->raise();
+    undoHistoryDialog_->activateWindow();
 }
 
 void MainWindow::ClearClipboard() {
-    if (clip.ClipHoldsMsg) {
-        clip.ClearClipboard();
+    if (clip_.ClipHoldsMsg) {
+        clip_.ClearClipboard();
         return;
     }
     // Blocks of a long demo take a while to release.
     platform::WaitCursor hourglass;
-    clip.ClearClipboard();
+    clip_.ClearClipboard();
 }
 
 void MainWindow::CopyClick() {
-    const demo::Selection sel = CurrentSelection(*this);
+    const demo::Selection sel = CurrentSelection();
     ClearClipboard();
     demo::EditResult r;
     try {
-        r = demo::CopyItems(doc, clip, sel);
+        r = demo::CopyItems(doc_, clip_, sel);
     } catch (const demo::Error& e) {
-        boxes.error(editor::FromLocalPath(e.what()));
+        boxes_.error(editor::FromLocalPath(e.what()));
         return;
     }
-    ShowResult(*this, r);
+    ShowResult(r);
 }
 
 void MainWindow::CutClick() {
-    const demo::Selection sel = CurrentSelection(*this);
+    const demo::Selection sel = CurrentSelection();
     ClearClipboard();
     demo::EditResult r;
     try {
-        r = demo::CutItems(doc, clip, sel);
+        r = demo::CutItems(doc_, clip_, sel);
     } catch (const demo::Error& e) {
-        boxes.error(editor::FromLocalPath(e.what()));
+        boxes_.error(editor::FromLocalPath(e.what()));
         return;
     }
-    ShowResult(*this, r);
+    ShowResult(r);
 }
 
 void MainWindow::PasteClick() {
-    demo::EditResult r = demo::PasteItems(doc, clip, CurrentSelection(*this));
-    ShowResult(*this, r);
+    demo::EditResult r = demo::PasteItems(doc_, clip_, CurrentSelection());
+    ShowResult(r);
 }
 
 void MainWindow::DeleteClick() {
-    demo::EditResult r = demo::DeleteItems(doc, CurrentSelection(*this));
-    ShowResult(*this, r);
+    demo::EditResult r = demo::DeleteItems(doc_, CurrentSelection());
+    ShowResult(r);
 }
 
 void MainWindow::InsertClick() {
-    const demo::Selection sel = CurrentSelection(*this);
-    if (!demo::BeginInsert(doc, sel)) return;
-    demo::TMessageBlock& block = *doc.blocks[static_cast<std::size_t>(sel.currentBlock)].block;
+    const demo::Selection sel = CurrentSelection();
+    if (!demo::BeginInsert(doc_, sel)) return;
+    demo::TMessageBlock& block = *doc_.blocks[static_cast<std::size_t>(sel.currentBlock)].block;
     try {
         // The chooser offers the kinds of the protocol the new message will be read under.
-        insertDialog->ShowKinds(
-            demo::ProtocolAt(block, demo::InsertionRow(block, sel.messageRow), doc.WorkFileName));
+        insertDialog_->ShowKinds(
+            demo::ProtocolAt(block, demo::InsertionRow(block, sel.messageRow), doc_.WorkFileName));
     } catch (const demo::Error& e) {
-        boxes.error(editor::FromLocalPath(e.what()));
+        boxes_.error(editor::FromLocalPath(e.what()));
         BlockListClick();
         return;
     }
-    insertDialog->newMessage.reset();
-    if (insertDialog->exec() != QDialog::Accepted || !insertDialog->newMessage) {
+    insertDialog_->newMessage.reset();
+    if (insertDialog_->exec() != QDialog::Accepted || !insertDialog_->newMessage) {
         BlockListClick();
         return;
     }
-    demo::EditResult r = demo::InsertMessage(doc, sel, std::move(insertDialog->newMessage));
+    demo::EditResult r = demo::InsertMessage(doc_, sel, std::move(insertDialog_->newMessage));
     // The view is rebuilt before the editor opens, so the window behind it shows the new row;
     // the editor changes the record's bytes, never the chain.
-    ShowResult(*this, r);
+    ShowResult(r);
     if (!r.record) return;
-    messageEditorDialog->Block = &block;
-    messageEditorDialog->Msg = r.record;
-    if (messageEditorDialog->DecodeMsg() == 0) messageEditorDialog->exec();
+    messageEditorDialog_->Block = &block;
+    messageEditorDialog_->Msg = r.record;
+    if (messageEditorDialog_->DecodeMsg() == 0) messageEditorDialog_->exec();
     // The new message may have got its values: its row and the block's entry are made again.
-    messageModel->refreshTexts();
-    timeline.refresh(doc, static_cast<std::size_t>(sel.currentBlock));
+    messageModel_->refreshTexts();
+    timeline_.refresh(doc_, static_cast<std::size_t>(sel.currentBlock));
 }
 
 void MainWindow::EditMessage() {
-    if (ListFocus(*this) != demo::Focus::MessageView) return;
-    const int row = SelectedMsgRow(*this);
-    demo::TMsg* msg = messageModel->msg(row);
+    if (ListFocus() != demo::Focus::MessageView) return;
+    const int row = SelectedMsgRow();
+    demo::TMsg* msg = messageModel_->msg(row);
     const int block = CurrentBlockRow();
     if (!msg || msg->isTerminator() || block < 0 ||
-        static_cast<std::size_t>(block) >= doc.blocks.size())
+        static_cast<std::size_t>(block) >= doc_.blocks.size())
         return;
-    demo::TMessageBlock* owner = doc.blocks[static_cast<std::size_t>(block)].block.get();
+    demo::TMessageBlock* owner = doc_.blocks[static_cast<std::size_t>(block)].block.get();
     // The view shows the current block's chain; a row that is not there is not edited.
     if (demo::RecordAt(*owner, row) != msg) return;
-    messageEditorDialog->Msg = msg;
-    messageEditorDialog->Block = owner;
+    messageEditorDialog_->Msg = msg;
+    messageEditorDialog_->Block = owner;
     const bool fetched = !msg->data;
-    if (messageEditorDialog->DecodeMsg() != 0 || !msg->data) return;
+    if (messageEditorDialog_->DecodeMsg() != 0 || !msg->data) return;
     // Decoding gave the record its bytes: what undo puts back.
     demo::Bytes before = msg->data->bytes();
-    if (messageEditorDialog->exec() != QDialog::Accepted) return;
-    doc.Modified = true;
-    Record(demo::FieldsEdited(doc, block, row, std::move(before), fetched));
+    if (messageEditorDialog_->exec() != QDialog::Accepted) return;
+    doc_.Modified = true;
+    Record(demo::FieldsEdited(doc_, block, row, std::move(before), fetched));
     // The row shows the message as it now is.
-    messageModel->refreshTexts();
-    timeline.refresh(doc, static_cast<std::size_t>(block));
+    messageModel_->refreshTexts();
+    timeline_.refresh(doc_, static_cast<std::size_t>(block));
 }
 
-namespace {
-// Where a modeless dialog does not hide the rows it works on: beside the main window when the
-// screen has room there (right, then left, then below), else over the lower right corner of
-// the message view.
-QPoint BesideTheLists(const MainWindow& f, const QSize& size) {
-    const QRect frame = f.frameGeometry();
-    const QScreen* screen = f.screen();
-    const QRect free = screen ? screen->availableGeometry() : QRect();
+QPoint MainWindow::BesideTheLists(const QSize& size) const {
+    const QRect frame = frameGeometry();
+    const QScreen* shownOn = screen();
+    const QRect free = shownOn ? shownOn->availableGeometry() : QRect();
     const std::array<QPoint, 3> tries{frame.topRight() + QPoint(1, 0),
                                       frame.topLeft() - QPoint(size.width() + 1, 0),
                                       frame.bottomLeft() + QPoint(0, 1)};
     for (const QPoint& p : tries)
         if (free.contains(QRect(p, size))) return p;
-    const QRect list(f.messageList->mapToGlobal(QPoint(0, 0)), f.messageList->size());
+    const QRect list(messageList_->mapToGlobal(QPoint(0, 0)), messageList_->size());
     return list.bottomRight() - QPoint(size.width(), size.height());
 }
-} // namespace
 
 void MainWindow::FindClick() {
-    if (!findDialog->isVisible()) {
-        findDialog->adjustSize();
-        findDialog->move(BesideTheLists(*this, findDialog->frameGeometry().size()));
+    if (!findDialog_->isVisible()) {
+        findDialog_->adjustSize();
+        findDialog_->move(BesideTheLists(findDialog_->frameGeometry().size()));
     }
-    findDialog->Execute();
+    findDialog_->Execute();
 }
 
 void MainWindow::FindNext() {
-    const QString typed = findDialog->FindText();
+    const QString typed = findDialog_->FindText();
     // Display texts are 8-bit: a character beyond Latin-1 occurs in none of them.
     bool eightBit = true;
     for (QChar c : typed)
         eightBit = eightBit && c.unicode() <= 0xFF;
     const demo::FindResult f = demo::FindStep(
-        doc, eightBit ? editor::FromQt(typed) : std::string(), currentBlock, currentMessage,
-        SelectedBlockRows().size(), findDialog->ignoreColoursBox->isChecked());
-    if (f.deselectAll) blockList->clearSelection();
+        doc_, eightBit ? editor::FromQt(typed) : std::string(), currentBlock_, currentMessage_,
+        SelectedBlockRows().size(), findDialog_->ignoreColoursBox->isChecked());
+    if (f.deselectAll) blockList_->clearSelection();
     if (!f.found) {
-        currentBlock = f.CurBlock;
-        currentMessage = f.CurMsg;
-        boxes.message(editor::ToQt(f.message));
+        currentBlock_ = f.CurBlock;
+        currentMessage_ = f.CurMsg;
+        boxes_.message(editor::ToQt(f.message));
         return;
     }
-    const QModelIndex block = blockModel->index(f.block, 0);
-    blockList->selectionModel()->setCurrentIndex(block, QItemSelectionModel::Select);
-    blockList->scrollTo(block);
+    const QModelIndex block = blockModel_->index(f.block, 0);
+    blockList_->selectionModel()->setCurrentIndex(block, QItemSelectionModel::Select);
+    blockList_->scrollTo(block);
     BlockListClick();
-    const QModelIndex row = messageModel->index(f.row, 0);
-    messageList->setCurrentIndex(row);
-    messageList->scrollTo(row);
-    blockList->viewport()->repaint();
-    messageList->viewport()->repaint();
+    const QModelIndex row = messageModel_->index(f.row, 0);
+    messageList_->setCurrentIndex(row);
+    messageList_->scrollTo(row);
+    blockList_->viewport()->repaint();
+    messageList_->viewport()->repaint();
     // After the view's rebuild and row selection, which set the position their own way.
-    currentBlock = f.CurBlock;
-    currentMessage = f.CurMsg;
+    currentBlock_ = f.CurBlock;
+    currentMessage_ = f.CurMsg;
 }
 
 } // namespace editor

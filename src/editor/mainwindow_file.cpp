@@ -39,7 +39,6 @@
 #include "platform/inistore.h"
 #include "platform/waitcursor.h"
 
-
 namespace editor {
 
 namespace {
@@ -50,21 +49,21 @@ const QString kRecentSection = "Recent";
 void MainWindow::ClearDocument() {
     platform::WaitCursor hourglass;
     // The view's rows point into the chains, so it goes first.
-    messageModel->clear();
+    messageModel_->clear();
     // The steps hold records of this document, read from the work file a next open replaces.
-    history.clear();
-    timeline.clear();
-    doc.clear();
-    blockModel->reset();
-    timelinePanel->showAll();
-    timelinePanel->setCurrent(-1);
+    history_.clear();
+    timeline_.clear();
+    doc_.clear();
+    blockModel_->reset();
+    timelinePanel_->showAll();
+    timelinePanel_->setCurrent(-1);
     documentName_.clear();
     UpdateUndoItems();
 }
 
 bool MainWindow::MayLeaveDocument() {
-    if (!doc.Modified) return true;
-    switch (boxes.saveChanges(kSaveQuestion)) {
+    if (!doc_.Modified) return true;
+    switch (boxes_.saveChanges(kSaveQuestion)) {
     case platform::Answer::Yes:
         return Save();
     case platform::Answer::No:
@@ -76,15 +75,15 @@ bool MainWindow::MayLeaveDocument() {
 
 bool MainWindow::MayEndSession(bool interactive) {
     // Without leave to ask, the end is refused rather than the changes lost unasked.
-    if (!doc.Modified) return true;
+    if (!doc_.Modified) return true;
     if (!interactive || !MayLeaveDocument()) return false;
     // Still modified: discarded. The session's close of the window then takes that answer.
-    if (doc.Modified) discardedVersion_ = history.version();
+    if (doc_.Modified) discardedVersion_ = history_.version();
     return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-    const bool discarded = discardedVersion_ && *discardedVersion_ == history.version();
+    const bool discarded = discardedVersion_ && *discardedVersion_ == history_.version();
     if (!discarded && !MayLeaveDocument()) {
         e->ignore();
         Refresh();
@@ -95,9 +94,9 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 
 void MainWindow::OpenClick() {
     if (!MayLeaveDocument()) return;
-    openChooser.choice.folder = WorkDir();
-    if (!openChooser.ExecuteOpen(boxes)) return;
-    OpenDemo(openChooser.FileName);
+    openChooser_.choice.folder = WorkDir();
+    if (!openChooser_.ExecuteOpen(boxes_)) return;
+    OpenDemo(openChooser_.FileName);
 }
 
 void MainWindow::OpenDemo(const QString& fileName) {
@@ -111,28 +110,28 @@ void MainWindow::OpenDemo(const QString& fileName) {
         LocalPath(QDir::toNativeSeparators(WorkDir() + QLatin1Char('/') + kWorkFile));
     std::error_code ec;
     // While other Reelwicks hold the work file asked for, this one takes one of its own.
-    const std::string taken = workLock_ ? workLock_->requested() : doc.WorkFileName;
+    const std::string taken = workLock_ ? workLock_->requested() : doc_.WorkFileName;
     if (taken != wanted || !workLock_) {
         workLock_.reset();
-        if (!doc.WorkFileName.empty() && taken != wanted) {
+        if (!doc_.WorkFileName.empty() && taken != wanted) {
             // The work folder changed since the last open: the old copy would never be removed.
-            std::filesystem::remove(std::filesystem::path(doc.WorkFileName), ec);
+            std::filesystem::remove(std::filesystem::path(doc_.WorkFileName), ec);
             ec.clear();
         }
-        doc.WorkFileName.clear();
+        doc_.WorkFileName.clear();
         try {
             workLock_ = demo::WorkFileLock::AcquireOwn(wanted);
         } catch (const demo::Error& e) {
             if (std::string_view(e.what()) == demo::kWorkFileInUseText) {
                 // Every work file there is another Reelwick's: none overwritten, none removed.
-                boxes.error(editor::ToQt(e.what()));
+                boxes_.error(editor::ToQt(e.what()));
                 return;
             }
             // A folder that cannot hold the file shows up as the copy's error number below.
         }
     }
-    doc.WorkFileName = workLock_ ? workLock_->path() : wanted;
-    const std::string workFile = doc.WorkFileName;
+    doc_.WorkFileName = workLock_ ? workLock_->path() : wanted;
+    const std::string workFile = doc_.WorkFileName;
     // The records' memory is faulted in while the demo is copied, not only once it is read; the
     // helpers that do it stop before any box is shown.
     std::optional<demo::RecordPoolAhead> ahead;
@@ -140,45 +139,45 @@ void MainWindow::OpenDemo(const QString& fileName) {
     if (const std::error_code copy = demo::CopyToWorkFile(LocalPath(fileName), workFile)) {
         ahead.reset();
         // The number first, as the box always showed it, then what it means.
-        boxes.message(QString::number(copy.value()) + "\n\n" +
-                      QString("Cannot copy \"%1\" to the work file \"%2\": %3.")
-                          .arg(fileName, FromLocalPath(workFile), FromLocalPath(copy.message())));
+        boxes_.message(QString::number(copy.value()) + "\n\n" +
+                       QString("Cannot copy \"%1\" to the work file \"%2\": %3.")
+                           .arg(fileName, FromLocalPath(workFile), FromLocalPath(copy.message())));
         return;
     }
 
-    editor::BoxesPrompter prompter(boxes);
-    doc.loaded.source = LocalPath(fileName);
+    editor::BoxesPrompter prompter(boxes_);
+    doc_.loaded.source = LocalPath(fileName);
     demo::ReadOptions options;
     options.displayName = LocalPath(fileName);
-    options.progress = progressDialog;
+    options.progress = progressDialog_;
     options.prompter = &prompter;
-    options.timeline = &timeline;
+    options.timeline = &timeline_;
     demo::LoadResult result;
     try {
-        result = demo::ReadDemo(doc, workFile, options);
+        result = demo::ReadDemo(doc_, workFile, options);
     } catch (const demo::Interrupted&) {
-        timeline.finish(doc);
-        blockModel->reset();
+        timeline_.finish(doc_);
+        blockModel_->reset();
         return;
     } catch (const std::exception& e) {
         ahead.reset();
-        timeline.finish(doc);
-        blockModel->reset();
-        boxes.error(FromLocalPath(e.what()));
+        timeline_.finish(doc_);
+        blockModel_->reset();
+        boxes_.error(FromLocalPath(e.what()));
         return;
     }
     ahead.reset();
-    timeline.finish(doc);
-    timelinePanel->showAll();
-    doc.Modified = false;
-    blockModel->reset();
+    timeline_.finish(doc_);
+    timelinePanel_->showAll();
+    doc_.Modified = false;
+    blockModel_->reset();
     documentName_ = fileName;
     statusName_ = FromLocalPath(options.displayName);
     protocolText_ = editor::ToQt(demo::DescribeProtocols(result.protocols));
-    countedVersion_ = history.version();
+    countedVersion_ = history_.version();
     AddRecent(fileName);
     if (!result.status.empty()) {
-        // The protocol says which engines can play the demo.
+        // The protocol says which engines_ can play the demo.
         statusBar()->showMessage(FromLocalPath(result.status) + " - Protocol: " + protocolText_);
     } else if (result.end == demo::LoadEnd::BadMessage) {
         // The box's text is fixed; where the damage is goes to the status bar.
@@ -186,10 +185,10 @@ void MainWindow::OpenDemo(const QString& fileName) {
     }
 
     if (qEnvironmentVariableIsSet("REELWICK_LOAD_TIMING")) {
-        blockList->viewport()->repaint();
+        blockList_->viewport()->repaint();
         std::fprintf(stderr, "Open: %lld ms for %d blocks, %lld msgs, list rows %d\n",
                      static_cast<long long>(timer.elapsed()), result.blocks,
-                     static_cast<long long>(result.messages), blockModel->rowCount());
+                     static_cast<long long>(result.messages), blockModel_->rowCount());
     }
     if (result.splitRequested) MultiLevelSplit(fileName);
 }
@@ -205,48 +204,48 @@ void MainWindow::SaveAsClick() {
 bool MainWindow::Save() {
     // A demo loaded in part cannot go back over its file (the guard refuses that): it is saved
     // under another name, after the guard's question.
-    if (documentName_.isEmpty() || doc.loaded.partial) return SaveAs();
+    if (documentName_.isEmpty() || doc_.loaded.partial) return SaveAs();
     return SaveTo(documentName_);
 }
 
 bool MainWindow::SaveAs() {
     if (documentName_.isEmpty()) {
-        saveChooser.choice.folder = WorkDir();
-        saveChooser.choice.name.clear();
+        saveChooser_.choice.folder = WorkDir();
+        saveChooser_.choice.name.clear();
     } else {
         const QFileInfo opened(documentName_);
-        saveChooser.choice.folder = opened.absolutePath();
-        saveChooser.choice.name = opened.fileName();
+        saveChooser_.choice.folder = opened.absolutePath();
+        saveChooser_.choice.name = opened.fileName();
     }
-    if (!saveChooser.ExecuteSave(boxes)) return false;
-    if (!saveChooser.FileName.contains(QLatin1Char('.'))) saveChooser.FileName += ".dem";
-    return SaveTo(saveChooser.FileName);
+    if (!saveChooser_.ExecuteSave(boxes_)) return false;
+    if (!saveChooser_.FileName.contains(QLatin1Char('.'))) saveChooser_.FileName += ".dem";
+    return SaveTo(saveChooser_.FileName);
 }
 
 bool MainWindow::SaveTo(const QString& target) {
     // A read-only file (through links too, as the writer sees it) is replaced only on the
     // user's word.
     const bool readOnly = demo::IsReadOnlyTarget(LocalPath(target));
-    if (readOnly && boxes.question(QString("\"%1\" is read-only. Replace it?").arg(target)) !=
+    if (readOnly && boxes_.question(QString("\"%1\" is read-only. Replace it?").arg(target)) !=
                         platform::Answer::Yes)
         return false;
     try {
         // A demo loaded in part is never saved over its file, and elsewhere only when the user
         // agrees to keep the part.
-        editor::BoxesPrompter prompter(boxes);
-        if (!demo::ConfirmSaveOfLoadedPart(doc, LocalPath(target), prompter)) return false;
-        demo::WriteDemo(doc, LocalPath(target), doc.WorkFileName, progressDialog, readOnly);
+        editor::BoxesPrompter prompter(boxes_);
+        if (!demo::ConfirmSaveOfLoadedPart(doc_, LocalPath(target), prompter)) return false;
+        demo::WriteDemo(doc_, LocalPath(target), doc_.WorkFileName, progressDialog_, readOnly);
     } catch (const demo::Interrupted&) {
         return false; // the program is being ended: nothing to tell
     } catch (const std::exception& e) {
-        boxes.error(FromLocalPath(e.what()));
+        boxes_.error(FromLocalPath(e.what()));
         return false;
     }
-    doc.Modified = false;
-    history.markClean();
+    doc_.Modified = false;
+    history_.markClean();
     documentName_ = target;
     statusName_ = target;
-    countedVersion_ = history.version();
+    countedVersion_ = history_.version();
     statusBar()->showMessage(target + " saved, " + CountsText());
     UpdateUndoItems();
     return true;
@@ -254,17 +253,17 @@ bool MainWindow::SaveTo(const QString& target) {
 
 void MainWindow::PlayClick() {
     if (documentName_.isEmpty()) {
-        boxes.message("Open a demo first: Play in Engine plays the open demo.");
+        boxes_.message("Open a demo first: Play in Engine plays the open demo.");
         return;
     }
-    if (engines->running() > 0) {
-        boxes.message(editor::kAlreadyPlayingText);
+    if (engines_->running() > 0) {
+        boxes_.message(editor::kAlreadyPlayingText);
         return;
     }
-    const QString engine = settingsDialog->engine();
+    const QString engine = settingsDialog_->engine();
     if (engine.isEmpty()) {
-        boxes.error("No Quake engine is set. Choose one (quakespasm, ironwail, vkquake or "
-                    "darkplaces) in File/Options.");
+        boxes_.error("No Quake engine is set. Choose one (quakespasm, ironwail, vkquake or "
+                     "darkplaces) in File/Options.");
         return;
     }
     // A copy of its own for each run, in the game folder the work directory is, never the
@@ -273,14 +272,14 @@ void MainWindow::PlayClick() {
     const QString demoFile = QDir(WorkDir()).filePath(
         QString("reelwick-play-%1-%2.dem").arg(QCoreApplication::applicationPid()).arg(++runs));
     try {
-        demo::WriteDemo(doc, LocalPath(demoFile), doc.WorkFileName, progressDialog);
+        demo::WriteDemo(doc_, LocalPath(demoFile), doc_.WorkFileName, progressDialog_);
     } catch (const std::exception& e) {
-        boxes.error(FromLocalPath(e.what()));
+        boxes_.error(FromLocalPath(e.what()));
         return;
     }
-    const QString failed = engines->start(
-        engine, editor::PlayArguments(settingsDialog->engineArguments(), demoFile), demoFile);
-    if (!failed.isEmpty()) boxes.error(failed);
+    const QString failed = engines_->start(
+        engine, editor::PlayArguments(settingsDialog_->engineArguments(), demoFile), demoFile);
+    if (!failed.isEmpty()) boxes_.error(failed);
 }
 
 QStringList MainWindow::RecentFiles() const {
@@ -316,13 +315,13 @@ void MainWindow::AddRecent(const QString& fileName) {
 }
 
 void MainWindow::FillRecentMenu() {
-    recentMenu->clear();
+    recentMenu_->clear();
     const QStringList files = RecentFiles();
     for (int i = 0; i < files.size(); ++i) {
         // The number is the access key; an ampersand in a name is shown, not taken as one.
         QString name = QFileInfo(files[i]).fileName();
         name.replace(QLatin1Char('&'), "&&");
-        QAction* a = recentMenu->addAction(QString("&%1 %2").arg(i + 1).arg(name));
+        QAction* a = recentMenu_->addAction(QString("&%1 %2").arg(i + 1).arg(name));
         a->setStatusTip(files[i]);
         const QString path = files[i];
         connect(a, &QAction::triggered, this, [this, path] {
@@ -330,9 +329,9 @@ void MainWindow::FillRecentMenu() {
             Refresh();
         });
     }
-    if (files.isEmpty()) recentMenu->addAction("(none)")->setEnabled(false);
-    recentMenu->addSeparator();
-    QAction* clear = recentMenu->addAction(kClearRecentText);
+    if (files.isEmpty()) recentMenu_->addAction("(none)")->setEnabled(false);
+    recentMenu_->addSeparator();
+    QAction* clear = recentMenu_->addAction(kClearRecentText);
     clear->setObjectName("clearRecentAction");
     clear->setEnabled(!files.isEmpty());
     connect(clear, &QAction::triggered, this, [] { StoreRecent({}); });
@@ -340,9 +339,9 @@ void MainWindow::FillRecentMenu() {
 
 void MainWindow::OpenRecent(const QString& fileName) {
     if (!QFileInfo::exists(fileName)) {
-        boxes.error(QString("The demo \"%1\" no longer exists. It is taken off the list of "
-                            "recent demos.")
-                        .arg(fileName));
+        boxes_.error(QString("The demo \"%1\" no longer exists. It is taken off the list of "
+                             "recent demos.")
+                         .arg(fileName));
         QStringList files = RecentFiles();
         files.removeAll(fileName);
         StoreRecent(files);
@@ -381,7 +380,7 @@ void MainWindow::dropEvent(QDropEvent* e) {
 }
 
 void MainWindow::Refresh() {
-    timelinePanel->fit();
+    timelinePanel_->fit();
     UpdateBlockInfo();
     UpdateUndoItems();
     UpdateCaption();
@@ -393,20 +392,20 @@ void MainWindow::UpdateCaption() {
     setWindowTitle(documentName_.isEmpty() ? QString(kMainCaption)
                                            : QString(kMainCaption) + " - " +
                                                  QFileInfo(documentName_).fileName() + "[*]");
-    setWindowModified(!documentName_.isEmpty() && doc.Modified);
+    setWindowModified(!documentName_.isEmpty() && doc_.Modified);
 }
 
 void MainWindow::UpdateStatus() {
     // The load text stays until the document changes; then the counts follow every change.
-    if (documentName_.isEmpty() || history.version() == countedVersion_) return;
-    countedVersion_ = history.version();
+    if (documentName_.isEmpty() || history_.version() == countedVersion_) return;
+    countedVersion_ = history_.version();
     statusBar()->showMessage(statusName_ + ": " + CountsText());
 }
 
 QString MainWindow::CountsText() const {
     return QString("%1 blocks, %2 msgs - Protocol: %3")
-        .arg(doc.blocks.size())
-        .arg(demo::MessageTotal(doc.blocks))
+        .arg(doc_.blocks.size())
+        .arg(demo::MessageTotal(doc_.blocks))
         .arg(protocolText_);
 }
 

@@ -97,10 +97,10 @@ MessageEditorDialog::MessageEditorDialog(const demo::Document& doc, platform::Bo
     fieldGrid->installEventFilter(this);
     connect(okButton, &QPushButton::clicked, this, &MessageEditorDialog::OkClick);
     connect(cancelButton, &QPushButton::clicked, this, &MessageEditorDialog::CancelClick);
-    FormCreate();
+    SetInitialState();
 }
 
-void MessageEditorDialog::FormCreate() {
+void MessageEditorDialog::SetInitialState() {
     fieldGrid->setHorizontalHeaderLabels({"Parameter", "Type", "Value"});
     fieldGrid->setShowGrid(true);
     fieldGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -111,7 +111,7 @@ void MessageEditorDialog::FormCreate() {
 void MessageEditorDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // Only a showing counts: coming back from the value dialog is no new showing.
-    if (!event->spontaneous()) FormActivate();
+    if (!event->spontaneous()) PrepareShowing();
 }
 
 bool MessageEditorDialog::eventFilter(QObject* watched, QEvent* event) {
@@ -125,7 +125,7 @@ bool MessageEditorDialog::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void MessageEditorDialog::FormActivate() {
+void MessageEditorDialog::PrepareShowing() {
     Changed = false;
 }
 

@@ -79,10 +79,10 @@ class MessageEditorDialog final : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void FormCreate();
+    void SetInitialState();
     // Fills kindBox with the protocol's kind list unless it already shows it.
     void ShowKinds(const demo::Protocol& protocol);
-    void FormActivate();
+    void PrepareShowing();
     void SetValue(int row, const QString& text);
 
     const demo::Document& doc_;

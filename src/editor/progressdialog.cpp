@@ -30,10 +30,10 @@ ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent) {
     layout->setContentsMargins(16, 12, 16, 16);
     layout->addWidget(textLabel);
     layout->addWidget(bar);
-    FormCreate();
+    SetInitialState();
 }
 
-void ProgressDialog::FormCreate() {
+void ProgressDialog::SetInitialState() {
     // No system menu and no minimise, maximise or close button: an operation under way cannot
     // be closed from the title bar.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -28,7 +28,7 @@ class ProgressDialog final : public QDialog, public demo::Progress {
     QProgressBar* bar;
 
   private:
-    void FormCreate();
+    void SetInitialState();
 };
 
 } // namespace editor

@@ -125,10 +125,10 @@ SettingsDialog::SettingsDialog(platform::Boxes& boxes, QWidget* parent)
     connect(engineButton, &QPushButton::clicked, this, &SettingsDialog::EngineBrowseClick);
     // Cancel only closes: the folder typed stays the one in effect.
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    FormCreate();
+    SetInitialState();
 }
 
-void SettingsDialog::FormCreate() {
+void SettingsDialog::SetInitialState() {
     platform::IniStore store(kKey);
     store.create();
     const QString engine = store.readString(kSection, "Engine");

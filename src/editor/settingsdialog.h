@@ -58,7 +58,7 @@ class SettingsDialog final : public QDialog {
     void EngineBrowseClick();
 
   private:
-    void FormCreate();
+    void SetInitialState();
     platform::Boxes& boxes_;
     QString workDir_;
 };

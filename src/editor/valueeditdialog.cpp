@@ -86,10 +86,10 @@ ValueEditDialog::ValueEditDialog(platform::Boxes& boxes, QWidget* parent)
 
 void ValueEditDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    FormActivate();
+    PrepareShowing();
 }
 
-void ValueEditDialog::FormActivate() {
+void ValueEditDialog::PrepareShowing() {
     valueEdit->setFocus();
     valueEdit->selectAll();
 }

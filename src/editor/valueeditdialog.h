@@ -46,7 +46,7 @@ class ValueEditDialog final : public QDialog {
     void showEvent(QShowEvent* event) override;
 
   private:
-    void FormActivate();
+    void PrepareShowing();
     platform::Boxes& boxes_;
 };
 

@@ -84,7 +84,7 @@ ListSeen Look(editor::FileListDialog* d) {
 // then OK.
 ListSeen SpliceThroughDialog(Session& s) {
     ListSeen before, after;
-    RunModal([&] { s.form->spliceAction->trigger(); },
+    RunModal([&] { s.ui->spliceAction->trigger(); },
              [&](QWidget* w) {
                  auto* d = qobject_cast<editor::FileListDialog*>(w);
                  if (!d) return;
@@ -144,7 +144,7 @@ class BatchTest : public QObject {
         QCOMPARE(seen.caption, QString("Select files to splice"));
         QVERIFY(seen.addShown && seen.deleteShown);
         QCOMPARE(seen.lines, QStringList({pa, pb}));
-        QCOMPARE(s.form->fileListDialog->result(), int(QDialog::Accepted));
+        QCOMPARE(s.ui->fileListDialog->result(), int(QDialog::Accepted));
 
         const auto& shown = s.script().shown();
         QCOMPARE(shown.size(), std::size_t(3));
@@ -159,7 +159,7 @@ class BatchTest : public QObject {
         QVERIFY(Session::read(out) == expected);
         QVERIFY(Session::read(pa) == a.demo());
         QVERIFY(Session::read(pb) == b.demo());
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
 
         s.open(out);
         QCOMPARE(s.blockRows().size(), qsizetype(5 + 3));
@@ -169,7 +169,7 @@ class BatchTest : public QObject {
         Session s;
         s.script().answerFiles({"/d/x.dem", "/d/y.dem", "/d/z.dem"});
         QStringList added, unselectedDelete, deleted;
-        RunModal([&] { s.form->spliceAction->trigger(); },
+        RunModal([&] { s.ui->spliceAction->trigger(); },
                  [&](QWidget* w) {
                      auto* d = qobject_cast<editor::FileListDialog*>(w);
                      if (!d) return;
@@ -216,7 +216,7 @@ class BatchTest : public QObject {
         s.script().answerFile(level2);
 
         ListSeen seen;
-        RunModal([&] { s.form->splitAction->trigger(); },
+        RunModal([&] { s.ui->splitAction->trigger(); },
                  [&](QWidget* w) {
                      if (auto* l = qobject_cast<editor::FileListDialog*>(w)) seen = Look(l);
                  });
@@ -260,7 +260,7 @@ class BatchTest : public QObject {
         s.script().answerFile(in);
         s.script().answerQuestion(platform::Answer::Cancel);
         const QPointer<QWidget> list =
-            RunModal([&] { s.form->splitAction->trigger(); }, [](QWidget*) {});
+            RunModal([&] { s.ui->splitAction->trigger(); }, [](QWidget*) {});
         QCOMPARE(s.script().questions(), QStringList({question}));
         QCOMPARE(Count(s.script(), Kind::Error), std::size_t(0));
         QVERIFY(list.isNull());
@@ -270,7 +270,7 @@ class BatchTest : public QObject {
         s.script().answerFile(in);
         s.script().answerQuestion(platform::Answer::YesToAll);
         ListSeen seen;
-        RunModal([&] { s.form->splitAction->trigger(); },
+        RunModal([&] { s.ui->splitAction->trigger(); },
                  [&](QWidget* w) {
                      if (auto* l = qobject_cast<editor::FileListDialog*>(w)) seen = Look(l);
                  });
@@ -317,7 +317,7 @@ class BatchTest : public QObject {
         // Compress onto its input.
         s.script().answerFile(a);
         s.script().answerFile(a);
-        RunModal([&] { s.form->compressAction->trigger(); },
+        RunModal([&] { s.ui->compressAction->trigger(); },
                  [](QWidget* w) {
                      if (auto* c = qobject_cast<editor::CompressDialog*>(w))
                          QTest::mouseClick(c->okButton, Qt::LeftButton);
@@ -325,7 +325,7 @@ class BatchTest : public QObject {
         // Split of a demo whose last block is cut short.
         s.script().answerFile(broken);
         const QPointer<QWidget> list =
-            RunModal([&] { s.form->splitAction->trigger(); }, [](QWidget*) {});
+            RunModal([&] { s.ui->splitAction->trigger(); }, [](QWidget*) {});
 
         QCOMPARE(Count(s.script(), Kind::Error), std::size_t(3));
         for (const auto& shown : s.script().shown())
@@ -358,7 +358,7 @@ class BatchTest : public QObject {
         } seen;
         s.script().answerFile(in);
         s.script().answerFile(out1);
-        RunModal([&] { s.form->compressAction->trigger(); },
+        RunModal([&] { s.ui->compressAction->trigger(); },
                  [&](QWidget* w) {
                      auto* c = qobject_cast<editor::CompressDialog*>(w);
                      if (!c) return;
@@ -408,7 +408,7 @@ class BatchTest : public QObject {
         s.script().clear();
         s.script().answerFile(in);
         s.script().answerFile(out2);
-        RunModal([&] { s.form->compressAction->trigger(); },
+        RunModal([&] { s.ui->compressAction->trigger(); },
                  [&](QWidget* w) {
                      auto* c = qobject_cast<editor::CompressDialog*>(w);
                      if (!c) return;
@@ -424,7 +424,7 @@ class BatchTest : public QObject {
         s.script().clear();
         int item = -1;
         bool stufftext = false;
-        RunModal([&] { s.form->compressAction->trigger(); },
+        RunModal([&] { s.ui->compressAction->trigger(); },
                  [&](QWidget* w) {
                      auto* c = qobject_cast<editor::CompressDialog*>(w);
                      if (!c) return;
@@ -453,7 +453,7 @@ class BatchTest : public QObject {
         Session s;
         for (const Case& c : cases) {
             s.script().clear();
-            RunModal([&] { s.form->compressAction->trigger(); },
+            RunModal([&] { s.ui->compressAction->trigger(); },
                      [&](QWidget* w) {
                          auto* d = qobject_cast<editor::CompressDialog*>(w);
                          if (!d) return;
@@ -482,7 +482,7 @@ class BatchTest : public QObject {
             int item = -1;
             bool internet = false, editEnabled = true, editOnOther = false, editOffAgain = true;
         } seen;
-        RunModal([&] { s.form->fixTimeAction->trigger(); },
+        RunModal([&] { s.ui->fixTimeAction->trigger(); },
                  [&](QWidget* w) {
                      auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                      if (!t) return;
@@ -521,9 +521,9 @@ class BatchTest : public QObject {
 
         const float step = 0.1f;
         const std::vector<float> expected{0.0f, step, Sum(step, step)};
-        QCOMPARE(Times(s.form->doc), expected);
+        QCOMPARE(Times(s.ui->doc), expected);
         QCOMPARE(s.script().messages(), QStringList({"Successfully fixed time!"}));
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
         QCOMPARE(s.messageRows().value(0), TimeRow(0.0f));
         s.clickBlock(3);
         QCOMPARE(s.messageRows().value(1), TimeRow(expected[2]));
@@ -531,9 +531,9 @@ class BatchTest : public QObject {
         // Saved and opened again, the new values are the demo's.
         const QString out = s.file("t2.dem");
         s.script().answerFile(out);
-        s.form->saveAsAction->trigger();
+        s.ui->saveAsAction->trigger();
         s.open(out);
-        QCOMPARE(Times(s.form->doc), expected);
+        QCOMPARE(Times(s.ui->doc), expected);
         s.clickBlock(1);
         QCOMPARE(s.messageRows().value(0), TimeRow(step));
     }
@@ -542,7 +542,7 @@ class BatchTest : public QObject {
         Session s;
         s.open(s.writeDemo(
             "t.dem", td::Demo("1", {td::Block({td::Time(5.3f)}), td::Block({td::Time(5.4f)})})));
-        RunModal([&] { s.form->fixTimeAction->trigger(); },
+        RunModal([&] { s.ui->fixTimeAction->trigger(); },
                  [&](QWidget* w) {
                      auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                      if (!t) return;
@@ -553,8 +553,8 @@ class BatchTest : public QObject {
         QCOMPARE(s.script().messages(),
                  QStringList({QString::fromStdString(demo::InvalidFloat("fast"))}));
         QCOMPARE(s.script().shown()[1].kind, Kind::Error);
-        QCOMPARE(Times(s.form->doc), std::vector<float>({5.3f, 5.4f}));
-        QVERIFY(!s.form->doc.Modified);
+        QCOMPARE(Times(s.ui->doc), std::vector<float>({5.3f, 5.4f}));
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     void twoSelectedBlocksChooseTheSelectedBlocksMethod() {
@@ -565,10 +565,10 @@ class BatchTest : public QObject {
                            td::Block({td::Time(50.1f)}), td::Block({td::Time(50.2f)})})));
         s.clickBlock(1);
         s.clickBlock(2, Qt::ControlModifier);
-        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({1, 2}));
+        QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>({1, 2}));
 
         int item = -1;
-        RunModal([&] { s.form->fixTimeAction->trigger(); },
+        RunModal([&] { s.ui->fixTimeAction->trigger(); },
                  [&](QWidget* w) {
                      auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                      if (!t) return;
@@ -577,15 +577,15 @@ class BatchTest : public QObject {
                  });
         QCOMPARE(item, 2);
         const float first = Sum(10.0f, 0.1f);
-        QCOMPARE(Times(s.form->doc), std::vector<float>({10.0f, first, Sum(first, 0.1f), 50.2f}));
-        QVERIFY(s.form->doc.Modified);
+        QCOMPARE(Times(s.ui->doc), std::vector<float>({10.0f, first, Sum(first, 0.1f), 50.2f}));
+        QVERIFY(s.ui->doc.Modified);
         // The view of the focused block shows its new value.
         QCOMPARE(s.messageRows().value(0), TimeRow(Sum(first, 0.1f)));
 
         // One block selected: Standardize, whatever was chosen before; Cancel changes nothing.
         s.clickBlock(0);
-        const std::vector<float> before = Times(s.form->doc);
-        RunModal([&] { s.form->fixTimeAction->trigger(); },
+        const std::vector<float> before = Times(s.ui->doc);
+        RunModal([&] { s.ui->fixTimeAction->trigger(); },
                  [&](QWidget* w) {
                      auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                      if (!t) return;
@@ -593,7 +593,7 @@ class BatchTest : public QObject {
                      QTest::mouseClick(t->cancelButton, Qt::LeftButton);
                  });
         QCOMPARE(item, 0);
-        QCOMPARE(Times(s.form->doc), before);
+        QCOMPARE(Times(s.ui->doc), before);
     }
 
     void theRealDemoGoesThroughEveryOperationAndReadsBack() {
@@ -606,7 +606,7 @@ class BatchTest : public QObject {
 
         // Split gives one part equal to the input (it is shorter than a part).
         s.script().answerFile(in);
-        RunModal([&] { s.form->splitAction->trigger(); }, [](QWidget*) {});
+        RunModal([&] { s.ui->splitAction->trigger(); }, [](QWidget*) {});
         QVERIFY(Session::read(s.file("vektar.0")) == original);
 
         // Splice of the demo with itself, then the compress of the result.
@@ -617,7 +617,7 @@ class BatchTest : public QObject {
         const QString small = s.file("small.dem");
         s.script().answerFile(joined);
         s.script().answerFile(small);
-        RunModal([&] { s.form->compressAction->trigger(); },
+        RunModal([&] { s.ui->compressAction->trigger(); },
                  [](QWidget* w) {
                      if (auto* c = qobject_cast<editor::CompressDialog*>(w))
                          QTest::mouseClick(c->okButton, Qt::LeftButton);
@@ -633,19 +633,19 @@ class BatchTest : public QObject {
 
         // Standardize the compressed demo and save it: it reads back with the new clock.
         s.script().clear();
-        RunModal([&] { s.form->fixTimeAction->trigger(); },
+        RunModal([&] { s.ui->fixTimeAction->trigger(); },
                  [](QWidget* w) {
                      if (auto* t = qobject_cast<editor::FixTimeDialog*>(w))
                          QTest::mouseClick(t->okButton, Qt::LeftButton);
                  });
-        const std::vector<float> fixed = Times(s.form->doc);
+        const std::vector<float> fixed = Times(s.ui->doc);
         QVERIFY(fixed.size() > 2);
         QCOMPARE(fixed[1], 0.1f);
         const QString timed = s.file("timed.dem");
         s.script().answerFile(timed);
-        s.form->saveAsAction->trigger();
+        s.ui->saveAsAction->trigger();
         s.open(timed);
-        QCOMPARE(Times(s.form->doc), fixed);
+        QCOMPARE(Times(s.ui->doc), fixed);
     }
 };
 

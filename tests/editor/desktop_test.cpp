@@ -20,9 +20,9 @@ using namespace editor_test;
 
 namespace {
 QStringList RecentItems(Session& s) {
-    emit s.form->recentMenu->aboutToShow();
+    emit s.ui->recentMenu->aboutToShow();
     QStringList out;
-    for (QAction* a : s.form->recentMenu->actions())
+    for (QAction* a : s.ui->recentMenu->actions())
         if (!a->isSeparator()) out << a->text();
     return out;
 }
@@ -41,11 +41,11 @@ class DesktopTest : public QObject {
         QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - edit.dem[*]"));
         QVERIFY(!s.form->isWindowModified());
         FocusMessage(s, 0, 1);
-        s.form->deleteAction->trigger();
+        s.ui->deleteAction->trigger();
         QVERIFY(s.form->isWindowModified());
-        s.form->undoAction->trigger();
+        s.ui->undoAction->trigger();
         QVERIFY(!s.form->isWindowModified());
-        s.form->redoAction->trigger();
+        s.ui->redoAction->trigger();
         Save(s, s.file("saved.dem"));
         QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - saved.dem[*]"));
         QVERIFY(!s.form->isWindowModified());
@@ -60,10 +60,10 @@ class DesktopTest : public QObject {
         s.clickBlock(1);
         QCOMPARE(s.form->statusBar()->currentMessage(), loaded);
         FocusBlock(s, 1);
-        s.form->deleteAction->trigger();
+        s.ui->deleteAction->trigger();
         QCOMPARE(s.form->statusBar()->currentMessage(),
                  s.file("edit.dem") + ": 4 blocks, 9 msgs - Protocol: 15 (NetQuake)");
-        s.form->undoAction->trigger();
+        s.ui->undoAction->trigger();
         QCOMPARE(s.form->statusBar()->currentMessage(),
                  s.file("edit.dem") + ": 5 blocks, 12 msgs - Protocol: 15 (NetQuake)");
     }
@@ -74,25 +74,25 @@ class DesktopTest : public QObject {
         Session s;
         OpenEditDemo(s);
         FocusBlock(s, 1);
-        s.form->deleteAction->trigger();
+        s.ui->deleteAction->trigger();
         QCOMPARE(s.blockRows(),
                  QStringList({"block 0", "block 2 (at 1)", "block 3 (at 2)", "block 4 (at 3)"}));
         s.clickBlock(2);
-        QCOMPARE(s.form->blockInfo->text(),
+        QCOMPARE(s.ui->blockInfo->text(),
                  QString("Block 3 (at 2), time 1.50, 1.00 s from the start"));
         FocusBlock(s, 2);
-        s.form->copyAction->trigger();
+        s.ui->copyAction->trigger();
         FocusBlock(s, 0);
-        s.form->pasteAction->trigger();
+        s.ui->pasteAction->trigger();
         QCOMPARE(s.blockRows(),
                  QStringList({"block 0", "block 3 (at 1)", "block 2", "block 3", "block 4"}));
         s.clickBlock(1);
-        QCOMPARE(s.form->blockInfo->text(),
+        QCOMPARE(s.ui->blockInfo->text(),
                  QString("Block 3 (at 1), time 1.50, 1.00 s from the start"));
         s.clickBlock(2);
-        QCOMPARE(s.form->blockInfo->text(), QString("Block 2, no clock"));
+        QCOMPARE(s.ui->blockInfo->text(), QString("Block 2, no clock"));
         // The timeline's tip for the pasted block.
-        editor::TimelinePanel* t = s.form->timelinePanel;
+        editor::TimelinePanel* t = s.ui->timelinePanel;
         const QPoint at(t->xOf(1), t->plotRect().center().y());
         QHelpEvent tip(QEvent::ToolTip, at, t->mapToGlobal(at));
         QApplication::sendEvent(t, &tip);
@@ -103,8 +103,8 @@ class DesktopTest : public QObject {
 
     void exitHasTheDesktopKeyToo() {
         Session s;
-        QVERIFY(s.form->exitAction->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
-        QVERIFY(s.form->exitAction->shortcuts().contains(QKeySequence(Qt::ALT | Qt::Key_X)));
+        QVERIFY(s.ui->exitAction->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+        QVERIFY(s.ui->exitAction->shortcuts().contains(QKeySequence(Qt::ALT | Qt::Key_X)));
     }
 
     // Newest first, kept for the next run, a demo opened again moves to the top, and a demo
@@ -117,34 +117,34 @@ class DesktopTest : public QObject {
         s.open(a);
         s.open(b);
         s.open(a);
-        QCOMPARE(s.form->RecentFiles(), QStringList({a, b}));
+        QCOMPARE(s.ui->RecentFiles(), QStringList({a, b}));
         s.stop();
         s.start();
         QCOMPARE(RecentItems(s), QStringList({"&1 a.dem", "&2 b &&&& c.dem", "&Clear List"}));
-        s.form->recentMenu->actions().at(1)->trigger();
-        QCOMPARE(s.form->doc.CDTrack, 3);
-        QCOMPARE(s.form->RecentFiles(), QStringList({b, a}));
+        s.ui->recentMenu->actions().at(1)->trigger();
+        QCOMPARE(s.ui->doc.CDTrack, 3);
+        QCOMPARE(s.ui->RecentFiles(), QStringList({b, a}));
 
         QFile::remove(a);
         s.script().clear();
-        emit s.form->recentMenu->aboutToShow();
-        s.form->recentMenu->actions().at(1)->trigger();
+        emit s.ui->recentMenu->aboutToShow();
+        s.ui->recentMenu->actions().at(1)->trigger();
         QCOMPARE(s.script().messages().size(), 1);
         QVERIFY(s.script().messages().first().contains("no longer exists"));
-        QCOMPARE(s.form->RecentFiles(), QStringList({b}));
-        QCOMPARE(s.form->doc.CDTrack, 3); // the open demo stays
+        QCOMPARE(s.ui->RecentFiles(), QStringList({b}));
+        QCOMPARE(s.ui->doc.CDTrack, 3); // the open demo stays
     }
 
     void droppedDemosOpenAfterTheQuestion() {
         Session s;
         OpenEditDemo(s);
         FocusMessage(s, 0, 1);
-        s.form->deleteAction->trigger();
+        s.ui->deleteAction->trigger();
         s.script().clear();
         s.script().answerQuestion(platform::Answer::No);
         QVERIFY(Drop(s, s.writeDemo("dropped.dem", SmallDemo())));
         QCOMPARE(s.script().questions(), QStringList({editor::kSaveQuestion}));
-        QCOMPARE(s.form->doc.blocks.size(), std::size_t(kSmallBlocks));
+        QCOMPARE(s.ui->doc.blocks.size(), std::size_t(kSmallBlocks));
         QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - dropped.dem[*]"));
         // Only demo files are taken.
         QVERIFY(!Drop(s, s.writeDemo("notes.txt", {'x'})));
@@ -156,12 +156,12 @@ class DesktopTest : public QObject {
         const QRect free = s.form->screen()->availableGeometry();
         QVERIFY(s.form->width() > 519 || s.form->width() >= free.width() * 9 / 10 - 1);
         s.form->resize(640, 420);
-        s.form->divider->move(210, 0);
+        s.ui->divider->move(210, 0);
         s.stop();
         s.start();
         QCOMPARE(s.form->size(), QSize(640, 420));
-        QCOMPARE(s.form->divider->x(), 210);
-        QCOMPARE(s.form->blockList->width(), 210);
+        QCOMPARE(s.ui->divider->x(), 210);
+        QCOMPARE(s.ui->blockList->width(), 210);
     }
 
     void enterOnAMessageOpensItsProperties() {
@@ -170,8 +170,8 @@ class DesktopTest : public QObject {
         FocusMessage(s, 0, 1);
         std::vector<RowEdit> none;
         const EditorSeen seen =
-            RunEditor([&] { QTest::keyClick(s.form->messageList, Qt::Key_Return); }, none);
-        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.form->messageEditorDialog));
+            RunEditor([&] { QTest::keyClick(s.ui->messageList, Qt::Key_Return); }, none);
+        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.ui->messageEditorDialog));
         QCOMPARE(seen.cells, QStringList({"Key|Byte|3", "Value|Long|100"}));
     }
 
@@ -183,7 +183,7 @@ class DesktopTest : public QObject {
         FocusMessage(s, 0, 1);
         bool editorOpen = false, closedByEnter = false;
         QString valueShown;
-        RunModals([&] { s.form->propertiesAction->trigger(); }, {[&](QWidget* w) {
+        RunModals([&] { s.ui->propertiesAction->trigger(); }, {[&](QWidget* w) {
                       auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
                       if (!e) return;
                       e->fieldGrid->setFocus();
@@ -203,9 +203,9 @@ class DesktopTest : public QObject {
         QCOMPARE(valueShown, QString("100"));
         QVERIFY(editorOpen);
         QVERIFY(closedByEnter);
-        QCOMPARE(s.form->messageEditorDialog->result(), int(QDialog::Accepted));
+        QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Accepted));
         QCOMPARE(BytesOf(s, RecordOf(s, 0, 1)), td::UpdateStat(3, 200));
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
     }
 
     void findOpensBesideTheWindow() {
@@ -214,11 +214,11 @@ class DesktopTest : public QObject {
         const QRect free = s.form->screen()->availableGeometry();
         s.form->resize(360, 260);
         s.form->move(free.topLeft());
-        s.form->findAction->trigger();
-        const QRect find = s.form->findDialog->frameGeometry();
-        QVERIFY(s.form->findDialog->isVisible());
+        s.ui->findAction->trigger();
+        const QRect find = s.ui->findDialog->frameGeometry();
+        QVERIFY(s.ui->findDialog->isVisible());
         QVERIFY2(!find.intersects(s.form->frameGeometry()), "not over the lists");
-        s.form->findDialog->hide();
+        s.ui->findDialog->hide();
     }
 };
 

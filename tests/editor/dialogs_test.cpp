@@ -28,7 +28,7 @@ QString Stored() {
 
 // File/Options with the dialog answered: text typed into workDirEdit, then the button clicked.
 QPointer<QWidget> Options(Session& s, const QString& typed, const char* button) {
-    return RunModal([&] { s.form->optionsAction->trigger(); },
+    return RunModal([&] { s.ui->optionsAction->trigger(); },
                     [&](QWidget* w) {
                         auto* edit = w->findChild<QLineEdit*>("workDirEdit");
                         auto* b = w->findChild<QPushButton*>(button);
@@ -95,12 +95,12 @@ class DialogsTest : public QObject {
         if (expected.isEmpty()) {
             QCOMPARE(s.script().messages(), QStringList({kBlank}));
             QCOMPARE(s.script().shown()[0].kind, platform::ScriptedBoxes::Kind::Message);
-            QVERIFY(s.form->WorkDir().isEmpty());
+            QVERIFY(s.ui->WorkDir().isEmpty());
             return;
         }
         QCOMPARE(s.script().messages(), QStringList());
-        QCOMPARE(s.form->WorkDir(), root.filePath(expected));
-        QVERIFY(QFileInfo(s.form->WorkDir()).isDir());
+        QCOMPARE(s.ui->WorkDir(), root.filePath(expected));
+        QVERIFY(QFileInfo(s.ui->WorkDir()).isDir());
         // And the folder takes the work copy.
         s.open(s.writeDemo("a.dem", td::Demo("2", {td::Block({td::Nop()})})));
         QCOMPARE(s.script().messages(), QStringList());
@@ -110,13 +110,13 @@ class DialogsTest : public QObject {
     void aStoredFolderStartsWithoutTheWarning() {
         Session s;
         QVERIFY(s.script().shown().empty());
-        QCOMPARE(s.form->settingsDialog->workDirEdit->text(), s.workDir());
-        QCOMPARE(s.form->WorkDir(), s.workDir());
+        QCOMPARE(s.ui->settingsDialog->workDirEdit->text(), s.workDir());
+        QCOMPARE(s.ui->WorkDir(), s.workDir());
     }
 
     void theDialogAsDrawn() {
         Session s;
-        editor::SettingsDialog* c = s.form->settingsDialog;
+        editor::SettingsDialog* c = s.ui->settingsDialog;
         QCOMPARE(c->windowTitle(), QString("Configuration"));
         QCOMPARE(c->okButton->text(), QString("OK"));
         QVERIFY(c->okButton->isDefault());
@@ -131,8 +131,8 @@ class DialogsTest : public QObject {
             const QString folder = s.root.filePath("quake/id1");
             QVERIFY(QDir().mkpath(folder));
             const QPointer<QWidget> shown = Options(s, folder, "okButton");
-            QCOMPARE(shown.data(), static_cast<QWidget*>(s.form->settingsDialog));
-            QCOMPARE(s.form->settingsDialog->result(), int(QDialog::Accepted));
+            QCOMPARE(shown.data(), static_cast<QWidget*>(s.ui->settingsDialog));
+            QCOMPARE(s.ui->settingsDialog->result(), int(QDialog::Accepted));
             QCOMPARE(Stored(), folder);
             QFile ini(platform::IniStore(kKey).location());
             QVERIFY(ini.open(QIODevice::ReadOnly));
@@ -145,7 +145,7 @@ class DialogsTest : public QObject {
             s.script().clear();
             s.start();
             QVERIFY(s.script().shown().empty());
-            QCOMPARE(s.form->WorkDir(), folder);
+            QCOMPARE(s.ui->WorkDir(), folder);
         }
     }
 
@@ -172,7 +172,7 @@ class DialogsTest : public QObject {
         QFile(s.root.filePath("file.txt")).open(QIODevice::WriteOnly);
         const QString folder = typed.trimmed().isEmpty() ? typed : s.root.filePath(typed);
         bool stillOpen = false;
-        RunModal([&] { s.form->optionsAction->trigger(); },
+        RunModal([&] { s.ui->optionsAction->trigger(); },
                  [&](QWidget* w) {
                      auto* c = qobject_cast<editor::SettingsDialog*>(w);
                      if (!c) return;
@@ -189,11 +189,11 @@ class DialogsTest : public QObject {
         Session s;
         const QString chosen = s.root.filePath("files");
         s.script().answerFolder(chosen);
-        QTest::mouseClick(s.form->settingsDialog->browseButton, Qt::LeftButton);
-        QCOMPARE(s.form->settingsDialog->workDirEdit->text(), QDir::toNativeSeparators(chosen));
+        QTest::mouseClick(s.ui->settingsDialog->browseButton, Qt::LeftButton);
+        QCOMPARE(s.ui->settingsDialog->workDirEdit->text(), QDir::toNativeSeparators(chosen));
         s.script().answerFolder(std::nullopt);
-        QTest::mouseClick(s.form->settingsDialog->browseButton, Qt::LeftButton);
-        QCOMPARE(s.form->settingsDialog->workDirEdit->text(),
+        QTest::mouseClick(s.ui->settingsDialog->browseButton, Qt::LeftButton);
+        QCOMPARE(s.ui->settingsDialog->workDirEdit->text(),
                  QDir::toNativeSeparators(chosen)); // a cancelled chooser changes nothing
     }
 
@@ -202,32 +202,32 @@ class DialogsTest : public QObject {
         const QString typed = s.root.filePath("typed");
         const QPointer<QWidget> shown = Options(s, typed, "cancelButton");
         QVERIFY(shown);
-        QCOMPARE(s.form->settingsDialog->result(), int(QDialog::Rejected));
+        QCOMPARE(s.ui->settingsDialog->result(), int(QDialog::Rejected));
         QCOMPARE(Stored(), s.workDir());
-        QCOMPARE(s.form->settingsDialog->workDirEdit->text(), typed);
-        QCOMPARE(s.form->WorkDir(), typed);
+        QCOMPARE(s.ui->settingsDialog->workDirEdit->text(), typed);
+        QCOMPARE(s.ui->WorkDir(), typed);
         // The choosers start in the typed folder.
         s.script().answerFile(std::nullopt);
-        s.form->openAction->trigger();
+        s.ui->openAction->trigger();
         QCOMPARE(s.script().shown().back().choice.folder, typed);
 
         s.form.reset();
         s.start();
-        QCOMPARE(s.form->WorkDir(), s.workDir());
+        QCOMPARE(s.ui->WorkDir(), s.workDir());
     }
 
     void escapeCancelsToo() {
         Session s;
-        RunModal([&] { s.form->optionsAction->trigger(); },
+        RunModal([&] { s.ui->optionsAction->trigger(); },
                  [&](QWidget* w) {
                      if (auto* edit = w->findChild<QLineEdit*>("workDirEdit")) {
                          edit->setText("/elsewhere");
                          QTest::keyClick(edit, Qt::Key_Escape);
                      }
                  });
-        QCOMPARE(s.form->settingsDialog->result(), int(QDialog::Rejected));
+        QCOMPARE(s.ui->settingsDialog->result(), int(QDialog::Rejected));
         QCOMPARE(Stored(), s.workDir());
-        QCOMPARE(s.form->WorkDir(), QString("/elsewhere"));
+        QCOMPARE(s.ui->WorkDir(), QString("/elsewhere"));
     }
 
     // Every dialog lives for the run: the next File/Options shows what the last one left.
@@ -235,7 +235,7 @@ class DialogsTest : public QObject {
         Session s;
         Options(s, "/first", "cancelButton");
         QString seen;
-        RunModal([&] { s.form->optionsAction->trigger(); },
+        RunModal([&] { s.ui->optionsAction->trigger(); },
                  [&](QWidget* w) {
                      if (auto* edit = w->findChild<QLineEdit*>("workDirEdit")) seen = edit->text();
                  });
@@ -247,7 +247,7 @@ class DialogsTest : public QObject {
         QString caption, product, version;
         bool closedByOk = false;
         const QPointer<QWidget> shown =
-            RunModal([&] { s.form->aboutAction->trigger(); },
+            RunModal([&] { s.ui->aboutAction->trigger(); },
                      [&](QWidget* w) {
                          caption = w->windowTitle();
                          if (auto* l = w->findChild<QLabel*>("productName")) product = l->text();
@@ -257,12 +257,12 @@ class DialogsTest : public QObject {
                              closedByOk = !w->isVisible();
                          }
                      });
-        QCOMPARE(shown.data(), static_cast<QWidget*>(s.form->aboutDialog));
+        QCOMPARE(shown.data(), static_cast<QWidget*>(s.ui->aboutDialog));
         QCOMPARE(caption, QString("About"));
         QCOMPARE(product, QString("Reelwick"));
         QCOMPARE(version, QString("Version 0.92"));
         QVERIFY(closedByOk);
-        QVERIFY(s.form->aboutDialog->okButton->isDefault());
+        QVERIFY(s.ui->aboutDialog->okButton->isDefault());
     }
 
     void progressHasNoTitleBarButtons() {

@@ -25,7 +25,7 @@ QList<Kind> Kinds(const platform::ScriptedBoxes& b) {
 std::function<void()> Properties(Session& s, int block, int row) {
     return [&s, block, row] {
         FocusMessage(s, block, row);
-        s.form->propertiesAction->trigger();
+        s.ui->propertiesAction->trigger();
     };
 }
 
@@ -62,7 +62,7 @@ class EditDialogTest : public QObject {
 
     void theDialogsAsDrawn() {
         Session s;
-        editor::MessageEditorDialog& e = *s.form->messageEditorDialog;
+        editor::MessageEditorDialog& e = *s.ui->messageEditorDialog;
         QCOMPARE(e.windowTitle(), QString("Edit Message"));
         QCOMPARE(e.size(), QSize(379, 234));
         // Where it was laid out, unless the screen is too small to show it whole there.
@@ -98,7 +98,7 @@ class EditDialogTest : public QObject {
         QVERIFY(e.okButton->isDefault());
         QCOMPARE(e.cancelButton->text(), QString("&Cancel"));
 
-        editor::ValueEditDialog& v = *s.form->valueEditDialog;
+        editor::ValueEditDialog& v = *s.ui->valueEditDialog;
         QCOMPARE(v.windowTitle(), QString("Edit "));
         // As tall as its edit and preview take, with no empty band under them.
         QCOMPARE(v.width(), 380);
@@ -130,7 +130,7 @@ class EditDialogTest : public QObject {
         std::vector<RowEdit> edits{{1, {"200"}}};
         const EditorSeen seen = RunEditor(Properties(s, 0, 1), edits);
 
-        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.form->messageEditorDialog));
+        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.ui->messageEditorDialog));
         QCOMPARE(seen.kindShown, QString("UpdateStat"));
         QVERIFY(!seen.kindEnabled);
         QCOMPARE(seen.cells, QStringList({"Key|Byte|3", "Value|Long|100"}));
@@ -143,11 +143,11 @@ class EditDialogTest : public QObject {
         QVERIFY(a.editHadFocus);
         QVERIFY(!a.stillOpen);
 
-        QCOMPARE(s.form->messageEditorDialog->result(), int(QDialog::Accepted));
+        QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Accepted));
         QCOMPARE(*RecordOf(s, 0, 1).data, td::UpdateStat(3, 200));
         QCOMPARE(RecordOf(s, 0, 1).len, 6);
         QCOMPARE(BlockOf(s, 0).len, len);
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
         QCOMPARE(s.script().messages(), QStringList());
         QCOMPARE(text, QString("updatestat 3 100"));
         QCOMPARE(s.messageRows().value(1), QString("updatestat 3 200"));
@@ -167,11 +167,11 @@ class EditDialogTest : public QObject {
         QVERIFY(!RecordOf(s, 0, 2).data);
         std::vector<RowEdit> none;
         const EditorSeen seen = RunEditor([&] { DoubleClickMessage(s, 2); }, none);
-        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.form->messageEditorDialog));
+        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.ui->messageEditorDialog));
         QCOMPARE(seen.kindShown, QString("Print"));
         QCOMPARE(seen.cells, QStringList({"Text|String|hi!\\n"}));
-        QCOMPARE(s.form->messageEditorDialog->result(), int(QDialog::Rejected));
-        QVERIFY(!s.form->doc.Modified);
+        QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Rejected));
+        QVERIFY(!s.ui->doc.Modified);
         // The bytes fetched for the dialog stay with the record.
         QVERIFY(RecordOf(s, 0, 2).data);
         QCOMPARE(*RecordOf(s, 0, 2).data, td::Print("hi!\n"));
@@ -184,16 +184,16 @@ class EditDialogTest : public QObject {
         std::vector<RowEdit> edits{{0, {"9"}}, {1, {"-1"}}};
         const EditorSeen seen = RunEditor(Properties(s, 0, 1), edits, "cancelButton");
         QVERIFY(seen.dialog);
-        QCOMPARE(s.form->messageEditorDialog->result(), int(QDialog::Rejected));
+        QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Rejected));
         QCOMPARE(BytesOf(s, RecordOf(s, 0, 1)), td::UpdateStat(3, 100));
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
 
         // The next showing starts from the record again, unchanged.
         std::vector<RowEdit> none;
         const EditorSeen again = RunEditor(Properties(s, 0, 1), none);
         QCOMPARE(again.cells, QStringList({"Key|Byte|3", "Value|Long|100"}));
         QVERIFY(!again.changedAtStart);
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     // A value dialog cancelled changes no cell and does not count as a change.
@@ -203,10 +203,10 @@ class EditDialogTest : public QObject {
         std::vector<RowEdit> edits{{1, {"555", false}}};
         const EditorSeen seen = RunEditor(Properties(s, 0, 1), edits);
         QVERIFY(seen.dialog);
-        QCOMPARE(s.form->messageEditorDialog->result(), int(QDialog::Rejected));
-        QCOMPARE(GridCells(s.form->messageEditorDialog),
+        QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Rejected));
+        QCOMPARE(GridCells(s.ui->messageEditorDialog),
                  QStringList({"Key|Byte|3", "Value|Long|100"}));
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     void aLongerTextRaisesBothLengths() {
@@ -219,7 +219,7 @@ class EditDialogTest : public QObject {
         QCOMPARE(RecordOf(s, 3, 1).len, 12);
         QCOMPARE(BlockOf(s, 3).len, len + 6);
         QCOMPARE(td::BlockProblem(BlockOf(s, 3)), std::string());
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
     }
 
     void valuesThatDoNotConvert_data() {
@@ -252,7 +252,7 @@ class EditDialogTest : public QObject {
         FocusMessage(s, block, row);
         const td::Bytes before = BytesOf(s, RecordOf(s, block, row));
         std::vector<RowEdit> edits{{field, {typed}}};
-        const EditorSeen seen = RunEditor([&] { s.form->propertiesAction->trigger(); }, edits);
+        const EditorSeen seen = RunEditor([&] { s.ui->propertiesAction->trigger(); }, edits);
         QVERIFY(seen.dialog);
         QVERIFY2(seen.stillOpen, "the editor closed on a value that does not convert");
         QCOMPARE(s.script().messages(), QStringList({message}));
@@ -260,7 +260,7 @@ class EditDialogTest : public QObject {
         QCOMPARE(BytesOf(s, RecordOf(s, block, row)), before);
         QCOMPARE(RecordOf(s, block, row).len, static_cast<std::int32_t>(before.size()));
         QCOMPARE(BlockOf(s, block).len, len);
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     // After the conversion message the user corrects the value in the same showing.
@@ -284,9 +284,9 @@ class EditDialogTest : public QObject {
         QVERIFY(openAfterError);
         QCOMPARE(messages, QString("'abc' is not a valid integer value"));
         QCOMPARE(right.shownText, QString("abc"));
-        QCOMPARE(s.form->messageEditorDialog->result(), int(QDialog::Accepted));
+        QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Accepted));
         QCOMPARE(*RecordOf(s, 0, 1).data, td::UpdateStat(7, 100));
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
     }
 
     void aServerinfoIsRefusedWithoutADialog() {
@@ -297,9 +297,9 @@ class EditDialogTest : public QObject {
         QCOMPARE(s.script().messages(),
                  QStringList({"This message type is not editable. See docs for details."}));
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Message}));
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
         // The kind list shows what was refused; the fetched bytes stay.
-        QCOMPARE(s.form->messageEditorDialog->kindBox->currentText(), QString("Serverinfo"));
+        QCOMPARE(s.ui->messageEditorDialog->kindBox->currentText(), QString("Serverinfo"));
         QCOMPARE(*RecordOf(s, 1, 1).data, Serverinfo());
     }
 
@@ -320,17 +320,17 @@ class EditDialogTest : public QObject {
                 switch (how) {
                 case 0:
                     FocusMessage(s, 0, 1);
-                    s.form->blockList->setFocus();
-                    s.form->propertiesAction->trigger();
+                    s.ui->blockList->setFocus();
+                    s.ui->propertiesAction->trigger();
                     break;
                 case 1:
                     s.clickBlock(0);
-                    s.form->messageList->setFocus();
-                    s.form->propertiesAction->trigger();
+                    s.ui->messageList->setFocus();
+                    s.ui->propertiesAction->trigger();
                     break;
                 case 2:
                     FocusMessage(s, 0, 5);
-                    s.form->propertiesAction->trigger();
+                    s.ui->propertiesAction->trigger();
                     break;
                 default:
                     FocusMessage(s, 0, 5);
@@ -340,8 +340,8 @@ class EditDialogTest : public QObject {
             [](QWidget*) {});
         QVERIFY(!shown);
         QCOMPARE(s.script().messages(), QStringList());
-        QVERIFY(!s.form->doc.Modified);
-        QCOMPARE(s.form->messageEditorDialog->Msg, nullptr);
+        QVERIFY(!s.ui->doc.Modified);
+        QCOMPARE(s.ui->messageEditorDialog->Msg, nullptr);
     }
 
     void theKindListFollowsTheMessage() {
@@ -381,7 +381,7 @@ class EditDialogTest : public QObject {
         QCOMPARE(seen.cells, QStringList({"||"}));
         QVERIFY(!valueDialog);
         QVERIFY(!seen.changedAtStart);
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     void aWorkFileThatCannotBeReadOpensNoEditor() {
@@ -390,11 +390,11 @@ class EditDialogTest : public QObject {
         FocusMessage(s, 0, 1);
         QVERIFY(QFile::resize(s.workFile(), 20));
         const QPointer<QWidget> shown =
-            RunModal([&] { s.form->propertiesAction->trigger(); }, [](QWidget*) {});
+            RunModal([&] { s.ui->propertiesAction->trigger(); }, [](QWidget*) {});
         QVERIFY(!shown);
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Error}));
         QVERIFY(!RecordOf(s, 0, 1).data);
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     // Bytes 0-255 of a string are characters of the same codes in the grid and come back as the
@@ -414,7 +414,7 @@ class EditDialogTest : public QObject {
         QCOMPARE(*RecordOf(s, 0, 2).data, td::Print("caf\xE9\xFF\n"));
 
         // The grid draws a control byte as its picture but keeps the byte.
-        editor::MessageEditorDialog& e = *s.form->messageEditorDialog;
+        editor::MessageEditorDialog& e = *s.ui->messageEditorDialog;
         e.Msg = &RecordOf(s, 0, 2);
         e.Block = &BlockOf(s, 0);
         RecordOf(s, 0, 2).data = demo::MsgBytes::Make(td::Print("a\x01z"));
@@ -459,10 +459,10 @@ class EditDialogTest : public QObject {
         QVERIFY(message.contains("Latin-1"));
         QCOMPARE(s.script().messages().size(), 1);
         // Nothing changed: the cell, the message, the document.
-        QCOMPARE(GridCells(s.form->messageEditorDialog), QStringList({"Text|String|four"}));
-        QCOMPARE(s.form->messageEditorDialog->result(), int(QDialog::Rejected));
+        QCOMPARE(GridCells(s.ui->messageEditorDialog), QStringList({"Text|String|four"}));
+        QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Rejected));
         QCOMPARE(BytesOf(s, RecordOf(s, 3, 1)), td::Print("four"));
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 };
 

@@ -57,7 +57,7 @@ inline void OpenEditDemo(Session& s, const td::Bytes& bytes = EditDemo()) {
 }
 
 inline demo::TMessageBlock& BlockOf(Session& s, int index) {
-    return *s.form->doc.blocks[static_cast<std::size_t>(index)].block;
+    return *s.ui->doc.blocks[static_cast<std::size_t>(index)].block;
 }
 inline demo::TMsg& RecordOf(Session& s, int block, int row) {
     demo::TMsg* r = BlockOf(s, block).m.get();
@@ -73,7 +73,7 @@ inline td::Bytes BytesOf(Session& s, const demo::TMsg& r) {
 // The item texts of the block list, as the document holds them.
 inline QStringList Items(Session& s) {
     QStringList out;
-    for (const std::string& t : td::ItemTexts(s.form->doc.blocks))
+    for (const std::string& t : td::ItemTexts(s.ui->doc.blocks))
         out << QString::fromStdString(t);
     return out;
 }
@@ -82,8 +82,8 @@ inline QStringList Items(Session& s) {
 // load, with its place in the list beside it where the two differ.
 inline QStringList RowNames(Session& s) {
     QStringList out;
-    for (std::size_t i = 0; i < s.form->doc.blocks.size(); ++i)
-        out << editor::BlockName(s.form->doc.blocks[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < s.ui->doc.blocks.size(); ++i)
+        out << editor::BlockName(s.ui->doc.blocks[i], static_cast<int>(i));
     return out;
 }
 
@@ -91,19 +91,19 @@ inline QStringList RowNames(Session& s) {
 inline void SelectBlocks(Session& s, const std::vector<int>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i)
         s.clickBlock(rows[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
-    s.form->blockList->setFocus();
+    s.ui->blockList->setFocus();
 }
 
 // The block list with block as its only selected block and the focus.
 inline void FocusBlock(Session& s, int block) {
     s.clickBlock(block);
-    s.form->blockList->setFocus();
+    s.ui->blockList->setFocus();
 }
 // The message view of block with row selected and the focus.
 inline void FocusMessage(Session& s, int block, int row) {
     s.clickBlock(block);
     s.clickMessage(row);
-    s.form->messageList->setFocus();
+    s.ui->messageList->setFocus();
 }
 
 // What a modal dialog showed while it was answered.
@@ -250,7 +250,7 @@ inline std::function<void(QWidget*)> Choose(int kind, bool doubleClick = false) 
 
 // Double-click on a row of the message view.
 inline void DoubleClickMessage(Session& s, int row) {
-    QListView* view = s.form->messageList;
+    QListView* view = s.ui->messageList;
     const QRect r = view->visualRect(view->model()->index(row, 0));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
 }
@@ -263,7 +263,7 @@ inline demo::LoadResult ReadBack(const QString& path, demo::Document& doc) {
 // File/Save As to path.
 inline void Save(Session& s, const QString& path) {
     s.script().answerFile(path);
-    s.form->saveAsAction->trigger();
+    s.ui->saveAsAction->trigger();
 }
 
 } // namespace editor_test

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Support for the window tests: the program's forms made over a temporary settings and work
+// Support for the window tests: the program's windows made over a temporary settings and work
 // folder, boxes answered from a script, demos written with the builder, and clicks on the lists.
 #pragma once
 
@@ -17,9 +17,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "editor/listmodels.h"
 #include "editor/mainwindow.h"
+#include "editor/mainwindow_access.h"
 #include "editor/startup.h"
 #include "platform/boxes.h"
 #include "platform/inistore.h"
@@ -102,20 +104,25 @@ class Session {
         if (start) this->start();
     }
     ~Session() {
+        ui.reset();
         form.reset();
         platform::IniStore::setFolder({});
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Program start: the forms, then the main window shown.
+    // Program start: the windows, then the main window shown.
     void start() {
         form = editor::CreateWindows(boxes);
+        ui.emplace(*form);
         form->show();
         if (!QTest::qWaitForWindowExposed(form.get())) qWarning("main window not exposed");
     }
-    // Program end: the main window destroyed (FormDestroy), as after its close.
-    void stop() { form.reset(); }
+    // Program end: the main window destroyed (CleanUp), as after its close.
+    void stop() {
+        ui.reset();
+        form.reset();
+    }
 
     QString workDir() const { return root.filePath("work"); }
     QString workFile() const { return root.filePath("work/workfile.rwk"); }
@@ -130,7 +137,7 @@ class Session {
     // File/Open with the chooser answered by path.
     void open(const QString& path) {
         boxes.script.answerFile(path);
-        form->openAction->trigger();
+        ui->openAction->trigger();
     }
 
     platform::ScriptedBoxes& script() { return boxes.script; }
@@ -141,20 +148,22 @@ class Session {
             out << view->model()->index(r, 0).data().toString();
         return out;
     }
-    QStringList blockRows() const { return rows(form->blockList); }
-    QStringList messageRows() const { return rows(form->messageList); }
+    QStringList blockRows() const { return rows(ui->blockList); }
+    QStringList messageRows() const { return rows(ui->messageList); }
 
     void click(QAbstractItemView* view, int row, Qt::KeyboardModifiers mods = {}) {
         const QModelIndex i = view->model()->index(row, 0);
         view->scrollTo(i);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, view->visualRect(i).center());
     }
-    void clickBlock(int row, Qt::KeyboardModifiers mods = {}) { click(form->blockList, row, mods); }
-    void clickMessage(int row) { click(form->messageList, row); }
+    void clickBlock(int row, Qt::KeyboardModifiers mods = {}) { click(ui->blockList, row, mods); }
+    void clickMessage(int row) { click(ui->messageList, row); }
 
     QTemporaryDir root;
     ProbedBoxes boxes;
     std::unique_ptr<editor::MainWindow> form;
+    // The window's parts, while the window is there.
+    std::optional<editor::MainWindowTestAccess> ui;
 };
 
 // Drops the file on the window as a file manager would; returns whether the window took it.

@@ -32,20 +32,20 @@ char* toString(const Place& p) {
 }
 
 Place Where(Session& s) {
-    return {s.form->CurrentBlockRow(), s.form->CurrentMsgRow(), s.form->currentBlock,
-            s.form->currentMessage};
+    return {s.ui->CurrentBlockRow(), s.ui->CurrentMsgRow(), s.ui->currentBlock,
+            s.ui->currentMessage};
 }
 
 // Edit/Find, the text typed into the dialog's box, and Find Next pressed.
 void Find(Session& s, const QString& text) {
-    s.form->findAction->trigger();
-    editor::FindDialog* d = s.form->findDialog;
+    s.ui->findAction->trigger();
+    editor::FindDialog* d = s.ui->findDialog;
     d->findTextEdit->clear();
     Type(d->findTextEdit, text);
     QTest::mouseClick(d->findNextButton, Qt::LeftButton);
 }
 void FindNext(Session& s) {
-    QTest::mouseClick(s.form->findDialog->findNextButton, Qt::LeftButton);
+    QTest::mouseClick(s.ui->findDialog->findNextButton, Qt::LeftButton);
 }
 
 const QString kNotFound = "Text not found";
@@ -61,13 +61,13 @@ class FindTest : public QObject {
     // Only the text box and the two buttons are shown; the dialog does not block the window.
     void theDialogIsModelessWithATextBoxAndTwoButtons() {
         Session s;
-        editor::FindDialog* d = s.form->findDialog;
+        editor::FindDialog* d = s.ui->findDialog;
         QCOMPARE(d->objectName(), QString("findDialog"));
         QCOMPARE(d->options(), editor::FindDialog::SearchDown | editor::FindDialog::HideMatchCase |
                                    editor::FindDialog::HideWholeWord |
                                    editor::FindDialog::HideUpDown);
         QVERIFY(!d->isVisible());
-        s.form->findAction->trigger();
+        s.ui->findAction->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QVERIFY(!d->isModal());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -82,7 +82,7 @@ class FindTest : public QObject {
         // The window goes on working while the dialog is open.
         OpenEditDemo(s);
         s.clickBlock(3);
-        QCOMPARE(s.form->currentBlock, 3);
+        QCOMPARE(s.ui->currentBlock, 3);
         QVERIFY(d->isVisible());
         QTest::mouseClick(d->closeButton, Qt::LeftButton);
         QVERIFY(!d->isVisible());
@@ -105,24 +105,24 @@ class FindTest : public QObject {
         OpenEditDemo(s);
         Find(s, "PRINT");
         QCOMPARE(Where(s), (Place{0, 2, 0, 3}));
-        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({0}));
+        QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>({0}));
         QCOMPARE(s.messageRows().value(2), QString("print \"hi!") + QChar(0x240A) + "\"");
         FindNext(s);
         QCOMPARE(Where(s), (Place{3, 1, 3, 2}));
-        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({0, 3}));
+        QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>({0, 3}));
         FindNext(s);
         QCOMPARE(Where(s), (Place{4, 1, 4, 2}));
         QCOMPARE(s.script().messages(), QStringList());
         FindNext(s);
         QCOMPARE(s.script().messages(), QStringList({kNotFound}));
-        QCOMPARE(s.form->currentBlock, 0);
-        QCOMPARE(s.form->currentMessage, 0);
+        QCOMPARE(s.ui->currentBlock, 0);
+        QCOMPARE(s.ui->currentMessage, 0);
         // The lists are as the last hit left them.
-        QCOMPARE(s.form->CurrentBlockRow(), 4);
+        QCOMPARE(s.ui->CurrentBlockRow(), 4);
         FindNext(s);
         QCOMPARE(Where(s), (Place{0, 2, 0, 3}));
         // The text box keeps its text between steps.
-        QCOMPARE(s.form->findDialog->FindText(), QString("PRINT"));
+        QCOMPARE(s.ui->findDialog->FindText(), QString("PRINT"));
     }
 
     void lettersAToZMatchWithoutCaseOnly_data() {
@@ -147,7 +147,7 @@ class FindTest : public QObject {
         Find(s, text);
         if (block < 0) {
             QCOMPARE(s.script().messages(), QStringList({kNotFound}));
-            QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>());
+            QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>());
             // Every further step says the same.
             FindNext(s);
             QCOMPARE(s.script().messages(), QStringList({kNotFound, kNotFound}));
@@ -190,9 +190,9 @@ class FindTest : public QObject {
         s.clickBlock(0);
         s.clickBlock(1, Qt::ControlModifier);
         s.clickBlock(2, Qt::ControlModifier);
-        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({0, 1, 2}));
+        QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>({0, 1, 2}));
         Find(s, "find me");
-        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({4}));
+        QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>({4}));
         QCOMPARE(Where(s), (Place{4, 1, 4, 2}));
         QCOMPARE(s.messageRows().value(1), QString("print \"find me\""));
     }
@@ -206,10 +206,10 @@ class FindTest : public QObject {
         RunEditor(
             [&] {
                 FocusMessage(s, 0, 1);
-                s.form->propertiesAction->trigger();
+                s.ui->propertiesAction->trigger();
             },
             edits);
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
         s.clickBlock(0);
         Find(s, "100");
         QCOMPARE(s.script().messages(), QStringList({kNotFound}));
@@ -241,19 +241,19 @@ class FindTest : public QObject {
         QFETCH(Place, afterUndo);
         Session s;
         OpenEditDemo(s);
-        const std::vector<std::string> before = td::Texts(s.form->doc, BlockOf(s, hit.block));
+        const std::vector<std::string> before = td::Texts(s.ui->doc, BlockOf(s, hit.block));
         if (change == "edit") {
             std::vector<RowEdit> edits{{1, {"200"}}};
             RunEditor(
                 [&] {
                     FocusMessage(s, 0, 1);
-                    s.form->propertiesAction->trigger();
+                    s.ui->propertiesAction->trigger();
                 },
                 edits);
         } else if (change == "insert") {
             std::vector<RowEdit> edits{{1, {"777"}}};
             FocusMessage(s, 3, 1);
-            RunModals([&] { s.form->insertAction->trigger(); },
+            RunModals([&] { s.ui->insertAction->trigger(); },
                       {Choose(3), [&](QWidget* w) {
                            auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
                            if (!e) return;
@@ -263,11 +263,11 @@ class FindTest : public QObject {
                        }});
         } else {
             FocusMessage(s, 4, 1);
-            s.form->copyAction->trigger();
+            s.ui->copyAction->trigger();
             FocusMessage(s, 0, 0);
-            s.form->pasteAction->trigger();
+            s.ui->pasteAction->trigger();
         }
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
         s.clickBlock(0);
         Find(s, text);
         QCOMPARE(s.script().messages(), QStringList());
@@ -275,9 +275,9 @@ class FindTest : public QObject {
         QVERIFY2(s.messageRows().value(hit.row).contains(text),
                  qPrintable(s.messageRows().value(hit.row)));
 
-        s.form->undoAction->trigger();
-        QVERIFY(!s.form->doc.Modified);
-        QCOMPARE(td::Texts(s.form->doc, BlockOf(s, hit.block)), before);
+        s.ui->undoAction->trigger();
+        QVERIFY(!s.ui->doc.Modified);
+        QCOMPARE(td::Texts(s.ui->doc, BlockOf(s, hit.block)), before);
         s.clickBlock(0);
         FindNext(s);
         if (afterUndo.block < 0) {
@@ -286,15 +286,15 @@ class FindTest : public QObject {
             QCOMPARE(s.script().messages(), QStringList());
             QCOMPARE(Where(s), afterUndo);
         }
-        s.form->findDialog->hide();
+        s.ui->findDialog->hide();
     }
 
     // Enter in the text box is Find Next.
     void enterFindsTheNextMatch() {
         Session s;
         OpenEditDemo(s);
-        s.form->findAction->trigger();
-        editor::FindDialog* d = s.form->findDialog;
+        s.ui->findAction->trigger();
+        editor::FindDialog* d = s.ui->findDialog;
         QVERIFY(QTest::qWaitForWindowExposed(d));
         Type(d->findTextEdit, "nop");
         QTest::keyClick(d->findTextEdit, Qt::Key_Return);
@@ -307,15 +307,15 @@ class FindTest : public QObject {
         Session s;
         OpenEditDemo(s);
         Find(s, "find me");
-        QCOMPARE(s.form->currentBlock, 4);
-        s.form->blockList->setFocus();
-        s.form->deleteAction->trigger();
-        QCOMPARE(s.form->doc.blocks.size(), std::size_t(4));
-        s.form->currentBlock = 4;
-        s.form->currentMessage = 0;
+        QCOMPARE(s.ui->currentBlock, 4);
+        s.ui->blockList->setFocus();
+        s.ui->deleteAction->trigger();
+        QCOMPARE(s.ui->doc.blocks.size(), std::size_t(4));
+        s.ui->currentBlock = 4;
+        s.ui->currentMessage = 0;
         Find(s, "time");
         QCOMPARE(s.script().messages(), QStringList({kNotFound}));
-        QCOMPARE(s.form->currentBlock, 0);
+        QCOMPARE(s.ui->currentBlock, 0);
         FindNext(s);
         QCOMPARE(Where(s), (Place{0, 0, 0, 1}));
     }

@@ -25,11 +25,11 @@ std::function<void(QWidget*)> Press(const char* button) {
 std::vector<QPointer<QWidget>> Insert(Session& s, int block, int row,
                                       const std::vector<std::function<void(QWidget*)>>& answers) {
     FocusMessage(s, block, row);
-    return RunModals([&] { s.form->insertAction->trigger(); }, answers);
+    return RunModals([&] { s.ui->insertAction->trigger(); }, answers);
 }
 
 std::vector<std::string> ChainTexts(Session& s, int block) {
-    return td::Texts(s.form->doc, BlockOf(s, block));
+    return td::Texts(s.ui->doc, BlockOf(s, block));
 }
 } // namespace
 
@@ -40,7 +40,7 @@ class InsertTest : public QObject {
 
     void theChooserAsDrawn() {
         Session s;
-        editor::InsertDialog& c = *s.form->insertDialog;
+        editor::InsertDialog& c = *s.ui->insertDialog;
         QCOMPARE(c.windowTitle(), QString("Choose message to insert"));
         QCOMPARE(c.size(), QSize(313, 214));
         // Until an insertion point says otherwise, the kinds of protocol 15, as the editor's.
@@ -50,8 +50,7 @@ class InsertTest : public QObject {
             const demo::KindEntry& e = kinds[static_cast<std::size_t>(i)];
             QCOMPARE(c.kindList->item(i)->text(), editor::ToQt(e.name));
             QCOMPARE(c.kindList->item(i)->data(Qt::UserRole).toInt(), e.code);
-            QCOMPARE(c.kindList->item(i)->text(),
-                     s.form->messageEditorDialog->kindBox->itemText(i));
+            QCOMPARE(c.kindList->item(i)->text(), s.ui->messageEditorDialog->kindBox->itemText(i));
         }
         QCOMPARE(c.kindList->item(34)->text(), QString("Cutscene"));
         QCOMPARE(c.kindList->item(35)->text(), QString("UpdateEntity"));
@@ -90,25 +89,25 @@ class InsertTest : public QObject {
                                        QTest::mouseClick(e->cancelButton, Qt::LeftButton);
                                    }});
         QCOMPARE(shown.size(), std::size_t(2));
-        QCOMPARE(shown[0].data(), static_cast<QWidget*>(s.form->insertDialog));
-        QCOMPARE(shown[1].data(), static_cast<QWidget*>(s.form->messageEditorDialog));
+        QCOMPARE(shown[0].data(), static_cast<QWidget*>(s.ui->insertDialog));
+        QCOMPARE(shown[1].data(), static_cast<QWidget*>(s.ui->messageEditorDialog));
         // The editor opened on the new message, which keeps its template when it is cancelled.
         QCOMPARE(editor.kindShown, QString("Print"));
         QCOMPARE(editor.cells, QStringList({"Text|String|sample string \\n"}));
-        QCOMPARE(s.form->messageEditorDialog->Msg, &RecordOf(s, block, at));
+        QCOMPARE(s.ui->messageEditorDialog->Msg, &RecordOf(s, block, at));
 
         QCOMPARE(ChainTexts(s, block), expected);
         QCOMPARE(*RecordOf(s, block, at).data, td::Print("sample string \n"));
         QCOMPARE(RecordOf(s, block, at).len, 17);
         QCOMPARE(BlockOf(s, block).len, len + 17);
-        QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
-        QVERIFY(s.form->doc.Modified);
+        QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
+        QVERIFY(s.ui->doc.Modified);
         // The view is rebuilt as a click on the block: the new row shows the template's text
         // (its line feed as the list draws it), no row is selected and currentMessage is 0.
         QCOMPARE(s.messageRows().value(at), editor::ListText("print \"sample string \n\""));
         QCOMPARE(s.messageRows().size(), int(expected.size()) + 1);
-        QVERIFY(s.form->messageList->selectionModel()->selectedRows().isEmpty());
-        QCOMPARE(s.form->currentMessage, 0);
+        QVERIFY(s.ui->messageList->selectionModel()->selectedRows().isEmpty());
+        QCOMPARE(s.ui->currentMessage, 0);
         QCOMPARE(s.script().messages(), QStringList());
     }
 
@@ -126,7 +125,7 @@ class InsertTest : public QObject {
                          }});
         QCOMPARE(*RecordOf(s, 3, 1).data, td::Bytes({3, 0, 7, 0, 0, 0}));
         QCOMPARE(s.messageRows().value(1), QString("updatestat 0 7"));
-        QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
+        QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
     }
 
     // A new message that would make its block larger than engines take is refused in a message
@@ -156,10 +155,10 @@ class InsertTest : public QObject {
         QCOMPARE(shown.size(), std::size_t(1));
         QCOMPARE(s.script().messages(),
                  QStringList({"This msg type cannot be inserted. See docs for details."}));
-        QCOMPARE(s.form->insertDialog->result(), int(QDialog::Rejected));
+        QCOMPARE(s.ui->insertDialog->result(), int(QDialog::Rejected));
         QCOMPARE(ChainTexts(s, 0), before);
         // Marked modified before the choice, and it stays so.
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
     }
 
     void aCancelledOrEmptyChoiceInsertsNothing_data() {
@@ -179,10 +178,10 @@ class InsertTest : public QObject {
         QCOMPARE(ChainTexts(s, 0), before);
         QCOMPARE(BlockOf(s, 0).len, len);
         QCOMPARE(s.script().messages(), QStringList());
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
         // The view was rebuilt all the same.
         QCOMPARE(s.messageRows().size(), 6);
-        QCOMPARE(s.form->currentMessage, 0);
+        QCOMPARE(s.ui->currentMessage, 0);
     }
 
     void nothingWithoutASelectedRowInTheFocusedMessageView_data() {
@@ -199,16 +198,16 @@ class InsertTest : public QObject {
             [&] {
                 if (how == 0) {
                     FocusMessage(s, 0, 1);
-                    s.form->blockList->setFocus();
+                    s.ui->blockList->setFocus();
                 } else {
                     s.clickBlock(0);
-                    s.form->messageList->setFocus();
+                    s.ui->messageList->setFocus();
                 }
-                s.form->insertAction->trigger();
+                s.ui->insertAction->trigger();
             },
             {});
         QVERIFY(shown.empty());
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
         QCOMPARE(ChainTexts(s, 0).size(), std::size_t(5));
     }
 
@@ -248,7 +247,7 @@ class InsertTest : public QObject {
         OpenEditDemo(s);
         Insert(s, 3, 1, {Choose(kind), Press("cancelButton")});
         Save(s, s.file("out.dem"));
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
 
         std::vector<td::Bytes> blocks = EditBlocks();
         blocks[3] = td::Block({td::Time(1.5f), bytes, td::Print("four")});

@@ -68,25 +68,25 @@ class MainWindowTest : public QObject {
         QCOMPARE(dialogs, QStringList({"AboutDialog", "ProgressDialog", "CompressDialog",
                                        "FileListDialog", "SettingsDialog", "FixTimeDialog",
                                        "MessageEditorDialog", "ValueEditDialog", "InsertDialog"}));
-        QCOMPARE(static_cast<QObject*>(s.form->settingsDialog),
+        QCOMPARE(static_cast<QObject*>(s.ui->settingsDialog),
                  s.form->findChild<QObject*>("SettingsDialog"));
-        QCOMPARE(s.form->versionText, QString("Version 0.92"));
-        QVERIFY(!s.form->doc.Modified);
+        QCOMPARE(s.ui->versionText, QString("Version 0.92"));
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     void controlsCarryTheirNames() {
         Session s;
         editor::MainWindow& f = *s.form;
         QCOMPARE(f.findChild<QStatusBar*>("statusBar"), f.statusBar());
-        QCOMPARE(f.findChild<QTableView*>("blockList"), f.blockList);
-        QCOMPARE(f.findChild<QListView*>("messageList"), f.messageList);
-        QCOMPARE(f.findChild<QWidget*>("divider"), static_cast<QWidget*>(f.divider));
+        QCOMPARE(f.findChild<QTableView*>("blockList"), s.ui->blockList);
+        QCOMPARE(f.findChild<QListView*>("messageList"), s.ui->messageList);
+        QCOMPARE(f.findChild<QWidget*>("divider"), static_cast<QWidget*>(s.ui->divider));
         QCOMPARE(f.findChild<QMenuBar*>("mainMenu"), f.menuBar());
-        QCOMPARE(f.blockList->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QCOMPARE(f.messageList->selectionMode(), QAbstractItemView::SingleSelection);
-        QCOMPARE(f.divider->width(), 4);
-        QCOMPARE(f.divider->x(), 136);
-        QCOMPARE(f.divider->cursor().shape(), Qt::SplitHCursor);
+        QCOMPARE(s.ui->blockList->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(s.ui->messageList->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(s.ui->divider->width(), 4);
+        QCOMPARE(s.ui->divider->x(), 136);
+        QCOMPARE(s.ui->divider->cursor().shape(), Qt::SplitHCursor);
     }
 
     void menuItems_data() {
@@ -127,13 +127,13 @@ class MainWindowTest : public QObject {
             tops << top->text();
         QCOMPARE(tops, QStringList({"&File", "&Edit", "&View", "&Help"}));
         QStringList file;
-        for (QAction* a : s.form->fileMenu->actions())
+        for (QAction* a : s.ui->fileMenu->actions())
             file << (a->isSeparator() ? QString("-") : a->objectName());
         QCOMPARE(file, QStringList({"openAction", "openRecentMenu", "saveAction", "saveAsAction",
                                     "playAction", "-", "splitAction", "spliceAction",
                                     "compressAction", "-", "optionsAction", "-", "exitAction"}));
         QStringList edit;
-        for (QAction* a : s.form->editMenu->actions())
+        for (QAction* a : s.ui->editMenu->actions())
             edit << (a->isSeparator() ? QString("-") : a->objectName());
         QCOMPARE(edit,
                  QStringList({"undoAction", "redoAction", "undoHistoryAction", "-", "copyAction",
@@ -147,19 +147,19 @@ class MainWindowTest : public QObject {
         s.form->statusBar()->showMessage("before");
         QMenuBar* bar = s.form->menuBar();
         QTest::mouseClick(bar, Qt::LeftButton, {},
-                          bar->actionGeometry(s.form->fileMenu->menuAction()).center());
-        QVERIFY(QTest::qWaitForWindowExposed(s.form->fileMenu));
-        const QRect open = s.form->fileMenu->actionGeometry(s.form->openAction);
+                          bar->actionGeometry(s.ui->fileMenu->menuAction()).center());
+        QVERIFY(QTest::qWaitForWindowExposed(s.ui->fileMenu));
+        const QRect open = s.ui->fileMenu->actionGeometry(s.ui->openAction);
         // A menu takes the pointer's first small moves for a jitter of the click that opened it.
         for (int dx : {40, 20, 0})
-            QTest::mouseMove(s.form->fileMenu, open.center() + QPoint(dx, 0));
+            QTest::mouseMove(s.ui->fileMenu, open.center() + QPoint(dx, 0));
         QTRY_COMPARE(s.form->statusBar()->currentMessage(), QString("Open a file"));
-        s.form->splitAction->showStatusText(s.form.get());
+        s.ui->splitAction->showStatusText(s.form.get());
         QCOMPARE(s.form->statusBar()->currentMessage(),
                  QString("Split a demo into smaller chunks"));
-        s.form->optionsAction->showStatusText(s.form.get());
+        s.ui->optionsAction->showStatusText(s.form.get());
         QCOMPARE(s.form->statusBar()->currentMessage(), QString());
-        s.form->fileMenu->hide();
+        s.ui->fileMenu->hide();
     }
 
     // The lists have keys of their own (Ctrl+C copies a row); the menu's shortcuts win.
@@ -184,8 +184,8 @@ class MainWindowTest : public QObject {
         s.clickBlock(0);
         auto* a = s.form->findChild<QAction*>(name);
         QSignalSpy spy(a, &QAction::triggered);
-        for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(s.form->blockList),
-                                        static_cast<QAbstractItemView*>(s.form->messageList)}) {
+        for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(s.ui->blockList),
+                                        static_cast<QAbstractItemView*>(s.ui->messageList)}) {
             // Shortcuts reach only the active window, which a closed dialog may have left none;
             // the platform hands the activation back later than the dialog closes.
             QTRY_VERIFY(!QApplication::activeModalWidget());
@@ -216,17 +216,17 @@ class MainWindowTest : public QObject {
         QVERIFY(client->geometry().bottom() < s.form->statusBar()->geometry().top());
         // The timeline below the lists, the width of the area.
         const int lists = h - editor::TimelinePanel::kHeight;
-        QCOMPARE(s.form->blockList->geometry(), QRect(0, 0, 136, lists));
-        QCOMPARE(s.form->divider->geometry(), QRect(136, 0, 4, lists));
-        QCOMPARE(s.form->messageList->geometry(), QRect(140, 0, w - 140, lists));
-        QCOMPARE(s.form->timelinePanel->geometry(),
+        QCOMPARE(s.ui->blockList->geometry(), QRect(0, 0, 136, lists));
+        QCOMPARE(s.ui->divider->geometry(), QRect(136, 0, 4, lists));
+        QCOMPARE(s.ui->messageList->geometry(), QRect(140, 0, w - 140, lists));
+        QCOMPARE(s.ui->timelinePanel->geometry(),
                  QRect(0, lists, w, editor::TimelinePanel::kHeight));
         // Without it the lists fill the area, as they were laid out.
-        s.form->timelineAction->trigger();
-        QCOMPARE(s.form->blockList->geometry(), QRect(0, 0, 136, h));
-        QCOMPARE(s.form->divider->geometry(), QRect(136, 0, 4, h));
-        QCOMPARE(s.form->messageList->geometry(), QRect(140, 0, w - 140, h));
-        QVERIFY(!s.form->timelinePanel->isVisible());
+        s.ui->timelineAction->trigger();
+        QCOMPARE(s.ui->blockList->geometry(), QRect(0, 0, 136, h));
+        QCOMPARE(s.ui->divider->geometry(), QRect(136, 0, 4, h));
+        QCOMPARE(s.ui->messageList->geometry(), QRect(140, 0, w - 140, h));
+        QVERIFY(!s.ui->timelinePanel->isVisible());
     }
 
     void draggingTheDividerResizesBothLists() {
@@ -234,23 +234,23 @@ class MainWindowTest : public QObject {
         s.form->resize(700, 420);
         QTRY_COMPARE(s.form->width(), 700);
         const int w = s.form->centralWidget()->width();
-        QTest::mousePress(s.form->divider, Qt::LeftButton, {}, QPoint(2, 40));
-        QTest::mouseMove(s.form->divider, QPoint(2 + 100, 40));
-        QTest::mouseRelease(s.form->divider, Qt::LeftButton, {}, QPoint(2, 40));
-        QCOMPARE(s.form->divider->x(), 236);
-        QCOMPARE(s.form->blockList->width(), 236);
-        QCOMPARE(s.form->messageList->x(), 240);
-        QCOMPARE(s.form->messageList->width(), w - 240);
+        QTest::mousePress(s.ui->divider, Qt::LeftButton, {}, QPoint(2, 40));
+        QTest::mouseMove(s.ui->divider, QPoint(2 + 100, 40));
+        QTest::mouseRelease(s.ui->divider, Qt::LeftButton, {}, QPoint(2, 40));
+        QCOMPARE(s.ui->divider->x(), 236);
+        QCOMPARE(s.ui->blockList->width(), 236);
+        QCOMPARE(s.ui->messageList->x(), 240);
+        QCOMPARE(s.ui->messageList->width(), w - 240);
         // Dragged past the left edge it stops there.
-        QTest::mousePress(s.form->divider, Qt::LeftButton, {}, QPoint(2, 40));
-        QTest::mouseMove(s.form->divider, QPoint(-500, 40));
-        QTest::mouseRelease(s.form->divider, Qt::LeftButton, {}, QPoint(2, 40));
-        QCOMPARE(s.form->divider->x(), 0);
-        QCOMPARE(s.form->blockList->width(), 0);
-        QCOMPARE(s.form->messageList->geometry().left(), 4);
+        QTest::mousePress(s.ui->divider, Qt::LeftButton, {}, QPoint(2, 40));
+        QTest::mouseMove(s.ui->divider, QPoint(-500, 40));
+        QTest::mouseRelease(s.ui->divider, Qt::LeftButton, {}, QPoint(2, 40));
+        QCOMPARE(s.ui->divider->x(), 0);
+        QCOMPARE(s.ui->blockList->width(), 0);
+        QCOMPARE(s.ui->messageList->geometry().left(), 4);
         // A move without a press does nothing.
-        QTest::mouseMove(s.form->divider, QPoint(300, 40));
-        QCOMPARE(s.form->divider->x(), 0);
+        QTest::mouseMove(s.ui->divider, QPoint(300, 40));
+        QCOMPARE(s.ui->divider->x(), 0);
     }
 
     // Also with the block list holding the focus, as it does when the window starts (a demo
@@ -259,19 +259,19 @@ class MainWindowTest : public QObject {
         Session s;
         s.form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
-        s.form->blockList->setFocus(Qt::OtherFocusReason);
+        s.ui->blockList->setFocus(Qt::OtherFocusReason);
         s.form->OpenDemo(s.writeDemo("a.dem", SmallDemo()));
         QApplication::processEvents();
         QVERIFY(s.messageRows().isEmpty());
         // Sent as well as asked for: the offscreen platform gives no window the focus.
-        s.form->blockList->setFocus(Qt::TabFocusReason);
+        s.ui->blockList->setFocus(Qt::TabFocusReason);
         QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-        QApplication::sendEvent(s.form->blockList, &in);
+        QApplication::sendEvent(s.ui->blockList, &in);
         QApplication::processEvents();
         QVERIFY(s.messageRows().isEmpty());
-        QCOMPARE(s.form->CurrentBlockRow(), -1);
+        QCOMPARE(s.ui->CurrentBlockRow(), -1);
         // The keys that move the current row are clicks.
-        QTest::keyClick(s.form->blockList, Qt::Key_Down);
+        QTest::keyClick(s.ui->blockList, Qt::Key_Down);
         QVERIFY(!s.messageRows().isEmpty());
     }
 
@@ -282,27 +282,27 @@ class MainWindowTest : public QObject {
         QVERIFY(s.messageRows().isEmpty());
 
         s.clickBlock(1);
-        const demo::TMessageBlock& b1 = *s.form->doc.blocks[1].block;
+        const demo::TMessageBlock& b1 = *s.ui->doc.blocks[1].block;
         QStringList expected;
-        for (const std::string& t : td::Texts(s.form->doc, b1))
+        for (const std::string& t : td::Texts(s.ui->doc, b1))
             expected << editor::ListText(t);
         expected << QString();
         QCOMPARE(expected.size(), 3);
         QCOMPARE(s.messageRows(), expected);
         QVERIFY(!expected[0].isEmpty());
-        QCOMPARE(s.form->messageModel->msg(0), b1.m.get());
-        QCOMPARE(s.form->messageModel->msg(2), b1.m->next->next.get());
-        QCOMPARE(s.form->currentBlock, 1);
-        QCOMPARE(s.form->currentMessage, 0);
+        QCOMPARE(s.ui->messageModel->msg(0), b1.m.get());
+        QCOMPARE(s.ui->messageModel->msg(2), b1.m->next->next.get());
+        QCOMPARE(s.ui->currentBlock, 1);
+        QCOMPARE(s.ui->currentMessage, 0);
 
         s.clickMessage(1);
-        QCOMPARE(s.form->currentMessage, 1);
+        QCOMPARE(s.ui->currentMessage, 1);
 
         // A block without messages shows the terminator's empty row alone.
         s.clickBlock(2);
         QCOMPARE(s.messageRows(), QStringList({QString()}));
-        QCOMPARE(s.form->currentBlock, 2);
-        QCOMPARE(s.form->currentMessage, 0);
+        QCOMPARE(s.ui->currentBlock, 2);
+        QCOMPARE(s.ui->currentMessage, 0);
     }
 
     void severalSelectedShowTheFocusedBlock() {
@@ -310,19 +310,19 @@ class MainWindowTest : public QObject {
         s.open(s.writeDemo("a.dem", SmallDemo()));
         s.clickBlock(0);
         s.clickBlock(3, Qt::ControlModifier);
-        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({0, 3}));
-        QCOMPARE(s.form->currentBlock, 3);
+        QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>({0, 3}));
+        QCOMPARE(s.ui->currentBlock, 3);
         QCOMPARE(s.messageRows().size(), 3);
         s.clickBlock(1, Qt::ControlModifier);
-        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({0, 1, 3}));
-        QCOMPARE(s.form->CurrentBlockRow(), 1);
+        QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>({0, 1, 3}));
+        QCOMPARE(s.ui->CurrentBlockRow(), 1);
         QCOMPARE(s.messageRows().size(), 3);
         QCOMPARE(s.messageRows()[1],
-                 editor::ListText(td::Texts(s.form->doc, *s.form->doc.blocks[1].block).at(1)));
+                 editor::ListText(td::Texts(s.ui->doc, *s.ui->doc.blocks[1].block).at(1)));
         // The keyboard moves the focused block, and the view follows it.
-        s.form->blockList->setFocus();
-        QTest::keyClick(s.form->blockList, Qt::Key_Down);
-        QCOMPARE(s.form->currentBlock, 2);
+        s.ui->blockList->setFocus();
+        QTest::keyClick(s.ui->blockList, Qt::Key_Down);
+        QCOMPARE(s.ui->currentBlock, 2);
         QCOMPARE(s.messageRows(), QStringList({QString()}));
     }
 
@@ -346,13 +346,13 @@ class MainWindowTest : public QObject {
         Session s;
         const QString path = s.writeDemo("big.dem", td::Demo("-1", blocks));
         s.open(path);
-        QCOMPARE(s.form->blockList->model()->rowCount(), kBlocks);
+        QCOMPARE(s.ui->blockList->model()->rowCount(), kBlocks);
         QCOMPARE(s.script().messages(), QStringList());
         QCOMPARE(s.form->statusBar()->currentMessage(),
                  path + " loaded, 120000 blocks, 120000 msgs - Protocol: 15 (NetQuake)");
         s.clickBlock(kBlocks - 1);
-        QCOMPARE(s.form->currentBlock, kBlocks - 1);
-        QCOMPARE(s.form->blockList->model()->index(kBlocks - 1, 0).data().toString(),
+        QCOMPARE(s.ui->currentBlock, kBlocks - 1);
+        QCOMPARE(s.ui->blockList->model()->index(kBlocks - 1, 0).data().toString(),
                  QString("block 119999"));
         QCOMPARE(s.messageRows().size(), 2);
     }

@@ -103,7 +103,7 @@ QList<int> Codes(const demo::Protocol& p) {
 std::function<void()> Properties(Session& s, int block, int row) {
     return [&s, block, row] {
         FocusMessage(s, block, row);
-        s.form->propertiesAction->trigger();
+        s.ui->propertiesAction->trigger();
     };
 }
 
@@ -121,7 +121,7 @@ KindsSeen OpenEditor(Session& s, int block, int row) {
     KindsSeen seen;
     std::vector<RowEdit> none;
     const EditorSeen e = RunEditor(Properties(s, block, row), none, "cancelButton");
-    const editor::MessageEditorDialog& editor = *s.form->messageEditorDialog;
+    const editor::MessageEditorDialog& editor = *s.ui->messageEditorDialog;
     seen.dialog = e.dialog;
     seen.cells = e.cells;
     for (int i = 0; i < editor.kindBox->count(); ++i) {
@@ -163,7 +163,7 @@ std::function<void(QWidget*)> NoteCells(QStringList& cells) {
 std::vector<QPointer<QWidget>> Insert(Session& s, int block, int row,
                                       const std::vector<std::function<void(QWidget*)>>& answers) {
     FocusMessage(s, block, row);
-    return RunModals([&] { s.form->insertAction->trigger(); }, answers);
+    return RunModals([&] { s.ui->insertAction->trigger(); }, answers);
 }
 
 // Every block's len and message count, the shape a save must keep.
@@ -176,7 +176,7 @@ std::vector<std::pair<std::int32_t, std::size_t>> Shape(const demo::Document& do
 
 // Block and row of the first message of the kinds chosen, or {-1, -1}.
 std::pair<int, int> Find(Session& s, const std::function<bool(int)>& kind) {
-    const demo::BlockList& blocks = s.form->doc.blocks;
+    const demo::BlockList& blocks = s.ui->doc.blocks;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         int row = 0;
         for (const demo::TMsg* m = blocks[b].block->m.get(); m->next; m = m->next.get(), ++row)
@@ -270,16 +270,16 @@ class ProtocolsTest : public QObject {
         QCOMPARE(seen.cells, cells);
         QCOMPARE(s.script().messages(),
                  cells.isEmpty() ? QStringList({kNotEditable}) : QStringList());
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     // The list is rebuilt when the protocol changes, and only then.
     void theKindListIsRefilledOnlyForAnotherProtocol() {
         Session s;
         OpenEditDemo(s, ProtocolDemo());
-        QSignalSpy refills(s.form->messageEditorDialog->kindBox->model(),
+        QSignalSpy refills(s.ui->messageEditorDialog->kindBox->model(),
                            &QAbstractItemModel::modelReset);
-        QSignalSpy inserted(s.form->messageEditorDialog->kindBox->model(),
+        QSignalSpy inserted(s.ui->messageEditorDialog->kindBox->model(),
                             &QAbstractItemModel::rowsInserted);
         const std::vector<std::pair<std::pair<int, int>, bool>> steps{
             {{0, 1}, false}, // 15, as listed from the start
@@ -296,7 +296,7 @@ class ProtocolsTest : public QObject {
             QVERIFY2((refills.size() + inserted.size() > before) == refilled,
                      qPrintable(QString("block %1 row %2").arg(at.first).arg(at.second)));
         }
-        QCOMPARE(s.form->messageEditorDialog->kindBox->count(), 36);
+        QCOMPARE(s.ui->messageEditorDialog->kindBox->count(), 36);
     }
 
     void editsAreWrittenForTheProtocolAtTheMessage_data() {
@@ -335,10 +335,10 @@ class ProtocolsTest : public QObject {
         QCOMPARE(*RecordOf(s, block, row).data, bytes);
         QCOMPARE(RecordOf(s, block, row).len, static_cast<std::int32_t>(bytes.size()));
         QCOMPARE(BlockOf(s, block).len, len + static_cast<std::int32_t>(bytes.size()) - was);
-        QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
-        QVERIFY(s.form->doc.Modified);
+        QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
+        QVERIFY(s.ui->doc.Modified);
 
-        const auto shape = Shape(s.form->doc);
+        const auto shape = Shape(s.ui->doc);
         Save(s, s.file("out.dem"));
         demo::Document back;
         const demo::LoadResult r = ReadBack(s.file("out.dem"), back);
@@ -432,9 +432,9 @@ class ProtocolsTest : public QObject {
         QCOMPARE(shownCells, cells);
         QCOMPARE(*RecordOf(s, block, row).data, bytes);
         QCOMPARE(BlockOf(s, block).len, len + static_cast<std::int32_t>(bytes.size()));
-        QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
+        QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
 
-        const auto shape = Shape(s.form->doc);
+        const auto shape = Shape(s.ui->doc);
         Save(s, s.file("out.dem"));
         demo::Document back;
         QCOMPARE(ReadBack(s.file("out.dem"), back).end, demo::LoadEnd::Normal);
@@ -483,8 +483,8 @@ class ProtocolsTest : public QObject {
                                   }});
         QCOMPARE(shown.size(), std::size_t(1));
         QCOMPARE(selectedUnder15, 0);
-        QCOMPARE(td::Texts(s.form->doc, BlockOf(s, 0)).size(), std::size_t(5));
-        QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
+        QCOMPARE(td::Texts(s.ui->doc, BlockOf(s, 0)).size(), std::size_t(5));
+        QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
     }
 
     void editsThatWouldChangeLaterProtocolsAreRefused_data() {
@@ -532,13 +532,13 @@ class ProtocolsTest : public QObject {
                 FocusBlock(s, copyBlock);
             else
                 FocusMessage(s, copyBlock, copyRow);
-            s.form->copyAction->trigger();
+            s.ui->copyAction->trigger();
         }
         const QStringList items = Items(s);
         std::vector<std::vector<std::string>> chains;
-        for (const demo::BlockItem& item : s.form->doc.blocks)
-            chains.push_back(td::Texts(s.form->doc, *item.block));
-        const auto shape = Shape(s.form->doc);
+        for (const demo::BlockItem& item : s.ui->doc.blocks)
+            chains.push_back(td::Texts(s.ui->doc, *item.block));
+        const auto shape = Shape(s.ui->doc);
         s.script().clear();
 
         if (row < 0)
@@ -552,10 +552,10 @@ class ProtocolsTest : public QObject {
         QCOMPARE(s.script().shown()[0].kind, Kind::Message);
         QCOMPARE(Items(s), items);
         for (std::size_t b = 0; b < chains.size(); ++b)
-            QCOMPARE(td::Texts(s.form->doc, *s.form->doc.blocks[b].block), chains[b]);
-        QCOMPARE(Shape(s.form->doc), shape);
-        QVERIFY(!s.form->doc.Modified);
-        QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
+            QCOMPARE(td::Texts(s.ui->doc, *s.ui->doc.blocks[b].block), chains[b]);
+        QCOMPARE(Shape(s.ui->doc), shape);
+        QVERIFY(!s.ui->doc.Modified);
+        QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
         QCOMPARE(s.blockRows(), items);
     }
 
@@ -581,7 +581,7 @@ class ProtocolsTest : public QObject {
 
         FocusMessage(s, 1, 4);
         std::vector<RowEdit> edits{{0, {"abcdefg"}}};
-        const EditorSeen seen = RunEditor([&] { s.form->propertiesAction->trigger(); }, edits);
+        const EditorSeen seen = RunEditor([&] { s.ui->propertiesAction->trigger(); }, edits);
         QVERIFY(seen.dialog);
         QVERIFY2(seen.stillOpen, "the editor closed on a text that makes the block too large");
         QCOMPARE(s.script().messages(), QStringList({refusal}));
@@ -589,13 +589,13 @@ class ProtocolsTest : public QObject {
 
         s.script().clear();
         FocusMessage(s, 0, 0);
-        s.form->copyAction->trigger();
+        s.ui->copyAction->trigger();
         FocusMessage(s, 1, 0);
-        s.form->pasteAction->trigger();
+        s.ui->pasteAction->trigger();
         QCOMPARE(s.script().messages(), QStringList({refusal}));
         QCOMPARE(s.script().shown()[0].kind, Kind::Message);
         QCOMPARE(BlockOf(s, 1).len, 8000);
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
 
         // The same block one byte larger, in a file.
         td::Bytes past = demoBytes;
@@ -659,16 +659,16 @@ class ProtocolsTest : public QObject {
         const QString typedAngle = angle.cells.value(0) == "Angle|Byte|123" ? "124" : "123";
         std::vector<RowEdit> angleEdit{{0, {typedAngle}}};
         RunEditor(Properties(s, angleBlock, angleRow), angleEdit);
-        QVERIFY(s.form->doc.Modified);
-        QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
-        const auto shape = Shape(s.form->doc);
+        QVERIFY(s.ui->doc.Modified);
+        QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
+        const auto shape = Shape(s.ui->doc);
 
         const QString out = s.file("out.dem");
         Save(s, out);
         s.open(out);
         QVERIFY(s.form->statusBar()->currentMessage().endsWith(" - Protocol: 999 (RMQ, flags 0)"));
-        QCOMPARE(Shape(s.form->doc), shape);
-        QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
+        QCOMPARE(Shape(s.ui->doc), shape);
+        QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
         QCOMPARE(OpenEditor(s, soundBlock, soundRow).cells.value(0), "Volume|Byte|" + volume);
         QCOMPARE(OpenEditor(s, angleBlock, angleRow).cells.value(0), "Angle|Byte|" + typedAngle);
     }
@@ -698,17 +698,17 @@ class ProtocolsTest : public QObject {
         s.open(real);
         const auto [block, row] = Find(s, [](int k) { return k == demo::kind::Serverinfo; });
         QVERIFY(block >= 0);
-        const auto shape = Shape(s.form->doc);
-        const std::vector<std::string> chain = td::Texts(s.form->doc, BlockOf(s, block));
+        const auto shape = Shape(s.ui->doc);
+        const std::vector<std::string> chain = td::Texts(s.ui->doc, BlockOf(s, block));
         s.script().clear();
         FocusBlock(s, block);
-        s.form->deleteAction->trigger();
+        s.ui->deleteAction->trigger();
         QCOMPARE(s.script().messages(), QStringList({QString::fromStdString(demo::ProtocolRefusal(
                                             demo::kFitzQuake, demo::kNetQuake))}));
-        QCOMPARE(Shape(s.form->doc), shape);
-        QCOMPARE(td::Texts(s.form->doc, BlockOf(s, block)), chain);
+        QCOMPARE(Shape(s.ui->doc), shape);
+        QCOMPARE(td::Texts(s.ui->doc, BlockOf(s, block)), chain);
         QCOMPARE(s.blockRows().size(), static_cast<int>(shape.size()));
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 };
 

@@ -42,7 +42,7 @@ QImage Painted(const QString& latin1, const QColor& text, const QColor& backgrou
 // Opens the editor of the focused message and the value dialog of its first field, lets use
 // work in that dialog, then closes both with OK.
 void InValueDialog(Session& s, const std::function<void(editor::ValueEditDialog*)>& use) {
-    RunModals([&] { s.form->propertiesAction->trigger(); }, {[&](QWidget* w) {
+    RunModals([&] { s.ui->propertiesAction->trigger(); }, {[&](QWidget* w) {
                   auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
                   if (!e) return;
                   e->fieldGrid->setCurrentCell(0, 0);
@@ -101,9 +101,9 @@ class QuakeTextTest : public QObject {
     // Never a missing-glyph box: the fonts of the lists hold every character of the table.
     void everyCharacterIsInTheFonts() {
         Session s;
-        for (const QFont& font : {QApplication::font(), s.form->messageList->font(),
-                                  s.form->messageEditorDialog->fieldGrid->font(),
-                                  s.form->valueEditDialog->valueEdit->font()}) {
+        for (const QFont& font : {QApplication::font(), s.ui->messageList->font(),
+                                  s.ui->messageEditorDialog->fieldGrid->font(),
+                                  s.ui->valueEditDialog->valueEdit->font()}) {
             const QFontMetrics fm(font);
             for (unsigned b = 0; b < 256; ++b) {
                 const char32_t ch = demo::QuakeCharset()[b].ch;
@@ -134,19 +134,19 @@ class QuakeTextTest : public QObject {
         Session s;
         s.open(s.writeDemo("gold.dem", GoldDemo()));
         s.clickBlock(0);
-        QVERIFY(s.form->quakeCharsAction->isChecked());
-        QVERIFY(GoldPixels(s.form->messageList->grab().toImage()) > 20);
+        QVERIFY(s.ui->quakeCharsAction->isChecked());
+        QVERIFY(GoldPixels(s.ui->messageList->grab().toImage()) > 20);
         QCOMPARE(s.messageRows().first(),
                  editor::ToQt("print \"\xd7\xe5lcome ") + "\u2410\u2413\u2414\u2411\"");
 
-        s.form->quakeCharsAction->trigger();
+        s.ui->quakeCharsAction->trigger();
         QVERIFY(!editor::QuakeCharactersShown());
-        QCOMPARE(GoldPixels(s.form->messageList->grab().toImage()), 0);
+        QCOMPARE(GoldPixels(s.ui->messageList->grab().toImage()), 0);
         s.stop();
         s.start();
-        QVERIFY(!s.form->quakeCharsAction->isChecked());
+        QVERIFY(!s.ui->quakeCharsAction->isChecked());
         QVERIFY(!editor::QuakeCharactersShown());
-        s.form->quakeCharsAction->trigger();
+        s.ui->quakeCharsAction->trigger();
         QVERIFY(editor::QuakeCharactersShown());
     }
 
@@ -243,7 +243,7 @@ class QuakeTextTest : public QObject {
     // The value dialog grows with its user; at its smallest the edit and the preview are whole.
     void theValueDialogResizes() {
         Session s;
-        editor::ValueEditDialog* d = s.form->valueEditDialog;
+        editor::ValueEditDialog* d = s.ui->valueEditDialog;
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QVERIFY(d->minimumSize() != d->maximumSize());
@@ -279,9 +279,9 @@ class QuakeTextTest : public QObject {
     void findCanIgnoreTheColours() {
         Session s;
         s.open(s.writeDemo("gold.dem", GoldDemo()));
-        editor::FindDialog* find = s.form->findDialog;
+        editor::FindDialog* find = s.ui->findDialog;
         QVERIFY(!find->ignoreColoursBox->isChecked());
-        s.form->findAction->trigger();
+        s.ui->findAction->trigger();
         find->setFindText("welcome");
         s.script().clear();
         emit find->find();
@@ -290,8 +290,8 @@ class QuakeTextTest : public QObject {
         s.script().clear();
         emit find->find();
         QCOMPARE(s.script().messages(), QStringList());
-        QCOMPARE(s.form->CurrentBlockRow(), 0);
-        QCOMPARE(s.form->CurrentMsgRow(), 0);
+        QCOMPARE(s.ui->CurrentBlockRow(), 0);
+        QCOMPARE(s.ui->CurrentMsgRow(), 0);
         find->hide();
     }
 };

@@ -17,12 +17,12 @@ namespace {
 
 // The lists show the document: the block list its items, the message view the current block.
 void CheckShown(Session& s) {
-    QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
+    QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
     QCOMPARE(s.blockRows(), RowNames(s));
-    const int current = s.form->CurrentBlockRow();
+    const int current = s.ui->CurrentBlockRow();
     QVERIFY(current >= 0);
     QStringList shown;
-    for (const std::string& t : td::Texts(s.form->doc, BlockOf(s, current)))
+    for (const std::string& t : td::Texts(s.ui->doc, BlockOf(s, current)))
         shown << editor::ListText(t);
     shown << QString(); // the terminator's row
     QCOMPARE(s.messageRows(), shown);
@@ -38,16 +38,16 @@ class UndoTest : public QObject {
 
     void itemsAreOnTopOfTheEditMenuWithTheirKeys() {
         Session s;
-        QCOMPARE(s.form->editMenu->actions().at(0), s.form->undoAction);
-        QCOMPARE(s.form->editMenu->actions().at(1), s.form->redoAction);
-        QCOMPARE(s.form->undoAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
-        QCOMPARE(s.form->redoAction->shortcuts(),
+        QCOMPARE(s.ui->editMenu->actions().at(0), s.ui->undoAction);
+        QCOMPARE(s.ui->editMenu->actions().at(1), s.ui->redoAction);
+        QCOMPARE(s.ui->undoAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(s.ui->redoAction->shortcuts(),
                  QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                                       QKeySequence(Qt::CTRL | Qt::Key_Y)}));
-        QCOMPARE(s.form->undoAction->text(), QString("&Undo"));
-        QCOMPARE(s.form->redoAction->text(), QString("&Redo"));
-        QVERIFY(!s.form->undoAction->isEnabled());
-        QVERIFY(!s.form->redoAction->isEnabled());
+        QCOMPARE(s.ui->undoAction->text(), QString("&Undo"));
+        QCOMPARE(s.ui->redoAction->text(), QString("&Redo"));
+        QVERIFY(!s.ui->undoAction->isEnabled());
+        QVERIFY(!s.ui->redoAction->isEnabled());
     }
 
     void deletedBlocksComeBackAndGoAgain() {
@@ -55,27 +55,27 @@ class UndoTest : public QObject {
         OpenEditDemo(s);
         const demo::TMessageBlock* three = &BlockOf(s, 3);
         SelectBlocks(s, {1, 3});
-        s.form->deleteAction->trigger();
+        s.ui->deleteAction->trigger();
         QCOMPARE(Items(s), QStringList({"block 0", "block 2", "block 4"}));
-        QVERIFY(s.form->doc.Modified);
-        QVERIFY(s.form->undoAction->isEnabled());
-        QCOMPARE(s.form->undoAction->text(), QString("&Undo Delete 2 blocks"));
-        QVERIFY(!s.form->redoAction->isEnabled());
+        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->undoAction->isEnabled());
+        QCOMPARE(s.ui->undoAction->text(), QString("&Undo Delete 2 blocks"));
+        QVERIFY(!s.ui->redoAction->isEnabled());
 
-        s.form->undoAction->trigger();
+        s.ui->undoAction->trigger();
         QCOMPARE(Items(s), kItems);
         QCOMPARE(&BlockOf(s, 3), three);
-        QVERIFY(!s.form->doc.Modified);
-        QCOMPARE(s.form->CurrentBlockRow(), 1);
-        QCOMPARE(s.form->currentBlock, 1);
+        QVERIFY(!s.ui->doc.Modified);
+        QCOMPARE(s.ui->CurrentBlockRow(), 1);
+        QCOMPARE(s.ui->currentBlock, 1);
         CheckShown(s);
-        QVERIFY(!s.form->undoAction->isEnabled());
-        QCOMPARE(s.form->redoAction->text(), QString("&Redo Delete 2 blocks"));
+        QVERIFY(!s.ui->undoAction->isEnabled());
+        QCOMPARE(s.ui->redoAction->text(), QString("&Redo Delete 2 blocks"));
 
-        s.form->redoAction->trigger();
+        s.ui->redoAction->trigger();
         QCOMPARE(Items(s), QStringList({"block 0", "block 2", "block 4"}));
-        QVERIFY(s.form->doc.Modified);
-        QCOMPARE(s.form->CurrentBlockRow(), 1);
+        QVERIFY(s.ui->doc.Modified);
+        QCOMPARE(s.ui->CurrentBlockRow(), 1);
         CheckShown(s);
         QCOMPARE(s.script().messages(), QStringList());
     }
@@ -87,26 +87,26 @@ class UndoTest : public QObject {
         OpenEditDemo(s);
         const demo::TMsg* hi = &RecordOf(s, 0, 2);
         FocusMessage(s, 0, 2);
-        s.form->cutAction->trigger();
+        s.ui->cutAction->trigger();
         FocusMessage(s, 4, 0);
         const QStringList four = s.messageRows();
-        s.form->pasteAction->trigger();
-        QCOMPARE(s.form->undoAction->text(), QString("&Undo Paste message"));
+        s.ui->pasteAction->trigger();
+        QCOMPARE(s.ui->undoAction->text(), QString("&Undo Paste message"));
         FocusBlock(s, 2);
 
-        s.form->undoAction->trigger();
-        QCOMPARE(s.form->CurrentBlockRow(), 4);
+        s.ui->undoAction->trigger();
+        QCOMPARE(s.ui->CurrentBlockRow(), 4);
         QCOMPARE(s.messageRows(), four);
         CheckShown(s);
-        s.form->undoAction->trigger();
-        QCOMPARE(s.form->CurrentBlockRow(), 0);
-        QCOMPARE(s.form->CurrentMsgRow(), 2);
+        s.ui->undoAction->trigger();
+        QCOMPARE(s.ui->CurrentBlockRow(), 0);
+        QCOMPARE(s.ui->CurrentMsgRow(), 2);
         QCOMPARE(&RecordOf(s, 0, 2), hi);
         CheckShown(s);
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
         // The store keeps what was cut.
-        QCOMPARE(s.form->clip.ClipList.size(), std::size_t(1));
-        QVERIFY(s.form->clip.ClipHoldsMsg);
+        QCOMPARE(s.ui->clip.ClipList.size(), std::size_t(1));
+        QVERIFY(s.ui->clip.ClipHoldsMsg);
     }
 
     // Back at the saved state Modified is clear, and neither Open nor Exit asks to save.
@@ -114,26 +114,26 @@ class UndoTest : public QObject {
         Session s;
         OpenEditDemo(s);
         FocusMessage(s, 0, 1);
-        s.form->deleteAction->trigger();
+        s.ui->deleteAction->trigger();
         Save(s, s.file("saved.dem"));
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
         FocusMessage(s, 3, 1);
-        s.form->deleteAction->trigger();
-        QVERIFY(s.form->doc.Modified);
+        s.ui->deleteAction->trigger();
+        QVERIFY(s.ui->doc.Modified);
 
-        s.form->undoAction->trigger();
-        QVERIFY(!s.form->doc.Modified);
-        s.form->undoAction->trigger();
-        QVERIFY2(s.form->doc.Modified, "the opened demo is not the saved one");
-        s.form->redoAction->trigger();
-        QVERIFY(!s.form->doc.Modified);
+        s.ui->undoAction->trigger();
+        QVERIFY(!s.ui->doc.Modified);
+        s.ui->undoAction->trigger();
+        QVERIFY2(s.ui->doc.Modified, "the opened demo is not the saved one");
+        s.ui->redoAction->trigger();
+        QVERIFY(!s.ui->doc.Modified);
 
         s.script().clear();
         s.open(s.file("saved.dem"));
         QCOMPARE(s.script().questions(), QStringList());
-        QVERIFY2(!s.form->undoAction->isEnabled(), "Open starts a new history");
-        QVERIFY(!s.form->redoAction->isEnabled());
-        QCOMPARE(s.form->history.count(), std::size_t(0));
+        QVERIFY2(!s.ui->undoAction->isEnabled(), "Open starts a new history");
+        QVERIFY(!s.ui->redoAction->isEnabled());
+        QCOMPARE(s.ui->history.count(), std::size_t(0));
     }
 
     void fixTimeIsUndone() {
@@ -141,17 +141,17 @@ class UndoTest : public QObject {
         OpenEditDemo(s);
         s.clickBlock(3);
         const QStringList before = s.messageRows();
-        RunModal([&] { s.form->fixTimeAction->trigger(); },
+        RunModal([&] { s.ui->fixTimeAction->trigger(); },
                  [&](QWidget* w) {
                      if (auto* t = qobject_cast<editor::FixTimeDialog*>(w))
                          QTest::mouseClick(t->okButton, Qt::LeftButton);
                  });
         QVERIFY(s.messageRows() != before);
-        QCOMPARE(s.form->undoAction->text(), QString("&Undo Fix Time"));
-        s.form->undoAction->trigger();
+        QCOMPARE(s.ui->undoAction->text(), QString("&Undo Fix Time"));
+        s.ui->undoAction->trigger();
         QCOMPARE(s.messageRows(), before);
-        QCOMPARE(s.form->CurrentBlockRow(), 3);
-        QVERIFY(!s.form->doc.Modified);
+        QCOMPARE(s.ui->CurrentBlockRow(), 3);
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     // An edit of a message's fields; an inserted message edited at once is one step.
@@ -162,13 +162,13 @@ class UndoTest : public QObject {
         FocusMessage(s, 3, 1);
         std::vector<RowEdit> edits{{0, {"five!"}}};
         RunEditor([&] { DoubleClickMessage(s, 1); }, edits);
-        QCOMPARE(s.form->undoAction->text(), QString("&Undo Edit message"));
+        QCOMPARE(s.ui->undoAction->text(), QString("&Undo Edit message"));
         QCOMPARE(BytesOf(s, RecordOf(s, 3, 1)), td::Print("five!"));
-        s.form->undoAction->trigger();
+        s.ui->undoAction->trigger();
         QCOMPARE(BytesOf(s, RecordOf(s, 3, 1)), before);
         QCOMPARE(BlockOf(s, 3).len, static_cast<std::int32_t>(5 + before.size()));
-        QVERIFY(!s.form->doc.Modified);
-        s.form->redoAction->trigger();
+        QVERIFY(!s.ui->doc.Modified);
+        s.ui->redoAction->trigger();
         QCOMPARE(BytesOf(s, RecordOf(s, 3, 1)), td::Print("five!"));
     }
 
@@ -177,11 +177,11 @@ class UndoTest : public QObject {
         Session s;
         OpenEditDemo(s);
         FocusBlock(s, 2);
-        s.form->deleteAction->trigger();
+        s.ui->deleteAction->trigger();
         FocusMessage(s, 0, 1);
-        s.form->deleteAction->trigger();
-        s.form->undoHistoryAction->trigger();
-        editor::UndoHistoryDialog* list = s.form->undoHistoryDialog;
+        s.ui->deleteAction->trigger();
+        s.ui->undoHistoryAction->trigger();
+        editor::UndoHistoryDialog* list = s.ui->undoHistoryDialog;
         QVERIFY(list && list->isVisible());
         QCOMPARE(s.rows(list->stepList),
                  QStringList({"<opened demo>", "Delete 1 block", "Delete message"}));
@@ -195,19 +195,19 @@ class UndoTest : public QObject {
         QCOMPARE(s.form->statusBar()->currentMessage(), status.arg(4).arg(11));
         s.click(list->stepList, 0);
         QCOMPARE(Items(s), kItems);
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
         QVERIFY(!s.form->isWindowModified());
         QCOMPARE(s.form->statusBar()->currentMessage(), status.arg(5).arg(12));
-        QCOMPARE(s.form->timeline.blocks().size(), std::size_t(5));
-        QCOMPARE(s.form->redoAction->text(), QString("&Redo Delete 1 block"));
+        QCOMPARE(s.ui->timeline.blocks().size(), std::size_t(5));
+        QCOMPARE(s.ui->redoAction->text(), QString("&Redo Delete 1 block"));
         QCOMPARE(list->stepList->currentIndex().row(), 0);
         s.click(list->stepList, 2);
         QCOMPARE(Items(s), QStringList({"block 0", "block 1", "block 3", "block 4"}));
-        QCOMPARE(td::Texts(s.form->doc, BlockOf(s, 0)).size(), std::size_t(4));
-        QVERIFY(!s.form->redoAction->isEnabled());
+        QCOMPARE(td::Texts(s.ui->doc, BlockOf(s, 0)).size(), std::size_t(4));
+        QVERIFY(!s.ui->redoAction->isEnabled());
         QVERIFY(s.form->isWindowModified());
         QCOMPARE(s.form->statusBar()->currentMessage(), status.arg(4).arg(11));
-        QCOMPARE(s.form->timeline.blocks().size(), std::size_t(4));
+        QCOMPARE(s.ui->timeline.blocks().size(), std::size_t(4));
         CheckShown(s);
     }
 };

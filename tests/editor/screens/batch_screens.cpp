@@ -25,6 +25,7 @@
 #include "editor/fixtimedialog.h"
 #include "editor/listmodels.h"
 #include "editor/mainwindow.h"
+#include "editor/mainwindow_access.h"
 #include "platform/boxes.h"
 #include "platform/inistore.h"
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     editor::SetApplicationTitle();
     platform::ScriptedBoxes boxes;
     auto form = editor::CreateWindows(boxes);
+    editor::MainWindowTestAccess ui(*form);
     form->resize(760, 480);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get())) std::fprintf(stderr, "window not exposed\n");
@@ -70,7 +72,7 @@ int main(int argc, char** argv) {
     using editor_test::RunModal;
     boxes.answerFiles({input, out + "/second.dem", input});
     boxes.answerFile(out + "/spliced.dem");
-    RunModal([&] { form->spliceAction->trigger(); },
+    RunModal([&] { ui.spliceAction->trigger(); },
              [&](QWidget* w) {
                  auto* d = qobject_cast<editor::FileListDialog*>(w);
                  if (!d) return;
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
              });
 
     boxes.answerFile(input);
-    RunModal([&] { form->splitAction->trigger(); },
+    RunModal([&] { ui.splitAction->trigger(); },
              [&](QWidget* w) {
                  if (auto* d = qobject_cast<editor::FileListDialog*>(w))
                      Save(d, out + "/split.png");
@@ -91,7 +93,7 @@ int main(int argc, char** argv) {
 
     boxes.answerFile(input);
     boxes.answerFile(out + "/compressed.dem");
-    RunModal([&] { form->compressAction->trigger(); },
+    RunModal([&] { ui.compressAction->trigger(); },
              [&](QWidget* w) {
                  auto* c = qobject_cast<editor::CompressDialog*>(w);
                  if (!c) return;
@@ -100,19 +102,19 @@ int main(int argc, char** argv) {
              });
 
     // Two blocks selected: the dialog opens on the selected blocks' method.
-    const QModelIndex first = form->blockModel->index(20, 0);
-    const QModelIndex second = form->blockModel->index(21, 0);
-    form->blockList->setCurrentIndex(first);
-    form->blockList->selectionModel()->select(second, QItemSelectionModel::Select);
-    RunModal([&] { form->fixTimeAction->trigger(); },
+    const QModelIndex first = ui.blockModel->index(20, 0);
+    const QModelIndex second = ui.blockModel->index(21, 0);
+    ui.blockList->setCurrentIndex(first);
+    ui.blockList->selectionModel()->select(second, QItemSelectionModel::Select);
+    RunModal([&] { ui.fixTimeAction->trigger(); },
              [&](QWidget* w) {
                  auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                  if (!t) return;
                  Save(t, out + "/timebase-selected.png");
                  QTest::mouseClick(t->cancelButton, Qt::LeftButton);
              });
-    form->blockList->setCurrentIndex(first);
-    RunModal([&] { form->fixTimeAction->trigger(); },
+    ui.blockList->setCurrentIndex(first);
+    RunModal([&] { ui.fixTimeAction->trigger(); },
              [&](QWidget* w) {
                  auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                  if (!t) return;
@@ -124,7 +126,7 @@ int main(int argc, char** argv) {
              });
     Save(form.get(), out + "/timefixed.png");
     boxes.answerFile(out + "/timed.dem");
-    form->saveAsAction->trigger();
+    ui.saveAsAction->trigger();
 
     for (const QString& text : boxes.messages())
         std::fprintf(stderr, "box: %s\n", qPrintable(text));

@@ -24,6 +24,7 @@
 #include "editor/insertdialog.h"
 #include "editor/listmodels.h"
 #include "editor/mainwindow.h"
+#include "editor/mainwindow_access.h"
 #include "editor/messageeditordialog.h"
 #include "editor/progressdialog.h"
 #include "editor/qtext.h"
@@ -62,31 +63,32 @@ int main(int argc, char** argv) {
     editor::SetApplicationTitle();
     platform::ScriptedBoxes boxes;
     auto form = editor::CreateWindows(boxes);
+    editor::MainWindowTestAccess ui(*form);
     form->resize(760, 480);
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get())) std::fprintf(stderr, "window not exposed\n");
     form->OpenDemo(demoPath);
-    const QModelIndex block = form->blockModel->index(10, 0);
-    form->blockList->setCurrentIndex(block);
-    form->blockList->scrollTo(block);
-    QTest::mouseClick(form->blockList->viewport(), Qt::LeftButton, {},
-                      form->blockList->visualRect(block).center());
-    form->messageList->setCurrentIndex(form->messageModel->index(1, 0));
+    const QModelIndex block = ui.blockModel->index(10, 0);
+    ui.blockList->setCurrentIndex(block);
+    ui.blockList->scrollTo(block);
+    QTest::mouseClick(ui.blockList->viewport(), Qt::LeftButton, {},
+                      ui.blockList->visualRect(block).center());
+    ui.messageList->setCurrentIndex(ui.messageModel->index(1, 0));
     bool ok = Save(form.get(), out + "/main.png");
 
     // The first block: the welcome of the demo's mod, framed and gold as in the game.
     {
-        const QModelIndex first = form->blockModel->index(0, 0);
-        QTest::mouseClick(form->blockList->viewport(), Qt::LeftButton, {},
-                          form->blockList->visualRect(first).center());
+        const QModelIndex first = ui.blockModel->index(0, 0);
+        QTest::mouseClick(ui.blockList->viewport(), Qt::LeftButton, {},
+                          ui.blockList->visualRect(first).center());
         ok = Save(form.get(), out + "/main_block0.png") && ok;
-        QTest::mouseClick(form->blockList->viewport(), Qt::LeftButton, {},
-                          form->blockList->visualRect(block).center());
+        QTest::mouseClick(ui.blockList->viewport(), Qt::LeftButton, {},
+                          ui.blockList->visualRect(block).center());
     }
 
     // The timeline of the whole demo, then zoomed in around its middle by the wheel.
     {
-        editor::TimelinePanel* t = form->timelinePanel;
+        editor::TimelinePanel* t = ui.timelinePanel;
         ok = Save(t, out + "/timeline_full.png") && ok;
         const QPoint middle = t->plotRect().center();
         for (int i = 0; i < 6; ++i) {
@@ -98,92 +100,91 @@ int main(int argc, char** argv) {
         t->showAll();
     }
 
-    form->settingsDialog->show();
-    ok = Save(form->settingsDialog, out + "/config.png") && ok;
-    form->settingsDialog->hide();
+    ui.settingsDialog->show();
+    ok = Save(ui.settingsDialog, out + "/config.png") && ok;
+    ui.settingsDialog->hide();
 
-    form->progressDialog->start(32000);
-    form->progressDialog->update("Parsing 123456 of 270206", 14620);
-    ok = Save(form->progressDialog, out + "/progress.png") && ok;
-    form->progressDialog->finish();
+    ui.progressDialog->start(32000);
+    ui.progressDialog->update("Parsing 123456 of 270206", 14620);
+    ok = Save(ui.progressDialog, out + "/progress.png") && ok;
+    ui.progressDialog->finish();
 
     // The whole screen with the File menu open and a hint in the status bar.
     QMenuBar* bar = form->menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {},
-                      bar->actionGeometry(form->fileMenu->menuAction()).center());
-    if (QTest::qWaitForWindowExposed(form->fileMenu)) {
-        const QPoint at = form->fileMenu->actionGeometry(form->splitAction).center();
+                      bar->actionGeometry(ui.fileMenu->menuAction()).center());
+    if (QTest::qWaitForWindowExposed(ui.fileMenu)) {
+        const QPoint at = ui.fileMenu->actionGeometry(ui.splitAction).center();
         for (int dx : {40, 20, 0})
-            QTest::mouseMove(form->fileMenu, at + QPoint(dx, 0));
+            QTest::mouseMove(ui.fileMenu, at + QPoint(dx, 0));
         QApplication::processEvents();
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
         ok =
             screen.copy(form->frameGeometry().adjusted(-8, -8, 8, 8)).save(out + "/menu.png") && ok;
-        form->fileMenu->hide();
+        ui.fileMenu->hide();
     }
 
-    form->aboutDialog->show();
-    ok = Save(form->aboutDialog, out + "/about.png") && ok;
-    form->aboutDialog->hide();
+    ui.aboutDialog->show();
+    ok = Save(ui.aboutDialog, out + "/about.png") && ok;
+    ui.aboutDialog->hide();
 
     // The message editor on the first sound message (five rows), its value dialog, the
     // insertion chooser and the find dialog.
-    for (std::size_t b = 0; b < form->doc.blocks.size() && !form->messageEditorDialog->Msg; ++b)
-        for (demo::TMsg* m = form->doc.blocks[b].block->m.get(); m && m->next; m = m->next.get())
-            if (m->kind == 6 && !form->messageEditorDialog->Msg) {
-                form->messageEditorDialog->Msg = m;
-                form->messageEditorDialog->Block = form->doc.blocks[b].block.get();
+    for (std::size_t b = 0; b < ui.doc.blocks.size() && !ui.messageEditorDialog->Msg; ++b)
+        for (demo::TMsg* m = ui.doc.blocks[b].block->m.get(); m && m->next; m = m->next.get())
+            if (m->kind == 6 && !ui.messageEditorDialog->Msg) {
+                ui.messageEditorDialog->Msg = m;
+                ui.messageEditorDialog->Block = ui.doc.blocks[b].block.get();
             }
-    if (form->messageEditorDialog->Msg && form->messageEditorDialog->DecodeMsg() == 0) {
-        form->messageEditorDialog->fieldGrid->selectRow(3);
-        form->messageEditorDialog->show();
-        ok = Save(form->messageEditorDialog, out + "/edit.png") && ok;
-        form->valueEditDialog->valueEdit->setText(editor::ToQt(form->messageEditorDialog->ValueText(
-            form->messageEditorDialog->fieldGrid->currentRow())));
-        form->valueEditDialog->show();
-        ok = Save(form->valueEditDialog, out + "/editvalue.png") && ok;
-        form->valueEditDialog->hide();
-        form->messageEditorDialog->hide();
+    if (ui.messageEditorDialog->Msg && ui.messageEditorDialog->DecodeMsg() == 0) {
+        ui.messageEditorDialog->fieldGrid->selectRow(3);
+        ui.messageEditorDialog->show();
+        ok = Save(ui.messageEditorDialog, out + "/edit.png") && ok;
+        ui.valueEditDialog->valueEdit->setText(editor::ToQt(
+            ui.messageEditorDialog->ValueText(ui.messageEditorDialog->fieldGrid->currentRow())));
+        ui.valueEditDialog->show();
+        ok = Save(ui.valueEditDialog, out + "/editvalue.png") && ok;
+        ui.valueEditDialog->hide();
+        ui.messageEditorDialog->hide();
     }
     // A print of the demo's own 8-bit text: control bytes are drawn as their pictures.
-    form->messageEditorDialog->Msg = form->doc.blocks[0].block->m->next.get();
-    form->messageEditorDialog->Block = form->doc.blocks[0].block.get();
-    if (form->messageEditorDialog->Msg->kind == 8 && form->messageEditorDialog->DecodeMsg() == 0) {
-        form->messageEditorDialog->show();
-        ok = Save(form->messageEditorDialog, out + "/edit_print.png") && ok;
+    ui.messageEditorDialog->Msg = ui.doc.blocks[0].block->m->next.get();
+    ui.messageEditorDialog->Block = ui.doc.blocks[0].block.get();
+    if (ui.messageEditorDialog->Msg->kind == 8 && ui.messageEditorDialog->DecodeMsg() == 0) {
+        ui.messageEditorDialog->show();
+        ok = Save(ui.messageEditorDialog, out + "/edit_print.png") && ok;
         // Its value in the value dialog, with the preview in the game's characters.
-        form->messageEditorDialog->fieldGrid->selectRow(0);
-        form->valueEditDialog->valueEdit->setText(
-            editor::ToQt(form->messageEditorDialog->ValueText(0)));
-        form->valueEditDialog->show();
-        ok = Save(form->valueEditDialog, out + "/editvalue_print.png") && ok;
+        ui.messageEditorDialog->fieldGrid->selectRow(0);
+        ui.valueEditDialog->valueEdit->setText(editor::ToQt(ui.messageEditorDialog->ValueText(0)));
+        ui.valueEditDialog->show();
+        ok = Save(ui.valueEditDialog, out + "/editvalue_print.png") && ok;
         // A text in the game's gold with its brackets and digits, half of it selected, in the
         // value dialog made wider.
-        form->valueEditDialog->valueEdit->setText(
+        ui.valueEditDialog->valueEdit->setText(
             editor::ToQt("\xc7\xef\xec\xe4 \x10\x12\x13\x11 and white"));
-        form->valueEditDialog->valueEdit->setSelection(10, 5);
-        form->valueEditDialog->resize(520, form->valueEditDialog->height());
-        ok = Save(form->valueEditDialog, out + "/editvalue_gold.png") && ok;
-        form->valueEditDialog->hide();
-        form->messageEditorDialog->hide();
+        ui.valueEditDialog->valueEdit->setSelection(10, 5);
+        ui.valueEditDialog->resize(520, ui.valueEditDialog->height());
+        ok = Save(ui.valueEditDialog, out + "/editvalue_gold.png") && ok;
+        ui.valueEditDialog->hide();
+        ui.messageEditorDialog->hide();
     }
     // The chooser as Insert Msg shows it on the selected row: the kinds of the protocol there,
     // then scrolled to the end of the list, where the later protocols add theirs.
-    if (form->doc.blocks.size() > 10) {
-        demo::TMessageBlock& shownBlock = *form->doc.blocks[10].block;
-        form->insertDialog->ShowKinds(demo::ProtocolAt(
-            shownBlock, demo::InsertionRow(shownBlock, 1), form->doc.WorkFileName));
+    if (ui.doc.blocks.size() > 10) {
+        demo::TMessageBlock& shownBlock = *ui.doc.blocks[10].block;
+        ui.insertDialog->ShowKinds(
+            demo::ProtocolAt(shownBlock, demo::InsertionRow(shownBlock, 1), ui.doc.WorkFileName));
     }
-    form->insertDialog->kindList->setCurrentRow(8);
-    form->insertDialog->show();
-    ok = Save(form->insertDialog, out + "/insert.png") && ok;
-    form->insertDialog->kindList->scrollToBottom();
-    ok = Save(form->insertDialog, out + "/insert_end.png") && ok;
-    form->insertDialog->hide();
-    form->findDialog->Execute();
-    form->findDialog->setFindText("welcome");
-    ok = Save(form->findDialog, out + "/find.png") && ok;
-    form->findDialog->hide();
+    ui.insertDialog->kindList->setCurrentRow(8);
+    ui.insertDialog->show();
+    ok = Save(ui.insertDialog, out + "/insert.png") && ok;
+    ui.insertDialog->kindList->scrollToBottom();
+    ok = Save(ui.insertDialog, out + "/insert_end.png") && ok;
+    ui.insertDialog->hide();
+    ui.findDialog->Execute();
+    ui.findDialog->setFindText("welcome");
+    ok = Save(ui.findDialog, out + "/find.png") && ok;
+    ui.findDialog->hide();
 
     // Two edits, then the Edit menu with its Undo and Redo items, and the undo history.
     auto clickRow = [](QAbstractItemView* view, int row, Qt::KeyboardModifiers mods = {}) {
@@ -192,25 +193,25 @@ int main(int argc, char** argv) {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, view->visualRect(i).center());
         view->setFocus();
     };
-    clickRow(form->blockList, 12);
-    clickRow(form->blockList, 14, Qt::ShiftModifier);
-    form->deleteAction->trigger();
-    clickRow(form->messageList, 2);
-    form->deleteAction->trigger();
-    form->undoAction->trigger();
+    clickRow(ui.blockList, 12);
+    clickRow(ui.blockList, 14, Qt::ShiftModifier);
+    ui.deleteAction->trigger();
+    clickRow(ui.messageList, 2);
+    ui.deleteAction->trigger();
+    ui.undoAction->trigger();
     QTest::mouseClick(bar, Qt::LeftButton, {},
-                      bar->actionGeometry(form->editMenu->menuAction()).center());
-    if (QTest::qWaitForWindowExposed(form->editMenu)) {
-        QTest::mouseMove(form->editMenu, form->editMenu->actionGeometry(form->undoAction).center());
+                      bar->actionGeometry(ui.editMenu->menuAction()).center());
+    if (QTest::qWaitForWindowExposed(ui.editMenu)) {
+        QTest::mouseMove(ui.editMenu, ui.editMenu->actionGeometry(ui.undoAction).center());
         QApplication::processEvents();
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
         ok =
             screen.copy(form->frameGeometry().adjusted(-8, -8, 8, 8)).save(out + "/editmenu.png") &&
             ok;
-        form->editMenu->hide();
+        ui.editMenu->hide();
     }
-    form->undoHistoryAction->trigger();
-    ok = Save(form->undoHistoryDialog, out + "/undohistory.png") && ok;
-    form->undoHistoryDialog->hide();
+    ui.undoHistoryAction->trigger();
+    ok = Save(ui.undoHistoryDialog, out + "/undohistory.png") && ok;
+    ui.undoHistoryDialog->hide();
     return ok ? 0 : 1;
 }
