@@ -23,41 +23,41 @@ AboutDialog::AboutDialog(const QString& versionText, QWidget* parent) : QDialog(
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setFrameShadow(QFrame::Sunken);
 
-    programIcon = new QLabel(panel);
-    programIcon->setObjectName("programIcon");
-    programIcon->setPixmap(editor::ProgramPixmap(48));
-    productName = new QLabel("Reelwick", panel);
-    productName->setObjectName("productName");
-    QFont big = productName->font();
+    programIcon_ = new QLabel(panel);
+    programIcon_->setObjectName("programIcon");
+    programIcon_->setPixmap(editor::ProgramPixmap(48));
+    productName_ = new QLabel("Reelwick", panel);
+    productName_->setObjectName("productName");
+    QFont big = productName_->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
     big.setBold(true);
-    productName->setFont(big);
+    productName_->setFont(big);
     // The dialog's own text until the program's version text replaces it below.
-    versionLabel = new QLabel("Version", panel);
-    versionLabel->setObjectName("versionLabel");
+    versionLabel_ = new QLabel("Version", panel);
+    versionLabel_->setObjectName("versionLabel");
 
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(14, 14, 14, 14);
     grid->setHorizontalSpacing(16);
-    grid->addWidget(programIcon, 0, 0, 2, 1, Qt::AlignTop);
-    grid->addWidget(productName, 0, 1, Qt::AlignBottom);
-    grid->addWidget(versionLabel, 1, 1, Qt::AlignTop);
+    grid->addWidget(programIcon_, 0, 0, 2, 1, Qt::AlignTop);
+    grid->addWidget(productName_, 0, 1, Qt::AlignBottom);
+    grid->addWidget(versionLabel_, 1, 1, Qt::AlignTop);
     grid->setColumnStretch(1, 1);
 
-    okButton = new QPushButton("OK", this);
-    okButton->setObjectName("okButton");
-    okButton->setDefault(true);
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    okButton_ = new QPushButton("OK", this);
+    okButton_->setObjectName("okButton");
+    okButton_->setDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(okButton);
+    buttons->addWidget(okButton_);
     buttons->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 10);
     layout->addWidget(panel, 1);
     layout->addLayout(buttons);
-    versionLabel->setText(versionText);
+    versionLabel_->setText(versionText);
 }
 
 } // namespace editor

@@ -15,10 +15,11 @@ class AboutDialog final : public QDialog {
     // versionText is the text under the product name.
     AboutDialog(const QString& versionText, QWidget* parent);
 
-    QLabel* programIcon;
-    QLabel* productName;
-    QLabel* versionLabel;
-    QPushButton* okButton;
+  private:
+    QLabel* programIcon_;
+    QLabel* productName_;
+    QLabel* versionLabel_;
+    QPushButton* okButton_;
 };
 
 } // namespace editor

@@ -22,16 +22,17 @@ class CompressDialog final : public QDialog {
   public:
     explicit CompressDialog(QWidget* parent);
 
-    editor::RadioGroup* connectionGroup; // "Internet" (item 0) or "LAN"
-    QLineEdit* beforeEdit;               // seconds before an event
-    QLineEdit* afterEdit;                // seconds after an event
-    // One box per event, in the order of demo::kCompressEvents.
-    std::array<QCheckBox*, demo::kCompressEvents.size()> eventBoxes{};
-    QPushButton* okButton;     // "&Ok"
-    QPushButton* cancelButton; // "&Cancel"
-
     // The shown settings; throws demo::Error when a time is not a whole number or is negative.
     demo::CompressOptions Options() const;
+
+  private:
+    editor::RadioGroup* connectionGroup_; // "Internet" (item 0) or "LAN"
+    QLineEdit* beforeEdit_;               // seconds before an event
+    QLineEdit* afterEdit_;                // seconds after an event
+    // One box per event, in the order of demo::kCompressEvents.
+    std::array<QCheckBox*, demo::kCompressEvents.size()> eventBoxes_{};
+    QPushButton* okButton_;     // "&Ok"
+    QPushButton* cancelButton_; // "&Cancel"
 };
 
 } // namespace editor

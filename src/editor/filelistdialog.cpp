@@ -20,30 +20,30 @@ FileListDialog::FileListDialog(platform::Boxes& boxes, QWidget* parent)
     setWindowTitle(demo::kSpliceCaption);
     setFixedSize(460, 280);
 
-    fileList = new QListWidget(this);
-    fileList->setObjectName("fileList");
-    fileList->setSelectionMode(QAbstractItemView::SingleSelection);
+    fileList_ = new QListWidget(this);
+    fileList_->setObjectName("fileList");
+    fileList_->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    addButton = new QPushButton("&Add...", this);
-    addButton->setObjectName("addButton");
-    deleteButton = new QPushButton("&Delete", this);
-    deleteButton->setObjectName("deleteButton");
+    addButton_ = new QPushButton("&Add...", this);
+    addButton_->setObjectName("addButton");
+    deleteButton_ = new QPushButton("&Delete", this);
+    deleteButton_->setObjectName("deleteButton");
     const auto buttons = editor::MakeOkCancel(this);
-    okButton = buttons.accept;
-    cancelButton = buttons.cancel;
-    for (QPushButton* b : {addButton, deleteButton})
+    okButton_ = buttons.accept;
+    cancelButton_ = buttons.cancel;
+    for (QPushButton* b : {addButton_, deleteButton_})
         b->setAutoDefault(false);
-    connect(addButton, &QPushButton::clicked, this, &FileListDialog::AddClick);
-    connect(deleteButton, &QPushButton::clicked, this, &FileListDialog::DeleteClick);
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(addButton_, &QPushButton::clicked, this, &FileListDialog::AddClick);
+    connect(deleteButton_, &QPushButton::clicked, this, &FileListDialog::DeleteClick);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* side = new QVBoxLayout;
-    side->addWidget(addButton);
-    side->addWidget(deleteButton);
+    side->addWidget(addButton_);
+    side->addWidget(deleteButton_);
     side->addStretch(1);
     auto* top = new QHBoxLayout;
-    top->addWidget(fileList, 1);
+    top->addWidget(fileList_, 1);
     top->addLayout(side);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
@@ -54,31 +54,39 @@ FileListDialog::FileListDialog(platform::Boxes& boxes, QWidget* parent)
 
 void FileListDialog::SetInitialState() {
     // Several files at once and nothing else: no filter, any file may be listed.
-    addChooser.choice.caption = "Open";
+    addChooser_.choice.caption = "Open";
 }
 
 void FileListDialog::AddClick() {
-    if (!addChooser.ExecuteOpenMany(boxes_)) return;
-    for (auto it = addChooser.Files.crbegin(); it != addChooser.Files.crend(); ++it)
-        fileList->addItem(*it);
+    if (!addChooser_.ExecuteOpenMany(boxes_)) return;
+    for (auto it = addChooser_.Files.crbegin(); it != addChooser_.Files.crend(); ++it)
+        fileList_->addItem(*it);
 }
 
 void FileListDialog::DeleteClick() {
-    const QList<QListWidgetItem*> selected = fileList->selectedItems();
+    const QList<QListWidgetItem*> selected = fileList_->selectedItems();
     if (selected.isEmpty()) return;
-    std::unique_ptr<QListWidgetItem> removed(fileList->takeItem(fileList->row(selected.first())));
+    std::unique_ptr<QListWidgetItem> removed(fileList_->takeItem(fileList_->row(selected.first())));
+}
+
+void FileListDialog::ClearLines() {
+    fileList_->clear();
+}
+
+void FileListDialog::AddLine(const QString& line) {
+    fileList_->addItem(line);
 }
 
 QStringList FileListDialog::Lines() const {
     QStringList lines;
-    for (int r = 0; r < fileList->count(); ++r)
-        lines << fileList->item(r)->text();
+    for (int r = 0; r < fileList_->count(); ++r)
+        lines << fileList_->item(r)->text();
     return lines;
 }
 
 void FileListDialog::ShowButtons(bool shown) {
-    addButton->setVisible(shown);
-    deleteButton->setVisible(shown);
+    addButton_->setVisible(shown);
+    deleteButton_->setVisible(shown);
 }
 
 } // namespace editor

@@ -19,29 +19,31 @@ class FileListDialog final : public QDialog {
     // The chooser of "&Add..." asks through boxes.
     FileListDialog(platform::Boxes& boxes, QWidget* parent);
 
-    QListWidget* fileList;     // one full path per line
-    QPushButton* addButton;    // "&Add..."
-    QPushButton* deleteButton; // "&Delete"
-    QPushButton* okButton;
-    QPushButton* cancelButton;
-
-    // The chooser of "&Add..."; the main window points it at the work directory whenever the
-    // main window becomes active.
-    editor::FileDialog addChooser;
-
     // Appends the chosen files, the last one the chooser reports first.
     void AddClick();
     // Removes the selected line, if there is one.
     void DeleteClick();
 
-    // The lines of fileList, top to bottom.
+    // The lines of the list, top to bottom; emptying it and adding one at the bottom.
     QStringList Lines() const;
+    void ClearLines();
+    void AddLine(const QString& line);
+    // The folder the chooser of "&Add..." starts in; the main window points it at the work
+    // directory whenever the main window becomes active.
+    void SetAddFolder(const QString& folder) { addChooser_.choice.folder = folder; }
     // The splice list (Add and Delete shown) or the result list of a split (both hidden).
     void ShowButtons(bool shown);
 
   private:
     void SetInitialState();
     platform::Boxes& boxes_;
+
+    QListWidget* fileList_;     // one full path per line
+    QPushButton* addButton_;    // "&Add..."
+    QPushButton* deleteButton_; // "&Delete"
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
+    FileDialog addChooser_; // the chooser of "&Add..."
 };
 
 } // namespace editor

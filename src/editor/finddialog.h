@@ -37,18 +37,11 @@ class FindDialog final : public QDialog {
     QString FindText() const;
     void setFindText(const QString& text);
 
+    // Whether the search is to take a gold character for its plain one.
+    bool IgnoreColours() const;
+
     // Shows the dialog, or brings it to the front when it is already open.
     void Execute();
-
-    QLineEdit* findTextEdit;
-    QCheckBox* matchCaseBox;
-    QCheckBox* wholeWordBox;
-    QCheckBox* ignoreColoursBox; // off at first: the search compares every byte as it is
-    QRadioButton* upButton;
-    QRadioButton* downButton;
-    QWidget* directionGroup;
-    QPushButton* findNextButton;
-    QPushButton* closeButton;
 
   signals:
     // OnFind: the user asked for the next match.
@@ -56,6 +49,16 @@ class FindDialog final : public QDialog {
 
   private:
     Options hidden_;
+
+    QLineEdit* findTextEdit_;
+    QCheckBox* matchCaseBox_;
+    QCheckBox* wholeWordBox_;
+    QCheckBox* ignoreColoursBox_; // off at first: the search compares every byte as it is
+    QRadioButton* upButton_;
+    QRadioButton* downButton_;
+    QWidget* directionGroup_;
+    QPushButton* findNextButton_;
+    QPushButton* closeButton_;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(FindDialog::Options)

@@ -31,79 +31,79 @@ FixTimeDialog::FixTimeDialog(std::function<bool()> severalSelected, QWidget* par
     setObjectName("FixTimeDialog");
     setWindowTitle(demo::kTimeFixCaption);
 
-    methodGroup = new editor::RadioGroup(
+    methodGroup_ = new editor::RadioGroup(
         "methodGroup", "Adjustment method",
         {"Standardize time", "Linearize Time", "Modify time for selected blocks"}, 1, this);
 
-    stepGroup = new QGroupBox("Time base", this);
-    stepGroup->setObjectName("stepGroup");
-    internetButton = new QRadioButton("Internet (0.1)", stepGroup);
-    internetButton->setObjectName("internetButton");
-    lanButton = new QRadioButton("LAN (0.05)", stepGroup);
-    lanButton->setObjectName("lanButton");
-    otherButton = new QRadioButton("Other", stepGroup);
-    otherButton->setObjectName("otherButton");
-    otherStepEdit = new QLineEdit("0.05", stepGroup);
-    otherStepEdit->setObjectName("otherStepEdit");
-    otherStepEdit->setMaximumWidth(80);
-    auto* steps = new QButtonGroup(stepGroup);
-    for (QRadioButton* b : {internetButton, lanButton, otherButton})
+    stepGroup_ = new QGroupBox("Time base", this);
+    stepGroup_->setObjectName("stepGroup");
+    internetButton_ = new QRadioButton("Internet (0.1)", stepGroup_);
+    internetButton_->setObjectName("internetButton");
+    lanButton_ = new QRadioButton("LAN (0.05)", stepGroup_);
+    lanButton_->setObjectName("lanButton");
+    otherButton_ = new QRadioButton("Other", stepGroup_);
+    otherButton_->setObjectName("otherButton");
+    otherStepEdit_ = new QLineEdit("0.05", stepGroup_);
+    otherStepEdit_->setObjectName("otherStepEdit");
+    otherStepEdit_->setMaximumWidth(80);
+    auto* steps = new QButtonGroup(stepGroup_);
+    for (QRadioButton* b : {internetButton_, lanButton_, otherButton_})
         steps->addButton(b);
-    auto* grid = new QGridLayout(stepGroup);
+    auto* grid = new QGridLayout(stepGroup_);
     grid->setContentsMargins(10, 6, 10, 8);
     grid->setVerticalSpacing(4);
-    grid->addWidget(internetButton, 0, 0);
-    grid->addWidget(lanButton, 1, 0);
-    grid->addWidget(otherButton, 2, 0);
-    grid->addWidget(otherStepEdit, 2, 1);
+    grid->addWidget(internetButton_, 0, 0);
+    grid->addWidget(lanButton_, 1, 0);
+    grid->addWidget(otherButton_, 2, 0);
+    grid->addWidget(otherStepEdit_, 2, 1);
     grid->setColumnStretch(2, 1);
     // A choice made by the program (SetInitialState) counts as much as a click.
-    connect(internetButton, &QRadioButton::toggled, this, [this](bool on) {
+    connect(internetButton_, &QRadioButton::toggled, this, [this](bool on) {
         if (on) InternetClick();
     });
-    connect(lanButton, &QRadioButton::toggled, this, [this](bool on) {
+    connect(lanButton_, &QRadioButton::toggled, this, [this](bool on) {
         if (on) LanClick();
     });
-    connect(otherButton, &QRadioButton::toggled, this, [this](bool on) {
+    connect(otherButton_, &QRadioButton::toggled, this, [this](bool on) {
         if (on) OtherClick();
     });
 
     const auto buttons = editor::MakeOkCancel(this);
-    okButton = buttons.accept;
-    cancelButton = buttons.cancel;
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    okButton_ = buttons.accept;
+    cancelButton_ = buttons.cancel;
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 10, 10, 10);
     layout->setSpacing(8);
-    layout->addWidget(methodGroup);
-    layout->addWidget(stepGroup);
+    layout->addWidget(methodGroup_);
+    layout->addWidget(stepGroup_);
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     SetInitialState();
 }
 
 void FixTimeDialog::SetInitialState() {
-    otherStepEdit->setEnabled(false);
-    internetButton->setChecked(true);
+    otherStepEdit_->setEnabled(false);
+    internetButton_->setChecked(true);
 }
 
 void FixTimeDialog::InternetClick() {
-    otherStepEdit->setEnabled(false);
+    otherStepEdit_->setEnabled(false);
 }
 
 void FixTimeDialog::LanClick() {
-    otherStepEdit->setEnabled(false);
+    otherStepEdit_->setEnabled(false);
 }
 
 void FixTimeDialog::OtherClick() {
-    otherStepEdit->setEnabled(true);
+    otherStepEdit_->setEnabled(true);
 }
 
 void FixTimeDialog::PrepareShowing() {
     const bool severalSelected = severalSelected_ && severalSelected_();
-    methodGroup->SetItemIndex(severalSelected ? kSelectedItem : kStandardizeItem);
+    methodGroup_->SetItemIndex(severalSelected ? kSelectedItem : kStandardizeItem);
 }
 
 void FixTimeDialog::showEvent(QShowEvent* e) {
@@ -114,14 +114,15 @@ void FixTimeDialog::showEvent(QShowEvent* e) {
 }
 
 demo::TimeFixMethod FixTimeDialog::Method() const {
-    const int i = methodGroup->ItemIndex();
+    const int i = methodGroup_->ItemIndex();
     return i >= 0 && i < static_cast<int>(kMethods.size()) ? kMethods[static_cast<std::size_t>(i)]
                                                            : demo::TimeFixMethod::Standardize;
 }
 
 float FixTimeDialog::Step() const {
-    if (lanButton->isChecked()) return demo::kLanStep;
-    if (otherButton->isChecked()) return demo::ParseTimeStep(editor::FromQt(otherStepEdit->text()));
+    if (lanButton_->isChecked()) return demo::kLanStep;
+    if (otherButton_->isChecked())
+        return demo::ParseTimeStep(editor::FromQt(otherStepEdit_->text()));
     return demo::kInternetStep;
 }
 

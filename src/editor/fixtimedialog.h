@@ -25,16 +25,6 @@ class FixTimeDialog final : public QDialog {
     // in the main window's block list.
     FixTimeDialog(std::function<bool()> severalSelected, QWidget* parent);
 
-    // "Standardize time", "Linearize Time", "Modify time for selected blocks".
-    editor::RadioGroup* methodGroup;
-    QGroupBox* stepGroup;
-    QRadioButton* internetButton; // "Internet (0.1)"
-    QRadioButton* lanButton;      // "LAN (0.05)"
-    QRadioButton* otherButton;    // "Other", with its step in otherStepEdit
-    QLineEdit* otherStepEdit;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
-
     void InternetClick();
     void LanClick();
     void OtherClick();
@@ -52,6 +42,16 @@ class FixTimeDialog final : public QDialog {
   private:
     void SetInitialState();
     std::function<bool()> severalSelected_;
+
+    // "Standardize time", "Linearize Time", "Modify time for selected blocks".
+    editor::RadioGroup* methodGroup_;
+    QGroupBox* stepGroup_;
+    QRadioButton* internetButton_; // "Internet (0.1)"
+    QRadioButton* lanButton_;      // "LAN (0.05)"
+    QRadioButton* otherButton_;    // "Other", with its step in otherStepEdit_
+    QLineEdit* otherStepEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 } // namespace editor

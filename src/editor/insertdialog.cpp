@@ -34,25 +34,25 @@ InsertDialog::InsertDialog(platform::Boxes& boxes, QWidget* parent)
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 
-    kindList = new QListWidget(this);
-    kindList->setObjectName("kindList");
-    kindList->setSelectionMode(QAbstractItemView::SingleSelection);
-    kindList->setUniformItemSizes(true);
-    kindList->setItemDelegate(new editor::FixedRowDelegate(
-        std::max(kItemHeight, QFontMetrics(kindList->font()).height()), kindList));
+    kindList_ = new QListWidget(this);
+    kindList_->setObjectName("kindList");
+    kindList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    kindList_->setUniformItemSizes(true);
+    kindList_->setItemDelegate(new editor::FixedRowDelegate(
+        std::max(kItemHeight, QFontMetrics(kindList_->font()).height()), kindList_));
 
     const auto buttons = editor::MakeOkCancel(this);
-    okButton = buttons.accept;
-    cancelButton = buttons.cancel;
+    okButton_ = buttons.accept;
+    cancelButton_ = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(kindList, 1);
+    layout->addWidget(kindList_, 1);
     layout->addLayout(buttons.row);
 
-    connect(okButton, &QPushButton::clicked, this, &InsertDialog::OkClick);
-    connect(kindList, &QListWidget::itemDoubleClicked, this, [this] { OkClick(); });
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(okButton_, &QPushButton::clicked, this, &InsertDialog::OkClick);
+    connect(kindList_, &QListWidget::itemDoubleClicked, this, [this] { OkClick(); });
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     SetInitialState();
 }
 
@@ -62,28 +62,28 @@ void InsertDialog::SetInitialState() {
 
 void InsertDialog::FillKinds() {
     for (const demo::KindEntry& e : demo::KindList(protocol_)) {
-        auto* item = new QListWidgetItem(editor::ToQt(e.name), kindList);
+        auto* item = new QListWidgetItem(editor::ToQt(e.name), kindList_);
         item->setData(Qt::UserRole, e.code);
     }
 }
 
 void InsertDialog::ShowKinds(const demo::Protocol& protocol) {
     if (protocol == protocol_) return;
-    const QListWidgetItem* current = kindList->currentItem();
+    const QListWidgetItem* current = kindList_->currentItem();
     const int chosen = current && current->isSelected() ? current->data(Qt::UserRole).toInt() : -1;
-    kindList->clear();
+    kindList_->clear();
     protocol_ = protocol;
     FillKinds();
-    for (int i = 0; i < kindList->count(); ++i) {
-        if (kindList->item(i)->data(Qt::UserRole).toInt() != chosen) continue;
-        kindList->setCurrentRow(i);
-        kindList->scrollToItem(kindList->item(i));
+    for (int i = 0; i < kindList_->count(); ++i) {
+        if (kindList_->item(i)->data(Qt::UserRole).toInt() != chosen) continue;
+        kindList_->setCurrentRow(i);
+        kindList_->scrollToItem(kindList_->item(i));
         break;
     }
 }
 
 void InsertDialog::OkClick() {
-    const QList<QListWidgetItem*> chosen = kindList->selectedItems();
+    const QList<QListWidgetItem*> chosen = kindList_->selectedItems();
     demo::ChosenKind kind = demo::ChooseInsertKind(
         chosen.isEmpty() ? -1 : chosen[0]->data(Qt::UserRole).toInt(), protocol_);
     if (!kind.msg) {

@@ -27,12 +27,6 @@ class InsertDialog final : public QDialog {
     // A kind that cannot be inserted is refused through boxes.
     InsertDialog(platform::Boxes& boxes, QWidget* parent);
 
-    // The kind list of the protocol in effect where the message goes (KindList), the kind code
-    // of each entry as its Qt::UserRole data.
-    QListWidget* kindList;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
-
     // The record made by the last OK, for the main window to link into a chain.
     std::unique_ptr<demo::TMsg> newMessage;
 
@@ -49,6 +43,12 @@ class InsertDialog final : public QDialog {
     void FillKinds();
     platform::Boxes& boxes_;
     demo::Protocol protocol_ = demo::kNetQuake;
+
+    // The kind list of the protocol in effect where the message goes (KindList), the kind code
+    // of each entry as its Qt::UserRole data.
+    QListWidget* kindList_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 } // namespace editor

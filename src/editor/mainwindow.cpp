@@ -296,7 +296,7 @@ void MainWindow::PointChoosersAtWorkDir() {
     const QString dir = WorkDir();
     openChooser_.choice.folder = dir;
     saveChooser_.choice.folder = dir;
-    if (fileListDialog_) fileListDialog_->addChooser.choice.folder = dir;
+    if (fileListDialog_) fileListDialog_->SetAddFolder(dir);
 }
 
 void MainWindow::CleanUp() {

@@ -35,7 +35,7 @@ QString ErrorText(const std::exception& e) {
 } // namespace
 
 void MainWindow::RunSplit(const QString& demoPath) {
-    fileListDialog_->fileList->clear();
+    fileListDialog_->ClearLines();
     editor::BoxesPrompter prompter(boxes_);
     demo::SplitOptions options;
     options.progress = progressDialog_;
@@ -66,7 +66,7 @@ void MainWindow::RunSplit(const QString& demoPath) {
     // An empty input makes nothing and says nothing.
     if (parts.empty()) return;
     for (const std::string& p : parts)
-        fileListDialog_->fileList->addItem(FromLocalPath(p));
+        fileListDialog_->AddLine(FromLocalPath(p));
     fileListDialog_->setWindowTitle(demo::kSplitResultCaption);
     fileListDialog_->ShowButtons(false);
     fileListDialog_->exec();
@@ -83,7 +83,7 @@ void MainWindow::MultiLevelSplit(const QString& demoPath) {
 }
 
 void MainWindow::SpliceClick() {
-    fileListDialog_->fileList->clear();
+    fileListDialog_->ClearLines();
     fileListDialog_->setWindowTitle(demo::kSpliceCaption);
     fileListDialog_->ShowButtons(true);
     if (fileListDialog_->exec() != QDialog::Accepted) return;

@@ -323,9 +323,9 @@ void MainWindow::FindNext() {
     bool eightBit = true;
     for (QChar c : typed)
         eightBit = eightBit && c.unicode() <= 0xFF;
-    const demo::FindResult f = demo::FindStep(
-        doc_, eightBit ? editor::FromQt(typed) : std::string(), currentBlock_, currentMessage_,
-        SelectedBlockRows().size(), findDialog_->ignoreColoursBox->isChecked());
+    const demo::FindResult f =
+        demo::FindStep(doc_, eightBit ? editor::FromQt(typed) : std::string(), currentBlock_,
+                       currentMessage_, SelectedBlockRows().size(), findDialog_->IgnoreColours());
     if (f.deselectAll) blockList_->clearSelection();
     if (!f.found) {
         currentBlock_ = f.CurBlock;

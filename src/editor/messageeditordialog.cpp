@@ -54,58 +54,59 @@ MessageEditorDialog::MessageEditorDialog(const demo::Document& doc, platform::Bo
     resize(379, 234);
     move(DesignPosition(size()));
 
-    kindBox = new QComboBox(this);
-    kindBox->setObjectName("kindBox");
-    kindBox->setEditable(false);
+    kindBox_ = new QComboBox(this);
+    kindBox_->setObjectName("kindBox");
+    kindBox_->setEditable(false);
     for (const demo::KindEntry& e : demo::KindList(listed_))
-        kindBox->addItem(editor::ToQt(e.name), e.code);
+        kindBox_->addItem(editor::ToQt(e.name), e.code);
 
-    fieldGrid = new QTableWidget(0, 3, this);
-    fieldGrid->setObjectName("fieldGrid");
-    fieldGrid->verticalHeader()->hide();
-    fieldGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    fieldGrid->verticalHeader()->setMinimumSectionSize(16);
-    fieldGrid->verticalHeader()->setDefaultSectionSize(16);
-    fieldGrid->horizontalHeader()->setSectionsClickable(false);
-    fieldGrid->horizontalHeader()->setHighlightSections(false);
-    fieldGrid->setColumnWidth(0, 122);
-    fieldGrid->setColumnWidth(1, 90);
-    fieldGrid->setColumnWidth(2, 131);
-    fieldGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    fieldGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    fieldGrid->setWordWrap(false);
-    fieldGrid->setItemDelegateForColumn(kValueColumn, new editor::QuakeTextDelegate(0, fieldGrid));
+    fieldGrid_ = new QTableWidget(0, 3, this);
+    fieldGrid_->setObjectName("fieldGrid");
+    fieldGrid_->verticalHeader()->hide();
+    fieldGrid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fieldGrid_->verticalHeader()->setMinimumSectionSize(16);
+    fieldGrid_->verticalHeader()->setDefaultSectionSize(16);
+    fieldGrid_->horizontalHeader()->setSectionsClickable(false);
+    fieldGrid_->horizontalHeader()->setHighlightSections(false);
+    fieldGrid_->setColumnWidth(0, 122);
+    fieldGrid_->setColumnWidth(1, 90);
+    fieldGrid_->setColumnWidth(2, 131);
+    fieldGrid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fieldGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    fieldGrid_->setWordWrap(false);
+    fieldGrid_->setItemDelegateForColumn(kValueColumn,
+                                         new editor::QuakeTextDelegate(0, fieldGrid_));
 
-    okButton = new QPushButton("&Ok", this);
-    okButton->setObjectName("okButton");
-    okButton->setDefault(true);
-    cancelButton = new QPushButton("&Cancel", this);
-    cancelButton->setObjectName("cancelButton");
-    cancelButton->setAutoDefault(false);
+    okButton_ = new QPushButton("&Ok", this);
+    okButton_->setObjectName("okButton");
+    okButton_->setDefault(true);
+    cancelButton_ = new QPushButton("&Cancel", this);
+    cancelButton_->setObjectName("cancelButton");
+    cancelButton_->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(okButton);
-    buttons->addWidget(cancelButton);
+    buttons->addWidget(okButton_);
+    buttons->addWidget(cancelButton_);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(kindBox);
-    layout->addWidget(fieldGrid, 1);
+    layout->addWidget(kindBox_);
+    layout->addWidget(fieldGrid_, 1);
     layout->addLayout(buttons);
 
-    connect(fieldGrid, &QTableWidget::cellDoubleClicked, this, [this] { EditRowValue(); });
-    fieldGrid->installEventFilter(this);
-    connect(okButton, &QPushButton::clicked, this, &MessageEditorDialog::OkClick);
-    connect(cancelButton, &QPushButton::clicked, this, &MessageEditorDialog::CancelClick);
+    connect(fieldGrid_, &QTableWidget::cellDoubleClicked, this, [this] { EditRowValue(); });
+    fieldGrid_->installEventFilter(this);
+    connect(okButton_, &QPushButton::clicked, this, &MessageEditorDialog::OkClick);
+    connect(cancelButton_, &QPushButton::clicked, this, &MessageEditorDialog::CancelClick);
     SetInitialState();
 }
 
 void MessageEditorDialog::SetInitialState() {
-    fieldGrid->setHorizontalHeaderLabels({"Parameter", "Type", "Value"});
-    fieldGrid->setShowGrid(true);
-    fieldGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    fieldGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    fieldGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    fieldGrid_->setHorizontalHeaderLabels({"Parameter", "Type", "Value"});
+    fieldGrid_->setShowGrid(true);
+    fieldGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    fieldGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    fieldGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 void MessageEditorDialog::showEvent(QShowEvent* event) {
@@ -115,9 +116,9 @@ void MessageEditorDialog::showEvent(QShowEvent* event) {
 }
 
 bool MessageEditorDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == fieldGrid && event->type() == QEvent::KeyPress) {
+    if (watched == fieldGrid_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_F2 && fieldGrid->currentRow() >= 0) {
+        if (key == Qt::Key_F2 && fieldGrid_->currentRow() >= 0) {
             EditRowValue();
             return true;
         }
@@ -131,9 +132,9 @@ void MessageEditorDialog::PrepareShowing() {
 
 void MessageEditorDialog::ShowKinds(const demo::Protocol& protocol) {
     if (protocol == listed_) return;
-    kindBox->clear();
+    kindBox_->clear();
     for (const demo::KindEntry& e : demo::KindList(protocol))
-        kindBox->addItem(editor::ToQt(e.name), e.code);
+        kindBox_->addItem(editor::ToQt(e.name), e.code);
     listed_ = protocol;
 }
 
@@ -148,43 +149,43 @@ int MessageEditorDialog::DecodeMsg() {
         return 1;
     }
     ShowKinds(MsgProtocol);
-    kindBox->setCurrentIndex(
+    kindBox_->setCurrentIndex(
         demo::KindListIndex(demo::KindList(MsgProtocol), (*Msg->data)[0], MsgProtocol));
-    kindBox->setEnabled(false);
-    kindBox->repaint();
+    kindBox_->setEnabled(false);
+    kindBox_->repaint();
     if (!rows) {
         boxes_.message(demo::kNotEditableText);
         return 1;
     }
 
-    fieldGrid->clearContents();
-    fieldGrid->setRowCount(static_cast<int>(rows->size()));
-    for (int r = 0; r < fieldGrid->rowCount(); ++r) {
+    fieldGrid_->clearContents();
+    fieldGrid_->setRowCount(static_cast<int>(rows->size()));
+    for (int r = 0; r < fieldGrid_->rowCount(); ++r) {
         const demo::FieldRow& field = (*rows)[static_cast<std::size_t>(r)];
-        fieldGrid->setItem(r, 0, new QTableWidgetItem(editor::ToQt(field.parameter)));
-        fieldGrid->setItem(r, 1, new QTableWidgetItem(editor::ToQt(field.type)));
-        fieldGrid->setItem(r, kValueColumn, new QTableWidgetItem);
+        fieldGrid_->setItem(r, 0, new QTableWidgetItem(editor::ToQt(field.parameter)));
+        fieldGrid_->setItem(r, 1, new QTableWidgetItem(editor::ToQt(field.type)));
+        fieldGrid_->setItem(r, kValueColumn, new QTableWidgetItem);
         SetValue(r, editor::ToQt(field.value));
     }
-    fieldGrid->setCurrentCell(0, 0);
-    fieldGrid->scrollToTop();
+    fieldGrid_->setCurrentCell(0, 0);
+    fieldGrid_->scrollToTop();
     return 0;
 }
 
 void MessageEditorDialog::SetValue(int row, const QString& text) {
-    QTableWidgetItem* cell = fieldGrid->item(row, kValueColumn);
+    QTableWidgetItem* cell = fieldGrid_->item(row, kValueColumn);
     cell->setData(kBytesRole, text);
     cell->setText(editor::ListText(editor::FromQt(text)));
 }
 
 std::string MessageEditorDialog::ValueText(int row) const {
-    const QTableWidgetItem* cell = fieldGrid->item(row, kValueColumn);
+    const QTableWidgetItem* cell = fieldGrid_->item(row, kValueColumn);
     return cell ? editor::FromQt(cell->data(kBytesRole).toString()) : std::string();
 }
 
 std::vector<std::string> MessageEditorDialog::Values() const {
     std::vector<std::string> values;
-    for (int r = 0; r < fieldGrid->rowCount(); ++r)
+    for (int r = 0; r < fieldGrid_->rowCount(); ++r)
         values.push_back(ValueText(r));
     return values;
 }
@@ -194,13 +195,13 @@ void MessageEditorDialog::EncodeMsg() {
 }
 
 void MessageEditorDialog::EditRowValue() {
-    const int row = fieldGrid->currentRow();
-    const QTableWidgetItem* parameter = row >= 0 ? fieldGrid->item(row, 0) : nullptr;
+    const int row = fieldGrid_->currentRow();
+    const QTableWidgetItem* parameter = row >= 0 ? fieldGrid_->item(row, 0) : nullptr;
     if (!parameter || parameter->text().isEmpty()) return;
     ValueEditDialog& value = *valueDialog_;
-    value.valueEdit->setText(editor::ToQt(ValueText(row)));
+    value.SetText(editor::ToQt(ValueText(row)));
     if (value.exec() != QDialog::Accepted) return;
-    SetValue(row, value.valueEdit->text());
+    SetValue(row, value.Text());
     Changed = true;
 }
 

@@ -39,13 +39,6 @@ class MessageEditorDialog final : public QDialog {
     // The dialog in which a row's value is edited; set once, before the first showing.
     void setValueDialog(ValueEditDialog* dialog) { valueDialog_ = dialog; }
 
-    // The kind list of the protocol in effect at the message (KindList), the kind code of each
-    // entry as its item data.
-    QComboBox* kindBox;
-    QTableWidget* fieldGrid;   // Parameter, Type, Value; one row per field
-    QPushButton* okButton;     // "&Ok"
-    QPushButton* cancelButton; // "&Cancel"
-
     // Set by the caller before DecodeMsg; both belong to the document.
     demo::TMsg* Msg = nullptr;
     demo::TMessageBlock* Block = nullptr;
@@ -80,7 +73,7 @@ class MessageEditorDialog final : public QDialog {
 
   private:
     void SetInitialState();
-    // Fills kindBox with the protocol's kind list unless it already shows it.
+    // Fills kindBox_ with the protocol's kind list unless it already shows it.
     void ShowKinds(const demo::Protocol& protocol);
     void PrepareShowing();
     void SetValue(int row, const QString& text);
@@ -88,7 +81,14 @@ class MessageEditorDialog final : public QDialog {
     const demo::Document& doc_;
     platform::Boxes& boxes_;
     ValueEditDialog* valueDialog_ = nullptr;
-    demo::Protocol listed_ = demo::kNetQuake; // the protocol whose kinds kindBox lists
+    demo::Protocol listed_ = demo::kNetQuake; // the protocol whose kinds kindBox_ lists
+
+    // The kind list of the protocol in effect at the message (KindList), the kind code of each
+    // entry as its item data.
+    QComboBox* kindBox_;
+    QTableWidget* fieldGrid_;   // Parameter, Type, Value; one row per field
+    QPushButton* okButton_;     // "&Ok"
+    QPushButton* cancelButton_; // "&Cancel"
 };
 
 } // namespace editor

@@ -19,40 +19,40 @@ ProgressDialog::ProgressDialog(QWidget* parent) : QDialog(parent) {
     setModal(false);
     resize(359, 110);
 
-    textLabel = new QLabel("Label1", this);
-    textLabel->setObjectName("textLabel");
-    bar = new QProgressBar(this);
-    bar->setObjectName("bar");
-    bar->setRange(0, 100);
-    bar->setTextVisible(false);
+    textLabel_ = new QLabel("Label1", this);
+    textLabel_->setObjectName("textLabel");
+    bar_ = new QProgressBar(this);
+    bar_->setObjectName("bar");
+    bar_->setRange(0, 100);
+    bar_->setTextVisible(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 16);
-    layout->addWidget(textLabel);
-    layout->addWidget(bar);
+    layout->addWidget(textLabel_);
+    layout->addWidget(bar_);
     SetInitialState();
 }
 
 void ProgressDialog::SetInitialState() {
     // No system menu and no minimise, maximise or close button: an operation under way cannot
-    // be closed from the title bar.
+    // be closed from the title bar_.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 }
 
 void ProgressDialog::start(int maximum) {
-    bar->setMinimum(0);
-    bar->setMaximum(maximum);
-    bar->setValue(0);
+    bar_->setMinimum(0);
+    bar_->setMaximum(maximum);
+    bar_->setValue(0);
     show();
     raise();
     repaint();
 }
 
 void ProgressDialog::update(const std::string& label, int position) {
-    textLabel->setText(editor::ToQt(label));
-    // The bar ignores positions outside its range; the reader's unscaled positions for files
-    // just above the bar's maximum are meant to show it full.
-    bar->setValue(std::clamp(position, bar->minimum(), bar->maximum()));
+    textLabel_->setText(editor::ToQt(label));
+    // The bar_ ignores positions outside its range; the reader's unscaled positions for files
+    // just above the bar_'s maximum are meant to show it full.
+    bar_->setValue(std::clamp(position, bar_->minimum(), bar_->maximum()));
     repaint();
 }
 

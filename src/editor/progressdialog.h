@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // ProgressDialog: the one non-modal progress window that loading, saving and the batch operations
-// fill with a line of text and a bar while they run.
+// fill with a line of text and a bar_ while they run.
 #pragma once
 
 #include <QDialog>
@@ -24,11 +24,11 @@ class ProgressDialog final : public QDialog, public demo::Progress {
     // A stop signal (see stopsignal.h) ends the operation under way.
     bool stopRequested() const override;
 
-    QLabel* textLabel;
-    QProgressBar* bar;
-
   private:
     void SetInitialState();
+
+    QLabel* textLabel_;
+    QProgressBar* bar_;
 };
 
 } // namespace editor

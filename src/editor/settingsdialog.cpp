@@ -69,50 +69,50 @@ SettingsDialog::SettingsDialog(platform::Boxes& boxes, QWidget* parent)
     bevel->setFrameShadow(QFrame::Sunken);
     auto* label = new QLabel("Work directory", bevel);
     label->setObjectName("workDirLabel");
-    workDirEdit = new QLineEdit(bevel);
-    workDirEdit->setObjectName("workDirEdit");
-    label->setBuddy(workDirEdit);
-    connect(workDirEdit, &QLineEdit::textChanged, this,
+    workDirEdit_ = new QLineEdit(bevel);
+    workDirEdit_->setObjectName("workDirEdit");
+    label->setBuddy(workDirEdit_);
+    connect(workDirEdit_, &QLineEdit::textChanged, this,
             [this](const QString& text) { workDir_ = text; });
     auto* row = new QHBoxLayout(bevel);
     row->setContentsMargins(12, 12, 12, 12);
-    browseButton = new QPushButton("&Browse...", bevel);
-    browseButton->setObjectName("browseButton");
-    browseButton->setAutoDefault(false);
+    browseButton_ = new QPushButton("&Browse...", bevel);
+    browseButton_->setObjectName("browseButton");
+    browseButton_->setAutoDefault(false);
     row->addWidget(label);
-    row->addWidget(workDirEdit, 1);
-    row->addWidget(browseButton);
+    row->addWidget(workDirEdit_, 1);
+    row->addWidget(browseButton_);
 
     auto* engine = new QFrame(this);
     engine->setObjectName("engineFrame");
     engine->setFrameShape(QFrame::StyledPanel);
     engine->setFrameShadow(QFrame::Sunken);
     auto* engineLabel = new QLabel("&Engine", engine);
-    engineEdit = new QLineEdit(engine);
-    engineEdit->setObjectName("engineEdit");
-    engineLabel->setBuddy(engineEdit);
-    engineButton = new QPushButton("B&rowse...", engine);
-    engineButton->setObjectName("engineButton");
-    engineButton->setAutoDefault(false);
+    engineEdit_ = new QLineEdit(engine);
+    engineEdit_->setObjectName("engineEdit");
+    engineLabel->setBuddy(engineEdit_);
+    engineButton_ = new QPushButton("B&rowse...", engine);
+    engineButton_->setObjectName("engineButton");
+    engineButton_->setAutoDefault(false);
     auto* argsLabel = new QLabel("&Arguments", engine);
-    argumentsEdit = new QLineEdit(engine);
-    argumentsEdit->setObjectName("argumentsEdit");
-    argumentsEdit->setPlaceholderText(editor::kDefaultPlayArguments);
-    argumentsEdit->setToolTip(
+    argumentsEdit_ = new QLineEdit(engine);
+    argumentsEdit_->setObjectName("argumentsEdit");
+    argumentsEdit_->setPlaceholderText(editor::kDefaultPlayArguments);
+    argumentsEdit_->setToolTip(
         "Empty: the engine's own form. {basedir}, {game}, {demo} and {demofile} "
         "stand for the demo's base folder, game folder, name and path.");
-    argsLabel->setBuddy(argumentsEdit);
+    argsLabel->setBuddy(argumentsEdit_);
     auto* grid = new QGridLayout(engine);
     grid->setContentsMargins(12, 12, 12, 12);
     grid->addWidget(engineLabel, 0, 0);
-    grid->addWidget(engineEdit, 0, 1);
-    grid->addWidget(engineButton, 0, 2);
+    grid->addWidget(engineEdit_, 0, 1);
+    grid->addWidget(engineButton_, 0, 2);
     grid->addWidget(argsLabel, 1, 0);
-    grid->addWidget(argumentsEdit, 1, 1, 1, 2);
+    grid->addWidget(argumentsEdit_, 1, 1, 1, 2);
 
     const auto buttons = editor::MakeOkCancel(this);
-    okButton = buttons.accept;
-    cancelButton = buttons.cancel;
+    okButton_ = buttons.accept;
+    cancelButton_ = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 10);
@@ -120,11 +120,11 @@ SettingsDialog::SettingsDialog(platform::Boxes& boxes, QWidget* parent)
     layout->addWidget(engine, 1);
     layout->addLayout(buttons.row);
 
-    connect(okButton, &QPushButton::clicked, this, &SettingsDialog::OkClick);
-    connect(browseButton, &QPushButton::clicked, this, &SettingsDialog::BrowseClick);
-    connect(engineButton, &QPushButton::clicked, this, &SettingsDialog::EngineBrowseClick);
+    connect(okButton_, &QPushButton::clicked, this, &SettingsDialog::OkClick);
+    connect(browseButton_, &QPushButton::clicked, this, &SettingsDialog::BrowseClick);
+    connect(engineButton_, &QPushButton::clicked, this, &SettingsDialog::EngineBrowseClick);
     // Cancel only closes: the folder typed stays the one in effect.
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     SetInitialState();
 }
 
@@ -132,35 +132,36 @@ void SettingsDialog::SetInitialState() {
     platform::IniStore store(kKey);
     store.create();
     const QString engine = store.readString(kSection, "Engine");
-    engineEdit->setText(engine.isEmpty() ? QDir::toNativeSeparators(editor::FindEngine()) : engine);
-    argumentsEdit->setText(store.readString(kSection, "EngineArgs"));
+    engineEdit_->setText(engine.isEmpty() ? QDir::toNativeSeparators(editor::FindEngine())
+                                          : engine);
+    argumentsEdit_->setText(store.readString(kSection, "EngineArgs"));
     // Until the user chooses one, a folder that works is taken afresh at each start; a choice is
     // asked for only where none could be found or made.
     const QString stored = store.readString(kSection, kEntry, QString());
-    workDirEdit->setText(stored.isEmpty() ? FirstRunWorkDir(engineEdit->text()) : stored);
-    if (workDirEdit->text().isEmpty()) boxes_.message(kBlankWorkDirText);
+    workDirEdit_->setText(stored.isEmpty() ? FirstRunWorkDir(engineEdit_->text()) : stored);
+    if (workDirEdit_->text().isEmpty()) boxes_.message(kBlankWorkDirText);
 }
 
 QString SettingsDialog::engine() const {
-    return engineEdit->text().trimmed();
+    return engineEdit_->text().trimmed();
 }
 
 QString SettingsDialog::engineArguments() const {
-    return argumentsEdit->text();
+    return argumentsEdit_->text();
 }
 
 void SettingsDialog::BrowseClick() {
     if (const std::optional<QString> folder =
-            boxes_.chooseFolder(kChooseWorkDirCaption, workDirEdit->text()))
-        workDirEdit->setText(QDir::toNativeSeparators(*folder));
+            boxes_.chooseFolder(kChooseWorkDirCaption, workDirEdit_->text()))
+        workDirEdit_->setText(QDir::toNativeSeparators(*folder));
 }
 
 void SettingsDialog::EngineBrowseClick() {
     platform::FileChoice choice;
     choice.caption = "Quake engine";
-    choice.folder = QFileInfo(engineEdit->text()).absolutePath();
+    choice.folder = QFileInfo(engineEdit_->text()).absolutePath();
     if (const std::optional<QString> chosen = boxes_.openFile(choice))
-        engineEdit->setText(QDir::toNativeSeparators(*chosen));
+        engineEdit_->setText(QDir::toNativeSeparators(*chosen));
 }
 
 void SettingsDialog::OkClick() {
@@ -185,8 +186,8 @@ void SettingsDialog::OkClick() {
     }
     platform::IniStore store(kKey);
     store.writeString(kSection, kEntry, workDir_);
-    store.writeString(kSection, "Engine", engineEdit->text());
-    store.writeString(kSection, "EngineArgs", argumentsEdit->text());
+    store.writeString(kSection, "Engine", engineEdit_->text());
+    store.writeString(kSection, "EngineArgs", argumentsEdit_->text());
     store.sync();
     accept();
 }

@@ -41,16 +41,6 @@ class SettingsDialog final : public QDialog {
     QString engine() const;
     QString engineArguments() const;
 
-    QLineEdit* workDirEdit;
-    QPushButton* browseButton; // chooses the folder for workDirEdit
-    // The engine File/Play in Engine starts (at first the first known one found), and the
-    // arguments that replace the engine's known form when given.
-    QLineEdit* engineEdit;
-    QPushButton* engineButton;
-    QLineEdit* argumentsEdit;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
-
     // Keeps the folder, or refuses one that does not exist or cannot take the work copy (the
     // dialog stays open then, with a message).
     void OkClick();
@@ -61,6 +51,16 @@ class SettingsDialog final : public QDialog {
     void SetInitialState();
     platform::Boxes& boxes_;
     QString workDir_;
+
+    QLineEdit* workDirEdit_;
+    QPushButton* browseButton_; // chooses the folder for workDirEdit_
+    // The engine File/Play in Engine starts (at first the first known one found), and the
+    // arguments that replace the engine's known form when given.
+    QLineEdit* engineEdit_;
+    QPushButton* engineButton_;
+    QLineEdit* argumentsEdit_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 } // namespace editor

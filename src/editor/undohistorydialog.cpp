@@ -47,15 +47,15 @@ UndoHistoryDialog::UndoHistoryDialog(const demo::History& history, QWidget* pare
     setWindowTitle(kUndoHistoryCaption);
     setModal(false);
     resize(260, 320);
-    model = new editor::HistoryModel(history, this);
-    stepList = new QListView(this);
-    stepList->setObjectName("stepList");
-    stepList->setModel(model);
-    stepList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    stepList->setSelectionMode(QAbstractItemView::SingleSelection);
+    model_ = new editor::HistoryModel(history, this);
+    stepList_ = new QListView(this);
+    stepList_->setObjectName("stepList");
+    stepList_->setModel(model_);
+    stepList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stepList_->setSelectionMode(QAbstractItemView::SingleSelection);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(stepList);
-    connect(stepList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    layout->addWidget(stepList_);
+    connect(stepList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (!refreshing_ && current.isValid())
                     emit chosen(static_cast<std::size_t>(current.row()));
@@ -65,10 +65,10 @@ UndoHistoryDialog::UndoHistoryDialog(const demo::History& history, QWidget* pare
 
 void UndoHistoryDialog::refresh() {
     refreshing_ = true;
-    model->refresh();
-    const QModelIndex here = model->index(static_cast<int>(history_.position()), 0);
-    stepList->setCurrentIndex(here);
-    stepList->scrollTo(here);
+    model_->refresh();
+    const QModelIndex here = model_->index(static_cast<int>(history_.position()), 0);
+    stepList_->setCurrentIndex(here);
+    stepList_->scrollTo(here);
     refreshing_ = false;
 }
 

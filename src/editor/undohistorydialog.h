@@ -43,9 +43,6 @@ class UndoHistoryDialog final : public QDialog {
     // Lists the steps and marks the current one; called after every change of the history.
     void refresh();
 
-    QListView* stepList;
-    editor::HistoryModel* model;
-
   signals:
     // The user chose the state after the first `position` steps.
     void chosen(std::size_t position);
@@ -53,6 +50,9 @@ class UndoHistoryDialog final : public QDialog {
   private:
     const demo::History& history_;
     bool refreshing_ = false;
+
+    QListView* stepList_;
+    editor::HistoryModel* model_;
 };
 
 } // namespace editor

@@ -35,52 +35,52 @@ ValueEditDialog::ValueEditDialog(platform::Boxes& boxes, QWidget* parent)
     setObjectName("ValueEditDialog");
     setWindowTitle(kEditValueCaption);
 
-    frame = new QFrame(this);
-    frame->setObjectName("frame");
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Sunken);
-    valueEdit = new editor::QuakeLineEdit(frame);
-    valueEdit->setObjectName("valueEdit");
-    preview = new editor::QuakeTextView(frame);
-    preview->setObjectName("preview");
-    highBitButton = new QPushButton("&Gold", frame);
-    highBitButton->setObjectName("highBitButton");
-    highBitButton->setAutoDefault(false);
+    frame_ = new QFrame(this);
+    frame_->setObjectName("frame");
+    frame_->setFrameShape(QFrame::StyledPanel);
+    frame_->setFrameShadow(QFrame::Sunken);
+    valueEdit_ = new editor::QuakeLineEdit(frame_);
+    valueEdit_->setObjectName("valueEdit");
+    preview_ = new editor::QuakeTextView(frame_);
+    preview_->setObjectName("preview");
+    highBitButton_ = new QPushButton("&Gold", frame_);
+    highBitButton_->setObjectName("highBitButton");
+    highBitButton_->setAutoDefault(false);
     // A click must not take the focus: the edit would drop its selection first.
-    highBitButton->setFocusPolicy(Qt::NoFocus);
+    highBitButton_->setFocusPolicy(Qt::NoFocus);
     // Alt+G is the caption's; Ctrl+G as well, as a shortcut of the dialog.
     auto* gold = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
     connect(gold, &QShortcut::activated, this, &ValueEditDialog::HighBitClick);
-    highBitButton->setToolTip("Switch the selected characters, or the whole text when none are "
-                              "selected, between the game's white and gold (Alt+G, Ctrl+G)");
-    auto* inside = new QGridLayout(frame);
+    highBitButton_->setToolTip("Switch the selected characters, or the whole text when none are "
+                               "selected, between the game's white and gold (Alt+G, Ctrl+G)");
+    auto* inside = new QGridLayout(frame_);
     inside->setContentsMargins(10, 8, 10, 8);
-    inside->addWidget(valueEdit, 0, 0);
-    inside->addWidget(highBitButton, 0, 1);
-    inside->addWidget(preview, 1, 0, 1, 2);
+    inside->addWidget(valueEdit_, 0, 0);
+    inside->addWidget(highBitButton_, 0, 1);
+    inside->addWidget(preview_, 1, 0, 1, 2);
     inside->setRowStretch(2, 1);
 
     const auto buttons = editor::MakeOkCancel(this);
-    okButton = buttons.accept;
-    cancelButton = buttons.cancel;
+    okButton_ = buttons.accept;
+    cancelButton_ = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
-    layout->addWidget(frame, 1);
+    layout->addWidget(frame_, 1);
     layout->addLayout(buttons.row);
 
-    // Wider than the value alone needed, and as tall as the edit and the preview in the game's
+    // Wider than the value alone needed, and as tall as the edit and the preview_ in the game's
     // characters take; it can be made wider for a long text, and the layout keeps both whole.
     resize(std::max(380, sizeHint().width()), sizeHint().height());
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 
-    connect(okButton, &QPushButton::clicked, this, &ValueEditDialog::OkClick);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(highBitButton, &QPushButton::clicked, this, &ValueEditDialog::HighBitClick);
-    // The preview shows the bytes the text becomes: \n and \r as the line feed and return.
-    connect(valueEdit, &QLineEdit::textChanged, preview, [this](const QString& text) {
-        preview->setText(editor::ToQt(demo::UnescapeString(editor::FromQt(text))));
+    connect(okButton_, &QPushButton::clicked, this, &ValueEditDialog::OkClick);
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(highBitButton_, &QPushButton::clicked, this, &ValueEditDialog::HighBitClick);
+    // The preview_ shows the bytes the text becomes: \n and \r as the line feed and return.
+    connect(valueEdit_, &QLineEdit::textChanged, preview_, [this](const QString& text) {
+        preview_->setText(editor::ToQt(demo::UnescapeString(editor::FromQt(text))));
     });
 }
 
@@ -90,16 +90,16 @@ void ValueEditDialog::showEvent(QShowEvent* event) {
 }
 
 void ValueEditDialog::PrepareShowing() {
-    valueEdit->setFocus();
-    valueEdit->selectAll();
+    valueEdit_->setFocus();
+    valueEdit_->selectAll();
 }
 
 void ValueEditDialog::HighBitClick() {
-    if (!valueEdit->hasSelectedText()) valueEdit->selectAll();
-    if (!valueEdit->hasSelectedText()) return;
-    const int start = valueEdit->selectionStart();
-    const int length = static_cast<int>(valueEdit->selectedText().size());
-    QString text = valueEdit->text();
+    if (!valueEdit_->hasSelectedText()) valueEdit_->selectAll();
+    if (!valueEdit_->hasSelectedText()) return;
+    const int start = valueEdit_->selectionStart();
+    const int length = static_cast<int>(valueEdit_->selectedText().size());
+    QString text = valueEdit_->text();
     // The edit shows a line feed and a carriage return as the escapes \n and \r: their two
     // characters stand for one byte that keeps its value.
     std::vector<bool> escape(static_cast<std::size_t>(text.size()), false);
@@ -114,14 +114,14 @@ void ValueEditDialog::HighBitClick() {
         if (!escape[static_cast<std::size_t>(i)] && text[i].unicode() <= 0xFF)
             text[i] = QChar(text[i].unicode() ^ 0x80u);
     // Through the edit's own undo, so Ctrl+Z takes the flip back.
-    valueEdit->setSelection(start, length);
-    valueEdit->insert(text.mid(start, length));
-    valueEdit->setSelection(start, length);
-    valueEdit->setFocus();
+    valueEdit_->setSelection(start, length);
+    valueEdit_->insert(text.mid(start, length));
+    valueEdit_->setSelection(start, length);
+    valueEdit_->setFocus();
 }
 
 void ValueEditDialog::OkClick() {
-    const QString text = valueEdit->text();
+    const QString text = valueEdit_->text();
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i].unicode() <= 0xFF) continue;
         // A character beyond the first plane comes as two halves; both are selected and named.
@@ -129,11 +129,19 @@ void ValueEditDialog::OkClick() {
             text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
         const char32_t c = pair ? QChar::surrogateToUcs4(text[i], text[i + 1]) : text[i].unicode();
         boxes_.message(NotEightBitText(c));
-        valueEdit->setFocus();
-        valueEdit->setSelection(static_cast<int>(i), pair ? 2 : 1);
+        valueEdit_->setFocus();
+        valueEdit_->setSelection(static_cast<int>(i), pair ? 2 : 1);
         return;
     }
     accept();
+}
+
+QString ValueEditDialog::Text() const {
+    return valueEdit_->text();
+}
+
+void ValueEditDialog::SetText(const QString& text) {
+    valueEdit_->setText(text);
 }
 
 } // namespace editor

@@ -27,18 +27,12 @@ class ValueEditDialog final : public QDialog {
     // A character with no 8-bit code is refused through boxes.
     ValueEditDialog(platform::Boxes& boxes, QWidget* parent);
 
-    QFrame* frame;
-    QLineEdit* valueEdit; // drawn in the game's characters
-    // The text as the game will draw it, following every change of valueEdit.
-    editor::QuakeTextView* preview;
-    // Flips the high bit (the game's second colour) of the selected characters, or of the whole
-    // text when none are selected (Alt+G, Ctrl+G).
-    QPushButton* highBitButton;
-    QPushButton* okButton;
-    QPushButton* cancelButton;
+    // The value text the dialog shows and edits.
+    QString Text() const;
+    void SetText(const QString& text);
 
-    // Closes with OK unless valueEdit holds a character with no 8-bit code, which is refused with a
-    // message; the dialog then stays open with that character selected.
+    // Closes with OK unless valueEdit_ holds a character with no 8-bit code, which is refused with
+    // a message; the dialog then stays open with that character selected.
     void OkClick();
     void HighBitClick();
 
@@ -48,6 +42,16 @@ class ValueEditDialog final : public QDialog {
   private:
     void PrepareShowing();
     platform::Boxes& boxes_;
+
+    QFrame* frame_;
+    QLineEdit* valueEdit_; // drawn in the game's characters
+    // The text as the game will draw it, following every change of valueEdit_.
+    editor::QuakeTextView* preview_;
+    // Flips the high bit (the game's second colour) of the selected characters, or of the whole
+    // text when none are selected (Alt+G, Ctrl+G).
+    QPushButton* highBitButton_;
+    QPushButton* okButton_;
+    QPushButton* cancelButton_;
 };
 
 } // namespace editor

@@ -77,7 +77,8 @@ struct ListSeen {
 };
 
 ListSeen Look(editor::FileListDialog* d) {
-    return {d->windowTitle(), d->addButton->isVisible(), d->deleteButton->isVisible(), d->Lines()};
+    return {d->windowTitle(), Child<QPushButton>(d, "addButton")->isVisible(),
+            Child<QPushButton>(d, "deleteButton")->isVisible(), d->Lines()};
 }
 
 // File/Splice with the list dialog answered: "&Add..." once (the chooser answered before),
@@ -89,9 +90,9 @@ ListSeen SpliceThroughDialog(Session& s) {
                  auto* d = qobject_cast<editor::FileListDialog*>(w);
                  if (!d) return;
                  before = Look(d);
-                 QTest::mouseClick(d->addButton, Qt::LeftButton);
+                 QTest::mouseClick(Child<QPushButton>(d, "addButton"), Qt::LeftButton);
                  after = Look(d);
-                 QTest::mouseClick(d->okButton, Qt::LeftButton);
+                 QTest::mouseClick(Child<QPushButton>(d, "okButton"), Qt::LeftButton);
              });
     after.caption = before.caption;
     after.addShown = before.addShown;
@@ -173,15 +174,15 @@ class BatchTest : public QObject {
                  [&](QWidget* w) {
                      auto* d = qobject_cast<editor::FileListDialog*>(w);
                      if (!d) return;
-                     QTest::mouseClick(d->addButton, Qt::LeftButton);
+                     QTest::mouseClick(Child<QPushButton>(d, "addButton"), Qt::LeftButton);
                      added = d->Lines();
-                     d->fileList->clearSelection();
-                     QTest::mouseClick(d->deleteButton, Qt::LeftButton);
+                     Child<QListWidget>(d, "fileList")->clearSelection();
+                     QTest::mouseClick(Child<QPushButton>(d, "deleteButton"), Qt::LeftButton);
                      unselectedDelete = d->Lines();
-                     d->fileList->item(1)->setSelected(true);
-                     QTest::mouseClick(d->deleteButton, Qt::LeftButton);
+                     Child<QListWidget>(d, "fileList")->item(1)->setSelected(true);
+                     QTest::mouseClick(Child<QPushButton>(d, "deleteButton"), Qt::LeftButton);
                      deleted = d->Lines();
-                     QTest::mouseClick(d->cancelButton, Qt::LeftButton);
+                     QTest::mouseClick(Child<QPushButton>(d, "cancelButton"), Qt::LeftButton);
                  });
         QCOMPARE(added, QStringList({"/d/z.dem", "/d/y.dem", "/d/x.dem"}));
         QCOMPARE(unselectedDelete, added);
@@ -320,7 +321,7 @@ class BatchTest : public QObject {
         RunModal([&] { s.ui->compressAction->trigger(); },
                  [](QWidget* w) {
                      if (auto* c = qobject_cast<editor::CompressDialog*>(w))
-                         QTest::mouseClick(c->okButton, Qt::LeftButton);
+                         QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
                  });
         // Split of a demo whose last block is cut short.
         s.script().answerFile(broken);
@@ -358,31 +359,32 @@ class BatchTest : public QObject {
         } seen;
         s.script().answerFile(in);
         s.script().answerFile(out1);
-        RunModal([&] { s.ui->compressAction->trigger(); },
-                 [&](QWidget* w) {
-                     auto* c = qobject_cast<editor::CompressDialog*>(w);
-                     if (!c) return;
-                     seen.caption = c->windowTitle();
-                     seen.group = c->connectionGroup->title();
-                     for (int i = 0; i < c->connectionGroup->count(); ++i)
-                         seen.items << c->connectionGroup->item(i)->text();
-                     seen.item = c->connectionGroup->ItemIndex();
-                     seen.keep = c->findChild<QGroupBox*>("keepGroup")->title();
-                     seen.events = c->findChild<QGroupBox*>("eventsGroup")->title();
-                     seen.before = c->findChild<QLabel*>("beforeLabel")->text();
-                     seen.after = c->findChild<QLabel*>("afterLabel")->text();
-                     seen.edit1 = c->findChild<QLineEdit*>("beforeEdit")->text();
-                     seen.edit2 = c->findChild<QLineEdit*>("afterEdit")->text();
-                     for (int i = 1; i <= 10; ++i) {
-                         auto* box = c->findChild<QCheckBox*>("eventBox" + QString::number(i));
-                         seen.boxes << (box ? box->text() : QString("missing"));
-                         seen.ticked.push_back(box && box->isChecked());
-                     }
-                     seen.ok = c->okButton->text();
-                     seen.okDefault = c->okButton->isDefault();
-                     seen.cancel = c->cancelButton->text();
-                     QTest::mouseClick(c->okButton, Qt::LeftButton);
-                 });
+        RunModal(
+            [&] { s.ui->compressAction->trigger(); },
+            [&](QWidget* w) {
+                auto* c = qobject_cast<editor::CompressDialog*>(w);
+                if (!c) return;
+                seen.caption = c->windowTitle();
+                seen.group = Child<editor::RadioGroup>(c, "connectionGroup")->title();
+                for (int i = 0; i < Child<editor::RadioGroup>(c, "connectionGroup")->count(); ++i)
+                    seen.items << Child<editor::RadioGroup>(c, "connectionGroup")->item(i)->text();
+                seen.item = Child<editor::RadioGroup>(c, "connectionGroup")->ItemIndex();
+                seen.keep = c->findChild<QGroupBox*>("keepGroup")->title();
+                seen.events = c->findChild<QGroupBox*>("eventsGroup")->title();
+                seen.before = c->findChild<QLabel*>("beforeLabel")->text();
+                seen.after = c->findChild<QLabel*>("afterLabel")->text();
+                seen.edit1 = c->findChild<QLineEdit*>("beforeEdit")->text();
+                seen.edit2 = c->findChild<QLineEdit*>("afterEdit")->text();
+                for (int i = 1; i <= 10; ++i) {
+                    auto* box = c->findChild<QCheckBox*>("eventBox" + QString::number(i));
+                    seen.boxes << (box ? box->text() : QString("missing"));
+                    seen.ticked.push_back(box && box->isChecked());
+                }
+                seen.ok = Child<QPushButton>(c, "okButton")->text();
+                seen.okDefault = Child<QPushButton>(c, "okButton")->isDefault();
+                seen.cancel = Child<QPushButton>(c, "cancelButton")->text();
+                QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
+            });
         QCOMPARE(seen.caption, QString("Demo Compression settings"));
         QCOMPARE(seen.group, QString("Recorded on..."));
         QCOMPARE(seen.items, QStringList({"Internet", "LAN"}));
@@ -412,9 +414,10 @@ class BatchTest : public QObject {
                  [&](QWidget* w) {
                      auto* c = qobject_cast<editor::CompressDialog*>(w);
                      if (!c) return;
-                     QTest::mouseClick(c->connectionGroup->item(1), Qt::LeftButton);
-                     QTest::mouseClick(c->eventBoxes[5], Qt::LeftButton);
-                     QTest::mouseClick(c->okButton, Qt::LeftButton);
+                     QTest::mouseClick(Child<editor::RadioGroup>(c, "connectionGroup")->item(1),
+                                       Qt::LeftButton);
+                     QTest::mouseClick(Child<QCheckBox>(c, "eventBox6"), Qt::LeftButton);
+                     QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
                  });
         QCOMPARE(s.script().messages(), QStringList({"Successfully compressed"}));
         QVERIFY(Session::read(out2) == d.with({{0, 160}, {380, 560}}));
@@ -428,9 +431,9 @@ class BatchTest : public QObject {
                  [&](QWidget* w) {
                      auto* c = qobject_cast<editor::CompressDialog*>(w);
                      if (!c) return;
-                     item = c->connectionGroup->ItemIndex();
-                     stufftext = c->eventBoxes[5]->isChecked();
-                     QTest::mouseClick(c->cancelButton, Qt::LeftButton);
+                     item = Child<editor::RadioGroup>(c, "connectionGroup")->ItemIndex();
+                     stufftext = Child<QCheckBox>(c, "eventBox6")->isChecked();
+                     QTest::mouseClick(Child<QPushButton>(c, "cancelButton"), Qt::LeftButton);
                  });
         QCOMPARE(item, 1);
         QVERIFY(stufftext);
@@ -457,9 +460,9 @@ class BatchTest : public QObject {
                      [&](QWidget* w) {
                          auto* d = qobject_cast<editor::CompressDialog*>(w);
                          if (!d) return;
-                         d->beforeEdit->setText(c.before);
-                         d->afterEdit->setText(c.after);
-                         QTest::mouseClick(d->okButton, Qt::LeftButton);
+                         Child<QLineEdit>(d, "beforeEdit")->setText(c.before);
+                         Child<QLineEdit>(d, "afterEdit")->setText(c.after);
+                         QTest::mouseClick(Child<QPushButton>(d, "okButton"), Qt::LeftButton);
                      });
             QCOMPARE(s.script().messages(), QStringList({c.error}));
             QCOMPARE(s.script().shown().size(), std::size_t(1));
@@ -487,22 +490,22 @@ class BatchTest : public QObject {
                      auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                      if (!t) return;
                      seen.caption = t->windowTitle();
-                     seen.method = t->methodGroup->title();
-                     for (int i = 0; i < t->methodGroup->count(); ++i)
-                         seen.items << t->methodGroup->item(i)->text();
-                     seen.item = t->methodGroup->ItemIndex();
-                     seen.base = t->stepGroup->title();
-                     seen.b1 = t->internetButton->text();
-                     seen.b2 = t->lanButton->text();
-                     seen.b3 = t->otherButton->text();
-                     seen.internet = t->internetButton->isChecked();
-                     seen.edit = t->otherStepEdit->text();
-                     seen.editEnabled = t->otherStepEdit->isEnabled();
-                     QTest::mouseClick(t->otherButton, Qt::LeftButton);
-                     seen.editOnOther = t->otherStepEdit->isEnabled();
-                     QTest::mouseClick(t->internetButton, Qt::LeftButton);
-                     seen.editOffAgain = t->otherStepEdit->isEnabled();
-                     QTest::mouseClick(t->okButton, Qt::LeftButton);
+                     seen.method = Child<editor::RadioGroup>(t, "methodGroup")->title();
+                     for (int i = 0; i < Child<editor::RadioGroup>(t, "methodGroup")->count(); ++i)
+                         seen.items << Child<editor::RadioGroup>(t, "methodGroup")->item(i)->text();
+                     seen.item = Child<editor::RadioGroup>(t, "methodGroup")->ItemIndex();
+                     seen.base = Child<QGroupBox>(t, "stepGroup")->title();
+                     seen.b1 = Child<QRadioButton>(t, "internetButton")->text();
+                     seen.b2 = Child<QRadioButton>(t, "lanButton")->text();
+                     seen.b3 = Child<QRadioButton>(t, "otherButton")->text();
+                     seen.internet = Child<QRadioButton>(t, "internetButton")->isChecked();
+                     seen.edit = Child<QLineEdit>(t, "otherStepEdit")->text();
+                     seen.editEnabled = Child<QLineEdit>(t, "otherStepEdit")->isEnabled();
+                     QTest::mouseClick(Child<QRadioButton>(t, "otherButton"), Qt::LeftButton);
+                     seen.editOnOther = Child<QLineEdit>(t, "otherStepEdit")->isEnabled();
+                     QTest::mouseClick(Child<QRadioButton>(t, "internetButton"), Qt::LeftButton);
+                     seen.editOffAgain = Child<QLineEdit>(t, "otherStepEdit")->isEnabled();
+                     QTest::mouseClick(Child<QPushButton>(t, "okButton"), Qt::LeftButton);
                  });
         QCOMPARE(seen.caption, QString("Modify time"));
         QCOMPARE(seen.method, QString("Adjustment method"));
@@ -546,9 +549,9 @@ class BatchTest : public QObject {
                  [&](QWidget* w) {
                      auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                      if (!t) return;
-                     QTest::mouseClick(t->otherButton, Qt::LeftButton);
-                     t->otherStepEdit->setText("fast");
-                     QTest::mouseClick(t->okButton, Qt::LeftButton);
+                     QTest::mouseClick(Child<QRadioButton>(t, "otherButton"), Qt::LeftButton);
+                     Child<QLineEdit>(t, "otherStepEdit")->setText("fast");
+                     QTest::mouseClick(Child<QPushButton>(t, "okButton"), Qt::LeftButton);
                  });
         QCOMPARE(s.script().messages(),
                  QStringList({QString::fromStdString(demo::InvalidFloat("fast"))}));
@@ -572,8 +575,8 @@ class BatchTest : public QObject {
                  [&](QWidget* w) {
                      auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                      if (!t) return;
-                     item = t->methodGroup->ItemIndex();
-                     QTest::mouseClick(t->okButton, Qt::LeftButton);
+                     item = Child<editor::RadioGroup>(t, "methodGroup")->ItemIndex();
+                     QTest::mouseClick(Child<QPushButton>(t, "okButton"), Qt::LeftButton);
                  });
         QCOMPARE(item, 2);
         const float first = Sum(10.0f, 0.1f);
@@ -589,8 +592,8 @@ class BatchTest : public QObject {
                  [&](QWidget* w) {
                      auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                      if (!t) return;
-                     item = t->methodGroup->ItemIndex();
-                     QTest::mouseClick(t->cancelButton, Qt::LeftButton);
+                     item = Child<editor::RadioGroup>(t, "methodGroup")->ItemIndex();
+                     QTest::mouseClick(Child<QPushButton>(t, "cancelButton"), Qt::LeftButton);
                  });
         QCOMPARE(item, 0);
         QCOMPARE(Times(s.ui->doc), before);
@@ -620,7 +623,7 @@ class BatchTest : public QObject {
         RunModal([&] { s.ui->compressAction->trigger(); },
                  [](QWidget* w) {
                      if (auto* c = qobject_cast<editor::CompressDialog*>(w))
-                         QTest::mouseClick(c->okButton, Qt::LeftButton);
+                         QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
                  });
         QCOMPARE(s.script().messages(),
                  QStringList({"Successfully spliced", "Successfully compressed"}));
@@ -636,7 +639,7 @@ class BatchTest : public QObject {
         RunModal([&] { s.ui->fixTimeAction->trigger(); },
                  [](QWidget* w) {
                      if (auto* t = qobject_cast<editor::FixTimeDialog*>(w))
-                         QTest::mouseClick(t->okButton, Qt::LeftButton);
+                         QTest::mouseClick(Child<QPushButton>(t, "okButton"), Qt::LeftButton);
                  });
         const std::vector<float> fixed = Times(s.ui->doc);
         QVERIFY(fixed.size() > 2);

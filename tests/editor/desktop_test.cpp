@@ -186,18 +186,19 @@ class DesktopTest : public QObject {
         RunModals([&] { s.ui->propertiesAction->trigger(); }, {[&](QWidget* w) {
                       auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
                       if (!e) return;
-                      e->fieldGrid->setFocus();
-                      e->fieldGrid->setCurrentCell(1, 0);
-                      RunModal([&] { QTest::keyClick(e->fieldGrid, Qt::Key_F2); },
-                               [&](QWidget* v) {
-                                   auto* edit = v->findChild<QLineEdit*>("valueEdit");
-                                   if (!edit) return;
-                                   valueShown = edit->text();
-                                   edit->setText("200");
-                                   QTest::keyClick(edit, Qt::Key_Return);
-                               });
+                      Child<QTableWidget>(e, "fieldGrid")->setFocus();
+                      Child<QTableWidget>(e, "fieldGrid")->setCurrentCell(1, 0);
+                      RunModal(
+                          [&] { QTest::keyClick(Child<QTableWidget>(e, "fieldGrid"), Qt::Key_F2); },
+                          [&](QWidget* v) {
+                              auto* edit = v->findChild<QLineEdit*>("valueEdit");
+                              if (!edit) return;
+                              valueShown = edit->text();
+                              edit->setText("200");
+                              QTest::keyClick(edit, Qt::Key_Return);
+                          });
                       editorOpen = e->isVisible();
-                      QTest::keyClick(e->fieldGrid, Qt::Key_Return);
+                      QTest::keyClick(Child<QTableWidget>(e, "fieldGrid"), Qt::Key_Return);
                       closedByEnter = !e->isVisible();
                   }});
         QCOMPARE(valueShown, QString("100"));

@@ -110,7 +110,7 @@ class DialogsTest : public QObject {
     void aStoredFolderStartsWithoutTheWarning() {
         Session s;
         QVERIFY(s.script().shown().empty());
-        QCOMPARE(s.ui->settingsDialog->workDirEdit->text(), s.workDir());
+        QCOMPARE(Child<QLineEdit>(s.ui->settingsDialog, "workDirEdit")->text(), s.workDir());
         QCOMPARE(s.ui->WorkDir(), s.workDir());
     }
 
@@ -118,9 +118,9 @@ class DialogsTest : public QObject {
         Session s;
         editor::SettingsDialog* c = s.ui->settingsDialog;
         QCOMPARE(c->windowTitle(), QString("Configuration"));
-        QCOMPARE(c->okButton->text(), QString("OK"));
-        QVERIFY(c->okButton->isDefault());
-        QCOMPARE(c->cancelButton->text(), QString("Cancel"));
+        QCOMPARE(Child<QPushButton>(c, "okButton")->text(), QString("OK"));
+        QVERIFY(Child<QPushButton>(c, "okButton")->isDefault());
+        QCOMPARE(Child<QPushButton>(c, "cancelButton")->text(), QString("Cancel"));
         QCOMPARE(c->findChild<QLabel*>("workDirLabel")->text(), QString("Work directory"));
         QCOMPARE(c->size(), QSize(460, 260)); // room for the engine beside the work directory
     }
@@ -176,8 +176,8 @@ class DialogsTest : public QObject {
                  [&](QWidget* w) {
                      auto* c = qobject_cast<editor::SettingsDialog*>(w);
                      if (!c) return;
-                     c->workDirEdit->setText(folder);
-                     QTest::mouseClick(c->okButton, Qt::LeftButton);
+                     Child<QLineEdit>(c, "workDirEdit")->setText(folder);
+                     QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
                      stillOpen = c->isVisible();
                  });
         QVERIFY(stillOpen);
@@ -189,11 +189,12 @@ class DialogsTest : public QObject {
         Session s;
         const QString chosen = s.root.filePath("files");
         s.script().answerFolder(chosen);
-        QTest::mouseClick(s.ui->settingsDialog->browseButton, Qt::LeftButton);
-        QCOMPARE(s.ui->settingsDialog->workDirEdit->text(), QDir::toNativeSeparators(chosen));
+        QTest::mouseClick(Child<QPushButton>(s.ui->settingsDialog, "browseButton"), Qt::LeftButton);
+        QCOMPARE(Child<QLineEdit>(s.ui->settingsDialog, "workDirEdit")->text(),
+                 QDir::toNativeSeparators(chosen));
         s.script().answerFolder(std::nullopt);
-        QTest::mouseClick(s.ui->settingsDialog->browseButton, Qt::LeftButton);
-        QCOMPARE(s.ui->settingsDialog->workDirEdit->text(),
+        QTest::mouseClick(Child<QPushButton>(s.ui->settingsDialog, "browseButton"), Qt::LeftButton);
+        QCOMPARE(Child<QLineEdit>(s.ui->settingsDialog, "workDirEdit")->text(),
                  QDir::toNativeSeparators(chosen)); // a cancelled chooser changes nothing
     }
 
@@ -204,7 +205,7 @@ class DialogsTest : public QObject {
         QVERIFY(shown);
         QCOMPARE(s.ui->settingsDialog->result(), int(QDialog::Rejected));
         QCOMPARE(Stored(), s.workDir());
-        QCOMPARE(s.ui->settingsDialog->workDirEdit->text(), typed);
+        QCOMPARE(Child<QLineEdit>(s.ui->settingsDialog, "workDirEdit")->text(), typed);
         QCOMPARE(s.ui->WorkDir(), typed);
         // The choosers start in the typed folder.
         s.script().answerFile(std::nullopt);
@@ -262,7 +263,7 @@ class DialogsTest : public QObject {
         QCOMPARE(product, QString("Reelwick"));
         QCOMPARE(version, QString("Version 0.92"));
         QVERIFY(closedByOk);
-        QVERIFY(s.ui->aboutDialog->okButton->isDefault());
+        QVERIFY(Child<QPushButton>(s.ui->aboutDialog, "okButton")->isDefault());
     }
 
     void progressHasNoTitleBarButtons() {
@@ -274,8 +275,8 @@ class DialogsTest : public QObject {
         QVERIFY(!(f & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(f & Qt::WindowMaximizeButtonHint));
         QVERIFY(f & Qt::WindowTitleHint);
-        QCOMPARE(p.textLabel->text(), QString("Label1"));
-        QCOMPARE(p.bar->maximum(), 100);
+        QCOMPARE(Child<QLabel>(&p, "textLabel")->text(), QString("Label1"));
+        QCOMPARE(Child<QProgressBar>(&p, "bar")->maximum(), 100);
     }
 
     void progressShowsLabelAndBarUntilFinished_data() {
@@ -295,12 +296,12 @@ class DialogsTest : public QObject {
         p.start(maximum);
         QVERIFY(p.isVisible());
         QVERIFY(!p.isModal());
-        QCOMPARE(p.bar->minimum(), 0);
-        QCOMPARE(p.bar->maximum(), maximum);
-        QCOMPARE(p.bar->value(), 0);
+        QCOMPARE(Child<QProgressBar>(&p, "bar")->minimum(), 0);
+        QCOMPARE(Child<QProgressBar>(&p, "bar")->maximum(), maximum);
+        QCOMPARE(Child<QProgressBar>(&p, "bar")->value(), 0);
         p.update("Parsing 5 of 9", position);
-        QCOMPARE(p.textLabel->text(), QString("Parsing 5 of 9"));
-        QCOMPARE(p.bar->value(), shown);
+        QCOMPARE(Child<QLabel>(&p, "textLabel")->text(), QString("Parsing 5 of 9"));
+        QCOMPARE(Child<QProgressBar>(&p, "bar")->value(), shown);
         p.finish();
         QVERIFY(!p.isVisible());
     }

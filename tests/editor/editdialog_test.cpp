@@ -70,15 +70,17 @@ class EditDialogTest : public QObject {
         QCOMPARE(e.pos(), QPoint(std::min(512, screen.right() + 1 - 379),
                                  std::min(307, screen.bottom() + 1 - 234)));
         const std::vector<demo::KindEntry> kinds = demo::KindList(demo::kNetQuake);
-        QCOMPARE(e.kindBox->count(), 36);
+        QCOMPARE(Child<QComboBox>(&e, "kindBox")->count(), 36);
         for (int i = 0; i < 36; ++i)
-            QCOMPARE(e.kindBox->itemText(i), editor::ToQt(kinds[static_cast<std::size_t>(i)].name));
-        QCOMPARE(e.kindBox->itemText(21), QString("Spawnbinary (obselete)"));
-        QCOMPARE(e.kindBox->itemText(34), QString("Cutscene"));
-        QCOMPARE(e.kindBox->itemText(35), QString("UpdateEntity"));
-        QVERIFY(!e.kindBox->isEditable());
+            QCOMPARE(Child<QComboBox>(&e, "kindBox")->itemText(i),
+                     editor::ToQt(kinds[static_cast<std::size_t>(i)].name));
+        QCOMPARE(Child<QComboBox>(&e, "kindBox")->itemText(21), QString("Spawnbinary (obselete)"));
+        QCOMPARE(Child<QComboBox>(&e, "kindBox")->itemText(34), QString("Cutscene"));
+        QCOMPARE(Child<QComboBox>(&e, "kindBox")->itemText(35), QString("UpdateEntity"));
+        QVERIFY(!Child<QComboBox>(&e, "kindBox")->isEditable());
 
-        QTableWidget& g = *e.fieldGrid;
+        // The dialog's one grid, by its type: its name is what the tests find it by.
+        QTableWidget& g = *e.findChild<QTableWidget*>();
         QCOMPARE(g.objectName(), QString("fieldGrid"));
         QCOMPARE(g.columnCount(), 3);
         QCOMPARE(g.columnWidth(0), 122);
@@ -94,20 +96,20 @@ class EditDialogTest : public QObject {
         QVERIFY(g.showGrid());
         QCOMPARE(g.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(g.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-        QCOMPARE(e.okButton->text(), QString("&Ok"));
-        QVERIFY(e.okButton->isDefault());
-        QCOMPARE(e.cancelButton->text(), QString("&Cancel"));
+        QCOMPARE(Child<QPushButton>(&e, "okButton")->text(), QString("&Ok"));
+        QVERIFY(Child<QPushButton>(&e, "okButton")->isDefault());
+        QCOMPARE(Child<QPushButton>(&e, "cancelButton")->text(), QString("&Cancel"));
 
         editor::ValueEditDialog& v = *s.ui->valueEditDialog;
         QCOMPARE(v.windowTitle(), QString("Edit "));
         // As tall as its edit and preview take, with no empty band under them.
         QCOMPARE(v.width(), 380);
         QCOMPARE(v.height(), v.sizeHint().height());
-        QCOMPARE(v.findChild<QFrame*>("frame"), v.frame);
-        QCOMPARE(v.valueEdit->parentWidget(), static_cast<QWidget*>(v.frame));
-        QCOMPARE(v.okButton->text(), QString("OK"));
-        QVERIFY(v.okButton->isDefault());
-        QCOMPARE(v.cancelButton->text(), QString("Cancel"));
+        QCOMPARE(Child<QLineEdit>(&v, "valueEdit")->parentWidget(),
+                 static_cast<QWidget*>(Child<QFrame>(&v, "frame")));
+        QCOMPARE(Child<QPushButton>(&v, "okButton")->text(), QString("OK"));
+        QVERIFY(Child<QPushButton>(&v, "okButton")->isDefault());
+        QCOMPARE(Child<QPushButton>(&v, "cancelButton")->text(), QString("Cancel"));
 
         // Rows of 16 pixels once a message is laid out.
         OpenEditDemo(s);
@@ -275,11 +277,11 @@ class EditDialogTest : public QObject {
             auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
             if (!e) return;
             EditRow(e, 0, wrong);
-            QTest::mouseClick(e->okButton, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(e, "okButton"), Qt::LeftButton);
             openAfterError = e->isVisible();
             messages = s.script().messages().join("/");
             EditRow(e, 0, right);
-            QTest::mouseClick(e->okButton, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(e, "okButton"), Qt::LeftButton);
         });
         QVERIFY(openAfterError);
         QCOMPARE(messages, QString("'abc' is not a valid integer value"));
@@ -299,7 +301,8 @@ class EditDialogTest : public QObject {
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Message}));
         QVERIFY(!s.ui->doc.Modified);
         // The kind list shows what was refused; the fetched bytes stay.
-        QCOMPARE(s.ui->messageEditorDialog->kindBox->currentText(), QString("Serverinfo"));
+        QCOMPARE(Child<QComboBox>(s.ui->messageEditorDialog, "kindBox")->currentText(),
+                 QString("Serverinfo"));
         QCOMPARE(*RecordOf(s, 1, 1).data, Serverinfo());
     }
 
@@ -367,12 +370,12 @@ class EditDialogTest : public QObject {
             out.dialog = RunModal(Properties(s, 0, 4), [&](QWidget* w) {
                 auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
                 if (!e) return;
-                out.kindShown = e->kindBox->currentText();
+                out.kindShown = Child<QComboBox>(e, "kindBox")->currentText();
                 out.cells = GridCells(e);
                 ValueAnswer a{"5"};
                 valueDialog = EditRow(e, 0, a);
                 out.changedAtStart = e->Changed;
-                QTest::mouseClick(e->okButton, Qt::LeftButton);
+                QTest::mouseClick(Child<QPushButton>(e, "okButton"), Qt::LeftButton);
             });
             return out;
         }();
@@ -420,7 +423,8 @@ class EditDialogTest : public QObject {
         RecordOf(s, 0, 2).data = demo::MsgBytes::Make(td::Print("a\x01z"));
         QCOMPARE(e.DecodeMsg(), 0);
         QCOMPARE(e.ValueText(0), std::string("a\x01z"));
-        QCOMPARE(e.fieldGrid->item(0, 2)->text(), QString("a") + QChar(0x2401) + "z");
+        QCOMPARE(Child<QTableWidget>(&e, "fieldGrid")->item(0, 2)->text(),
+                 QString("a") + QChar(0x2401) + "z");
         RecordOf(s, 0, 2).data = demo::MsgBytes::Make(td::Print("caf\xE9\xFF\n"));
 
         Save(s, s.file("out.dem"));

@@ -140,7 +140,7 @@ inline void Type(QWidget* w, const QString& text) {
 
 // Double-clicks row of the editor's grid; answers the value dialog if it comes.
 inline QPointer<QWidget> EditRow(editor::MessageEditorDialog* editor, int row, ValueAnswer& a) {
-    QTableWidget* grid = editor->fieldGrid;
+    QTableWidget* grid = Child<QTableWidget>(editor, "fieldGrid");
     const QRect cell = grid->visualRect(grid->model()->index(row, 0));
     return RunModal(
         [&] {
@@ -182,8 +182,9 @@ struct EditorSeen {
 
 inline QStringList GridCells(const editor::MessageEditorDialog* e) {
     QStringList out;
-    for (int r = 0; r < e->fieldGrid->rowCount(); ++r)
-        out << e->fieldGrid->item(r, 0)->text() + "|" + e->fieldGrid->item(r, 1)->text() + "|" +
+    for (int r = 0; r < Child<QTableWidget>(e, "fieldGrid")->rowCount(); ++r)
+        out << Child<QTableWidget>(e, "fieldGrid")->item(r, 0)->text() + "|" +
+                   Child<QTableWidget>(e, "fieldGrid")->item(r, 1)->text() + "|" +
                    editor::ToQt(e->ValueText(r));
     return out;
 }
@@ -196,8 +197,8 @@ inline EditorSeen RunEditor(const std::function<void()>& trigger, std::vector<Ro
     seen.dialog = RunModal(trigger, [&](QWidget* w) {
         auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
         if (!e) return;
-        seen.kindShown = e->kindBox->currentText();
-        seen.kindEnabled = e->kindBox->isEnabled();
+        seen.kindShown = Child<QComboBox>(e, "kindBox")->currentText();
+        seen.kindEnabled = Child<QComboBox>(e, "kindBox")->isEnabled();
         seen.cells = GridCells(e);
         seen.changedAtStart = e->Changed;
         for (RowEdit& edit : edits)
@@ -237,14 +238,15 @@ inline std::function<void(QWidget*)> Choose(int kind, bool doubleClick = false) 
     return [kind, doubleClick](QWidget* w) {
         auto* c = qobject_cast<editor::InsertDialog*>(w);
         if (!c) return;
-        QListWidgetItem* item = c->kindList->item(kind);
-        c->kindList->scrollToItem(item);
-        const QPoint at = c->kindList->visualItemRect(item).center();
-        QTest::mouseClick(c->kindList->viewport(), Qt::LeftButton, {}, at);
+        QListWidgetItem* item = Child<QListWidget>(c, "kindList")->item(kind);
+        Child<QListWidget>(c, "kindList")->scrollToItem(item);
+        const QPoint at = Child<QListWidget>(c, "kindList")->visualItemRect(item).center();
+        QTest::mouseClick(Child<QListWidget>(c, "kindList")->viewport(), Qt::LeftButton, {}, at);
         if (doubleClick)
-            QTest::mouseDClick(c->kindList->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(Child<QListWidget>(c, "kindList")->viewport(), Qt::LeftButton, {},
+                               at);
         else
-            QTest::mouseClick(c->okButton, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
     };
 }
 

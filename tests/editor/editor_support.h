@@ -166,6 +166,14 @@ class Session {
     std::optional<editor::MainWindowTestAccess> ui;
 };
 
+// The widget of a dialog or window named name (the dialogs keep their widgets private); the
+// test ends at once, saying which, when there is none.
+template <class T> T* Child(const QObject* parent, const char* name) {
+    T* child = parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    if (!child) qFatal("no widget named %s", name);
+    return child;
+}
+
 // Drops the file on the window as a file manager would; returns whether the window took it.
 inline bool Drop(Session& s, const QString& path) {
     QMimeData data;

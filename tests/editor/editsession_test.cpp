@@ -74,7 +74,7 @@ void EditValue(Session& s, int block, int row, int field,
         [&](QWidget* w) {
             auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
             if (!e) return;
-            QTableWidget* grid = e->fieldGrid;
+            QTableWidget* grid = Child<QTableWidget>(e, "fieldGrid");
             const QRect cell = grid->visualRect(grid->model()->index(field, 0));
             RunModal(
                 [&] {
@@ -87,7 +87,7 @@ void EditValue(Session& s, int block, int row, int field,
                     edit->setText(change(edit->text()));
                     QTest::mouseClick(v->findChild<QPushButton*>("okButton"), Qt::LeftButton);
                 });
-            QTest::mouseClick(e->okButton, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(e, "okButton"), Qt::LeftButton);
         });
 }
 std::function<QString(const QString&)> To(const QString& text) {
@@ -103,15 +103,15 @@ void InsertKind(Session& s, int block, int row, int kind, int field = -1,
               {[&](QWidget* w) {
                    auto* c = qobject_cast<editor::InsertDialog*>(w);
                    if (!c) return;
-                   c->kindList->setCurrentRow(kind);
-                   QTest::mouseClick(c->okButton, Qt::LeftButton);
+                   Child<QListWidget>(c, "kindList")->setCurrentRow(kind);
+                   QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
                },
                [&](QWidget* w) {
                    auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
                    if (!e || field < 0) return;
                    ValueAnswer a(value);
                    EditRow(e, field, a);
-                   QTest::mouseClick(e->okButton, Qt::LeftButton);
+                   QTest::mouseClick(Child<QPushButton>(e, "okButton"), Qt::LeftButton);
                }});
 }
 
@@ -191,8 +191,8 @@ class EditSessionTest : public QObject {
 
         // The welcome text, found by its words, keeps its control bytes around the new name.
         s.ui->findAction->trigger();
-        Type(s.ui->findDialog->findTextEdit, "welcome to");
-        QTest::mouseClick(s.ui->findDialog->findNextButton, Qt::LeftButton);
+        Type(Child<QLineEdit>(s.ui->findDialog, "findTextEdit"), "welcome to");
+        QTest::mouseClick(Child<QPushButton>(s.ui->findDialog, "findNextButton"), Qt::LeftButton);
         s.ui->findDialog->hide();
         const int welcomeBlock = s.ui->CurrentBlockRow();
         const int welcomeRow = s.ui->CurrentMsgRow();

@@ -40,12 +40,12 @@ Place Where(Session& s) {
 void Find(Session& s, const QString& text) {
     s.ui->findAction->trigger();
     editor::FindDialog* d = s.ui->findDialog;
-    d->findTextEdit->clear();
-    Type(d->findTextEdit, text);
-    QTest::mouseClick(d->findNextButton, Qt::LeftButton);
+    Child<QLineEdit>(d, "findTextEdit")->clear();
+    Type(Child<QLineEdit>(d, "findTextEdit"), text);
+    QTest::mouseClick(Child<QPushButton>(d, "findNextButton"), Qt::LeftButton);
 }
 void FindNext(Session& s) {
-    QTest::mouseClick(s.ui->findDialog->findNextButton, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(s.ui->findDialog, "findNextButton"), Qt::LeftButton);
 }
 
 const QString kNotFound = "Text not found";
@@ -71,31 +71,31 @@ class FindTest : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QVERIFY(!d->isModal());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        QVERIFY(d->findTextEdit->isVisible());
-        QVERIFY(d->findNextButton->isVisible());
-        QVERIFY(d->closeButton->isVisible());
-        QVERIFY(!d->matchCaseBox->isVisible());
-        QVERIFY(!d->wholeWordBox->isVisible());
-        QVERIFY(!d->directionGroup->isVisible());
-        QVERIFY(d->downButton->isChecked());
+        QVERIFY(Child<QLineEdit>(d, "findTextEdit")->isVisible());
+        QVERIFY(Child<QPushButton>(d, "findNextButton")->isVisible());
+        QVERIFY(Child<QPushButton>(d, "closeButton")->isVisible());
+        QVERIFY(!Child<QCheckBox>(d, "matchCaseBox")->isVisible());
+        QVERIFY(!Child<QCheckBox>(d, "wholeWordBox")->isVisible());
+        QVERIFY(!Child<QWidget>(d, "directionGroup")->isVisible());
+        QVERIFY(Child<QRadioButton>(d, "downButton")->isChecked());
 
         // The window goes on working while the dialog is open.
         OpenEditDemo(s);
         s.clickBlock(3);
         QCOMPARE(s.ui->currentBlock, 3);
         QVERIFY(d->isVisible());
-        QTest::mouseClick(d->closeButton, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(d, "closeButton"), Qt::LeftButton);
         QVERIFY(!d->isVisible());
     }
 
     void theOptionsShowTheirControls() {
         editor::FindDialog d;
         d.setOptions(editor::FindDialog::MatchCase | editor::FindDialog::HideWholeWord);
-        QVERIFY(!d.matchCaseBox->isHidden());
-        QVERIFY(d.matchCaseBox->isChecked());
-        QVERIFY(d.wholeWordBox->isHidden());
-        QVERIFY(!d.directionGroup->isHidden());
-        QVERIFY(d.upButton->isChecked());
+        QVERIFY(!Child<QCheckBox>(&d, "matchCaseBox")->isHidden());
+        QVERIFY(Child<QCheckBox>(&d, "matchCaseBox")->isChecked());
+        QVERIFY(Child<QCheckBox>(&d, "wholeWordBox")->isHidden());
+        QVERIFY(!Child<QWidget>(&d, "directionGroup")->isHidden());
+        QVERIFY(Child<QRadioButton>(&d, "upButton")->isChecked());
         QCOMPARE(d.options(), editor::FindDialog::MatchCase | editor::FindDialog::HideWholeWord);
     }
 
@@ -259,7 +259,7 @@ class FindTest : public QObject {
                            if (!e) return;
                            for (RowEdit& edit : edits)
                                EditRow(e, edit.row, edit.answer);
-                           QTest::mouseClick(e->okButton, Qt::LeftButton);
+                           QTest::mouseClick(Child<QPushButton>(e, "okButton"), Qt::LeftButton);
                        }});
         } else {
             FocusMessage(s, 4, 1);
@@ -296,8 +296,8 @@ class FindTest : public QObject {
         s.ui->findAction->trigger();
         editor::FindDialog* d = s.ui->findDialog;
         QVERIFY(QTest::qWaitForWindowExposed(d));
-        Type(d->findTextEdit, "nop");
-        QTest::keyClick(d->findTextEdit, Qt::Key_Return);
+        Type(Child<QLineEdit>(d, "findTextEdit"), "nop");
+        QTest::keyClick(Child<QLineEdit>(d, "findTextEdit"), Qt::Key_Return);
         QCOMPARE(Where(s), (Place{0, 4, 0, 5}));
     }
 

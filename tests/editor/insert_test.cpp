@@ -45,19 +45,22 @@ class InsertTest : public QObject {
         QCOMPARE(c.size(), QSize(313, 214));
         // Until an insertion point says otherwise, the kinds of protocol 15, as the editor's.
         const std::vector<demo::KindEntry> kinds = demo::KindList(demo::kNetQuake);
-        QCOMPARE(c.kindList->count(), 36);
+        QCOMPARE(Child<QListWidget>(&c, "kindList")->count(), 36);
         for (int i = 0; i < 36; ++i) {
             const demo::KindEntry& e = kinds[static_cast<std::size_t>(i)];
-            QCOMPARE(c.kindList->item(i)->text(), editor::ToQt(e.name));
-            QCOMPARE(c.kindList->item(i)->data(Qt::UserRole).toInt(), e.code);
-            QCOMPARE(c.kindList->item(i)->text(), s.ui->messageEditorDialog->kindBox->itemText(i));
+            QCOMPARE(Child<QListWidget>(&c, "kindList")->item(i)->text(), editor::ToQt(e.name));
+            QCOMPARE(Child<QListWidget>(&c, "kindList")->item(i)->data(Qt::UserRole).toInt(),
+                     e.code);
+            QCOMPARE(Child<QListWidget>(&c, "kindList")->item(i)->text(),
+                     Child<QComboBox>(s.ui->messageEditorDialog, "kindBox")->itemText(i));
         }
-        QCOMPARE(c.kindList->item(34)->text(), QString("Cutscene"));
-        QCOMPARE(c.kindList->item(35)->text(), QString("UpdateEntity"));
-        QCOMPARE(c.kindList->selectionMode(), QAbstractItemView::SingleSelection);
-        QCOMPARE(c.okButton->text(), QString("OK"));
-        QVERIFY(c.okButton->isDefault());
-        QCOMPARE(c.cancelButton->text(), QString("Cancel"));
+        QCOMPARE(Child<QListWidget>(&c, "kindList")->item(34)->text(), QString("Cutscene"));
+        QCOMPARE(Child<QListWidget>(&c, "kindList")->item(35)->text(), QString("UpdateEntity"));
+        QCOMPARE(Child<QListWidget>(&c, "kindList")->selectionMode(),
+                 QAbstractItemView::SingleSelection);
+        QCOMPARE(Child<QPushButton>(&c, "okButton")->text(), QString("OK"));
+        QVERIFY(Child<QPushButton>(&c, "okButton")->isDefault());
+        QCOMPARE(Child<QPushButton>(&c, "cancelButton")->text(), QString("Cancel"));
     }
 
     void whereTheNewMessageGoes_data() {
@@ -81,13 +84,14 @@ class InsertTest : public QObject {
         expected.insert(expected.begin() + at, "print \"sample string \n\"");
         EditorSeen editor;
         const auto shown =
-            Insert(s, block, row, {Choose(kPrint), [&](QWidget* w) {
-                                       auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
-                                       if (!e) return;
-                                       editor.kindShown = e->kindBox->currentText();
-                                       editor.cells = GridCells(e);
-                                       QTest::mouseClick(e->cancelButton, Qt::LeftButton);
-                                   }});
+            Insert(s, block, row,
+                   {Choose(kPrint), [&](QWidget* w) {
+                        auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
+                        if (!e) return;
+                        editor.kindShown = Child<QComboBox>(e, "kindBox")->currentText();
+                        editor.cells = GridCells(e);
+                        QTest::mouseClick(Child<QPushButton>(e, "cancelButton"), Qt::LeftButton);
+                    }});
         QCOMPARE(shown.size(), std::size_t(2));
         QCOMPARE(shown[0].data(), static_cast<QWidget*>(s.ui->insertDialog));
         QCOMPARE(shown[1].data(), static_cast<QWidget*>(s.ui->messageEditorDialog));
@@ -121,7 +125,7 @@ class InsertTest : public QObject {
                              if (!e) return;
                              for (RowEdit& edit : edits)
                                  EditRow(e, edit.row, edit.answer);
-                             QTest::mouseClick(e->okButton, Qt::LeftButton);
+                             QTest::mouseClick(Child<QPushButton>(e, "okButton"), Qt::LeftButton);
                          }});
         QCOMPARE(*RecordOf(s, 3, 1).data, td::Bytes({3, 0, 7, 0, 0, 0}));
         QCOMPARE(s.messageRows().value(1), QString("updatestat 0 7"));
@@ -222,8 +226,8 @@ class InsertTest : public QObject {
                {[&](QWidget* w) {
                     auto* c = qobject_cast<editor::InsertDialog*>(w);
                     if (!c) return;
-                    selected = c->kindList->currentRow();
-                    QTest::mouseClick(c->okButton, Qt::LeftButton);
+                    selected = Child<QListWidget>(c, "kindList")->currentRow();
+                    QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
                 },
                 Press("cancelButton")});
         QCOMPARE(selected, kPrint);

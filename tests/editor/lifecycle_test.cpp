@@ -107,10 +107,11 @@ class LifecycleTest : public QObject {
         QVERIFY(!s.ui->doc.Modified);
         // The load drove the progress window and hid it at the end.
         QVERIFY(!s.ui->progressDialog->isVisible());
-        QVERIFY(s.ui->progressDialog->textLabel->text().startsWith("Parsing "));
-        QVERIFY(s.ui->progressDialog->textLabel->text().endsWith(
-            QString(" of %1").arg(SmallDemo().size())));
-        QCOMPARE(s.ui->progressDialog->bar->maximum(), 32000);
+        QVERIFY(Child<QLabel>(s.ui->progressDialog, "textLabel")->text().startsWith("Parsing "));
+        QVERIFY(Child<QLabel>(s.ui->progressDialog, "textLabel")
+                    ->text()
+                    .endsWith(QString(" of %1").arg(SmallDemo().size())));
+        QCOMPARE(Child<QProgressBar>(s.ui->progressDialog, "bar")->maximum(), 32000);
     }
 
     void anotherOpenReplacesTheDocumentAndTheWorkFile() {
@@ -130,7 +131,7 @@ class LifecycleTest : public QObject {
         Session s;
         QDir(s.root.path()).mkpath("other");
         s.open(s.writeDemo("a.dem", SmallDemo()));
-        s.ui->settingsDialog->workDirEdit->setText(s.root.filePath("other"));
+        Child<QLineEdit>(s.ui->settingsDialog, "workDirEdit")->setText(s.root.filePath("other"));
         s.open(s.file("a.dem"));
         QCOMPARE(s.script().shown().back().choice.folder, s.root.filePath("other"));
         QVERIFY(QFile::exists(s.root.filePath("other/workfile.rwk")));
@@ -145,7 +146,7 @@ class LifecycleTest : public QObject {
         Session first;
         first.open(first.writeDemo("a.dem", SmallDemo()));
         Session second;
-        second.ui->settingsDialog->workDirEdit->setText(first.workDir());
+        Child<QLineEdit>(second.ui->settingsDialog, "workDirEdit")->setText(first.workDir());
         const td::Bytes other = td::Demo("3", {td::Block({td::Nop()})});
         second.open(second.writeDemo("b.dem", other));
         const QString secondWork = first.root.filePath("work/workfile-2.rwk");
@@ -339,7 +340,7 @@ class LifecycleTest : public QObject {
         s.open(s.writeDemo("a.dem", SmallDemo()));
         s.clickBlock(0);
         s.ui->doc.Modified = true;
-        s.ui->settingsDialog->workDirEdit->setText(s.root.filePath("missing"));
+        Child<QLineEdit>(s.ui->settingsDialog, "workDirEdit")->setText(s.root.filePath("missing"));
         s.script().clear();
         s.script().answerQuestion(Answer::No);
         s.open(s.file("a.dem"));
@@ -553,7 +554,8 @@ class LifecycleTest : public QObject {
         QCOMPARE(s.script().messages(), QStringList());
         QCOMPARE(Session::read(path), SmallDemo());
         QVERIFY(!s.ui->doc.Modified);
-        QVERIFY(s.ui->progressDialog->textLabel->text().startsWith("Writing 0 of 4"));
+        QVERIFY(
+            Child<QLabel>(s.ui->progressDialog, "textLabel")->text().startsWith("Writing 0 of 4"));
     }
 
     // Ctrl+S writes the edited demo over the file that was opened, without a chooser; the

@@ -101,9 +101,9 @@ class PlayTest : public QObject {
         const QString base = s.root.filePath("quake; games");
         const QString game = base + "/id1";
         QVERIFY(QDir().mkpath(game));
-        s.ui->settingsDialog->workDirEdit->setText(game);
+        Child<QLineEdit>(s.ui->settingsDialog, "workDirEdit")->setText(game);
         const QString engine = RecordingEngine(s.root.filePath("engine dir"));
-        s.ui->settingsDialog->engineEdit->setText(engine);
+        Child<QLineEdit>(s.ui->settingsDialog, "engineEdit")->setText(engine);
         OpenEditDemo(s);
         const td::Bytes original = Session::read(s.file("edit.dem"));
         FocusBlock(s, 2);
@@ -134,14 +134,14 @@ class PlayTest : public QObject {
         QCOMPARE(s.script().messages(),
                  QStringList({"Open a demo first: Play in Engine plays the open demo."}));
         OpenEditDemo(s);
-        s.ui->settingsDialog->engineEdit->clear();
+        Child<QLineEdit>(s.ui->settingsDialog, "engineEdit")->clear();
         s.ui->playAction->trigger();
         QCOMPARE(s.script().messages(),
                  QStringList({"No Quake engine is set. Choose one (quakespasm, ironwail, vkquake "
                               "or darkplaces) in File/Options."}));
         s.script().clear();
         const QString missing = s.root.filePath("no-such-engine");
-        s.ui->settingsDialog->engineEdit->setText(missing);
+        Child<QLineEdit>(s.ui->settingsDialog, "engineEdit")->setText(missing);
         s.ui->playAction->trigger();
         QCOMPARE(s.script().messages().size(), 1);
         QVERIFY2(s.script().messages().first().startsWith("The engine \"" +
@@ -180,7 +180,7 @@ class PlayTest : public QObject {
         QFETCH(QString, output);
         Session s;
         const QString engine = Engine(s.root.filePath("engines"), "failing-engine", body);
-        s.ui->settingsDialog->engineEdit->setText(engine);
+        Child<QLineEdit>(s.ui->settingsDialog, "engineEdit")->setText(engine);
         OpenEditDemo(s);
         QSignalSpy ended(s.ui->engines, &editor::EngineRuns::finished);
         s.ui->playAction->trigger();
@@ -208,8 +208,8 @@ class PlayTest : public QObject {
 #ifndef Q_OS_WIN // the engine is a shell script
     void aSecondPlayWhilePlayingSaysSo() {
         Session s;
-        s.ui->settingsDialog->engineEdit->setText(
-            Engine(s.root.filePath("engines"), "long-engine", "exec sleep 60\n"));
+        Child<QLineEdit>(s.ui->settingsDialog, "engineEdit")
+            ->setText(Engine(s.root.filePath("engines"), "long-engine", "exec sleep 60\n"));
         OpenEditDemo(s);
         s.ui->playAction->trigger();
         QCOMPARE(s.ui->engines->running(), 1);
@@ -240,12 +240,12 @@ class PlayTest : public QObject {
         QVERIFY(QDir().mkpath(base + "/home"));
         qputenv("HOME", (base + "/home").toLocal8Bit());
         qputenv("SDL_VIDEODRIVER", "offscreen");
-        s.ui->settingsDialog->workDirEdit->setText(base + "/id1");
-        s.ui->settingsDialog->engineEdit->setText(darkplaces);
-        s.ui->settingsDialog->argumentsEdit->setText(
-            "-basedir {basedir} -nosound -nocdaudio -window "
-            "-width 320 -height 240 +scr_refresh 0 "
-            "-benchmark {demo}");
+        Child<QLineEdit>(s.ui->settingsDialog, "workDirEdit")->setText(base + "/id1");
+        Child<QLineEdit>(s.ui->settingsDialog, "engineEdit")->setText(darkplaces);
+        Child<QLineEdit>(s.ui->settingsDialog, "argumentsEdit")
+            ->setText("-basedir {basedir} -nosound -nocdaudio -window "
+                      "-width 320 -height 240 +scr_refresh 0 "
+                      "-benchmark {demo}");
         s.open(shared);
         QSignalSpy ended(s.ui->engines, &editor::EngineRuns::finished);
         s.ui->playAction->trigger();

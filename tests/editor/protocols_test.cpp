@@ -124,11 +124,11 @@ KindsSeen OpenEditor(Session& s, int block, int row) {
     const editor::MessageEditorDialog& editor = *s.ui->messageEditorDialog;
     seen.dialog = e.dialog;
     seen.cells = e.cells;
-    for (int i = 0; i < editor.kindBox->count(); ++i) {
-        seen.names << editor.kindBox->itemText(i);
-        seen.codes << editor.kindBox->itemData(i).toInt();
+    for (int i = 0; i < Child<QComboBox>(&editor, "kindBox")->count(); ++i) {
+        seen.names << Child<QComboBox>(&editor, "kindBox")->itemText(i);
+        seen.codes << Child<QComboBox>(&editor, "kindBox")->itemData(i).toInt();
     }
-    seen.current = editor.kindBox->currentText();
+    seen.current = Child<QComboBox>(&editor, "kindBox")->currentText();
     seen.protocol = editor.MsgProtocol;
     return seen;
 }
@@ -138,15 +138,15 @@ std::function<void(QWidget*)> ChooseCode(int code) {
     return [code](QWidget* w) {
         auto* c = qobject_cast<editor::InsertDialog*>(w);
         if (!c) return;
-        for (int i = 0; i < c->kindList->count(); ++i) {
-            QListWidgetItem* item = c->kindList->item(i);
+        for (int i = 0; i < Child<QListWidget>(c, "kindList")->count(); ++i) {
+            QListWidgetItem* item = Child<QListWidget>(c, "kindList")->item(i);
             if (item->data(Qt::UserRole).toInt() != code) continue;
-            c->kindList->scrollToItem(item);
-            QTest::mouseClick(c->kindList->viewport(), Qt::LeftButton, {},
-                              c->kindList->visualItemRect(item).center());
+            Child<QListWidget>(c, "kindList")->scrollToItem(item);
+            QTest::mouseClick(Child<QListWidget>(c, "kindList")->viewport(), Qt::LeftButton, {},
+                              Child<QListWidget>(c, "kindList")->visualItemRect(item).center());
             break;
         }
-        QTest::mouseClick(c->okButton, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
     };
 }
 
@@ -156,7 +156,7 @@ std::function<void(QWidget*)> NoteCells(QStringList& cells) {
         auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
         if (!e) return;
         cells = GridCells(e);
-        QTest::mouseClick(e->cancelButton, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(e, "cancelButton"), Qt::LeftButton);
     };
 }
 
@@ -277,9 +277,9 @@ class ProtocolsTest : public QObject {
     void theKindListIsRefilledOnlyForAnotherProtocol() {
         Session s;
         OpenEditDemo(s, ProtocolDemo());
-        QSignalSpy refills(s.ui->messageEditorDialog->kindBox->model(),
+        QSignalSpy refills(Child<QComboBox>(s.ui->messageEditorDialog, "kindBox")->model(),
                            &QAbstractItemModel::modelReset);
-        QSignalSpy inserted(s.ui->messageEditorDialog->kindBox->model(),
+        QSignalSpy inserted(Child<QComboBox>(s.ui->messageEditorDialog, "kindBox")->model(),
                             &QAbstractItemModel::rowsInserted);
         const std::vector<std::pair<std::pair<int, int>, bool>> steps{
             {{0, 1}, false}, // 15, as listed from the start
@@ -296,7 +296,7 @@ class ProtocolsTest : public QObject {
             QVERIFY2((refills.size() + inserted.size() > before) == refilled,
                      qPrintable(QString("block %1 row %2").arg(at.first).arg(at.second)));
         }
-        QCOMPARE(s.ui->messageEditorDialog->kindBox->count(), 36);
+        QCOMPARE(Child<QComboBox>(s.ui->messageEditorDialog, "kindBox")->count(), 36);
     }
 
     void editsAreWrittenForTheProtocolAtTheMessage_data() {
@@ -381,15 +381,16 @@ class ProtocolsTest : public QObject {
         OpenEditDemo(s, ProtocolDemo());
         QStringList names;
         QList<int> codes;
-        const auto shown = Insert(s, block, row, {[&](QWidget* w) {
-                                      auto* c = qobject_cast<editor::InsertDialog*>(w);
-                                      if (!c) return;
-                                      for (int i = 0; i < c->kindList->count(); ++i) {
-                                          names << c->kindList->item(i)->text();
-                                          codes << c->kindList->item(i)->data(Qt::UserRole).toInt();
-                                      }
-                                      QTest::mouseClick(c->cancelButton, Qt::LeftButton);
-                                  }});
+        const auto shown = Insert(
+            s, block, row, {[&](QWidget* w) {
+                auto* c = qobject_cast<editor::InsertDialog*>(w);
+                if (!c) return;
+                for (int i = 0; i < Child<QListWidget>(c, "kindList")->count(); ++i) {
+                    names << Child<QListWidget>(c, "kindList")->item(i)->text();
+                    codes << Child<QListWidget>(c, "kindList")->item(i)->data(Qt::UserRole).toInt();
+                }
+                QTest::mouseClick(Child<QPushButton>(c, "cancelButton"), Qt::LeftButton);
+            }});
         QCOMPARE(shown.size(), std::size_t(1));
         QCOMPARE(names, Names(protocol));
         QCOMPARE(codes, Codes(protocol));
@@ -460,10 +461,11 @@ class ProtocolsTest : public QObject {
         Insert(s, 1, 1,
                {[&](QWidget* w) {
                     auto* c = qobject_cast<editor::InsertDialog*>(w);
-                    if (!c || c->kindList->selectedItems().size() != 1) return;
-                    chosen = c->kindList->selectedItems()[0]->text();
-                    chosenRow = c->kindList->currentRow();
-                    QTest::mouseClick(c->okButton, Qt::LeftButton);
+                    if (!c || Child<QListWidget>(c, "kindList")->selectedItems().size() != 1)
+                        return;
+                    chosen = Child<QListWidget>(c, "kindList")->selectedItems()[0]->text();
+                    chosenRow = Child<QListWidget>(c, "kindList")->currentRow();
+                    QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
                 },
                 NoteCells(cells)});
         QCOMPARE(chosen, QString("Centerprint"));
@@ -474,13 +476,14 @@ class ProtocolsTest : public QObject {
         QCOMPARE(s.script().messages(),
                  QStringList({"This msg type cannot be inserted. See docs for details."}));
         int selectedUnder15 = -1;
-        const auto shown = Insert(s, 0, 1, {[&](QWidget* w) {
-                                      auto* c = qobject_cast<editor::InsertDialog*>(w);
-                                      if (!c) return;
-                                      selectedUnder15 =
-                                          static_cast<int>(c->kindList->selectedItems().size());
-                                      QTest::mouseClick(c->okButton, Qt::LeftButton);
-                                  }});
+        const auto shown =
+            Insert(s, 0, 1, {[&](QWidget* w) {
+                       auto* c = qobject_cast<editor::InsertDialog*>(w);
+                       if (!c) return;
+                       selectedUnder15 = static_cast<int>(
+                           Child<QListWidget>(c, "kindList")->selectedItems().size());
+                       QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
+                   }});
         QCOMPARE(shown.size(), std::size_t(1));
         QCOMPARE(selectedUnder15, 0);
         QCOMPARE(td::Texts(s.ui->doc, BlockOf(s, 0)).size(), std::size_t(5));

@@ -45,15 +45,16 @@ void InValueDialog(Session& s, const std::function<void(editor::ValueEditDialog*
     RunModals([&] { s.ui->propertiesAction->trigger(); }, {[&](QWidget* w) {
                   auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
                   if (!e) return;
-                  e->fieldGrid->setCurrentCell(0, 0);
-                  RunModal([&] { QTest::keyClick(e->fieldGrid, Qt::Key_F2); },
-                           [&](QWidget* v) {
-                               auto* d = qobject_cast<editor::ValueEditDialog*>(v);
-                               if (!d) return;
-                               use(d);
-                               QTest::mouseClick(d->okButton, Qt::LeftButton);
-                           });
-                  QTest::mouseClick(e->okButton, Qt::LeftButton);
+                  Child<QTableWidget>(e, "fieldGrid")->setCurrentCell(0, 0);
+                  RunModal(
+                      [&] { QTest::keyClick(Child<QTableWidget>(e, "fieldGrid"), Qt::Key_F2); },
+                      [&](QWidget* v) {
+                          auto* d = qobject_cast<editor::ValueEditDialog*>(v);
+                          if (!d) return;
+                          use(d);
+                          QTest::mouseClick(Child<QPushButton>(d, "okButton"), Qt::LeftButton);
+                      });
+                  QTest::mouseClick(Child<QPushButton>(e, "okButton"), Qt::LeftButton);
               }});
 }
 
@@ -101,9 +102,10 @@ class QuakeTextTest : public QObject {
     // Never a missing-glyph box: the fonts of the lists hold every character of the table.
     void everyCharacterIsInTheFonts() {
         Session s;
-        for (const QFont& font : {QApplication::font(), s.ui->messageList->font(),
-                                  s.ui->messageEditorDialog->fieldGrid->font(),
-                                  s.ui->valueEditDialog->valueEdit->font()}) {
+        for (const QFont& font :
+             {QApplication::font(), s.ui->messageList->font(),
+              Child<QTableWidget>(s.ui->messageEditorDialog, "fieldGrid")->font(),
+              Child<QLineEdit>(s.ui->valueEditDialog, "valueEdit")->font()}) {
             const QFontMetrics fm(font);
             for (unsigned b = 0; b < 256; ++b) {
                 const char32_t ch = demo::QuakeCharset()[b].ch;
@@ -159,16 +161,17 @@ class QuakeTextTest : public QObject {
         QString preview;
         bool active = false;
         InValueDialog(s, [&](editor::ValueEditDialog* d) {
-            d->valueEdit->setSelection(0, 5); // "plain"
-            QTest::mouseClick(d->highBitButton, Qt::LeftButton);
+            Child<QLineEdit>(d, "valueEdit")->setSelection(0, 5); // "plain"
+            QTest::mouseClick(Child<QPushButton>(d, "highBitButton"), Qt::LeftButton);
             d->activateWindow();
             active = QTest::qWaitForWindowActive(d);
-            d->valueEdit->setSelection(6, 1); // "t"
-            const QString before = d->preview->text();
-            QTest::keyClick(d->valueEdit, Qt::Key_G, Qt::ControlModifier);
+            Child<QLineEdit>(d, "valueEdit")->setSelection(6, 1); // "t"
+            const QString before = Child<editor::QuakeTextView>(d, "preview")->text();
+            QTest::keyClick(Child<QLineEdit>(d, "valueEdit"), Qt::Key_G, Qt::ControlModifier);
             // A button's shortcut clicks it as a short animation, longer on a busy machine.
-            QTest::qWaitFor([&] { return d->preview->text() != before; }, 5000);
-            preview = d->preview->text();
+            QTest::qWaitFor(
+                [&] { return Child<editor::QuakeTextView>(d, "preview")->text() != before; }, 5000);
+            preview = Child<editor::QuakeTextView>(d, "preview")->text();
         });
         QVERIFY2(active, "shortcuts reach only the active window");
         QCOMPARE(preview, editor::ToQt("\xf0\xec\xe1\xe9\xee \xf4"
@@ -229,10 +232,11 @@ class QuakeTextTest : public QObject {
             d->activateWindow();
             active = QTest::qWaitForWindowActive(d);
             if (selectionLength > 0)
-                d->valueEdit->setSelection(0, selectionLength);
+                Child<QLineEdit>(d, "valueEdit")->setSelection(0, selectionLength);
             else
-                d->valueEdit->setCursorPosition(3);
-            QTest::keyClick(d->valueEdit, Qt::Key_G, Qt::KeyboardModifiers(modifier));
+                Child<QLineEdit>(d, "valueEdit")->setCursorPosition(3);
+            QTest::keyClick(Child<QLineEdit>(d, "valueEdit"), Qt::Key_G,
+                            Qt::KeyboardModifiers(modifier));
             // A button's key clicks it as a short animation.
             QTest::qWait(400);
         });
@@ -249,15 +253,21 @@ class QuakeTextTest : public QObject {
         QVERIFY(d->minimumSize() != d->maximumSize());
         d->resize(d->minimumSizeHint());
         QCoreApplication::processEvents();
-        QVERIFY(d->preview->height() >= d->preview->sizeHint().height());
-        QVERIFY(d->valueEdit->height() >= d->valueEdit->sizeHint().height());
-        QVERIFY(d->frame->geometry().contains(
-            d->preview->geometry().translated(d->frame->geometry().topLeft())));
-        const int narrow = d->valueEdit->width();
+        QVERIFY(Child<editor::QuakeTextView>(d, "preview")->height() >=
+                Child<editor::QuakeTextView>(d, "preview")->sizeHint().height());
+        QVERIFY(Child<QLineEdit>(d, "valueEdit")->height() >=
+                Child<QLineEdit>(d, "valueEdit")->sizeHint().height());
+        QVERIFY(Child<QFrame>(d, "frame")
+                    ->geometry()
+                    .contains(Child<editor::QuakeTextView>(d, "preview")
+                                  ->geometry()
+                                  .translated(Child<QFrame>(d, "frame")->geometry().topLeft())));
+        const int narrow = Child<QLineEdit>(d, "valueEdit")->width();
         d->resize(d->width() + 200, d->height() + 100);
         QCoreApplication::processEvents();
-        QCOMPARE(d->valueEdit->width(), narrow + 200);
-        QVERIFY(d->preview->height() >= d->preview->sizeHint().height());
+        QCOMPARE(Child<QLineEdit>(d, "valueEdit")->width(), narrow + 200);
+        QVERIFY(Child<editor::QuakeTextView>(d, "preview")->height() >=
+                Child<editor::QuakeTextView>(d, "preview")->sizeHint().height());
         d->hide();
     }
 
@@ -268,9 +278,9 @@ class QuakeTextTest : public QObject {
         FocusMessage(s, 0, 0);
         QString shown;
         InValueDialog(s, [&](editor::ValueEditDialog* d) {
-            d->valueEdit->selectAll();
-            QTest::mouseClick(d->highBitButton, Qt::LeftButton);
-            shown = d->valueEdit->text();
+            Child<QLineEdit>(d, "valueEdit")->selectAll();
+            QTest::mouseClick(Child<QPushButton>(d, "highBitButton"), Qt::LeftButton);
+            shown = Child<QLineEdit>(d, "valueEdit")->text();
         });
         QCOMPARE(shown, editor::ToQt("\xe7\xef\xec\xe4") + "\\n\\r");
         QCOMPARE(BytesOf(s, RecordOf(s, 0, 0)), td::Print("\xe7\xef\xec\xe4\n\r"));
@@ -280,13 +290,13 @@ class QuakeTextTest : public QObject {
         Session s;
         s.open(s.writeDemo("gold.dem", GoldDemo()));
         editor::FindDialog* find = s.ui->findDialog;
-        QVERIFY(!find->ignoreColoursBox->isChecked());
+        QVERIFY(!Child<QCheckBox>(find, "ignoreColoursBox")->isChecked());
         s.ui->findAction->trigger();
         find->setFindText("welcome");
         s.script().clear();
         emit find->find();
         QCOMPARE(s.script().messages(), QStringList({"Text not found"}));
-        find->ignoreColoursBox->setChecked(true);
+        Child<QCheckBox>(find, "ignoreColoursBox")->setChecked(true);
         s.script().clear();
         emit find->find();
         QCOMPARE(s.script().messages(), QStringList());

@@ -144,7 +144,7 @@ class UndoTest : public QObject {
         RunModal([&] { s.ui->fixTimeAction->trigger(); },
                  [&](QWidget* w) {
                      if (auto* t = qobject_cast<editor::FixTimeDialog*>(w))
-                         QTest::mouseClick(t->okButton, Qt::LeftButton);
+                         QTest::mouseClick(Child<QPushButton>(t, "okButton"), Qt::LeftButton);
                  });
         QVERIFY(s.messageRows() != before);
         QCOMPARE(s.ui->undoAction->text(), QString("&Undo Fix Time"));
@@ -183,9 +183,9 @@ class UndoTest : public QObject {
         s.ui->undoHistoryAction->trigger();
         editor::UndoHistoryDialog* list = s.ui->undoHistoryDialog;
         QVERIFY(list && list->isVisible());
-        QCOMPARE(s.rows(list->stepList),
+        QCOMPARE(s.rows(Child<QListView>(list, "stepList")),
                  QStringList({"<opened demo>", "Delete 1 block", "Delete message"}));
-        QCOMPARE(list->stepList->currentIndex().row(), 2);
+        QCOMPARE(Child<QListView>(list, "stepList")->currentIndex().row(), 2);
 
         // The caption's mark, the counts and the timeline follow each jump as they follow the
         // menu's Undo and Redo.
@@ -193,15 +193,15 @@ class UndoTest : public QObject {
             s.file("edit.dem") + ": %1 blocks, %2 msgs - Protocol: 15 (NetQuake)";
         QVERIFY(s.form->isWindowModified());
         QCOMPARE(s.form->statusBar()->currentMessage(), status.arg(4).arg(11));
-        s.click(list->stepList, 0);
+        s.click(Child<QListView>(list, "stepList"), 0);
         QCOMPARE(Items(s), kItems);
         QVERIFY(!s.ui->doc.Modified);
         QVERIFY(!s.form->isWindowModified());
         QCOMPARE(s.form->statusBar()->currentMessage(), status.arg(5).arg(12));
         QCOMPARE(s.ui->timeline.blocks().size(), std::size_t(5));
         QCOMPARE(s.ui->redoAction->text(), QString("&Redo Delete 1 block"));
-        QCOMPARE(list->stepList->currentIndex().row(), 0);
-        s.click(list->stepList, 2);
+        QCOMPARE(Child<QListView>(list, "stepList")->currentIndex().row(), 0);
+        s.click(Child<QListView>(list, "stepList"), 2);
         QCOMPARE(Items(s), QStringList({"block 0", "block 1", "block 3", "block 4"}));
         QCOMPARE(td::Texts(s.ui->doc, BlockOf(s, 0)).size(), std::size_t(4));
         QVERIFY(!s.ui->redoAction->isEnabled());

@@ -76,12 +76,13 @@ int main(int argc, char** argv) {
              [&](QWidget* w) {
                  auto* d = qobject_cast<editor::FileListDialog*>(w);
                  if (!d) return;
-                 QTest::mouseClick(d->addButton, Qt::LeftButton);
-                 d->fileList->setCurrentRow(1);
-                 QTest::mouseClick(d->deleteButton, Qt::LeftButton);
-                 d->fileList->setCurrentRow(0);
+                 QTest::mouseClick(editor_test::Child<QPushButton>(d, "addButton"), Qt::LeftButton);
+                 editor_test::Child<QListWidget>(d, "fileList")->setCurrentRow(1);
+                 QTest::mouseClick(editor_test::Child<QPushButton>(d, "deleteButton"),
+                                   Qt::LeftButton);
+                 editor_test::Child<QListWidget>(d, "fileList")->setCurrentRow(0);
                  Save(d, out + "/splice.png");
-                 QTest::mouseClick(d->okButton, Qt::LeftButton);
+                 QTest::mouseClick(editor_test::Child<QPushButton>(d, "okButton"), Qt::LeftButton);
              });
 
     boxes.answerFile(input);
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
                  auto* c = qobject_cast<editor::CompressDialog*>(w);
                  if (!c) return;
                  Save(c, out + "/compress.png");
-                 QTest::mouseClick(c->okButton, Qt::LeftButton);
+                 QTest::mouseClick(editor_test::Child<QPushButton>(c, "okButton"), Qt::LeftButton);
              });
 
     // Two blocks selected: the dialog opens on the selected blocks' method.
@@ -111,7 +112,8 @@ int main(int argc, char** argv) {
                  auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                  if (!t) return;
                  Save(t, out + "/timebase-selected.png");
-                 QTest::mouseClick(t->cancelButton, Qt::LeftButton);
+                 QTest::mouseClick(editor_test::Child<QPushButton>(t, "cancelButton"),
+                                   Qt::LeftButton);
              });
     ui.blockList->setCurrentIndex(first);
     RunModal([&] { ui.fixTimeAction->trigger(); },
@@ -119,10 +121,12 @@ int main(int argc, char** argv) {
                  auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                  if (!t) return;
                  Save(t, out + "/timebase.png");
-                 QTest::mouseClick(t->otherButton, Qt::LeftButton);
+                 QTest::mouseClick(editor_test::Child<QRadioButton>(t, "otherButton"),
+                                   Qt::LeftButton);
                  Save(t, out + "/timebase-other.png");
-                 QTest::mouseClick(t->internetButton, Qt::LeftButton);
-                 QTest::mouseClick(t->okButton, Qt::LeftButton);
+                 QTest::mouseClick(editor_test::Child<QRadioButton>(t, "internetButton"),
+                                   Qt::LeftButton);
+                 QTest::mouseClick(editor_test::Child<QPushButton>(t, "okButton"), Qt::LeftButton);
              });
     Save(form.get(), out + "/timefixed.png");
     boxes.answerFile(out + "/timed.dem");

@@ -137,11 +137,12 @@ int main(int argc, char** argv) {
                 ui.messageEditorDialog->Block = ui.doc.blocks[b].block.get();
             }
     if (ui.messageEditorDialog->Msg && ui.messageEditorDialog->DecodeMsg() == 0) {
-        ui.messageEditorDialog->fieldGrid->selectRow(3);
+        ui.messageEditorDialog->findChild<QTableWidget*>("fieldGrid")->selectRow(3);
         ui.messageEditorDialog->show();
         ok = Save(ui.messageEditorDialog, out + "/edit.png") && ok;
-        ui.valueEditDialog->valueEdit->setText(editor::ToQt(
-            ui.messageEditorDialog->ValueText(ui.messageEditorDialog->fieldGrid->currentRow())));
+        ui.valueEditDialog->findChild<QLineEdit*>("valueEdit")
+            ->setText(editor::ToQt(ui.messageEditorDialog->ValueText(
+                ui.messageEditorDialog->findChild<QTableWidget*>("fieldGrid")->currentRow())));
         ui.valueEditDialog->show();
         ok = Save(ui.valueEditDialog, out + "/editvalue.png") && ok;
         ui.valueEditDialog->hide();
@@ -154,15 +155,16 @@ int main(int argc, char** argv) {
         ui.messageEditorDialog->show();
         ok = Save(ui.messageEditorDialog, out + "/edit_print.png") && ok;
         // Its value in the value dialog, with the preview in the game's characters.
-        ui.messageEditorDialog->fieldGrid->selectRow(0);
-        ui.valueEditDialog->valueEdit->setText(editor::ToQt(ui.messageEditorDialog->ValueText(0)));
+        ui.messageEditorDialog->findChild<QTableWidget*>("fieldGrid")->selectRow(0);
+        ui.valueEditDialog->findChild<QLineEdit*>("valueEdit")
+            ->setText(editor::ToQt(ui.messageEditorDialog->ValueText(0)));
         ui.valueEditDialog->show();
         ok = Save(ui.valueEditDialog, out + "/editvalue_print.png") && ok;
         // A text in the game's gold with its brackets and digits, half of it selected, in the
         // value dialog made wider.
-        ui.valueEditDialog->valueEdit->setText(
-            editor::ToQt("\xc7\xef\xec\xe4 \x10\x12\x13\x11 and white"));
-        ui.valueEditDialog->valueEdit->setSelection(10, 5);
+        ui.valueEditDialog->findChild<QLineEdit*>("valueEdit")
+            ->setText(editor::ToQt("\xc7\xef\xec\xe4 \x10\x12\x13\x11 and white"));
+        ui.valueEditDialog->findChild<QLineEdit*>("valueEdit")->setSelection(10, 5);
         ui.valueEditDialog->resize(520, ui.valueEditDialog->height());
         ok = Save(ui.valueEditDialog, out + "/editvalue_gold.png") && ok;
         ui.valueEditDialog->hide();
@@ -175,10 +177,10 @@ int main(int argc, char** argv) {
         ui.insertDialog->ShowKinds(
             demo::ProtocolAt(shownBlock, demo::InsertionRow(shownBlock, 1), ui.doc.WorkFileName));
     }
-    ui.insertDialog->kindList->setCurrentRow(8);
+    ui.insertDialog->findChild<QListWidget*>("kindList")->setCurrentRow(8);
     ui.insertDialog->show();
     ok = Save(ui.insertDialog, out + "/insert.png") && ok;
-    ui.insertDialog->kindList->scrollToBottom();
+    ui.insertDialog->findChild<QListWidget*>("kindList")->scrollToBottom();
     ok = Save(ui.insertDialog, out + "/insert_end.png") && ok;
     ui.insertDialog->hide();
     ui.findDialog->Execute();
