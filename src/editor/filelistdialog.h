@@ -19,11 +19,6 @@ class FileListDialog final : public QDialog {
     // The chooser of "&Add..." asks through boxes.
     FileListDialog(platform::Boxes& boxes, QWidget* parent);
 
-    // Appends the chosen files, the last one the chooser reports first.
-    void AddClick();
-    // Removes the selected line, if there is one.
-    void DeleteClick();
-
     // The lines of the list, top to bottom; emptying it and adding one at the bottom.
     QStringList Lines() const;
     void ClearLines();
@@ -35,6 +30,10 @@ class FileListDialog final : public QDialog {
     void ShowButtons(bool shown);
 
   private:
+    // Appends the chosen files, the last one the chooser reports first.
+    void AddClick();
+    // Removes the selected line, if there is one.
+    void DeleteClick();
     void SetInitialState();
     platform::Boxes& boxes_;
 

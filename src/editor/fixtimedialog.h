@@ -25,13 +25,6 @@ class FixTimeDialog final : public QDialog {
     // in the main window's block list.
     FixTimeDialog(std::function<bool()> severalSelected, QWidget* parent);
 
-    void InternetClick();
-    void LanClick();
-    void OtherClick();
-    // Each time the dialog is shown: the selected blocks when two or more are selected in the
-    // main window's block list, else the whole document.
-    void PrepareShowing();
-
     demo::TimeFixMethod Method() const;
     // The chosen step; throws demo::Error when the "Other" text is not a decimal number.
     float Step() const;
@@ -40,6 +33,12 @@ class FixTimeDialog final : public QDialog {
     void showEvent(QShowEvent* e) override;
 
   private:
+    void InternetClick();
+    void LanClick();
+    void OtherClick();
+    // Each time the dialog is shown: the selected blocks when two or more are selected in the
+    // main window's block list, else the whole document.
+    void PrepareShowing();
     void SetInitialState();
     std::function<bool()> severalSelected_;
 

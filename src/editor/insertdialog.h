@@ -34,11 +34,10 @@ class InsertDialog final : public QDialog {
     // makes. A kind chosen before stays chosen when the new list holds it; otherwise nothing is.
     void ShowKinds(const demo::Protocol& protocol);
 
+  private:
     // OK and double-click: closes with OK and the new record in newMessage for an insertable kind;
     // with Cancel when nothing is chosen, and after a message for any other kind.
     void OkClick();
-
-  private:
     void SetInitialState();
     void FillKinds();
     platform::Boxes& boxes_;

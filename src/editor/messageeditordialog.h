@@ -37,7 +37,7 @@ class MessageEditorDialog final : public QDialog {
     // show the refusals and errors.
     MessageEditorDialog(const demo::Document& doc, platform::Boxes& boxes, QWidget* parent);
     // The dialog in which a row's value is edited; set once, before the first showing.
-    void setValueDialog(ValueEditDialog* dialog) { valueDialog_ = dialog; }
+    void SetValueDialog(ValueEditDialog* dialog) { valueDialog_ = dialog; }
 
     // Set by the caller before DecodeMsg; both belong to the document.
     demo::TMsg* Msg = nullptr;
@@ -61,10 +61,6 @@ class MessageEditorDialog final : public QDialog {
     // The Value cells of all rows, as EncodeMsg reads them.
     std::vector<std::string> Values() const;
 
-    void EditRowValue();
-    void OkClick();
-    void CancelClick();
-
   protected:
     void showEvent(QShowEvent* event) override;
     // F2 on a row of the grid opens its value dialog, as a double click does; Enter presses the
@@ -72,6 +68,9 @@ class MessageEditorDialog final : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void EditRowValue();
+    void OkClick();
+    void CancelClick();
     void SetInitialState();
     // Fills kindBox_ with the protocol's kind list unless it already shows it.
     void ShowKinds(const demo::Protocol& protocol);

@@ -41,13 +41,12 @@ class SettingsDialog final : public QDialog {
     QString engine() const;
     QString engineArguments() const;
 
+  private:
     // Keeps the folder, or refuses one that does not exist or cannot take the work copy (the
     // dialog stays open then, with a message).
     void OkClick();
     void BrowseClick();
     void EngineBrowseClick();
-
-  private:
     void SetInitialState();
     platform::Boxes& boxes_;
     QString workDir_;

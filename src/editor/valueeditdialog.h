@@ -31,15 +31,14 @@ class ValueEditDialog final : public QDialog {
     QString Text() const;
     void SetText(const QString& text);
 
-    // Closes with OK unless valueEdit_ holds a character with no 8-bit code, which is refused with
-    // a message; the dialog then stays open with that character selected.
-    void OkClick();
-    void HighBitClick();
-
   protected:
     void showEvent(QShowEvent* event) override;
 
   private:
+    // Closes with OK unless valueEdit_ holds a character with no 8-bit code, which is refused with
+    // a message; the dialog then stays open with that character selected.
+    void OkClick();
+    void HighBitClick();
     void PrepareShowing();
     platform::Boxes& boxes_;
 
