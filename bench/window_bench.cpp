@@ -99,17 +99,17 @@ int main(int argc, char** argv) {
     bench::WriteSynthDemo(demoPath.toStdString(), synth);
 
     platform::ScriptedBoxes boxes;
-    std::unique_ptr<editor::MainWindow> form = editor::CreateWindows(boxes);
-    editor::MainWindowTestAccess ui(*form);
-    form->resize(1000, 700);
-    form->show();
+    std::unique_ptr<editor::MainWindow> window = editor::CreateWindows(boxes);
+    editor::MainWindowTestAccess ui(*window);
+    window->resize(1000, 700);
+    window->show();
     QApplication::processEvents();
 
     // The open, block list and timeline complete, against the library's load of the work copy
     // it made (the copy itself is the open's own cost).
     const std::string workFile = dir.filePath("work/workfile.rwk").toStdString();
     const Timing open = Time(runs, [&] {
-        form->OpenDemo(demoPath);
+        window->OpenDemo(demoPath);
         ui.blockList->viewport()->repaint();
     });
     const Timing load = Time(runs, [&] {
@@ -152,7 +152,7 @@ int main(int argc, char** argv) {
             runs,
             [&] {
                 action->trigger();
-                form->repaint();
+                window->repaint();
             },
             prepare);
     };
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
                      afterDelete, foundAt);
         return 1;
     }
-    form.reset();
+    window.reset();
     platform::IniStore::setFolder({});
     return 0;
 }

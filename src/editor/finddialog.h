@@ -44,7 +44,7 @@ class FindDialog final : public QDialog {
     void Execute();
 
   signals:
-    // OnFind: the user asked for the next match.
+    // The user asked for the next match.
     void find();
 
   private:

@@ -138,8 +138,7 @@ void MainWindow::CreateControls() {
     messageList_->installEventFilter(this);
     connect(divider_, &editor::Divider::moved, this, &MainWindow::LayOutLists);
 
-    // Under the client area rather than the window itself: the window's own dialog children are
-    // the program's forms.
+    // Under the client area rather than the window itself, whose own children are its dialogs.
     timelinePanel_ = new TimelinePanel(
         timeline_,
         [this] {

@@ -169,7 +169,7 @@ class ClipboardTest : public QObject {
         FocusMessage(s, 0, 2);
         s.ui->copyAction->trigger();
         SelectBlocks(s, selected);
-        s.form->findChild<QAction*>(command)->trigger();
+        s.window->findChild<QAction*>(command)->trigger();
         QCOMPARE(Items(s), left);
         QVERIFY(s.ui->doc.Modified);
         QCOMPARE(s.ui->CurrentBlockRow(), current);
@@ -273,7 +273,7 @@ class ClipboardTest : public QObject {
         OpenEditDemo(s);
         const std::vector<std::string> before = ChainTexts(s, 0);
         FocusMessage(s, 0, 5);
-        s.form->findChild<QAction*>(command)->trigger();
+        s.window->findChild<QAction*>(command)->trigger();
         QCOMPARE(ChainTexts(s, 0), before);
         QVERIFY(s.ui->clip.empty());
         QVERIFY(!s.ui->pasteAction->isEnabled());

@@ -35,36 +35,36 @@ class DesktopTest : public QObject {
 
     void captionNamesTheDemoAndMarksUnsavedChanges() {
         Session s;
-        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor"));
-        QVERIFY(!s.form->isWindowModified());
+        QCOMPARE(s.window->windowTitle(), QString("Reelwick - Quake Demo Editor"));
+        QVERIFY(!s.window->isWindowModified());
         OpenEditDemo(s);
-        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - edit.dem[*]"));
-        QVERIFY(!s.form->isWindowModified());
+        QCOMPARE(s.window->windowTitle(), QString("Reelwick - Quake Demo Editor - edit.dem[*]"));
+        QVERIFY(!s.window->isWindowModified());
         FocusMessage(s, 0, 1);
         s.ui->deleteAction->trigger();
-        QVERIFY(s.form->isWindowModified());
+        QVERIFY(s.window->isWindowModified());
         s.ui->undoAction->trigger();
-        QVERIFY(!s.form->isWindowModified());
+        QVERIFY(!s.window->isWindowModified());
         s.ui->redoAction->trigger();
         Save(s, s.file("saved.dem"));
-        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - saved.dem[*]"));
-        QVERIFY(!s.form->isWindowModified());
+        QCOMPARE(s.window->windowTitle(), QString("Reelwick - Quake Demo Editor - saved.dem[*]"));
+        QVERIFY(!s.window->isWindowModified());
     }
 
     // The load text stays until the document changes; then the counts follow each change.
     void statusCountsFollowTheEdits() {
         Session s;
         OpenEditDemo(s);
-        const QString loaded = s.form->statusBar()->currentMessage();
+        const QString loaded = s.window->statusBar()->currentMessage();
         QVERIFY2(loaded.contains("loaded, 5 blocks, 12 msgs"), qPrintable(loaded));
         s.clickBlock(1);
-        QCOMPARE(s.form->statusBar()->currentMessage(), loaded);
+        QCOMPARE(s.window->statusBar()->currentMessage(), loaded);
         FocusBlock(s, 1);
         s.ui->deleteAction->trigger();
-        QCOMPARE(s.form->statusBar()->currentMessage(),
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  s.file("edit.dem") + ": 4 blocks, 9 msgs - Protocol: 15 (NetQuake)");
         s.ui->undoAction->trigger();
-        QCOMPARE(s.form->statusBar()->currentMessage(),
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  s.file("edit.dem") + ": 5 blocks, 12 msgs - Protocol: 15 (NetQuake)");
     }
 
@@ -145,7 +145,7 @@ class DesktopTest : public QObject {
         QVERIFY(Drop(s, s.writeDemo("dropped.dem", SmallDemo())));
         QCOMPARE(s.script().questions(), QStringList({editor::kSaveQuestion}));
         QCOMPARE(s.ui->doc.blocks.size(), std::size_t(kSmallBlocks));
-        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - dropped.dem[*]"));
+        QCOMPARE(s.window->windowTitle(), QString("Reelwick - Quake Demo Editor - dropped.dem[*]"));
         // Only demo files are taken.
         QVERIFY(!Drop(s, s.writeDemo("notes.txt", {'x'})));
         QVERIFY(!Drop(s, s.file("missing.dem")));
@@ -153,13 +153,13 @@ class DesktopTest : public QObject {
 
     void sizePositionAndDividerAreKept() {
         Session s;
-        const QRect free = s.form->screen()->availableGeometry();
-        QVERIFY(s.form->width() > 519 || s.form->width() >= free.width() * 9 / 10 - 1);
-        s.form->resize(640, 420);
+        const QRect free = s.window->screen()->availableGeometry();
+        QVERIFY(s.window->width() > 519 || s.window->width() >= free.width() * 9 / 10 - 1);
+        s.window->resize(640, 420);
         s.ui->divider->move(210, 0);
         s.stop();
         s.start();
-        QCOMPARE(s.form->size(), QSize(640, 420));
+        QCOMPARE(s.window->size(), QSize(640, 420));
         QCOMPARE(s.ui->divider->x(), 210);
         QCOMPARE(s.ui->blockList->width(), 210);
     }
@@ -212,13 +212,13 @@ class DesktopTest : public QObject {
     void findOpensBesideTheWindow() {
         Session s;
         OpenEditDemo(s);
-        const QRect free = s.form->screen()->availableGeometry();
-        s.form->resize(360, 260);
-        s.form->move(free.topLeft());
+        const QRect free = s.window->screen()->availableGeometry();
+        s.window->resize(360, 260);
+        s.window->move(free.topLeft());
         s.ui->findAction->trigger();
         const QRect find = s.ui->findDialog->frameGeometry();
         QVERIFY(s.ui->findDialog->isVisible());
-        QVERIFY2(!find.intersects(s.form->frameGeometry()), "not over the lists");
+        QVERIFY2(!find.intersects(s.window->frameGeometry()), "not over the lists");
         s.ui->findDialog->hide();
     }
 };

@@ -141,7 +141,7 @@ class DialogsTest : public QObject {
                      text.constData());
 
             // Next run, same store.
-            s.form.reset();
+            s.window.reset();
             s.script().clear();
             s.start();
             QVERIFY(s.script().shown().empty());
@@ -212,7 +212,7 @@ class DialogsTest : public QObject {
         s.ui->openAction->trigger();
         QCOMPARE(s.script().shown().back().choice.folder, typed);
 
-        s.form.reset();
+        s.window.reset();
         s.start();
         QCOMPARE(s.ui->WorkDir(), s.workDir());
     }

@@ -105,7 +105,7 @@ class Session {
     }
     ~Session() {
         ui.reset();
-        form.reset();
+        window.reset();
         platform::IniStore::setFolder({});
     }
     Session(const Session&) = delete;
@@ -113,15 +113,15 @@ class Session {
 
     // Program start: the windows, then the main window shown.
     void start() {
-        form = editor::CreateWindows(boxes);
-        ui.emplace(*form);
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get())) qWarning("main window not exposed");
+        window = editor::CreateWindows(boxes);
+        ui.emplace(*window);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get())) qWarning("main window not exposed");
     }
     // Program end: the main window destroyed (CleanUp), as after its close.
     void stop() {
         ui.reset();
-        form.reset();
+        window.reset();
     }
 
     QString workDir() const { return root.filePath("work"); }
@@ -161,7 +161,7 @@ class Session {
 
     QTemporaryDir root;
     ProbedBoxes boxes;
-    std::unique_ptr<editor::MainWindow> form;
+    std::unique_ptr<editor::MainWindow> window;
     // The window's parts, while the window is there.
     std::optional<editor::MainWindowTestAccess> ui;
 };
@@ -178,12 +178,12 @@ template <class T> T* Child(const QObject* parent, const char* name) {
 inline bool Drop(Session& s, const QString& path) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at = s.form->rect().center();
+    const QPoint at = s.window->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(s.form.get(), &enter);
+    QApplication::sendEvent(s.window.get(), &enter);
     if (!enter.isAccepted()) return false;
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(s.form.get(), &drop);
+    QApplication::sendEvent(s.window.get(), &drop);
     return true;
 }
 

@@ -99,7 +99,7 @@ class LifecycleTest : public QObject {
                  QDir::toNativeSeparators(s.workFile()));
         QCOMPARE(s.ui->doc.CDTrack, 2);
         QCOMPARE(s.blockRows().size(), kSmallBlocks);
-        QCOMPARE(s.form->statusBar()->currentMessage(),
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  path + QString(" loaded, %1 blocks, %2 msgs%3 - Protocol: 15 (NetQuake)")
                             .arg(kSmallBlocks)
                             .arg(kSmallMessages)
@@ -175,7 +175,7 @@ class LifecycleTest : public QObject {
         s.ui->doc.Modified = true;
         const QStringList blocks = s.blockRows();
         const QStringList messages = s.messageRows();
-        const QString status = s.form->statusBar()->currentMessage();
+        const QString status = s.window->statusBar()->currentMessage();
         s.script().clear();
         s.script().answerQuestion(Answer::No);
         s.script().answerFile(std::nullopt);
@@ -184,7 +184,7 @@ class LifecycleTest : public QObject {
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Question, Kind::OpenFile}));
         QCOMPARE(s.blockRows(), blocks);
         QCOMPARE(s.messageRows(), messages);
-        QCOMPARE(s.form->statusBar()->currentMessage(), status);
+        QCOMPARE(s.window->statusBar()->currentMessage(), status);
         QVERIFY(s.ui->doc.Modified);
         QCOMPARE(s.ui->currentBlock, 1);
         QCOMPARE(Session::read(s.workFile()), SmallDemo());
@@ -236,13 +236,13 @@ class LifecycleTest : public QObject {
         if (way == "open") s.script().answerFile(b);
         bool sessionGoesOn = false;
         if (way == "exit") s.ui->exitAction->trigger();
-        if (way == "ctrl+q") QTest::keyClick(s.form.get(), Qt::Key_Q, Qt::ControlModifier);
+        if (way == "ctrl+q") QTest::keyClick(s.window.get(), Qt::Key_Q, Qt::ControlModifier);
         if (way == "close button") {
             // What the title bar's button and the system menu's Close send to the window.
             QCloseEvent close;
-            QApplication::sendEvent(s.form->windowHandle(), &close);
+            QApplication::sendEvent(s.window->windowHandle(), &close);
         }
-        if (way == "logout") sessionGoesOn = !s.form->MayEndSession(true);
+        if (way == "logout") sessionGoesOn = !s.window->MayEndSession(true);
         if (way == "open") s.ui->openAction->trigger();
         if (way == "recent") {
             emit s.ui->recentMenu->aboutToShow();
@@ -264,9 +264,9 @@ class LifecycleTest : public QObject {
         }
         if (!goesOn) {
             // The program and the document as they were.
-            QVERIFY(s.form->isVisible());
+            QVERIFY(s.window->isVisible());
             QVERIFY(s.ui->doc.Modified);
-            QVERIFY(s.form->isWindowModified());
+            QVERIFY(s.window->isWindowModified());
             QCOMPARE(s.blockRows(), rows);
             QCOMPARE(Session::read(s.workFile()), original);
             if (way == "logout") QVERIFY(sessionGoesOn);
@@ -275,16 +275,16 @@ class LifecycleTest : public QObject {
         if (!leaves) {
             QCOMPARE(s.ui->doc.CDTrack, 5);
             QVERIFY(!s.ui->doc.Modified);
-            QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - b.dem[*]"));
+            QCOMPARE(s.window->windowTitle(), QString("Reelwick - Quake Demo Editor - b.dem[*]"));
             return;
         }
         if (way == "logout") {
             // The session's own close of the window takes the answer given: no second question.
             QVERIFY(!sessionGoesOn);
-            QVERIFY(s.form->close());
+            QVERIFY(s.window->close());
             QCOMPARE(Kinds(s.script()), asked);
         }
-        QVERIFY(!s.form->isVisible());
+        QVERIFY(!s.window->isVisible());
         s.stop();
         QVERIFY(!QFile::exists(s.workFile()));
         QCOMPARE(Session::read(a), answer == "save" ? edited : original);
@@ -298,16 +298,16 @@ class LifecycleTest : public QObject {
         FocusBlock(s, 2);
         s.ui->deleteAction->trigger();
         s.script().answerQuestion(Answer::No);
-        QVERIFY(s.form->MayEndSession(true));
+        QVERIFY(s.window->MayEndSession(true));
         FocusBlock(s, 0);
         s.ui->deleteAction->trigger();
         s.script().clear();
         s.script().answerQuestion(Answer::Cancel);
-        QVERIFY(!s.form->close());
+        QVERIFY(!s.window->close());
         QCOMPARE(s.script().questions(), QStringList({kQuestion}));
         // Without leave to ask, the end is refused.
         s.script().clear();
-        QVERIFY(!s.form->MayEndSession(false));
+        QVERIFY(!s.window->MayEndSession(false));
         QVERIFY(s.script().shown().empty());
         QVERIFY(s.ui->doc.Modified);
     }
@@ -392,8 +392,8 @@ class LifecycleTest : public QObject {
         if (kind == int(Kind::Message)) {
             // A load that ended at a bad message still counts as read.
             QVERIFY(!s.ui->doc.Modified);
-            QVERIFY2(s.form->statusBar()->currentMessage().contains("block 1"),
-                     qPrintable(s.form->statusBar()->currentMessage()));
+            QVERIFY2(s.window->statusBar()->currentMessage().contains("block 1"),
+                     qPrintable(s.window->statusBar()->currentMessage()));
             s.clickBlock(1);
             QCOMPARE(s.messageRows().size(), 2); // the time message and the terminator
         } else {
@@ -492,7 +492,7 @@ class LifecycleTest : public QObject {
     void theFirstArgumentsDemoOpensWithoutAChooser() {
         Session s;
         const QString path = s.writeDemo("a.dem", SmallDemo());
-        s.form->OpenDemo(path);
+        s.window->OpenDemo(path);
         QVERIFY(s.script().shown().empty());
         QCOMPARE(s.blockRows().size(), kSmallBlocks);
     }
@@ -568,7 +568,7 @@ class LifecycleTest : public QObject {
         FocusBlock(s, 2);
         s.ui->deleteAction->trigger();
         s.script().clear();
-        QTest::keyClick(s.form.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(s.window.get(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(s.script().shown().empty());
         const td::Bytes three =
             td::Demo("2", {td::Block({td::Time(0.5f), td::Print("hello\n"), td::Nop()}),
@@ -576,15 +576,15 @@ class LifecycleTest : public QObject {
                            td::Block({td::Time(0.75f), td::Entity(5)})});
         QCOMPARE(Session::read(path), three);
         QVERIFY(!s.ui->doc.Modified);
-        QVERIFY(!s.form->isWindowModified());
-        QCOMPARE(s.form->statusBar()->currentMessage(),
+        QVERIFY(!s.window->isWindowModified());
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  path + " saved, 3 blocks, 7 msgs - Protocol: 15 (NetQuake)");
 
         FocusBlock(s, 2);
         s.ui->deleteAction->trigger();
         const QString other = s.file("other.dem");
         s.script().answerFile(other);
-        QTest::keyClick(s.form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(s.window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::SaveFile}));
         QCOMPARE(s.script().shown()[0].choice.folder, s.root.filePath("files"));
         QCOMPARE(s.script().shown()[0].choice.name, QString("a.dem"));
@@ -593,13 +593,13 @@ class LifecycleTest : public QObject {
                            td::Block({td::Time(0.625f), td::UpdateFrags(1, 3)})});
         QCOMPARE(Session::read(other), two);
         QCOMPARE(Session::read(path), three);
-        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - other.dem[*]"));
-        QCOMPARE(s.form->statusBar()->currentMessage(),
+        QCOMPARE(s.window->windowTitle(), QString("Reelwick - Quake Demo Editor - other.dem[*]"));
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  other + " saved, 2 blocks, 5 msgs - Protocol: 15 (NetQuake)");
         // The counts after the next change name the file saved last.
         FocusBlock(s, 1);
         s.ui->deleteAction->trigger();
-        QCOMPARE(s.form->statusBar()->currentMessage(),
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  other + ": 1 blocks, 3 msgs - Protocol: 15 (NetQuake)");
         s.script().clear();
         s.ui->saveAction->trigger();
@@ -662,10 +662,10 @@ class LifecycleTest : public QObject {
     void theCommandLinesDemoIsInTheCaptionAtOnce() {
         Session s;
         const QString path = s.writeDemo("first.dem", SmallDemo());
-        s.form->OpenDemo(path);
-        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - first.dem[*]"));
-        QVERIFY(!s.form->isWindowModified());
-        QCOMPARE(s.form->statusBar()->currentMessage(),
+        s.window->OpenDemo(path);
+        QCOMPARE(s.window->windowTitle(), QString("Reelwick - Quake Demo Editor - first.dem[*]"));
+        QVERIFY(!s.window->isWindowModified());
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  path + QString(" loaded, %1 blocks, %2 msgs%3 - Protocol: 15 (NetQuake)")
                             .arg(kSmallBlocks)
                             .arg(kSmallMessages)
@@ -677,7 +677,7 @@ class LifecycleTest : public QObject {
         if (!QFile::exists(real)) QFAIL("the shared demos are not here");
         Session s;
         s.open(real);
-        QCOMPARE(s.form->statusBar()->currentMessage(),
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  real + " loaded, 4788 blocks, 19192 msgs - Protocol: 15 (NetQuake)");
         s.script().answerFile(s.file("copy.dem"));
         s.ui->saveAsAction->trigger();
@@ -752,7 +752,7 @@ class LifecycleTest : public QObject {
         s.open(s.writeDemo("a.dem", SmallDemo()));
         s.ui->doc.Modified = true;
         int ended = 0;
-        editor::InstallStopHandlers(s.form.get(), [&ended](int sig) { ended = sig; });
+        editor::InstallStopHandlers(s.window.get(), [&ended](int sig) { ended = sig; });
         QStringList during;
         demo::SetWriteFaultHook([&](const std::string&, std::int64_t offset) {
             if (offset >= 0 && during.isEmpty()) {
@@ -790,10 +790,10 @@ class LifecycleTest : public QObject {
         int ended = 0;
         int cleanups = 0;
         editor::InstallStopHandlers(
-            s.form.get(), [&ended](int sig) { ended = sig; },
+            s.window.get(), [&ended](int sig) { ended = sig; },
             [&] {
                 ++cleanups;
-                s.form->CleanUp();
+                s.window->CleanUp();
             });
         QVERIFY(!SendSessionMessage(WM_QUERYENDSESSION, 0));
         QVERIFY(SendSessionMessage(WM_ENDSESSION, TRUE));
@@ -815,7 +815,7 @@ class LifecycleTest : public QObject {
         s.ui->exitAction->trigger();
         QCOMPARE(s.script().questions(), QStringList({kQuestion}));
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Question}));
-        QVERIFY(!s.form->isVisible());
+        QVERIFY(!s.window->isVisible());
         s.stop();
         QVERIFY(!QFile::exists(s.workFile()));
         QCOMPARE(QDir(s.root.filePath("files")).entryList(QDir::Files), QStringList({"a.dem"}));
@@ -828,7 +828,7 @@ class LifecycleTest : public QObject {
         s.script().clear();
         s.ui->exitAction->trigger();
         QVERIFY(s.script().shown().empty());
-        QVERIFY(!s.form->isVisible());
+        QVERIFY(!s.window->isVisible());
     }
 
     void endWithoutAnyOpenIsSilent() {

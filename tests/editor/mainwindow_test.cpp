@@ -60,23 +60,23 @@ class MainWindowTest : public QObject {
     void formsAreMadeOnceInTheirOrder() {
         Session s;
         QCOMPARE(QApplication::applicationName(), QString("Reelwick"));
-        QCOMPARE(s.form->objectName(), QString("MainWindow"));
-        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor"));
+        QCOMPARE(s.window->objectName(), QString("MainWindow"));
+        QCOMPARE(s.window->windowTitle(), QString("Reelwick - Quake Demo Editor"));
         QStringList dialogs;
-        for (QDialog* d : s.form->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        for (QDialog* d : s.window->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
             dialogs << d->objectName();
         QCOMPARE(dialogs, QStringList({"AboutDialog", "ProgressDialog", "CompressDialog",
                                        "FileListDialog", "SettingsDialog", "FixTimeDialog",
                                        "MessageEditorDialog", "ValueEditDialog", "InsertDialog"}));
         QCOMPARE(static_cast<QObject*>(s.ui->settingsDialog),
-                 s.form->findChild<QObject*>("SettingsDialog"));
+                 s.window->findChild<QObject*>("SettingsDialog"));
         QCOMPARE(s.ui->versionText, QString("Version 0.92"));
         QVERIFY(!s.ui->doc.Modified);
     }
 
     void controlsCarryTheirNames() {
         Session s;
-        editor::MainWindow& f = *s.form;
+        editor::MainWindow& f = *s.window;
         QCOMPARE(f.findChild<QStatusBar*>("statusBar"), f.statusBar());
         QCOMPARE(f.findChild<QTableView*>("blockList"), s.ui->blockList);
         QCOMPARE(f.findChild<QListView*>("messageList"), s.ui->messageList);
@@ -107,13 +107,13 @@ class MainWindowTest : public QObject {
         QFETCH(QKeySequence, shortcut);
         QFETCH(QString, hint);
         Session s;
-        auto* a = s.form->findChild<QAction*>(name);
+        auto* a = s.window->findChild<QAction*>(name);
         QVERIFY(a);
         QCOMPARE(a->text(), caption);
         QCOMPARE(a->shortcut(), shortcut);
         QCOMPARE(a->statusTip(), hint);
         QMenu* owner = nullptr;
-        for (QAction* top : s.form->menuBar()->actions())
+        for (QAction* top : s.window->menuBar()->actions())
             if (top->menu() && top->menu()->actions().contains(a)) owner = top->menu();
         QVERIFY(owner);
         QCOMPARE(owner->title(), menu);
@@ -123,7 +123,7 @@ class MainWindowTest : public QObject {
     void menuOrderWithSeparators() {
         Session s;
         QStringList tops;
-        for (QAction* top : s.form->menuBar()->actions())
+        for (QAction* top : s.window->menuBar()->actions())
             tops << top->text();
         QCOMPARE(tops, QStringList({"&File", "&Edit", "&View", "&Help"}));
         QStringList file;
@@ -144,8 +144,8 @@ class MainWindowTest : public QObject {
     // Hovering a menu item puts its hint into the status bar; an item without one empties it.
     void hintsShowInTheStatusBar() {
         Session s;
-        s.form->statusBar()->showMessage("before");
-        QMenuBar* bar = s.form->menuBar();
+        s.window->statusBar()->showMessage("before");
+        QMenuBar* bar = s.window->menuBar();
         QTest::mouseClick(bar, Qt::LeftButton, {},
                           bar->actionGeometry(s.ui->fileMenu->menuAction()).center());
         QVERIFY(QTest::qWaitForWindowExposed(s.ui->fileMenu));
@@ -153,12 +153,12 @@ class MainWindowTest : public QObject {
         // A menu takes the pointer's first small moves for a jitter of the click that opened it.
         for (int dx : {40, 20, 0})
             QTest::mouseMove(s.ui->fileMenu, open.center() + QPoint(dx, 0));
-        QTRY_COMPARE(s.form->statusBar()->currentMessage(), QString("Open a file"));
-        s.ui->splitAction->showStatusText(s.form.get());
-        QCOMPARE(s.form->statusBar()->currentMessage(),
+        QTRY_COMPARE(s.window->statusBar()->currentMessage(), QString("Open a file"));
+        s.ui->splitAction->showStatusText(s.window.get());
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  QString("Split a demo into smaller chunks"));
-        s.ui->optionsAction->showStatusText(s.form.get());
-        QCOMPARE(s.form->statusBar()->currentMessage(), QString());
+        s.ui->optionsAction->showStatusText(s.window.get());
+        QCOMPARE(s.window->statusBar()->currentMessage(), QString());
         s.ui->fileMenu->hide();
     }
 
@@ -182,16 +182,16 @@ class MainWindowTest : public QObject {
         Session s;
         s.open(s.writeDemo("a.dem", SmallDemo()));
         s.clickBlock(0);
-        auto* a = s.form->findChild<QAction*>(name);
+        auto* a = s.window->findChild<QAction*>(name);
         QSignalSpy spy(a, &QAction::triggered);
         for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(s.ui->blockList),
                                         static_cast<QAbstractItemView*>(s.ui->messageList)}) {
             // Shortcuts reach only the active window, which a closed dialog may have left none;
             // the platform hands the activation back later than the dialog closes.
             QTRY_VERIFY(!QApplication::activeModalWidget());
-            s.form->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
-            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(s.form.get()));
+            s.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(s.window.get()));
             list->setFocus();
             // A command that opens a modal dialog gets it closed again.
             RunModal([&] { QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(mods)); },
@@ -202,18 +202,18 @@ class MainWindowTest : public QObject {
 
     void altXExits() {
         Session s;
-        QTest::keyClick(s.form.get(), Qt::Key_X, Qt::AltModifier);
-        QTRY_VERIFY(!s.form->isVisible());
+        QTest::keyClick(s.window.get(), Qt::Key_X, Qt::AltModifier);
+        QTRY_VERIFY(!s.window->isVisible());
     }
 
     void layoutFillsTheAreaAboveTheStatusBar() {
         Session s;
-        s.form->resize(700, 420);
-        QTRY_COMPARE(s.form->width(), 700);
-        QWidget* client = s.form->centralWidget();
+        s.window->resize(700, 420);
+        QTRY_COMPARE(s.window->width(), 700);
+        QWidget* client = s.window->centralWidget();
         const int w = client->width();
         const int h = client->height();
-        QVERIFY(client->geometry().bottom() < s.form->statusBar()->geometry().top());
+        QVERIFY(client->geometry().bottom() < s.window->statusBar()->geometry().top());
         // The timeline below the lists, the width of the area.
         const int lists = h - editor::TimelinePanel::kHeight;
         QCOMPARE(s.ui->blockList->geometry(), QRect(0, 0, 136, lists));
@@ -231,9 +231,9 @@ class MainWindowTest : public QObject {
 
     void draggingTheDividerResizesBothLists() {
         Session s;
-        s.form->resize(700, 420);
-        QTRY_COMPARE(s.form->width(), 700);
-        const int w = s.form->centralWidget()->width();
+        s.window->resize(700, 420);
+        QTRY_COMPARE(s.window->width(), 700);
+        const int w = s.window->centralWidget()->width();
         QTest::mousePress(s.ui->divider, Qt::LeftButton, {}, QPoint(2, 40));
         QTest::mouseMove(s.ui->divider, QPoint(2 + 100, 40));
         QTest::mouseRelease(s.ui->divider, Qt::LeftButton, {}, QPoint(2, 40));
@@ -257,10 +257,10 @@ class MainWindowTest : public QObject {
     // on the command line), and when the focus comes back to it: focus alone shows no block.
     void messageViewIsEmptyAfterOpenWithTheFocusOnTheBlockList() {
         Session s;
-        s.form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
+        s.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
         s.ui->blockList->setFocus(Qt::OtherFocusReason);
-        s.form->OpenDemo(s.writeDemo("a.dem", SmallDemo()));
+        s.window->OpenDemo(s.writeDemo("a.dem", SmallDemo()));
         QApplication::processEvents();
         QVERIFY(s.messageRows().isEmpty());
         // Sent as well as asked for: the offscreen platform gives no window the focus.
@@ -348,7 +348,7 @@ class MainWindowTest : public QObject {
         s.open(path);
         QCOMPARE(s.ui->blockList->model()->rowCount(), kBlocks);
         QCOMPARE(s.script().messages(), QStringList());
-        QCOMPARE(s.form->statusBar()->currentMessage(),
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  path + " loaded, 120000 blocks, 120000 msgs - Protocol: 15 (NetQuake)");
         s.clickBlock(kBlocks - 1);
         QCOMPARE(s.ui->currentBlock, kBlocks - 1);

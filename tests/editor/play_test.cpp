@@ -214,7 +214,7 @@ class PlayTest : public QObject {
         s.ui->playAction->trigger();
         QCOMPARE(s.ui->engines->running(), 1);
         QCOMPARE(s.script().messages(), QStringList());
-        QTest::keyClick(s.form.get(), Qt::Key_F5);
+        QTest::keyClick(s.window.get(), Qt::Key_F5);
         QCOMPARE(s.script().messages(), QStringList({editor::kAlreadyPlayingText}));
         QCOMPARE(s.ui->engines->running(), 1);
         QCOMPARE(PlayDemos(s.workDir()).size(), 1);

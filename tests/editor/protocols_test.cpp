@@ -218,7 +218,7 @@ class ProtocolsTest : public QObject {
         Session s;
         const QString path = s.writeDemo("p.dem", demo);
         s.open(path);
-        QCOMPARE(s.form->statusBar()->currentMessage(), path + " loaded, " + status);
+        QCOMPARE(s.window->statusBar()->currentMessage(), path + " loaded, " + status);
     }
 
     void theEditorListsTheKindsOfTheProtocolAtItsMessage_data() {
@@ -548,7 +548,7 @@ class ProtocolsTest : public QObject {
             FocusBlock(s, block);
         else
             FocusMessage(s, block, row);
-        s.form->findChild<QAction*>(command)->trigger();
+        s.window->findChild<QAction*>(command)->trigger();
 
         QCOMPARE(s.script().messages(), QStringList({message}));
         QCOMPARE(s.script().shown().size(), std::size_t(1));
@@ -578,7 +578,7 @@ class ProtocolsTest : public QObject {
         Session s;
         const QString path = s.writeDemo("big.dem", demoBytes);
         s.open(path);
-        QCOMPARE(s.form->statusBar()->currentMessage(),
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  path + " loaded, 2 blocks, 6 msgs - Protocol: 15 (NetQuake)");
         QCOMPARE(BlockOf(s, 1).len, 8000);
 
@@ -609,7 +609,7 @@ class ProtocolsTest : public QObject {
         std::copy(len.begin(), len.end(), past.begin() + 2 + 16 + 1);
         const QString pastPath = s.writeDemo("past.dem", past);
         s.open(pastPath);
-        QCOMPARE(s.form->statusBar()->currentMessage(),
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  pastPath + " loaded, 2 blocks, 6 msgs; block 1 holds 8001 bytes, above the 8000 "
                             "that engines take under protocol 15 - Protocol: 15 (NetQuake)");
     }
@@ -621,7 +621,7 @@ class ProtocolsTest : public QObject {
         if (!QFile::exists(real)) QFAIL("the shared modern demos are not here");
         Session s;
         s.open(real);
-        QCOMPARE(s.form->statusBar()->currentMessage(),
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  real + " loaded, 4568 blocks, 175581 msgs - Protocol: 999 (RMQ, flags 0)");
         const demo::Protocol rmq{demo::protocol::RMQ, 0};
 
@@ -669,7 +669,8 @@ class ProtocolsTest : public QObject {
         const QString out = s.file("out.dem");
         Save(s, out);
         s.open(out);
-        QVERIFY(s.form->statusBar()->currentMessage().endsWith(" - Protocol: 999 (RMQ, flags 0)"));
+        QVERIFY(
+            s.window->statusBar()->currentMessage().endsWith(" - Protocol: 999 (RMQ, flags 0)"));
         QCOMPARE(Shape(s.ui->doc), shape);
         QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
         QCOMPARE(OpenEditor(s, soundBlock, soundRow).cells.value(0), "Volume|Byte|" + volume);

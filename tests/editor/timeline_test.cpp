@@ -41,7 +41,7 @@ class TimelineTest : public QObject {
 
     void init() {
         s = std::make_unique<Session>();
-        s->form->resize(900, 500);
+        s->window->resize(900, 500);
         s->open(s->writeDemo("timed.dem", TimedDemo()));
         t = s->ui->timelinePanel;
         QVERIFY(t->isVisible());

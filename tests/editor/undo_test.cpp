@@ -191,13 +191,13 @@ class UndoTest : public QObject {
         // menu's Undo and Redo.
         const QString status =
             s.file("edit.dem") + ": %1 blocks, %2 msgs - Protocol: 15 (NetQuake)";
-        QVERIFY(s.form->isWindowModified());
-        QCOMPARE(s.form->statusBar()->currentMessage(), status.arg(4).arg(11));
+        QVERIFY(s.window->isWindowModified());
+        QCOMPARE(s.window->statusBar()->currentMessage(), status.arg(4).arg(11));
         s.click(Child<QListView>(list, "stepList"), 0);
         QCOMPARE(Items(s), kItems);
         QVERIFY(!s.ui->doc.Modified);
-        QVERIFY(!s.form->isWindowModified());
-        QCOMPARE(s.form->statusBar()->currentMessage(), status.arg(5).arg(12));
+        QVERIFY(!s.window->isWindowModified());
+        QCOMPARE(s.window->statusBar()->currentMessage(), status.arg(5).arg(12));
         QCOMPARE(s.ui->timeline.blocks().size(), std::size_t(5));
         QCOMPARE(s.ui->redoAction->text(), QString("&Redo Delete 1 block"));
         QCOMPARE(Child<QListView>(list, "stepList")->currentIndex().row(), 0);
@@ -205,8 +205,8 @@ class UndoTest : public QObject {
         QCOMPARE(Items(s), QStringList({"block 0", "block 1", "block 3", "block 4"}));
         QCOMPARE(td::Texts(s.ui->doc, BlockOf(s, 0)).size(), std::size_t(4));
         QVERIFY(!s.ui->redoAction->isEnabled());
-        QVERIFY(s.form->isWindowModified());
-        QCOMPARE(s.form->statusBar()->currentMessage(), status.arg(4).arg(11));
+        QVERIFY(s.window->isWindowModified());
+        QCOMPARE(s.window->statusBar()->currentMessage(), status.arg(4).arg(11));
         QCOMPARE(s.ui->timeline.blocks().size(), std::size_t(4));
         CheckShown(s);
     }

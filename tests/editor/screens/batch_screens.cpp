@@ -62,12 +62,12 @@ int main(int argc, char** argv) {
     }
     editor::SetApplicationTitle();
     platform::ScriptedBoxes boxes;
-    auto form = editor::CreateWindows(boxes);
-    editor::MainWindowTestAccess ui(*form);
-    form->resize(760, 480);
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get())) std::fprintf(stderr, "window not exposed\n");
-    form->OpenDemo(input);
+    auto window = editor::CreateWindows(boxes);
+    editor::MainWindowTestAccess ui(*window);
+    window->resize(760, 480);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) std::fprintf(stderr, "window not exposed\n");
+    window->OpenDemo(input);
 
     using editor_test::RunModal;
     boxes.answerFiles({input, out + "/second.dem", input});
@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
                                    Qt::LeftButton);
                  QTest::mouseClick(editor_test::Child<QPushButton>(t, "okButton"), Qt::LeftButton);
              });
-    Save(form.get(), out + "/timefixed.png");
+    Save(window.get(), out + "/timefixed.png");
     boxes.answerFile(out + "/timed.dem");
     ui.saveAsAction->trigger();
 

@@ -62,26 +62,26 @@ int main(int argc, char** argv) {
     }
     editor::SetApplicationTitle();
     platform::ScriptedBoxes boxes;
-    auto form = editor::CreateWindows(boxes);
-    editor::MainWindowTestAccess ui(*form);
-    form->resize(760, 480);
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get())) std::fprintf(stderr, "window not exposed\n");
-    form->OpenDemo(demoPath);
+    auto window = editor::CreateWindows(boxes);
+    editor::MainWindowTestAccess ui(*window);
+    window->resize(760, 480);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) std::fprintf(stderr, "window not exposed\n");
+    window->OpenDemo(demoPath);
     const QModelIndex block = ui.blockModel->index(10, 0);
     ui.blockList->setCurrentIndex(block);
     ui.blockList->scrollTo(block);
     QTest::mouseClick(ui.blockList->viewport(), Qt::LeftButton, {},
                       ui.blockList->visualRect(block).center());
     ui.messageList->setCurrentIndex(ui.messageModel->index(1, 0));
-    bool ok = Save(form.get(), out + "/main.png");
+    bool ok = Save(window.get(), out + "/main.png");
 
     // The first block: the welcome of the demo's mod, framed and gold as in the game.
     {
         const QModelIndex first = ui.blockModel->index(0, 0);
         QTest::mouseClick(ui.blockList->viewport(), Qt::LeftButton, {},
                           ui.blockList->visualRect(first).center());
-        ok = Save(form.get(), out + "/main_block0.png") && ok;
+        ok = Save(window.get(), out + "/main_block0.png") && ok;
         QTest::mouseClick(ui.blockList->viewport(), Qt::LeftButton, {},
                           ui.blockList->visualRect(block).center());
     }
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     ui.progressDialog->finish();
 
     // The whole screen with the File menu open and a hint in the status bar.
-    QMenuBar* bar = form->menuBar();
+    QMenuBar* bar = window->menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {},
                       bar->actionGeometry(ui.fileMenu->menuAction()).center());
     if (QTest::qWaitForWindowExposed(ui.fileMenu)) {
@@ -119,8 +119,8 @@ int main(int argc, char** argv) {
             QTest::mouseMove(ui.fileMenu, at + QPoint(dx, 0));
         QApplication::processEvents();
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-        ok =
-            screen.copy(form->frameGeometry().adjusted(-8, -8, 8, 8)).save(out + "/menu.png") && ok;
+        ok = screen.copy(window->frameGeometry().adjusted(-8, -8, 8, 8)).save(out + "/menu.png") &&
+             ok;
         ui.fileMenu->hide();
     }
 
@@ -207,9 +207,9 @@ int main(int argc, char** argv) {
         QTest::mouseMove(ui.editMenu, ui.editMenu->actionGeometry(ui.undoAction).center());
         QApplication::processEvents();
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-        ok =
-            screen.copy(form->frameGeometry().adjusted(-8, -8, 8, 8)).save(out + "/editmenu.png") &&
-            ok;
+        ok = screen.copy(window->frameGeometry().adjusted(-8, -8, 8, 8))
+                 .save(out + "/editmenu.png") &&
+             ok;
         ui.editMenu->hide();
     }
     ui.undoHistoryAction->trigger();
