@@ -25,7 +25,7 @@ AboutDialog::AboutDialog(const QString& versionText, QWidget* parent) : QDialog(
 
     programIcon_ = new QLabel(panel);
     programIcon_->setObjectName("programIcon");
-    programIcon_->setPixmap(editor::ProgramPixmap(48));
+    programIcon_->setPixmap(ProgramPixmap(48));
     productName_ = new QLabel("Reelwick", panel);
     productName_->setObjectName("productName");
     QFont big = productName_->font();

@@ -23,7 +23,7 @@ CompressDialog::CompressDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(demo::kCompressCaption);
 
     connectionGroup_ =
-        new editor::RadioGroup("connectionGroup", "Recorded on...", {"Internet", "LAN"}, 2, this);
+        new RadioGroup("connectionGroup", "Recorded on...", {"Internet", "LAN"}, 2, this);
     connectionGroup_->SetItemIndex(0);
 
     auto* keep = new QGroupBox("Time to keep...", this);
@@ -58,15 +58,14 @@ CompressDialog::CompressDialog(QWidget* parent) : QDialog(parent) {
     const int rows = static_cast<int>(eventBoxes_.size() + 1) / 2;
     for (std::size_t i = 0; i < eventBoxes_.size(); ++i) {
         const demo::CompressEvent& e = demo::kCompressEvents[i];
-        auto* box = new QCheckBox(editor::ToQt(e.caption), events);
+        auto* box = new QCheckBox(ToQt(e.caption), events);
         box->setObjectName("eventBox" + QString::number(i + 1));
         box->setChecked(e.byDefault);
         eventGrid->addWidget(box, static_cast<int>(i) % rows, static_cast<int>(i) / rows);
         eventBoxes_[i] = box;
     }
 
-    const auto buttons =
-        editor::MakeDialogButtons(this, "&Ok", "okButton", "&Cancel", "cancelButton");
+    const auto buttons = MakeDialogButtons(this, "&Ok", "okButton", "&Cancel", "cancelButton");
     okButton_ = buttons.accept;
     cancelButton_ = buttons.cancel;
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
@@ -87,8 +86,8 @@ CompressDialog::CompressDialog(QWidget* parent) : QDialog(parent) {
 demo::CompressOptions CompressDialog::Options() const {
     demo::CompressOptions o;
     o.lan = connectionGroup_->ItemIndex() != 0;
-    o.beforeSeconds = demo::StrToInt(editor::FromQt(beforeEdit_->text()));
-    o.afterSeconds = demo::StrToInt(editor::FromQt(afterEdit_->text()));
+    o.beforeSeconds = demo::StrToInt(FromQt(beforeEdit_->text()));
+    o.afterSeconds = demo::StrToInt(FromQt(afterEdit_->text()));
     // Refused here, before the user names any file, rather than after both choosers.
     if (o.beforeSeconds < 0 || o.afterSeconds < 0) throw demo::Error(demo::kNegativeTimesText);
     o.eventKinds.clear();

@@ -26,9 +26,9 @@ class CompressDialog final : public QDialog {
     demo::CompressOptions Options() const;
 
   private:
-    editor::RadioGroup* connectionGroup_; // "Internet" (item 0) or "LAN"
-    QLineEdit* beforeEdit_;               // seconds before an event
-    QLineEdit* afterEdit_;                // seconds after an event
+    RadioGroup* connectionGroup_; // "Internet" (item 0) or "LAN"
+    QLineEdit* beforeEdit_;       // seconds before an event
+    QLineEdit* afterEdit_;        // seconds after an event
     // One box per event, in the order of demo::kCompressEvents.
     std::array<QCheckBox*, demo::kCompressEvents.size()> eventBoxes_{};
     QPushButton* okButton_;     // "&Ok"

@@ -28,7 +28,7 @@ FileListDialog::FileListDialog(platform::Boxes& boxes, QWidget* parent)
     addButton_->setObjectName("addButton");
     deleteButton_ = new QPushButton("&Delete", this);
     deleteButton_->setObjectName("deleteButton");
-    const auto buttons = editor::MakeOkCancel(this);
+    const auto buttons = MakeOkCancel(this);
     okButton_ = buttons.accept;
     cancelButton_ = buttons.cancel;
     for (QPushButton* b : {addButton_, deleteButton_})

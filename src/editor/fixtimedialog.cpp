@@ -31,7 +31,7 @@ FixTimeDialog::FixTimeDialog(std::function<bool()> severalSelected, QWidget* par
     setObjectName("FixTimeDialog");
     setWindowTitle(demo::kTimeFixCaption);
 
-    methodGroup_ = new editor::RadioGroup(
+    methodGroup_ = new RadioGroup(
         "methodGroup", "Adjustment method",
         {"Standardize time", "Linearize Time", "Modify time for selected blocks"}, 1, this);
 
@@ -68,7 +68,7 @@ FixTimeDialog::FixTimeDialog(std::function<bool()> severalSelected, QWidget* par
         if (on) OtherClick();
     });
 
-    const auto buttons = editor::MakeOkCancel(this);
+    const auto buttons = MakeOkCancel(this);
     okButton_ = buttons.accept;
     cancelButton_ = buttons.cancel;
     connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
@@ -121,8 +121,7 @@ demo::TimeFixMethod FixTimeDialog::Method() const {
 
 float FixTimeDialog::Step() const {
     if (lanButton_->isChecked()) return demo::kLanStep;
-    if (otherButton_->isChecked())
-        return demo::ParseTimeStep(editor::FromQt(otherStepEdit_->text()));
+    if (otherButton_->isChecked()) return demo::ParseTimeStep(FromQt(otherStepEdit_->text()));
     return demo::kInternetStep;
 }
 

@@ -43,7 +43,7 @@ class FixTimeDialog final : public QDialog {
     std::function<bool()> severalSelected_;
 
     // "Standardize time", "Linearize Time", "Modify time for selected blocks".
-    editor::RadioGroup* methodGroup_;
+    RadioGroup* methodGroup_;
     QGroupBox* stepGroup_;
     QRadioButton* internetButton_; // "Internet (0.1)"
     QRadioButton* lanButton_;      // "LAN (0.05)"

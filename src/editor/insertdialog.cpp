@@ -38,10 +38,10 @@ InsertDialog::InsertDialog(platform::Boxes& boxes, QWidget* parent)
     kindList_->setObjectName("kindList");
     kindList_->setSelectionMode(QAbstractItemView::SingleSelection);
     kindList_->setUniformItemSizes(true);
-    kindList_->setItemDelegate(new editor::FixedRowDelegate(
+    kindList_->setItemDelegate(new FixedRowDelegate(
         std::max(kItemHeight, QFontMetrics(kindList_->font()).height()), kindList_));
 
-    const auto buttons = editor::MakeOkCancel(this);
+    const auto buttons = MakeOkCancel(this);
     okButton_ = buttons.accept;
     cancelButton_ = buttons.cancel;
 
@@ -62,7 +62,7 @@ void InsertDialog::SetInitialState() {
 
 void InsertDialog::FillKinds() {
     for (const demo::KindEntry& e : demo::KindList(protocol_)) {
-        auto* item = new QListWidgetItem(editor::ToQt(e.name), kindList_);
+        auto* item = new QListWidgetItem(ToQt(e.name), kindList_);
         item->setData(Qt::UserRole, e.code);
     }
 }
@@ -87,7 +87,7 @@ void InsertDialog::OkClick() {
     demo::ChosenKind kind = demo::ChooseInsertKind(
         chosen.isEmpty() ? -1 : chosen[0]->data(Qt::UserRole).toInt(), protocol_);
     if (!kind.msg) {
-        if (!kind.message.empty()) boxes_.message(editor::ToQt(kind.message));
+        if (!kind.message.empty()) boxes_.message(ToQt(kind.message));
         reject();
         return;
     }

@@ -53,7 +53,7 @@ MainWindow::MainWindow(platform::Boxes& boxes, QWidget* parent)
     : QMainWindow(parent), boxes_(boxes) {
     setObjectName("MainWindow");
     setWindowTitle(kMainCaption);
-    setWindowIcon(editor::ProgramIcon());
+    setWindowIcon(ProgramIcon());
     resize(519, 299);
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
@@ -99,25 +99,25 @@ void MainWindow::CreateControls() {
     setCentralWidget(client_);
     client_->installEventFilter(this);
 
-    blockModel_ = new editor::BlockListModel(doc_.blocks, this);
-    blockList_ = new editor::BlockTable(kRowHeight, client_);
+    blockModel_ = new BlockListModel(doc_.blocks, this);
+    blockList_ = new BlockTable(kRowHeight, client_);
     blockList_->setObjectName("blockList");
     blockList_->setModel(blockModel_);
     blockList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     blockList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    divider_ = new editor::Divider(client_);
+    divider_ = new Divider(client_);
     divider_->setObjectName("divider");
     divider_->setGeometry(kDividerLeft, 0, kDividerWidth, 100);
 
-    messageModel_ = new editor::MessageListModel(this);
-    messageList_ = new editor::MessageListView(client_);
+    messageModel_ = new MessageListModel(this);
+    messageList_ = new MessageListView(client_);
     messageList_->setObjectName("messageList");
     messageList_->setModel(messageModel_);
     messageList_->setSelectionMode(QAbstractItemView::SingleSelection);
     messageList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Message texts in the game's characters (View/Quake characters).
-    messageList_->setItemDelegate(new editor::QuakeTextDelegate(kRowHeight, messageList_));
+    messageList_->setItemDelegate(new QuakeTextDelegate(kRowHeight, messageList_));
 
     // A list's click happens for the mouse and for the keys that move its current row.
     connect(blockList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -136,7 +136,7 @@ void MainWindow::CreateControls() {
     });
     // Enter on a message opens it, as a double click does.
     messageList_->installEventFilter(this);
-    connect(divider_, &editor::Divider::moved, this, &MainWindow::LayOutLists);
+    connect(divider_, &Divider::moved, this, &MainWindow::LayOutLists);
 
     // Under the client area rather than the window itself, whose own children are its dialogs.
     timelinePanel_ = new TimelinePanel(
@@ -150,7 +150,7 @@ void MainWindow::CreateControls() {
         client_);
     timelinePanel_->blockName = [this](int b) {
         return static_cast<std::size_t>(b) < doc_.blocks.size()
-                   ? editor::BlockName(doc_.blocks[static_cast<std::size_t>(b)], b)
+                   ? BlockName(doc_.blocks[static_cast<std::size_t>(b)], b)
                    : QString();
     };
     connect(timelinePanel_, &TimelinePanel::blockClicked, this, [this](int b) { GoToBlock(b); });
@@ -167,8 +167,8 @@ void MainWindow::CreateControls() {
     blockInfo_->setObjectName("blockInfo");
     statusBar()->addPermanentWidget(blockInfo_);
 
-    engines_ = new editor::EngineRuns(this);
-    connect(engines_, &editor::EngineRuns::failed, this,
+    engines_ = new EngineRuns(this);
+    connect(engines_, &EngineRuns::failed, this,
             [this](const QString& report) { boxes_.error(report); });
     findDialog_ = new FindDialog(client_);
     connect(findDialog_, &FindDialog::find, this, &MainWindow::FindNext);
@@ -429,7 +429,7 @@ void MainWindow::RestoreWindow() {
         }
     }
     const bool quake = store.readBool(kViewSection, "QuakeCharacters", true);
-    editor::ShowQuakeCharacters(quake);
+    ShowQuakeCharacters(quake);
     quakeCharsAction_->setChecked(quake);
     const bool timelineShown = store.readBool(kViewSection, "Timeline", true);
     timelineAction_->setChecked(timelineShown);
@@ -441,7 +441,7 @@ void MainWindow::RestoreWindow() {
 
 void MainWindow::QuakeCharsClick() {
     const bool on = quakeCharsAction_->isChecked();
-    editor::ShowQuakeCharacters(on);
+    ShowQuakeCharacters(on);
     platform::IniStore(kSettingsKey).writeBool(kViewSection, "QuakeCharacters", on);
     messageList_->viewport()->update();
 }
@@ -473,7 +473,7 @@ void MainWindow::UpdateBlockInfo() {
     }
     const demo::TimelineBlock& t = blocks[static_cast<std::size_t>(b)];
     // The name the row has, capitalised to begin the text.
-    QString name = editor::BlockName(doc_.blocks[static_cast<std::size_t>(b)], b);
+    QString name = BlockName(doc_.blocks[static_cast<std::size_t>(b)], b);
     if (!name.isEmpty()) name[0] = name[0].toUpper();
     float first = 0;
     if (!t.hasTime || !timeline_.firstTime(first)) {

@@ -36,7 +36,7 @@ QString ErrorText(const std::exception& e) {
 
 void MainWindow::RunSplit(const QString& demoPath) {
     fileListDialog_->ClearLines();
-    editor::BoxesPrompter prompter(boxes_);
+    BoxesPrompter prompter(boxes_);
     demo::SplitOptions options;
     options.progress = progressDialog_;
     options.prompter = &prompter;

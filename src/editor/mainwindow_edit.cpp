@@ -116,7 +116,7 @@ void MainWindow::ShowResult(demo::EditResult& r) {
     }
     if (r.enablePaste) pasteAction_->setEnabled(true);
     Record(std::move(r.change));
-    if (!r.message.empty()) boxes_.message(editor::ToQt(r.message));
+    if (!r.message.empty()) boxes_.message(ToQt(r.message));
 }
 
 void MainWindow::ShowStep(demo::EditResult r) {
@@ -150,10 +150,8 @@ void MainWindow::Record(std::unique_ptr<demo::Change> change) {
 void MainWindow::UpdateUndoItems() {
     if (!undoAction_) return; // the menu is not made yet
     const std::string undo = history_.undoName(), redo = history_.redoName();
-    undoAction_->setText(undo.empty() ? QString(kUndoText)
-                                      : kUndoText + (" " + editor::ToQt(undo)));
-    redoAction_->setText(redo.empty() ? QString(kRedoText)
-                                      : kRedoText + (" " + editor::ToQt(redo)));
+    undoAction_->setText(undo.empty() ? QString(kUndoText) : kUndoText + (" " + ToQt(undo)));
+    redoAction_->setText(redo.empty() ? QString(kRedoText) : kRedoText + (" " + ToQt(redo)));
     undoAction_->setEnabled(history_.canUndo());
     redoAction_->setEnabled(history_.canRedo());
     if (undoHistoryDialog_) undoHistoryDialog_->refresh();
@@ -211,7 +209,7 @@ void MainWindow::CopyClick() {
     try {
         r = demo::CopyItems(doc_, clip_, sel);
     } catch (const demo::Error& e) {
-        boxes_.error(editor::FromLocalPath(e.what()));
+        boxes_.error(FromLocalPath(e.what()));
         return;
     }
     ShowResult(r);
@@ -224,7 +222,7 @@ void MainWindow::CutClick() {
     try {
         r = demo::CutItems(doc_, clip_, sel);
     } catch (const demo::Error& e) {
-        boxes_.error(editor::FromLocalPath(e.what()));
+        boxes_.error(FromLocalPath(e.what()));
         return;
     }
     ShowResult(r);
@@ -249,7 +247,7 @@ void MainWindow::InsertClick() {
         insertDialog_->ShowKinds(
             demo::ProtocolAt(block, demo::InsertionRow(block, sel.messageRow), doc_.WorkFileName));
     } catch (const demo::Error& e) {
-        boxes_.error(editor::FromLocalPath(e.what()));
+        boxes_.error(FromLocalPath(e.what()));
         BlockListClick();
         return;
     }
@@ -324,13 +322,13 @@ void MainWindow::FindNext() {
     for (QChar c : typed)
         eightBit = eightBit && c.unicode() <= 0xFF;
     const demo::FindResult f =
-        demo::FindStep(doc_, eightBit ? editor::FromQt(typed) : std::string(), currentBlock_,
+        demo::FindStep(doc_, eightBit ? FromQt(typed) : std::string(), currentBlock_,
                        currentMessage_, SelectedBlockRows().size(), findDialog_->IgnoreColours());
     if (f.deselectAll) blockList_->clearSelection();
     if (!f.found) {
         currentBlock_ = f.CurBlock;
         currentMessage_ = f.CurMsg;
-        boxes_.message(editor::ToQt(f.message));
+        boxes_.message(ToQt(f.message));
         return;
     }
     const QModelIndex block = blockModel_->index(f.block, 0);

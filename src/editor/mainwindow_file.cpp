@@ -124,7 +124,7 @@ void MainWindow::OpenDemo(const QString& fileName) {
         } catch (const demo::Error& e) {
             if (std::string_view(e.what()) == demo::kWorkFileInUseText) {
                 // Every work file there is another Reelwick's: none overwritten, none removed.
-                boxes_.error(editor::ToQt(e.what()));
+                boxes_.error(ToQt(e.what()));
                 return;
             }
             // A folder that cannot hold the file shows up as the copy's error number below.
@@ -145,7 +145,7 @@ void MainWindow::OpenDemo(const QString& fileName) {
         return;
     }
 
-    editor::BoxesPrompter prompter(boxes_);
+    BoxesPrompter prompter(boxes_);
     doc_.loaded.source = LocalPath(fileName);
     demo::ReadOptions options;
     options.displayName = LocalPath(fileName);
@@ -173,7 +173,7 @@ void MainWindow::OpenDemo(const QString& fileName) {
     blockModel_->reset();
     documentName_ = fileName;
     statusName_ = FromLocalPath(options.displayName);
-    protocolText_ = editor::ToQt(demo::DescribeProtocols(result.protocols));
+    protocolText_ = ToQt(demo::DescribeProtocols(result.protocols));
     countedVersion_ = history_.version();
     AddRecent(fileName);
     if (!result.status.empty()) {
@@ -181,7 +181,7 @@ void MainWindow::OpenDemo(const QString& fileName) {
         statusBar()->showMessage(FromLocalPath(result.status) + " - Protocol: " + protocolText_);
     } else if (result.end == demo::LoadEnd::BadMessage) {
         // The box's text is fixed; where the damage is goes to the status bar.
-        statusBar()->showMessage(fileName + ": " + editor::ToQt(result.problem));
+        statusBar()->showMessage(fileName + ": " + ToQt(result.problem));
     }
 
     if (qEnvironmentVariableIsSet("REELWICK_LOAD_TIMING")) {
@@ -232,7 +232,7 @@ bool MainWindow::SaveTo(const QString& target) {
     try {
         // A demo loaded in part is never saved over its file, and elsewhere only when the user
         // agrees to keep the part.
-        editor::BoxesPrompter prompter(boxes_);
+        BoxesPrompter prompter(boxes_);
         if (!demo::ConfirmSaveOfLoadedPart(doc_, LocalPath(target), prompter)) return false;
         demo::WriteDemo(doc_, LocalPath(target), doc_.WorkFileName, progressDialog_, readOnly);
     } catch (const demo::Interrupted&) {
@@ -257,7 +257,7 @@ void MainWindow::PlayClick() {
         return;
     }
     if (engines_->running() > 0) {
-        boxes_.message(editor::kAlreadyPlayingText);
+        boxes_.message(kAlreadyPlayingText);
         return;
     }
     const QString engine = settingsDialog_->engine();
@@ -278,7 +278,7 @@ void MainWindow::PlayClick() {
         return;
     }
     const QString failed = engines_->start(
-        engine, editor::PlayArguments(settingsDialog_->engineArguments(), demoFile), demoFile);
+        engine, PlayArguments(settingsDialog_->engineArguments(), demoFile), demoFile);
     if (!failed.isEmpty()) boxes_.error(failed);
 }
 

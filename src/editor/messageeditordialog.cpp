@@ -32,7 +32,7 @@ namespace {
 constexpr int kValueColumn = 2;
 // The cell shows control bytes as pictures; the bytes themselves are kept under this role.
 // The cell's bytes, as the Quake text delegate reads them.
-constexpr int kBytesRole = editor::kRawTextRole;
+constexpr int kBytesRole = kRawTextRole;
 
 // Where the dialog was laid out, moved in as far as needed to keep it whole on a smaller screen.
 QPoint DesignPosition(const QSize& size) {
@@ -58,7 +58,7 @@ MessageEditorDialog::MessageEditorDialog(const demo::Document& doc, platform::Bo
     kindBox_->setObjectName("kindBox");
     kindBox_->setEditable(false);
     for (const demo::KindEntry& e : demo::KindList(listed_))
-        kindBox_->addItem(editor::ToQt(e.name), e.code);
+        kindBox_->addItem(ToQt(e.name), e.code);
 
     fieldGrid_ = new QTableWidget(0, 3, this);
     fieldGrid_->setObjectName("fieldGrid");
@@ -74,8 +74,7 @@ MessageEditorDialog::MessageEditorDialog(const demo::Document& doc, platform::Bo
     fieldGrid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fieldGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     fieldGrid_->setWordWrap(false);
-    fieldGrid_->setItemDelegateForColumn(kValueColumn,
-                                         new editor::QuakeTextDelegate(0, fieldGrid_));
+    fieldGrid_->setItemDelegateForColumn(kValueColumn, new QuakeTextDelegate(0, fieldGrid_));
 
     okButton_ = new QPushButton("&Ok", this);
     okButton_->setObjectName("okButton");
@@ -134,7 +133,7 @@ void MessageEditorDialog::ShowKinds(const demo::Protocol& protocol) {
     if (protocol == listed_) return;
     kindBox_->clear();
     for (const demo::KindEntry& e : demo::KindList(protocol))
-        kindBox_->addItem(editor::ToQt(e.name), e.code);
+        kindBox_->addItem(ToQt(e.name), e.code);
     listed_ = protocol;
 }
 
@@ -145,7 +144,7 @@ int MessageEditorDialog::DecodeMsg() {
         MsgProtocol = demo::ProtocolAt(*Block, demo::RowOf(*Block, Msg), doc_.WorkFileName);
         rows = demo::DecodeMsg(*Msg, doc_.WorkFileName, '.', MsgProtocol);
     } catch (const demo::Error& e) {
-        boxes_.error(editor::FromLocalPath(e.what()));
+        boxes_.error(FromLocalPath(e.what()));
         return 1;
     }
     ShowKinds(MsgProtocol);
@@ -162,10 +161,10 @@ int MessageEditorDialog::DecodeMsg() {
     fieldGrid_->setRowCount(static_cast<int>(rows->size()));
     for (int r = 0; r < fieldGrid_->rowCount(); ++r) {
         const demo::FieldRow& field = (*rows)[static_cast<std::size_t>(r)];
-        fieldGrid_->setItem(r, 0, new QTableWidgetItem(editor::ToQt(field.parameter)));
-        fieldGrid_->setItem(r, 1, new QTableWidgetItem(editor::ToQt(field.type)));
+        fieldGrid_->setItem(r, 0, new QTableWidgetItem(ToQt(field.parameter)));
+        fieldGrid_->setItem(r, 1, new QTableWidgetItem(ToQt(field.type)));
         fieldGrid_->setItem(r, kValueColumn, new QTableWidgetItem);
-        SetValue(r, editor::ToQt(field.value));
+        SetValue(r, ToQt(field.value));
     }
     fieldGrid_->setCurrentCell(0, 0);
     fieldGrid_->scrollToTop();
@@ -175,12 +174,12 @@ int MessageEditorDialog::DecodeMsg() {
 void MessageEditorDialog::SetValue(int row, const QString& text) {
     QTableWidgetItem* cell = fieldGrid_->item(row, kValueColumn);
     cell->setData(kBytesRole, text);
-    cell->setText(editor::ListText(editor::FromQt(text)));
+    cell->setText(ListText(FromQt(text)));
 }
 
 std::string MessageEditorDialog::ValueText(int row) const {
     const QTableWidgetItem* cell = fieldGrid_->item(row, kValueColumn);
-    return cell ? editor::FromQt(cell->data(kBytesRole).toString()) : std::string();
+    return cell ? FromQt(cell->data(kBytesRole).toString()) : std::string();
 }
 
 std::vector<std::string> MessageEditorDialog::Values() const {
@@ -199,7 +198,7 @@ void MessageEditorDialog::EditRowValue() {
     const QTableWidgetItem* parameter = row >= 0 ? fieldGrid_->item(row, 0) : nullptr;
     if (!parameter || parameter->text().isEmpty()) return;
     ValueEditDialog& value = *valueDialog_;
-    value.SetText(editor::ToQt(ValueText(row)));
+    value.SetText(ToQt(ValueText(row)));
     if (value.exec() != QDialog::Accepted) return;
     SetValue(row, value.Text());
     Changed = true;
@@ -214,7 +213,7 @@ void MessageEditorDialog::OkClick() {
         EncodeMsg();
     } catch (const demo::Error& e) {
         // The dialog stays open with the typed values, to be corrected or cancelled.
-        boxes_.error(editor::ToQt(e.what()));
+        boxes_.error(ToQt(e.what()));
         return;
     }
     accept();

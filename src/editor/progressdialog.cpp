@@ -49,7 +49,7 @@ void ProgressDialog::start(int maximum) {
 }
 
 void ProgressDialog::update(const std::string& label, int position) {
-    textLabel_->setText(editor::ToQt(label));
+    textLabel_->setText(ToQt(label));
     // The bar_ ignores positions outside its range; the reader's unscaled positions for files
     // just above the bar_'s maximum are meant to show it full.
     bar_->setValue(std::clamp(position, bar_->minimum(), bar_->maximum()));
@@ -61,7 +61,7 @@ void ProgressDialog::finish() {
 }
 
 bool ProgressDialog::stopRequested() const {
-    return editor::StopSignal() != 0;
+    return StopSignal() != 0;
 }
 
 } // namespace editor

@@ -42,7 +42,7 @@ QString FirstRunWorkDir(const QString& engine) {
     QStringList bases;
     if (!engine.isEmpty()) bases << QFileInfo(engine).absolutePath();
     bases << home + "/quake" << home + "/Quake" << home + "/games/quake";
-    for (const QString& name : editor::kKnownEngines)
+    for (const QString& name : kKnownEngines)
         bases << home + "/." + name;
     bases << home + "/.local/share/Steam/steamapps/common/Quake"
           << home + "/.steam/steam/steamapps/common/Quake";
@@ -97,7 +97,7 @@ SettingsDialog::SettingsDialog(platform::Boxes& boxes, QWidget* parent)
     auto* argsLabel = new QLabel("&Arguments", engine);
     argumentsEdit_ = new QLineEdit(engine);
     argumentsEdit_->setObjectName("argumentsEdit");
-    argumentsEdit_->setPlaceholderText(editor::kDefaultPlayArguments);
+    argumentsEdit_->setPlaceholderText(kDefaultPlayArguments);
     argumentsEdit_->setToolTip(
         "Empty: the engine's own form. {basedir}, {game}, {demo} and {demofile} "
         "stand for the demo's base folder, game folder, name and path.");
@@ -110,7 +110,7 @@ SettingsDialog::SettingsDialog(platform::Boxes& boxes, QWidget* parent)
     grid->addWidget(argsLabel, 1, 0);
     grid->addWidget(argumentsEdit_, 1, 1, 1, 2);
 
-    const auto buttons = editor::MakeOkCancel(this);
+    const auto buttons = MakeOkCancel(this);
     okButton_ = buttons.accept;
     cancelButton_ = buttons.cancel;
 
@@ -132,8 +132,7 @@ void SettingsDialog::SetInitialState() {
     platform::IniStore store(kKey);
     store.create();
     const QString engine = store.readString(kSection, "Engine");
-    engineEdit_->setText(engine.isEmpty() ? QDir::toNativeSeparators(editor::FindEngine())
-                                          : engine);
+    engineEdit_->setText(engine.isEmpty() ? QDir::toNativeSeparators(FindEngine()) : engine);
     argumentsEdit_->setText(store.readString(kSection, "EngineArgs"));
     // Until the user chooses one, a folder that works is taken afresh at each start; a choice is
     // asked for only where none could be found or made.

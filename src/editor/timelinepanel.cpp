@@ -159,7 +159,7 @@ void TimelinePanel::paintEvent(QPaintEvent*) {
     };
     for (std::size_t k = 0; k < demo::kEventKinds; ++k)
         if (present & (1u << k))
-            legend(kColours[k], editor::ToQt(demo::EventName(static_cast<demo::EventKind>(k))));
+            legend(kColours[k], ToQt(demo::EventName(static_cast<demo::EventKind>(k))));
     legend(kFault, "clock fault");
     if (n <= 0 || plot.width() <= 0) return;
 
@@ -298,7 +298,7 @@ QString TimelinePanel::tooltipFor(int block) const {
         text = QString("Block %1").arg(block);
     else
         text[0] = text[0].toUpper();
-    if (b.hasTime) text += QString(", time %1").arg(editor::ToQt(demo::FormatFloat(b.time)));
+    if (b.hasTime) text += QString(", time %1").arg(ToQt(demo::FormatFloat(b.time)));
     if (b.anomalies & demo::kBackwards) text += "\nThe clock runs backwards here.";
     if (b.anomalies & demo::kGap) text += "\nThe clock jumps here.";
     if (b.anomalies & demo::kNoTime) text += "\nNo Time message.";
@@ -308,7 +308,7 @@ QString TimelinePanel::tooltipFor(int block) const {
             text += QString("\n… %1 more").arg(b.list.size() - 8);
             break;
         }
-        text += "\n" + editor::ToQt(demo::EventName(ev.kind)) + ": " + editor::ListText(ev.text);
+        text += "\n" + ToQt(demo::EventName(ev.kind)) + ": " + ListText(ev.text);
     }
     return text;
 }

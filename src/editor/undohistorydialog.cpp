@@ -47,7 +47,7 @@ UndoHistoryDialog::UndoHistoryDialog(const demo::History& history, QWidget* pare
     setWindowTitle(kUndoHistoryCaption);
     setModal(false);
     resize(260, 320);
-    model_ = new editor::HistoryModel(history, this);
+    model_ = new HistoryModel(history, this);
     stepList_ = new QListView(this);
     stepList_->setObjectName("stepList");
     stepList_->setModel(model_);

@@ -52,7 +52,7 @@ class UndoHistoryDialog final : public QDialog {
     bool refreshing_ = false;
 
     QListView* stepList_;
-    editor::HistoryModel* model_;
+    HistoryModel* model_;
 };
 
 } // namespace editor

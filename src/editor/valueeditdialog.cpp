@@ -39,9 +39,9 @@ ValueEditDialog::ValueEditDialog(platform::Boxes& boxes, QWidget* parent)
     frame_->setObjectName("frame");
     frame_->setFrameShape(QFrame::StyledPanel);
     frame_->setFrameShadow(QFrame::Sunken);
-    valueEdit_ = new editor::QuakeLineEdit(frame_);
+    valueEdit_ = new QuakeLineEdit(frame_);
     valueEdit_->setObjectName("valueEdit");
-    preview_ = new editor::QuakeTextView(frame_);
+    preview_ = new QuakeTextView(frame_);
     preview_->setObjectName("preview");
     highBitButton_ = new QPushButton("&Gold", frame_);
     highBitButton_->setObjectName("highBitButton");
@@ -60,7 +60,7 @@ ValueEditDialog::ValueEditDialog(platform::Boxes& boxes, QWidget* parent)
     inside->addWidget(preview_, 1, 0, 1, 2);
     inside->setRowStretch(2, 1);
 
-    const auto buttons = editor::MakeOkCancel(this);
+    const auto buttons = MakeOkCancel(this);
     okButton_ = buttons.accept;
     cancelButton_ = buttons.cancel;
 
@@ -80,7 +80,7 @@ ValueEditDialog::ValueEditDialog(platform::Boxes& boxes, QWidget* parent)
     connect(highBitButton_, &QPushButton::clicked, this, &ValueEditDialog::HighBitClick);
     // The preview_ shows the bytes the text becomes: \n and \r as the line feed and return.
     connect(valueEdit_, &QLineEdit::textChanged, preview_, [this](const QString& text) {
-        preview_->setText(editor::ToQt(demo::UnescapeString(editor::FromQt(text))));
+        preview_->setText(ToQt(demo::UnescapeString(FromQt(text))));
     });
 }
 

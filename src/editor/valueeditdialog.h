@@ -45,7 +45,7 @@ class ValueEditDialog final : public QDialog {
     QFrame* frame_;
     QLineEdit* valueEdit_; // drawn in the game's characters
     // The text as the game will draw it, following every change of valueEdit_.
-    editor::QuakeTextView* preview_;
+    QuakeTextView* preview_;
     // Flips the high bit (the game's second colour) of the selected characters, or of the whole
     // text when none are selected (Alt+G, Ctrl+G).
     QPushButton* highBitButton_;
