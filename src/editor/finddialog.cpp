@@ -15,7 +15,7 @@
 namespace editor {
 
 FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
-    setObjectName("findDialog");
+    setObjectName("FindDialog");
     setWindowTitle("Find");
     setModal(false);
 

@@ -51,7 +51,7 @@ const QColor kFault(230, 0, 0);
 TimelinePanel::TimelinePanel(const demo::Timeline& timeline, std::function<Ranges()> selected,
                              QWidget* parent)
     : QWidget(parent), timeline_(timeline), selected_(std::move(selected)) {
-    setObjectName("Timeline");
+    setObjectName("timelinePanel");
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     setAutoFillBackground(true);

@@ -43,7 +43,7 @@ void HistoryModel::refresh() {
 
 UndoHistoryDialog::UndoHistoryDialog(const demo::History& history, QWidget* parent)
     : QDialog(parent), history_(history) {
-    setObjectName("UndoHistory");
+    setObjectName("UndoHistoryDialog");
     setWindowTitle(kUndoHistoryCaption);
     setModal(false);
     resize(260, 320);

@@ -62,7 +62,7 @@ class FindTest : public QObject {
     void theDialogIsModelessWithATextBoxAndTwoButtons() {
         Session s;
         editor::FindDialog* d = s.ui->findDialog;
-        QCOMPARE(d->objectName(), QString("findDialog"));
+        QCOMPARE(d->objectName(), QString("FindDialog"));
         QCOMPARE(d->options(), editor::FindDialog::SearchDown | editor::FindDialog::HideMatchCase |
                                    editor::FindDialog::HideWholeWord |
                                    editor::FindDialog::HideUpDown);

@@ -57,7 +57,7 @@ class MainWindowTest : public QObject {
   private slots:
     void initTestCase() { editor::SetApplicationTitle(); }
 
-    void formsAreMadeOnceInTheirOrder() {
+    void windowsAreMadeOnceInTheirOrder() {
         Session s;
         QCOMPARE(QApplication::applicationName(), QString("Reelwick"));
         QCOMPARE(s.window->objectName(), QString("MainWindow"));
