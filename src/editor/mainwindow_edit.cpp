@@ -261,8 +261,8 @@ void MainWindow::InsertClick() {
     // the editor changes the record's bytes, never the chain.
     ShowResult(r);
     if (!r.record) return;
-    messageEditorDialog_->Block = &block;
-    messageEditorDialog_->Msg = r.record;
+    messageEditorDialog_->block = &block;
+    messageEditorDialog_->message = r.record;
     if (messageEditorDialog_->DecodeMsg() == 0) messageEditorDialog_->exec();
     // The new message may have got its values: its row and the block's entry are made again.
     messageModel_->refreshTexts();
@@ -280,8 +280,8 @@ void MainWindow::EditMessage() {
     demo::TMessageBlock* owner = doc_.blocks[static_cast<std::size_t>(block)].block.get();
     // The view shows the current block's chain; a row that is not there is not edited.
     if (demo::RecordAt(*owner, row) != msg) return;
-    messageEditorDialog_->Msg = msg;
-    messageEditorDialog_->Block = owner;
+    messageEditorDialog_->message = msg;
+    messageEditorDialog_->block = owner;
     const bool fetched = !msg->data;
     if (messageEditorDialog_->DecodeMsg() != 0 || !msg->data) return;
     // Decoding gave the record its bytes: what undo puts back.

@@ -126,7 +126,7 @@ bool MessageEditorDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MessageEditorDialog::PrepareShowing() {
-    Changed = false;
+    changed = false;
 }
 
 void MessageEditorDialog::ShowKinds(const demo::Protocol& protocol) {
@@ -141,15 +141,15 @@ int MessageEditorDialog::DecodeMsg() {
     std::optional<demo::FieldRows> rows;
     try {
         // The serverinfos in front of the message may need their bytes from the work file too.
-        MsgProtocol = demo::ProtocolAt(*Block, demo::RowOf(*Block, Msg), doc_.WorkFileName);
-        rows = demo::DecodeMsg(*Msg, doc_.WorkFileName, '.', MsgProtocol);
+        messageProtocol = demo::ProtocolAt(*block, demo::RowOf(*block, message), doc_.WorkFileName);
+        rows = demo::DecodeMsg(*message, doc_.WorkFileName, '.', messageProtocol);
     } catch (const demo::Error& e) {
         boxes_.error(FromLocalPath(e.what()));
         return 1;
     }
-    ShowKinds(MsgProtocol);
+    ShowKinds(messageProtocol);
     kindBox_->setCurrentIndex(
-        demo::KindListIndex(demo::KindList(MsgProtocol), (*Msg->data)[0], MsgProtocol));
+        demo::KindListIndex(demo::KindList(messageProtocol), (*message->data)[0], messageProtocol));
     kindBox_->setEnabled(false);
     kindBox_->repaint();
     if (!rows) {
@@ -190,7 +190,7 @@ std::vector<std::string> MessageEditorDialog::Values() const {
 }
 
 void MessageEditorDialog::EncodeMsg() {
-    demo::EncodeMsg(*Block, *Msg, Values(), '.', MsgProtocol);
+    demo::EncodeMsg(*block, *message, Values(), '.', messageProtocol);
 }
 
 void MessageEditorDialog::EditRowValue() {
@@ -201,11 +201,11 @@ void MessageEditorDialog::EditRowValue() {
     value.SetText(ToQt(ValueText(row)));
     if (value.exec() != QDialog::Accepted) return;
     SetValue(row, value.Text());
-    Changed = true;
+    changed = true;
 }
 
 void MessageEditorDialog::OkClick() {
-    if (!Changed) {
+    if (!changed) {
         reject();
         return;
     }

@@ -40,19 +40,19 @@ class MessageEditorDialog final : public QDialog {
     void SetValueDialog(ValueEditDialog* dialog) { valueDialog_ = dialog; }
 
     // Set by the caller before DecodeMsg; both belong to the document.
-    demo::TMsg* Msg = nullptr;
-    demo::TMessageBlock* Block = nullptr;
+    demo::TMsg* message = nullptr;
+    demo::TMessageBlock* block = nullptr;
     // A value was changed through the value dialog during the current showing.
-    bool Changed = false;
-    // The protocol in effect at Msg, found by DecodeMsg; EncodeMsg writes the message for it.
-    demo::Protocol MsgProtocol = demo::kNetQuake;
+    bool changed = false;
+    // The protocol in effect at message, found by DecodeMsg; EncodeMsg writes the message for it.
+    demo::Protocol messageProtocol = demo::kNetQuake;
 
-    // Lays Msg out in the grid as it reads under the protocol in effect at its row of Block,
+    // Lays message out in the grid as it reads under the protocol in effect at its row of block,
     // giving it its bytes from the work file first when it has none; the kind list becomes that
     // protocol's, its entry for the message selected. 0 when the dialog can be shown; 1 when the
     // kind is not editable or the bytes could not be read (the box saying so has been shown).
     int DecodeMsg();
-    // Rebuilds Msg's bytes from the Value cells under MsgProtocol and corrects Block's len.
+    // Rebuilds message's bytes from the Value cells under messageProtocol and corrects block's len.
     // Throws demo::Error, changing nothing, for a value that does not convert.
     void EncodeMsg();
 

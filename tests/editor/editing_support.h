@@ -200,7 +200,7 @@ inline EditorSeen RunEditor(const std::function<void()>& trigger, std::vector<Ro
         seen.kindShown = Child<QComboBox>(e, "kindBox")->currentText();
         seen.kindEnabled = Child<QComboBox>(e, "kindBox")->isEnabled();
         seen.cells = GridCells(e);
-        seen.changedAtStart = e->Changed;
+        seen.changedAtStart = e->changed;
         for (RowEdit& edit : edits)
             EditRow(e, edit.row, edit.answer);
         QTest::mouseClick(e->findChild<QPushButton*>(button), Qt::LeftButton);

@@ -130,13 +130,13 @@ int main(int argc, char** argv) {
 
     // The message editor on the first sound message (five rows), its value dialog, the
     // insertion chooser and the find dialog.
-    for (std::size_t b = 0; b < ui.doc.blocks.size() && !ui.messageEditorDialog->Msg; ++b)
+    for (std::size_t b = 0; b < ui.doc.blocks.size() && !ui.messageEditorDialog->message; ++b)
         for (demo::TMsg* m = ui.doc.blocks[b].block->m.get(); m && m->next; m = m->next.get())
-            if (m->kind == 6 && !ui.messageEditorDialog->Msg) {
-                ui.messageEditorDialog->Msg = m;
-                ui.messageEditorDialog->Block = ui.doc.blocks[b].block.get();
+            if (m->kind == 6 && !ui.messageEditorDialog->message) {
+                ui.messageEditorDialog->message = m;
+                ui.messageEditorDialog->block = ui.doc.blocks[b].block.get();
             }
-    if (ui.messageEditorDialog->Msg && ui.messageEditorDialog->DecodeMsg() == 0) {
+    if (ui.messageEditorDialog->message && ui.messageEditorDialog->DecodeMsg() == 0) {
         ui.messageEditorDialog->findChild<QTableWidget*>("fieldGrid")->selectRow(3);
         ui.messageEditorDialog->show();
         ok = Save(ui.messageEditorDialog, out + "/edit.png") && ok;
@@ -149,9 +149,9 @@ int main(int argc, char** argv) {
         ui.messageEditorDialog->hide();
     }
     // A print of the demo's own 8-bit text: control bytes are drawn as their pictures.
-    ui.messageEditorDialog->Msg = ui.doc.blocks[0].block->m->next.get();
-    ui.messageEditorDialog->Block = ui.doc.blocks[0].block.get();
-    if (ui.messageEditorDialog->Msg->kind == 8 && ui.messageEditorDialog->DecodeMsg() == 0) {
+    ui.messageEditorDialog->message = ui.doc.blocks[0].block->m->next.get();
+    ui.messageEditorDialog->block = ui.doc.blocks[0].block.get();
+    if (ui.messageEditorDialog->message->kind == 8 && ui.messageEditorDialog->DecodeMsg() == 0) {
         ui.messageEditorDialog->show();
         ok = Save(ui.messageEditorDialog, out + "/edit_print.png") && ok;
         // Its value in the value dialog, with the preview in the game's characters.
