@@ -103,14 +103,14 @@ int main(int argc, char** argv) {
     options.timeline = &timeline;
     demo::ReadDemo(doc, path, options);
     timeline.finish(doc);
-    TTimelinePanel panel(timeline, [] {
+    editor::TimelinePanel panel(timeline, [] {
         // Every thousandth stretch of 50 blocks, as a scattered selection is.
-        TTimelinePanel::Ranges ranges;
+        editor::TimelinePanel::Ranges ranges;
         for (int b = 0; b < 32501; b += 1000)
             ranges.emplace_back(b, b + 49);
         return ranges;
     });
-    panel.resize(1600, TTimelinePanel::kHeight);
+    panel.resize(1600, editor::TimelinePanel::kHeight);
     panel.setCurrent(16000);
     for (const char* what : {"timeline, all blocks", "timeline, zoomed"}) {
         QElapsedTimer t;

@@ -30,9 +30,10 @@
 #include "demo/find.h"
 #include "demo/reader.h"
 #include "demo/templates.h"
-#include "editor/forms.h"
 #include "editor/listmodels.h"
-#include "editor/sdimain.h"
+#include "editor/mainwindow.h"
+#include "editor/mainwindow_access.h"
+#include "editor/startup.h"
 #include "editor/timelinepanel.h"
 #include "platform/boxes.h"
 #include "platform/inistore.h"
@@ -98,51 +99,52 @@ int main(int argc, char** argv) {
     bench::WriteSynthDemo(demoPath.toStdString(), synth);
 
     platform::ScriptedBoxes boxes;
-    std::unique_ptr<TSDIAppForm> form = editor::CreateForms(boxes);
-    form->resize(1000, 700);
-    form->show();
+    std::unique_ptr<editor::MainWindow> window = editor::CreateWindows(boxes);
+    editor::MainWindowTestAccess ui(*window);
+    window->resize(1000, 700);
+    window->show();
     QApplication::processEvents();
 
     // The open, block list and timeline complete, against the library's load of the work copy
     // it made (the copy itself is the open's own cost).
     const std::string workFile = dir.filePath("work/workfile.rwk").toStdString();
     const Timing open = Time(runs, [&] {
-        form->OpenDemo(demoPath);
-        form->ListBox2->viewport()->repaint();
+        window->OpenDemo(demoPath);
+        ui.blockList->viewport()->repaint();
     });
     const Timing load = Time(runs, [&] {
         demo::Document doc;
         demo::ReadDemo(doc, workFile, {});
     });
-    const int blocks = form->ListBox2->model()->rowCount();
+    const int blocks = ui.blockList->model()->rowCount();
 
-    QScrollBar* bar = form->ListBox2->verticalScrollBar();
+    QScrollBar* bar = ui.blockList->verticalScrollBar();
     int page = 0;
     const Timing scroll = Time(runs * 4, [&] {
         bar->setValue((++page * 37) % (bar->maximum() + 1));
-        form->ListBox2->viewport()->repaint();
+        ui.blockList->viewport()->repaint();
     });
 
     int clicked = 0;
     const Timing click = Time(runs * 4, [&] {
-        const QModelIndex row = form->ListBox2->indexAt(QPoint(10, 10 + 16 * (++clicked % 10)));
-        QTest::mouseClick(form->ListBox2->viewport(), Qt::LeftButton, {},
-                          form->ListBox2->visualRect(row).center());
-        form->ListBox1->viewport()->repaint();
+        const QModelIndex row = ui.blockList->indexAt(QPoint(10, 10 + 16 * (++clicked % 10)));
+        QTest::mouseClick(ui.blockList->viewport(), Qt::LeftButton, {},
+                          ui.blockList->visualRect(row).center());
+        ui.messageList->viewport()->repaint();
     });
 
-    const Timing timeline = Time(runs * 4, [&] { form->TimelinePanel->repaint(); });
+    const Timing timeline = Time(runs * 4, [&] { ui.timelinePanel->repaint(); });
 
     // Delete of every block but one (the fourth), through the window's own command; Undo and
     // Redo of it through their menu items. Each run starts from the whole demo.
     auto selectAllButOne = [&] {
-        QItemSelectionModel* s = form->ListBox2->selectionModel();
-        const QAbstractItemModel* m = form->ListBox2->model();
+        QItemSelectionModel* s = ui.blockList->selectionModel();
+        const QAbstractItemModel* m = ui.blockList->model();
         QItemSelection all(m->index(0, 0), m->index(m->rowCount() - 1, 0));
         all.merge(QItemSelection(m->index(3, 0), m->index(3, 0)), QItemSelectionModel::Deselect);
         s->setCurrentIndex(m->index(0, 0), QItemSelectionModel::NoUpdate);
         s->select(all, QItemSelectionModel::ClearAndSelect);
-        form->ListBox2->setFocus();
+        ui.blockList->setFocus();
     };
     // A menu command and the window's repaint after it, with prepare before each run.
     auto command = [&](QAction* action, const std::function<void()>& prepare) {
@@ -150,26 +152,26 @@ int main(int argc, char** argv) {
             runs,
             [&] {
                 action->trigger();
-                form->repaint();
+                window->repaint();
             },
             prepare);
     };
-    const auto whole = [&] { return form->ListBox2->model()->rowCount() == blocks; };
-    const Timing del = command(form->Delete1, [&] {
-        if (!whole()) form->Undo1->trigger();
+    const auto whole = [&] { return ui.blockList->model()->rowCount() == blocks; };
+    const Timing del = command(ui.deleteAction, [&] {
+        if (!whole()) ui.undoAction->trigger();
         selectAllButOne();
     });
-    const int afterDelete = form->ListBox2->model()->rowCount();
-    const Timing undo = command(form->Undo1, [&] {
-        if (whole()) form->Redo1->trigger();
+    const int afterDelete = ui.blockList->model()->rowCount();
+    const Timing undo = command(ui.undoAction, [&] {
+        if (whole()) ui.redoAction->trigger();
     });
-    const Timing redo = command(form->Redo1, [&] {
-        if (!whole()) form->Undo1->trigger();
+    const Timing redo = command(ui.redoAction, [&] {
+        if (!whole()) ui.undoAction->trigger();
     });
-    if (!whole()) form->Undo1->trigger();
+    if (!whole()) ui.undoAction->trigger();
 
     // A text only the last block holds, found from the first block.
-    demo::Document& doc = form->doc;
+    demo::Document& doc = ui.doc;
     demo::Selection last;
     last.focus = demo::Focus::MessageView;
     last.currentBlock = static_cast<int>(doc.blocks.size()) - 1;
@@ -203,7 +205,7 @@ int main(int argc, char** argv) {
                      afterDelete, foundAt);
         return 1;
     }
-    form.reset();
+    window.reset();
     platform::IniStore::setFolder({});
     return 0;
 }

@@ -30,9 +30,9 @@ inline DialogButtons MakeDialogButtons(QWidget* dialog, const QString& acceptTex
     return b;
 }
 
-// "OK" and "Cancel", named OKBtn and CancelBtn.
+// "OK" and "Cancel", named okButton and cancelButton.
 inline DialogButtons MakeOkCancel(QWidget* dialog) {
-    return MakeDialogButtons(dialog, "OK", "OKBtn", "Cancel", "CancelBtn");
+    return MakeDialogButtons(dialog, "OK", "okButton", "Cancel", "cancelButton");
 }
 
 } // namespace editor

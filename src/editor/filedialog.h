@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A file chooser that belongs to a form: its settings stay from one use to the next and it keeps
+// A file chooser that belongs to a window: its settings stay from one use to the next and it keeps
 // the name last chosen, as handlers that share the main window's choosers expect.
 #pragma once
 

@@ -142,7 +142,7 @@ void BlockTable::focusInEvent(QFocusEvent* e) {
     viewport()->update();
 }
 
-void ListBox::focusInEvent(QFocusEvent* e) {
+void MessageListView::focusInEvent(QFocusEvent* e) {
     // The scroll area's handling without the item view's choice of a current row.
     QAbstractScrollArea::focusInEvent(e);
     viewport()->update();

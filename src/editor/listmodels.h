@@ -6,8 +6,8 @@
 
 #include <QAbstractListModel>
 #include <QListView>
-#include <QTableView>
 #include <QStyledItemDelegate>
+#include <QTableView>
 
 #include <string>
 #include <vector>
@@ -76,7 +76,7 @@ class MessageListModel final : public QAbstractListModel {
 // A list that takes no current row from the focus alone: a view that gets the focus while it has
 // no current row would otherwise make its first row current, which the window takes for a
 // click (a block shown that nobody chose).
-class ListBox final : public QListView {
+class MessageListView final : public QListView {
     Q_OBJECT
   public:
     using QListView::QListView;

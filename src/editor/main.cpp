@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "editor/forms.h"
-#include "editor/sdimain.h"
+#include "editor/mainwindow.h"
+#include "editor/startup.h"
 #include "editor/stopsignal.h"
 #include "platform/boxes.h"
 #include "platform/startup.h"
@@ -26,18 +26,18 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.reelwick.Reelwick"));
 
     platform::QtBoxes boxes;
-    std::unique_ptr<TSDIAppForm> form = editor::CreateForms(boxes);
-    boxes.setParent(form.get());
-    form->show();
+    std::unique_ptr<editor::MainWindow> window = editor::CreateWindows(boxes);
+    boxes.setParent(window.get());
+    window->show();
     // Ended by a signal: as if the window were closed without questions, exiting with
     // 128 + the signal's number. At the end of a Windows session the work file goes at once.
     editor::InstallStopHandlers(
-        &app, [](int sig) { QApplication::exit(128 + sig); }, [&form] { form->FormDestroy(); });
+        &app, [](int sig) { QApplication::exit(128 + sig); }, [&window] { window->CleanUp(); });
 
     if (!start.files.isEmpty()) {
         const QString demo = start.files.first();
         // Once the window is up, so that the load shows its progress over it.
-        QTimer::singleShot(0, form.get(), [&form, demo] { form->OpenDemo(demo); });
+        QTimer::singleShot(0, window.get(), [&window, demo] { window->OpenDemo(demo); });
     }
     return app.exec();
 }

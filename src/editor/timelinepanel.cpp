@@ -16,6 +16,8 @@
 #include "demo/timeline.h"
 #include "editor/qtext.h"
 
+namespace editor {
+
 namespace {
 
 constexpr int kLegendHeight = 16;
@@ -46,46 +48,46 @@ const QColor kFault(230, 0, 0);
 
 } // namespace
 
-TTimelinePanel::TTimelinePanel(const demo::Timeline& timeline, std::function<Ranges()> selected,
-                               QWidget* parent)
+TimelinePanel::TimelinePanel(const demo::Timeline& timeline, std::function<Ranges()> selected,
+                             QWidget* parent)
     : QWidget(parent), timeline_(timeline), selected_(std::move(selected)) {
-    setObjectName("Timeline");
+    setObjectName("timelinePanel");
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(false);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
 }
 
-int TTimelinePanel::total() const {
+int TimelinePanel::total() const {
     return static_cast<int>(timeline_.blocks().size());
 }
 
-int TTimelinePanel::countShown() const {
+int TimelinePanel::countShown() const {
     return count_ > 0 ? count_ : total();
 }
 
-void TTimelinePanel::showAll() {
+void TimelinePanel::showAll() {
     first_ = 0;
     count_ = 0;
     update();
 }
 
-void TTimelinePanel::fit() {
+void TimelinePanel::fit() {
     if (count_ > total()) count_ = 0;
     first_ = std::clamp(first_, 0, std::max(0, total() - countShown()));
     update();
 }
 
-void TTimelinePanel::setCurrent(int block) {
+void TimelinePanel::setCurrent(int block) {
     current_ = block;
     update();
 }
 
-QRect TTimelinePanel::plotRect() const {
+QRect TimelinePanel::plotRect() const {
     return rect().adjusted(kMargin, kLegendHeight, -kMargin, -kMargin);
 }
 
-int TTimelinePanel::blockAt(int x) const {
+int TimelinePanel::blockAt(int x) const {
     const QRect plot = plotRect();
     const int n = countShown();
     if (n <= 0 || plot.width() <= 0) return -1;
@@ -94,7 +96,7 @@ int TTimelinePanel::blockAt(int x) const {
     return std::clamp(b, first_, first_ + n - 1);
 }
 
-int TTimelinePanel::xOf(int block) const {
+int TimelinePanel::xOf(int block) const {
     const QRect plot = plotRect();
     const int n = countShown();
     if (n <= 0) return plot.left();
@@ -102,7 +104,7 @@ int TTimelinePanel::xOf(int block) const {
            static_cast<int>((static_cast<double>(block - first_) + 0.5) * plot.width() / n);
 }
 
-const TTimelinePanel::Columns& TTimelinePanel::columns(int width) const {
+const TimelinePanel::Columns& TimelinePanel::columns(int width) const {
     Columns& c = columns_;
     const int n = countShown();
     if (c.version == timeline_.version() && c.first == first_ && c.count == n && c.width == width)
@@ -135,7 +137,7 @@ const TTimelinePanel::Columns& TTimelinePanel::columns(int width) const {
     return c;
 }
 
-void TTimelinePanel::paintEvent(QPaintEvent*) {
+void TimelinePanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& pal = palette();
     const QRect plot = plotRect();
@@ -157,7 +159,7 @@ void TTimelinePanel::paintEvent(QPaintEvent*) {
     };
     for (std::size_t k = 0; k < demo::kEventKinds; ++k)
         if (present & (1u << k))
-            legend(kColours[k], editor::ToQt(demo::EventName(static_cast<demo::EventKind>(k))));
+            legend(kColours[k], ToQt(demo::EventName(static_cast<demo::EventKind>(k))));
     legend(kFault, "clock fault");
     if (n <= 0 || plot.width() <= 0) return;
 
@@ -235,7 +237,7 @@ void TTimelinePanel::paintEvent(QPaintEvent*) {
     }
 }
 
-void TTimelinePanel::mousePressEvent(QMouseEvent* e) {
+void TimelinePanel::mousePressEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) return;
     setFocus(Qt::MouseFocusReason);
     pressed_ = blockAt(static_cast<int>(e->position().x()));
@@ -243,7 +245,7 @@ void TTimelinePanel::mousePressEvent(QMouseEvent* e) {
     if (pressed_ >= 0) emit blockClicked(pressed_);
 }
 
-void TTimelinePanel::mouseMoveEvent(QMouseEvent* e) {
+void TimelinePanel::mouseMoveEvent(QMouseEvent* e) {
     if (pressed_ < 0 || !(e->buttons() & Qt::LeftButton)) return;
     const int b = blockAt(static_cast<int>(e->position().x()));
     if (b < 0 || (b == pressed_ && !dragged_)) return;
@@ -251,11 +253,11 @@ void TTimelinePanel::mouseMoveEvent(QMouseEvent* e) {
     emit rangeSelected(std::min(pressed_, b), std::max(pressed_, b));
 }
 
-void TTimelinePanel::mouseReleaseEvent(QMouseEvent* e) {
+void TimelinePanel::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) pressed_ = -1;
 }
 
-void TTimelinePanel::wheelEvent(QWheelEvent* e) {
+void TimelinePanel::wheelEvent(QWheelEvent* e) {
     const int n = countShown();
     if (n <= 0) return;
     const int at = blockAt(static_cast<int>(e->position().x()));
@@ -270,7 +272,7 @@ void TTimelinePanel::wheelEvent(QWheelEvent* e) {
     e->accept();
 }
 
-void TTimelinePanel::keyPressEvent(QKeyEvent* e) {
+void TimelinePanel::keyPressEvent(QKeyEvent* e) {
     const int step = (e->modifiers() & Qt::ControlModifier) ? 10 : 1;
     if (e->key() == Qt::Key_Left) {
         emit moveCurrent(-step);
@@ -287,7 +289,7 @@ void TTimelinePanel::keyPressEvent(QKeyEvent* e) {
     }
 }
 
-QString TTimelinePanel::tooltipFor(int block) const {
+QString TimelinePanel::tooltipFor(int block) const {
     const auto& blocks = timeline_.blocks();
     if (block < 0 || static_cast<std::size_t>(block) >= blocks.size()) return {};
     const demo::TimelineBlock& b = blocks[static_cast<std::size_t>(block)];
@@ -296,7 +298,7 @@ QString TTimelinePanel::tooltipFor(int block) const {
         text = QString("Block %1").arg(block);
     else
         text[0] = text[0].toUpper();
-    if (b.hasTime) text += QString(", time %1").arg(editor::ToQt(demo::FormatFloat(b.time)));
+    if (b.hasTime) text += QString(", time %1").arg(ToQt(demo::FormatFloat(b.time)));
     if (b.anomalies & demo::kBackwards) text += "\nThe clock runs backwards here.";
     if (b.anomalies & demo::kGap) text += "\nThe clock jumps here.";
     if (b.anomalies & demo::kNoTime) text += "\nNo Time message.";
@@ -306,12 +308,12 @@ QString TTimelinePanel::tooltipFor(int block) const {
             text += QString("\n… %1 more").arg(b.list.size() - 8);
             break;
         }
-        text += "\n" + editor::ToQt(demo::EventName(ev.kind)) + ": " + editor::ListText(ev.text);
+        text += "\n" + ToQt(demo::EventName(ev.kind)) + ": " + ListText(ev.text);
     }
     return text;
 }
 
-bool TTimelinePanel::event(QEvent* e) {
+bool TimelinePanel::event(QEvent* e) {
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
         const QString text = tooltipFor(blockAt(help->pos().x()));
@@ -323,3 +325,5 @@ bool TTimelinePanel::event(QEvent* e) {
     }
     return QWidget::event(e);
 }
+
+} // namespace editor

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TTimelinePanel: the whole demo at a glance under the two lists: the clock as a line over the
+// TimelinePanel: the whole demo at a glance under the two lists: the clock as a line over the
 // blocks, the events as marks in their colours, the clock's faults in red, the selected and the
 // current blocks highlighted. A click chooses a block, a drag selects a stretch, the wheel
 // zooms around the pointer, the arrows move the current block.
@@ -16,14 +16,16 @@ namespace demo {
 class Timeline;
 }
 
-class TTimelinePanel final : public QWidget {
+namespace editor {
+
+class TimelinePanel final : public QWidget {
     Q_OBJECT
   public:
     // The blocks selected in the block list, as ranges of first and last block (inclusive).
     using Ranges = std::vector<std::pair<int, int>>;
     // selected gives the block list's selection when the panel is drawn.
-    TTimelinePanel(const demo::Timeline& timeline, std::function<Ranges()> selected,
-                   QWidget* parent = nullptr);
+    TimelinePanel(const demo::Timeline& timeline, std::function<Ranges()> selected,
+                  QWidget* parent = nullptr);
 
     void setCurrent(int block);
     int current() const { return current_; }
@@ -93,3 +95,5 @@ class TTimelinePanel final : public QWidget {
     int pressed_ = -1; // the block a drag started at
     bool dragged_ = false;
 };
+
+} // namespace editor

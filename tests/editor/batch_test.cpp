@@ -20,10 +20,10 @@
 #include "demo/splice.h"
 #include "demo/split.h"
 #include "demo/timefix.h"
-#include "editor/compress.h"
+#include "editor/compressdialog.h"
+#include "editor/filelistdialog.h"
+#include "editor/fixtimedialog.h"
 #include "editor/radiogroup.h"
-#include "editor/spltsplc.h"
-#include "editor/timebase.h"
 #include "editor_support.h"
 
 using namespace editor_test;
@@ -76,22 +76,23 @@ struct ListSeen {
     QStringList lines;
 };
 
-ListSeen Look(TfrmSplitSplice* d) {
-    return {d->windowTitle(), d->Button1->isVisible(), d->Button2->isVisible(), d->Lines()};
+ListSeen Look(editor::FileListDialog* d) {
+    return {d->windowTitle(), Child<QPushButton>(d, "addButton")->isVisible(),
+            Child<QPushButton>(d, "deleteButton")->isVisible(), d->Lines()};
 }
 
 // File/Splice with the list dialog answered: "&Add..." once (the chooser answered before),
 // then OK.
 ListSeen SpliceThroughDialog(Session& s) {
     ListSeen before, after;
-    RunModal([&] { s.form->Splice1->trigger(); },
+    RunModal([&] { s.ui->spliceAction->trigger(); },
              [&](QWidget* w) {
-                 auto* d = qobject_cast<TfrmSplitSplice*>(w);
+                 auto* d = qobject_cast<editor::FileListDialog*>(w);
                  if (!d) return;
                  before = Look(d);
-                 QTest::mouseClick(d->Button1, Qt::LeftButton);
+                 QTest::mouseClick(Child<QPushButton>(d, "addButton"), Qt::LeftButton);
                  after = Look(d);
-                 QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+                 QTest::mouseClick(Child<QPushButton>(d, "okButton"), Qt::LeftButton);
              });
     after.caption = before.caption;
     after.addShown = before.addShown;
@@ -144,7 +145,7 @@ class BatchTest : public QObject {
         QCOMPARE(seen.caption, QString("Select files to splice"));
         QVERIFY(seen.addShown && seen.deleteShown);
         QCOMPARE(seen.lines, QStringList({pa, pb}));
-        QCOMPARE(s.form->frmSplitSplice->result(), int(QDialog::Accepted));
+        QCOMPARE(s.ui->fileListDialog->result(), int(QDialog::Accepted));
 
         const auto& shown = s.script().shown();
         QCOMPARE(shown.size(), std::size_t(3));
@@ -159,7 +160,7 @@ class BatchTest : public QObject {
         QVERIFY(Session::read(out) == expected);
         QVERIFY(Session::read(pa) == a.demo());
         QVERIFY(Session::read(pb) == b.demo());
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
 
         s.open(out);
         QCOMPARE(s.blockRows().size(), qsizetype(5 + 3));
@@ -169,19 +170,19 @@ class BatchTest : public QObject {
         Session s;
         s.script().answerFiles({"/d/x.dem", "/d/y.dem", "/d/z.dem"});
         QStringList added, unselectedDelete, deleted;
-        RunModal([&] { s.form->Splice1->trigger(); },
+        RunModal([&] { s.ui->spliceAction->trigger(); },
                  [&](QWidget* w) {
-                     auto* d = qobject_cast<TfrmSplitSplice*>(w);
+                     auto* d = qobject_cast<editor::FileListDialog*>(w);
                      if (!d) return;
-                     QTest::mouseClick(d->Button1, Qt::LeftButton);
+                     QTest::mouseClick(Child<QPushButton>(d, "addButton"), Qt::LeftButton);
                      added = d->Lines();
-                     d->ListBox1->clearSelection();
-                     QTest::mouseClick(d->Button2, Qt::LeftButton);
+                     Child<QListWidget>(d, "fileList")->clearSelection();
+                     QTest::mouseClick(Child<QPushButton>(d, "deleteButton"), Qt::LeftButton);
                      unselectedDelete = d->Lines();
-                     d->ListBox1->item(1)->setSelected(true);
-                     QTest::mouseClick(d->Button2, Qt::LeftButton);
+                     Child<QListWidget>(d, "fileList")->item(1)->setSelected(true);
+                     QTest::mouseClick(Child<QPushButton>(d, "deleteButton"), Qt::LeftButton);
                      deleted = d->Lines();
-                     QTest::mouseClick(d->CancelBtn, Qt::LeftButton);
+                     QTest::mouseClick(Child<QPushButton>(d, "cancelButton"), Qt::LeftButton);
                  });
         QCOMPARE(added, QStringList({"/d/z.dem", "/d/y.dem", "/d/x.dem"}));
         QCOMPARE(unselectedDelete, added);
@@ -216,9 +217,9 @@ class BatchTest : public QObject {
         s.script().answerFile(level2);
 
         ListSeen seen;
-        RunModal([&] { s.form->Split1->trigger(); },
+        RunModal([&] { s.ui->splitAction->trigger(); },
                  [&](QWidget* w) {
-                     if (auto* l = qobject_cast<TfrmSplitSplice*>(w)) seen = Look(l);
+                     if (auto* l = qobject_cast<editor::FileListDialog*>(w)) seen = Look(l);
                  });
         QCOMPARE(seen.caption, QString("These files were created"));
         QVERIFY(!seen.addShown && !seen.deleteShown);
@@ -260,7 +261,7 @@ class BatchTest : public QObject {
         s.script().answerFile(in);
         s.script().answerQuestion(platform::Answer::Cancel);
         const QPointer<QWidget> list =
-            RunModal([&] { s.form->Split1->trigger(); }, [](QWidget*) {});
+            RunModal([&] { s.ui->splitAction->trigger(); }, [](QWidget*) {});
         QCOMPARE(s.script().questions(), QStringList({question}));
         QCOMPARE(Count(s.script(), Kind::Error), std::size_t(0));
         QVERIFY(list.isNull());
@@ -270,9 +271,9 @@ class BatchTest : public QObject {
         s.script().answerFile(in);
         s.script().answerQuestion(platform::Answer::YesToAll);
         ListSeen seen;
-        RunModal([&] { s.form->Split1->trigger(); },
+        RunModal([&] { s.ui->splitAction->trigger(); },
                  [&](QWidget* w) {
-                     if (auto* l = qobject_cast<TfrmSplitSplice*>(w)) seen = Look(l);
+                     if (auto* l = qobject_cast<editor::FileListDialog*>(w)) seen = Look(l);
                  });
         QCOMPARE(s.script().questions(), QStringList({question}));
         QCOMPARE(seen.lines, QStringList({part}));
@@ -290,7 +291,7 @@ class BatchTest : public QObject {
         ListSeen seen;
         RunModal([&] { s.open(in); },
                  [&](QWidget* w) {
-                     if (auto* l = qobject_cast<TfrmSplitSplice*>(w)) seen = Look(l);
+                     if (auto* l = qobject_cast<editor::FileListDialog*>(w)) seen = Look(l);
                  });
         QCOMPARE(s.script().questions(), QStringList({QString(demo::kMultiLevelQuestion),
                                                       QString(demo::kLevelChangeQuestion)}));
@@ -317,15 +318,15 @@ class BatchTest : public QObject {
         // Compress onto its input.
         s.script().answerFile(a);
         s.script().answerFile(a);
-        RunModal([&] { s.form->Compress2->trigger(); },
+        RunModal([&] { s.ui->compressAction->trigger(); },
                  [](QWidget* w) {
-                     if (auto* c = qobject_cast<TfrmCompress*>(w))
-                         QTest::mouseClick(c->Button1, Qt::LeftButton);
+                     if (auto* c = qobject_cast<editor::CompressDialog*>(w))
+                         QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
                  });
         // Split of a demo whose last block is cut short.
         s.script().answerFile(broken);
         const QPointer<QWidget> list =
-            RunModal([&] { s.form->Split1->trigger(); }, [](QWidget*) {});
+            RunModal([&] { s.ui->splitAction->trigger(); }, [](QWidget*) {});
 
         QCOMPARE(Count(s.script(), Kind::Error), std::size_t(3));
         for (const auto& shown : s.script().shown())
@@ -358,31 +359,32 @@ class BatchTest : public QObject {
         } seen;
         s.script().answerFile(in);
         s.script().answerFile(out1);
-        RunModal([&] { s.form->Compress2->trigger(); },
-                 [&](QWidget* w) {
-                     auto* c = qobject_cast<TfrmCompress*>(w);
-                     if (!c) return;
-                     seen.caption = c->windowTitle();
-                     seen.group = c->RadioGroup1->title();
-                     for (int i = 0; i < c->RadioGroup1->count(); ++i)
-                         seen.items << c->RadioGroup1->item(i)->text();
-                     seen.item = c->RadioGroup1->ItemIndex();
-                     seen.keep = c->findChild<QGroupBox*>("GroupBox1")->title();
-                     seen.events = c->findChild<QGroupBox*>("GroupBox2")->title();
-                     seen.before = c->findChild<QLabel*>("Label1")->text();
-                     seen.after = c->findChild<QLabel*>("Label2")->text();
-                     seen.edit1 = c->findChild<QLineEdit*>("Edit1")->text();
-                     seen.edit2 = c->findChild<QLineEdit*>("Edit2")->text();
-                     for (int i = 1; i <= 10; ++i) {
-                         auto* box = c->findChild<QCheckBox*>("CheckBox" + QString::number(i));
-                         seen.boxes << (box ? box->text() : QString("missing"));
-                         seen.ticked.push_back(box && box->isChecked());
-                     }
-                     seen.ok = c->Button1->text();
-                     seen.okDefault = c->Button1->isDefault();
-                     seen.cancel = c->Button2->text();
-                     QTest::mouseClick(c->Button1, Qt::LeftButton);
-                 });
+        RunModal(
+            [&] { s.ui->compressAction->trigger(); },
+            [&](QWidget* w) {
+                auto* c = qobject_cast<editor::CompressDialog*>(w);
+                if (!c) return;
+                seen.caption = c->windowTitle();
+                seen.group = Child<editor::RadioGroup>(c, "connectionGroup")->title();
+                for (int i = 0; i < Child<editor::RadioGroup>(c, "connectionGroup")->count(); ++i)
+                    seen.items << Child<editor::RadioGroup>(c, "connectionGroup")->item(i)->text();
+                seen.item = Child<editor::RadioGroup>(c, "connectionGroup")->ItemIndex();
+                seen.keep = c->findChild<QGroupBox*>("keepGroup")->title();
+                seen.events = c->findChild<QGroupBox*>("eventsGroup")->title();
+                seen.before = c->findChild<QLabel*>("beforeLabel")->text();
+                seen.after = c->findChild<QLabel*>("afterLabel")->text();
+                seen.edit1 = c->findChild<QLineEdit*>("beforeEdit")->text();
+                seen.edit2 = c->findChild<QLineEdit*>("afterEdit")->text();
+                for (int i = 1; i <= 10; ++i) {
+                    auto* box = c->findChild<QCheckBox*>("eventBox" + QString::number(i));
+                    seen.boxes << (box ? box->text() : QString("missing"));
+                    seen.ticked.push_back(box && box->isChecked());
+                }
+                seen.ok = Child<QPushButton>(c, "okButton")->text();
+                seen.okDefault = Child<QPushButton>(c, "okButton")->isDefault();
+                seen.cancel = Child<QPushButton>(c, "cancelButton")->text();
+                QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
+            });
         QCOMPARE(seen.caption, QString("Demo Compression settings"));
         QCOMPARE(seen.group, QString("Recorded on..."));
         QCOMPARE(seen.items, QStringList({"Internet", "LAN"}));
@@ -408,13 +410,14 @@ class BatchTest : public QObject {
         s.script().clear();
         s.script().answerFile(in);
         s.script().answerFile(out2);
-        RunModal([&] { s.form->Compress2->trigger(); },
+        RunModal([&] { s.ui->compressAction->trigger(); },
                  [&](QWidget* w) {
-                     auto* c = qobject_cast<TfrmCompress*>(w);
+                     auto* c = qobject_cast<editor::CompressDialog*>(w);
                      if (!c) return;
-                     QTest::mouseClick(c->RadioGroup1->item(1), Qt::LeftButton);
-                     QTest::mouseClick(c->CheckBoxes[5], Qt::LeftButton);
-                     QTest::mouseClick(c->Button1, Qt::LeftButton);
+                     QTest::mouseClick(Child<editor::RadioGroup>(c, "connectionGroup")->item(1),
+                                       Qt::LeftButton);
+                     QTest::mouseClick(Child<QCheckBox>(c, "eventBox6"), Qt::LeftButton);
+                     QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
                  });
         QCOMPARE(s.script().messages(), QStringList({"Successfully compressed"}));
         QVERIFY(Session::read(out2) == d.with({{0, 160}, {380, 560}}));
@@ -424,13 +427,13 @@ class BatchTest : public QObject {
         s.script().clear();
         int item = -1;
         bool stufftext = false;
-        RunModal([&] { s.form->Compress2->trigger(); },
+        RunModal([&] { s.ui->compressAction->trigger(); },
                  [&](QWidget* w) {
-                     auto* c = qobject_cast<TfrmCompress*>(w);
+                     auto* c = qobject_cast<editor::CompressDialog*>(w);
                      if (!c) return;
-                     item = c->RadioGroup1->ItemIndex();
-                     stufftext = c->CheckBoxes[5]->isChecked();
-                     QTest::mouseClick(c->Button2, Qt::LeftButton);
+                     item = Child<editor::RadioGroup>(c, "connectionGroup")->ItemIndex();
+                     stufftext = Child<QCheckBox>(c, "eventBox6")->isChecked();
+                     QTest::mouseClick(Child<QPushButton>(c, "cancelButton"), Qt::LeftButton);
                  });
         QCOMPARE(item, 1);
         QVERIFY(stufftext);
@@ -453,13 +456,13 @@ class BatchTest : public QObject {
         Session s;
         for (const Case& c : cases) {
             s.script().clear();
-            RunModal([&] { s.form->Compress2->trigger(); },
+            RunModal([&] { s.ui->compressAction->trigger(); },
                      [&](QWidget* w) {
-                         auto* d = qobject_cast<TfrmCompress*>(w);
+                         auto* d = qobject_cast<editor::CompressDialog*>(w);
                          if (!d) return;
-                         d->Edit1->setText(c.before);
-                         d->Edit2->setText(c.after);
-                         QTest::mouseClick(d->Button1, Qt::LeftButton);
+                         Child<QLineEdit>(d, "beforeEdit")->setText(c.before);
+                         Child<QLineEdit>(d, "afterEdit")->setText(c.after);
+                         QTest::mouseClick(Child<QPushButton>(d, "okButton"), Qt::LeftButton);
                      });
             QCOMPARE(s.script().messages(), QStringList({c.error}));
             QCOMPARE(s.script().shown().size(), std::size_t(1));
@@ -482,27 +485,27 @@ class BatchTest : public QObject {
             int item = -1;
             bool internet = false, editEnabled = true, editOnOther = false, editOffAgain = true;
         } seen;
-        RunModal([&] { s.form->FixTime1->trigger(); },
+        RunModal([&] { s.ui->fixTimeAction->trigger(); },
                  [&](QWidget* w) {
-                     auto* t = qobject_cast<TfrmTimeBase*>(w);
+                     auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                      if (!t) return;
                      seen.caption = t->windowTitle();
-                     seen.method = t->RadioGroup1->title();
-                     for (int i = 0; i < t->RadioGroup1->count(); ++i)
-                         seen.items << t->RadioGroup1->item(i)->text();
-                     seen.item = t->RadioGroup1->ItemIndex();
-                     seen.base = t->GroupBox1->title();
-                     seen.b1 = t->RadioButton1->text();
-                     seen.b2 = t->RadioButton2->text();
-                     seen.b3 = t->RadioButton3->text();
-                     seen.internet = t->RadioButton1->isChecked();
-                     seen.edit = t->Edit1->text();
-                     seen.editEnabled = t->Edit1->isEnabled();
-                     QTest::mouseClick(t->RadioButton3, Qt::LeftButton);
-                     seen.editOnOther = t->Edit1->isEnabled();
-                     QTest::mouseClick(t->RadioButton1, Qt::LeftButton);
-                     seen.editOffAgain = t->Edit1->isEnabled();
-                     QTest::mouseClick(t->OKBtn, Qt::LeftButton);
+                     seen.method = Child<editor::RadioGroup>(t, "methodGroup")->title();
+                     for (int i = 0; i < Child<editor::RadioGroup>(t, "methodGroup")->count(); ++i)
+                         seen.items << Child<editor::RadioGroup>(t, "methodGroup")->item(i)->text();
+                     seen.item = Child<editor::RadioGroup>(t, "methodGroup")->ItemIndex();
+                     seen.base = Child<QGroupBox>(t, "stepGroup")->title();
+                     seen.b1 = Child<QRadioButton>(t, "internetButton")->text();
+                     seen.b2 = Child<QRadioButton>(t, "lanButton")->text();
+                     seen.b3 = Child<QRadioButton>(t, "otherButton")->text();
+                     seen.internet = Child<QRadioButton>(t, "internetButton")->isChecked();
+                     seen.edit = Child<QLineEdit>(t, "otherStepEdit")->text();
+                     seen.editEnabled = Child<QLineEdit>(t, "otherStepEdit")->isEnabled();
+                     QTest::mouseClick(Child<QRadioButton>(t, "otherButton"), Qt::LeftButton);
+                     seen.editOnOther = Child<QLineEdit>(t, "otherStepEdit")->isEnabled();
+                     QTest::mouseClick(Child<QRadioButton>(t, "internetButton"), Qt::LeftButton);
+                     seen.editOffAgain = Child<QLineEdit>(t, "otherStepEdit")->isEnabled();
+                     QTest::mouseClick(Child<QPushButton>(t, "okButton"), Qt::LeftButton);
                  });
         QCOMPARE(seen.caption, QString("Modify time"));
         QCOMPARE(seen.method, QString("Adjustment method"));
@@ -521,9 +524,9 @@ class BatchTest : public QObject {
 
         const float step = 0.1f;
         const std::vector<float> expected{0.0f, step, Sum(step, step)};
-        QCOMPARE(Times(s.form->doc), expected);
+        QCOMPARE(Times(s.ui->doc), expected);
         QCOMPARE(s.script().messages(), QStringList({"Successfully fixed time!"}));
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
         QCOMPARE(s.messageRows().value(0), TimeRow(0.0f));
         s.clickBlock(3);
         QCOMPARE(s.messageRows().value(1), TimeRow(expected[2]));
@@ -531,9 +534,9 @@ class BatchTest : public QObject {
         // Saved and opened again, the new values are the demo's.
         const QString out = s.file("t2.dem");
         s.script().answerFile(out);
-        s.form->SaveAsItem->trigger();
+        s.ui->saveAsAction->trigger();
         s.open(out);
-        QCOMPARE(Times(s.form->doc), expected);
+        QCOMPARE(Times(s.ui->doc), expected);
         s.clickBlock(1);
         QCOMPARE(s.messageRows().value(0), TimeRow(step));
     }
@@ -542,19 +545,19 @@ class BatchTest : public QObject {
         Session s;
         s.open(s.writeDemo(
             "t.dem", td::Demo("1", {td::Block({td::Time(5.3f)}), td::Block({td::Time(5.4f)})})));
-        RunModal([&] { s.form->FixTime1->trigger(); },
+        RunModal([&] { s.ui->fixTimeAction->trigger(); },
                  [&](QWidget* w) {
-                     auto* t = qobject_cast<TfrmTimeBase*>(w);
+                     auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                      if (!t) return;
-                     QTest::mouseClick(t->RadioButton3, Qt::LeftButton);
-                     t->Edit1->setText("fast");
-                     QTest::mouseClick(t->OKBtn, Qt::LeftButton);
+                     QTest::mouseClick(Child<QRadioButton>(t, "otherButton"), Qt::LeftButton);
+                     Child<QLineEdit>(t, "otherStepEdit")->setText("fast");
+                     QTest::mouseClick(Child<QPushButton>(t, "okButton"), Qt::LeftButton);
                  });
         QCOMPARE(s.script().messages(),
                  QStringList({QString::fromStdString(demo::InvalidFloat("fast"))}));
         QCOMPARE(s.script().shown()[1].kind, Kind::Error);
-        QCOMPARE(Times(s.form->doc), std::vector<float>({5.3f, 5.4f}));
-        QVERIFY(!s.form->doc.Modified);
+        QCOMPARE(Times(s.ui->doc), std::vector<float>({5.3f, 5.4f}));
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     void twoSelectedBlocksChooseTheSelectedBlocksMethod() {
@@ -565,35 +568,35 @@ class BatchTest : public QObject {
                            td::Block({td::Time(50.1f)}), td::Block({td::Time(50.2f)})})));
         s.clickBlock(1);
         s.clickBlock(2, Qt::ControlModifier);
-        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({1, 2}));
+        QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>({1, 2}));
 
         int item = -1;
-        RunModal([&] { s.form->FixTime1->trigger(); },
+        RunModal([&] { s.ui->fixTimeAction->trigger(); },
                  [&](QWidget* w) {
-                     auto* t = qobject_cast<TfrmTimeBase*>(w);
+                     auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                      if (!t) return;
-                     item = t->RadioGroup1->ItemIndex();
-                     QTest::mouseClick(t->OKBtn, Qt::LeftButton);
+                     item = Child<editor::RadioGroup>(t, "methodGroup")->ItemIndex();
+                     QTest::mouseClick(Child<QPushButton>(t, "okButton"), Qt::LeftButton);
                  });
         QCOMPARE(item, 2);
         const float first = Sum(10.0f, 0.1f);
-        QCOMPARE(Times(s.form->doc), std::vector<float>({10.0f, first, Sum(first, 0.1f), 50.2f}));
-        QVERIFY(s.form->doc.Modified);
+        QCOMPARE(Times(s.ui->doc), std::vector<float>({10.0f, first, Sum(first, 0.1f), 50.2f}));
+        QVERIFY(s.ui->doc.Modified);
         // The view of the focused block shows its new value.
         QCOMPARE(s.messageRows().value(0), TimeRow(Sum(first, 0.1f)));
 
         // One block selected: Standardize, whatever was chosen before; Cancel changes nothing.
         s.clickBlock(0);
-        const std::vector<float> before = Times(s.form->doc);
-        RunModal([&] { s.form->FixTime1->trigger(); },
+        const std::vector<float> before = Times(s.ui->doc);
+        RunModal([&] { s.ui->fixTimeAction->trigger(); },
                  [&](QWidget* w) {
-                     auto* t = qobject_cast<TfrmTimeBase*>(w);
+                     auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                      if (!t) return;
-                     item = t->RadioGroup1->ItemIndex();
-                     QTest::mouseClick(t->CancelBtn, Qt::LeftButton);
+                     item = Child<editor::RadioGroup>(t, "methodGroup")->ItemIndex();
+                     QTest::mouseClick(Child<QPushButton>(t, "cancelButton"), Qt::LeftButton);
                  });
         QCOMPARE(item, 0);
-        QCOMPARE(Times(s.form->doc), before);
+        QCOMPARE(Times(s.ui->doc), before);
     }
 
     void theRealDemoGoesThroughEveryOperationAndReadsBack() {
@@ -606,7 +609,7 @@ class BatchTest : public QObject {
 
         // Split gives one part equal to the input (it is shorter than a part).
         s.script().answerFile(in);
-        RunModal([&] { s.form->Split1->trigger(); }, [](QWidget*) {});
+        RunModal([&] { s.ui->splitAction->trigger(); }, [](QWidget*) {});
         QVERIFY(Session::read(s.file("vektar.0")) == original);
 
         // Splice of the demo with itself, then the compress of the result.
@@ -617,10 +620,10 @@ class BatchTest : public QObject {
         const QString small = s.file("small.dem");
         s.script().answerFile(joined);
         s.script().answerFile(small);
-        RunModal([&] { s.form->Compress2->trigger(); },
+        RunModal([&] { s.ui->compressAction->trigger(); },
                  [](QWidget* w) {
-                     if (auto* c = qobject_cast<TfrmCompress*>(w))
-                         QTest::mouseClick(c->Button1, Qt::LeftButton);
+                     if (auto* c = qobject_cast<editor::CompressDialog*>(w))
+                         QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
                  });
         QCOMPARE(s.script().messages(),
                  QStringList({"Successfully spliced", "Successfully compressed"}));
@@ -633,19 +636,19 @@ class BatchTest : public QObject {
 
         // Standardize the compressed demo and save it: it reads back with the new clock.
         s.script().clear();
-        RunModal([&] { s.form->FixTime1->trigger(); },
+        RunModal([&] { s.ui->fixTimeAction->trigger(); },
                  [](QWidget* w) {
-                     if (auto* t = qobject_cast<TfrmTimeBase*>(w))
-                         QTest::mouseClick(t->OKBtn, Qt::LeftButton);
+                     if (auto* t = qobject_cast<editor::FixTimeDialog*>(w))
+                         QTest::mouseClick(Child<QPushButton>(t, "okButton"), Qt::LeftButton);
                  });
-        const std::vector<float> fixed = Times(s.form->doc);
+        const std::vector<float> fixed = Times(s.ui->doc);
         QVERIFY(fixed.size() > 2);
         QCOMPARE(fixed[1], 0.1f);
         const QString timed = s.file("timed.dem");
         s.script().answerFile(timed);
-        s.form->SaveAsItem->trigger();
+        s.ui->saveAsAction->trigger();
         s.open(timed);
-        QCOMPARE(Times(s.form->doc), fixed);
+        QCOMPARE(Times(s.ui->doc), fixed);
     }
 };
 

@@ -11,18 +11,18 @@ using namespace editor_test;
 namespace {
 
 std::vector<std::string> ChainTexts(Session& s, int block) {
-    return td::Texts(s.form->doc, BlockOf(s, block));
+    return td::Texts(s.ui->doc, BlockOf(s, block));
 }
 
 // The document and both lists agree, and every block keeps its invariants.
 void CheckConsistent(Session& s) {
-    QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
-    QCOMPARE(td::StoreProblem(s.form->clip), std::string());
+    QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
+    QCOMPARE(td::StoreProblem(s.ui->clip), std::string());
     QCOMPARE(s.blockRows(), RowNames(s));
-    const int current = s.form->CurrentBlockRow();
+    const int current = s.ui->CurrentBlockRow();
     if (current >= 0) {
         QStringList shown;
-        for (const std::string& t : td::Texts(s.form->doc, BlockOf(s, current)))
+        for (const std::string& t : td::Texts(s.ui->doc, BlockOf(s, current)))
             shown << editor::ListText(t);
         shown << QString(); // the terminator's row
         QCOMPARE(s.messageRows(), shown);
@@ -51,59 +51,59 @@ class ClipboardTest : public QObject {
         QFETCH(bool, cut);
         Session s;
         OpenEditDemo(s);
-        QVERIFY(!s.form->Paste1->isEnabled());
+        QVERIFY(!s.ui->pasteAction->isEnabled());
         if (blocks)
             FocusBlock(s, 1);
         else
             FocusMessage(s, 0, 1);
-        (cut ? s.form->Cut1 : s.form->Copy1)->trigger();
-        QVERIFY(s.form->Paste1->isEnabled());
-        QCOMPARE(s.form->clip.ClipHoldsMsg, !blocks);
-        QCOMPARE(s.form->clip.ClipList.size(), std::size_t(1));
-        QCOMPARE(s.form->doc.Modified, cut);
+        (cut ? s.ui->cutAction : s.ui->copyAction)->trigger();
+        QVERIFY(s.ui->pasteAction->isEnabled());
+        QCOMPARE(s.ui->clip.ClipHoldsMsg, !blocks);
+        QCOMPARE(s.ui->clip.ClipList.size(), std::size_t(1));
+        QCOMPARE(s.ui->doc.Modified, cut);
         QCOMPARE(s.script().messages(), QStringList());
         CheckConsistent(s);
         // Nothing disables it again, not even a Copy that finds nothing to copy.
-        s.form->ListBox1->clearSelection();
-        s.form->ListBox1->setFocus();
-        s.form->Copy1->trigger();
-        QVERIFY(s.form->clip.empty());
-        QVERIFY(s.form->Paste1->isEnabled());
+        s.ui->messageList->clearSelection();
+        s.ui->messageList->setFocus();
+        s.ui->copyAction->trigger();
+        QVERIFY(s.ui->clip.empty());
+        QVERIFY(s.ui->pasteAction->isEnabled());
     }
 
     void aCopyThatFindsNothingEmptiesTheStore() {
         Session s;
         OpenEditDemo(s);
         s.clickBlock(0);
-        s.form->ListBox1->setFocus();
-        s.form->Copy1->trigger();
-        QVERIFY(s.form->clip.empty());
-        QVERIFY(!s.form->Paste1->isEnabled());
+        s.ui->messageList->setFocus();
+        s.ui->copyAction->trigger();
+        QVERIFY(s.ui->clip.empty());
+        QVERIFY(!s.ui->pasteAction->isEnabled());
         FocusMessage(s, 0, 1);
-        s.form->Copy1->trigger();
-        QCOMPARE(s.form->clip.ClipList.size(), std::size_t(1));
-        s.form->ListBox1->clearSelection();
-        s.form->Copy1->trigger();
-        QVERIFY(s.form->clip.empty());
-        QVERIFY(s.form->clip.ClipHoldsMsg);
+        s.ui->copyAction->trigger();
+        QCOMPARE(s.ui->clip.ClipList.size(), std::size_t(1));
+        s.ui->messageList->clearSelection();
+        s.ui->copyAction->trigger();
+        QVERIFY(s.ui->clip.empty());
+        QVERIFY(s.ui->clip.ClipHoldsMsg);
     }
 
     void threeBlocksCopiedArePastedTwiceAfterTheCurrentOne() {
         Session s;
         OpenEditDemo(s);
         SelectBlocks(s, {1, 2, 3});
-        s.form->Copy1->trigger();
-        QVERIFY(!s.form->doc.Modified);
-        QCOMPARE(s.form->clip.ClipList.size(), std::size_t(3));
+        s.ui->copyAction->trigger();
+        QVERIFY(!s.ui->doc.Modified);
+        QCOMPARE(s.ui->clip.ClipList.size(), std::size_t(3));
         FocusBlock(s, 0);
-        s.form->Paste1->trigger();
+        s.ui->pasteAction->trigger();
         QCOMPARE(Items(s), QStringList({"block 0", "block 1", "block 2", "block 3", "block 1",
                                         "block 2", "block 3", "block 4"}));
-        s.form->Paste1->trigger();
+        s.ui->pasteAction->trigger();
         QCOMPARE(Items(s),
                  QStringList({"block 0", "block 1", "block 2", "block 3", "block 1", "block 2",
                               "block 3", "block 1", "block 2", "block 3", "block 4"}));
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
         for (int copy : {1, 4, 7}) {
             QCOMPARE(ChainTexts(s, copy), ChainTexts(s, 7));
             QCOMPARE(ChainTexts(s, copy + 2), ChainTexts(s, 9));
@@ -111,8 +111,8 @@ class ClipboardTest : public QObject {
             QCOMPARE(BlockOf(s, copy).angles, BlockOf(s, 7).angles);
         }
         QVERIFY(BlockOf(s, 1).m.get() != BlockOf(s, 4).m.get());
-        QCOMPARE(s.form->clip.ClipList.size(), std::size_t(3));
-        QCOMPARE(s.form->CurrentBlockRow(), 0);
+        QCOMPARE(s.ui->clip.ClipList.size(), std::size_t(3));
+        QCOMPARE(s.ui->CurrentBlockRow(), 0);
         CheckConsistent(s);
     }
 
@@ -123,21 +123,21 @@ class ClipboardTest : public QObject {
         OpenEditDemo(s);
         const std::vector<std::string> cut = ChainTexts(s, 1);
         FocusBlock(s, 1);
-        s.form->Cut1->trigger();
+        s.ui->cutAction->trigger();
         QCOMPARE(Items(s), QStringList({"block 0", "block 2", "block 3", "block 4"}));
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
         // The block that took its place is current and shown.
-        QCOMPARE(s.form->CurrentBlockRow(), 1);
-        QCOMPARE(s.form->CurBlock, 1);
+        QCOMPARE(s.ui->CurrentBlockRow(), 1);
+        QCOMPARE(s.ui->currentBlock, 1);
         QCOMPARE(s.messageRows(), QStringList({QString()}));
         CheckConsistent(s);
 
         FocusBlock(s, 3);
-        s.form->Paste1->trigger();
+        s.ui->pasteAction->trigger();
         QCOMPARE(Items(s), QStringList({"block 0", "block 2", "block 3", "block 4", "block 1"}));
         QCOMPARE(ChainTexts(s, 4), cut);
-        QCOMPARE(s.form->clip.ClipList.size(), std::size_t(1));
-        QCOMPARE(td::Texts(*s.form->clip.ClipList[0].block), cut);
+        QCOMPARE(s.ui->clip.ClipList.size(), std::size_t(1));
+        QCOMPARE(td::Texts(*s.ui->clip.ClipList[0].block), cut);
         CheckConsistent(s);
     }
 
@@ -146,15 +146,16 @@ class ClipboardTest : public QObject {
         QTest::addColumn<std::vector<int>>("selected");
         QTest::addColumn<QStringList>("left");
         QTest::addColumn<int>("current");
-        QTest::newRow("delete two of five") << "Delete1" << std::vector<int>{1, 3}
+        QTest::newRow("delete two of five") << "deleteAction" << std::vector<int>{1, 3}
                                             << QStringList({"block 0", "block 2", "block 4"}) << 2;
         QTest::newRow("delete the last one")
-            << "Delete1" << std::vector<int>{4} << kItems.mid(0, 4) << 3;
-        QTest::newRow("cut the last one") << "Cut1" << std::vector<int>{4} << kItems.mid(0, 4) << 3;
+            << "deleteAction" << std::vector<int>{4} << kItems.mid(0, 4) << 3;
+        QTest::newRow("cut the last one")
+            << "cutAction" << std::vector<int>{4} << kItems.mid(0, 4) << 3;
         QTest::newRow("cut the first and the last")
-            << "Cut1" << std::vector<int>{0, 4} << kItems.mid(1, 3) << 2;
+            << "cutAction" << std::vector<int>{0, 4} << kItems.mid(1, 3) << 2;
         QTest::newRow("delete them all")
-            << "Delete1" << std::vector<int>{0, 1, 2, 3, 4} << QStringList() << -1;
+            << "deleteAction" << std::vector<int>{0, 1, 2, 3, 4} << QStringList() << -1;
     }
 
     void removingSelectedBlocks() {
@@ -166,18 +167,18 @@ class ClipboardTest : public QObject {
         OpenEditDemo(s);
         // A message in the store that a Delete must leave there.
         FocusMessage(s, 0, 2);
-        s.form->Copy1->trigger();
+        s.ui->copyAction->trigger();
         SelectBlocks(s, selected);
-        s.form->findChild<QAction*>(command)->trigger();
+        s.window->findChild<QAction*>(command)->trigger();
         QCOMPARE(Items(s), left);
-        QVERIFY(s.form->doc.Modified);
-        QCOMPARE(s.form->CurrentBlockRow(), current);
+        QVERIFY(s.ui->doc.Modified);
+        QCOMPARE(s.ui->CurrentBlockRow(), current);
         if (current < 0) QVERIFY(s.messageRows().isEmpty());
-        if (command == "Delete1") {
-            QVERIFY(s.form->clip.ClipHoldsMsg);
-            QCOMPARE(s.form->clip.ClipList[0].text, std::string("print \"hi!\n\""));
+        if (command == "deleteAction") {
+            QVERIFY(s.ui->clip.ClipHoldsMsg);
+            QCOMPARE(s.ui->clip.ClipList[0].text, std::string("print \"hi!\n\""));
         } else {
-            QCOMPARE(s.form->clip.ClipList.size(), selected.size());
+            QCOMPARE(s.ui->clip.ClipList.size(), selected.size());
         }
         CheckConsistent(s);
     }
@@ -188,10 +189,10 @@ class ClipboardTest : public QObject {
         Session s;
         OpenEditDemo(s);
         FocusBlock(s, 1);
-        QTest::keyClick(s.form->ListBox2, Qt::Key_Delete);
-        QTest::keyClick(s.form->ListBox2, Qt::Key_Delete);
+        QTest::keyClick(s.ui->blockList, Qt::Key_Delete);
+        QTest::keyClick(s.ui->blockList, Qt::Key_Delete);
         QCOMPARE(Items(s), QStringList({"block 0", "block 3", "block 4"}));
-        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({1}));
+        QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>({1}));
         CheckConsistent(s);
     }
 
@@ -203,22 +204,22 @@ class ClipboardTest : public QObject {
         demo::TMsg* second = BlockOf(s, 0).m->next.get();
         const std::int32_t len = BlockOf(s, 0).len;
         FocusMessage(s, 0, 0);
-        s.form->Cut1->trigger();
+        s.ui->cutAction->trigger();
         QCOMPARE(BlockOf(s, 0).m.get(), second);
         QCOMPARE(BlockOf(s, 0).len, len - 5);
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
         QCOMPARE(s.messageRows().size(), 5);
-        QCOMPARE(s.form->clip.ClipList[0].text, std::string("time 0.5"));
+        QCOMPARE(s.ui->clip.ClipList[0].text, std::string("time 0.5"));
         CheckConsistent(s);
 
         FocusMessage(s, 0, 3); // the nop, the last message
-        s.form->Paste1->trigger();
+        s.ui->pasteAction->trigger();
         QCOMPARE(ChainTexts(s, 0),
                  std::vector<std::string>({"updatestat 3 100", "print \"hi!\n\"",
                                            "updatename \"Ren\xE9\"", "NOP", "time 0.5"}));
         QCOMPARE(BlockOf(s, 0).len, len);
-        QVERIFY(s.form->ListBox1->selectionModel()->selectedRows().isEmpty());
-        QCOMPARE(s.form->CurMsg, 0);
+        QVERIFY(s.ui->messageList->selectionModel()->selectedRows().isEmpty());
+        QCOMPARE(s.ui->currentMessage, 0);
         CheckConsistent(s);
     }
 
@@ -228,15 +229,15 @@ class ClipboardTest : public QObject {
         Session s;
         OpenEditDemo(s);
         FocusMessage(s, 0, 0);
-        s.form->Copy1->trigger();
+        s.ui->copyAction->trigger();
         FocusMessage(s, 2, 0);
-        s.form->Paste1->trigger();
+        s.ui->pasteAction->trigger();
         const demo::TMsg& pasted = RecordOf(s, 2, 0);
         QCOMPARE(*pasted.data, td::Time(0.5f));
         QVERIFY(pasted.data.get() != RecordOf(s, 0, 0).data.get());
         QCOMPARE(BlockOf(s, 2).len, 5);
         QCOMPARE(s.messageRows(), QStringList({"time 0.5", QString()}));
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
         CheckConsistent(s);
     }
 
@@ -245,15 +246,15 @@ class ClipboardTest : public QObject {
         Session s;
         OpenEditDemo(s);
         FocusMessage(s, 0, 1);
-        s.form->Copy1->trigger();
+        s.ui->copyAction->trigger();
         FocusMessage(s, 3, 1);
-        QTest::keyClick(s.form->ListBox1, Qt::Key_Delete);
+        QTest::keyClick(s.ui->messageList, Qt::Key_Delete);
         QCOMPARE(ChainTexts(s, 3), std::vector<std::string>({"time 1.5"}));
         QCOMPARE(BlockOf(s, 3).len, 5);
-        QVERIFY(s.form->doc.Modified);
-        QCOMPARE(s.form->CurrentMsgRow(), -1);
+        QVERIFY(s.ui->doc.Modified);
+        QCOMPARE(s.ui->CurrentMsgRow(), -1);
         FocusMessage(s, 3, 0);
-        s.form->Paste1->trigger();
+        s.ui->pasteAction->trigger();
         QCOMPARE(ChainTexts(s, 3), std::vector<std::string>({"time 1.5", "updatestat 3 100"}));
         QCOMPARE(*RecordOf(s, 3, 1).data, td::UpdateStat(3, 100));
         CheckConsistent(s);
@@ -261,9 +262,9 @@ class ClipboardTest : public QObject {
 
     void theTerminatorIsNeverCopiedCutOrDeleted_data() {
         QTest::addColumn<QString>("command");
-        QTest::newRow("copy") << "Copy1";
-        QTest::newRow("cut") << "Cut1";
-        QTest::newRow("delete") << "Delete1";
+        QTest::newRow("copy") << "copyAction";
+        QTest::newRow("cut") << "cutAction";
+        QTest::newRow("delete") << "deleteAction";
     }
 
     void theTerminatorIsNeverCopiedCutOrDeleted() {
@@ -272,11 +273,11 @@ class ClipboardTest : public QObject {
         OpenEditDemo(s);
         const std::vector<std::string> before = ChainTexts(s, 0);
         FocusMessage(s, 0, 5);
-        s.form->findChild<QAction*>(command)->trigger();
+        s.window->findChild<QAction*>(command)->trigger();
         QCOMPARE(ChainTexts(s, 0), before);
-        QVERIFY(s.form->clip.empty());
-        QVERIFY(!s.form->Paste1->isEnabled());
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(s.ui->clip.empty());
+        QVERIFY(!s.ui->pasteAction->isEnabled());
+        QVERIFY(!s.ui->doc.Modified);
         QCOMPARE(s.script().messages(), QStringList());
         CheckConsistent(s);
     }
@@ -311,31 +312,31 @@ class ClipboardTest : public QObject {
             FocusMessage(s, 0, 1);
         else
             FocusBlock(s, 1);
-        s.form->Copy1->trigger();
+        s.ui->copyAction->trigger();
         if (emptied) {
             // A Copy that stops early keeps the flag: no message row, or no selected block.
             if (storeMessage) {
-                s.form->ListBox1->clearSelection();
-                s.form->ListBox1->setFocus();
+                s.ui->messageList->clearSelection();
+                s.ui->messageList->setFocus();
             } else {
-                s.form->ListBox2->clearSelection();
-                s.form->ListBox2->setFocus();
+                s.ui->blockList->clearSelection();
+                s.ui->blockList->setFocus();
             }
-            s.form->Copy1->trigger();
-            QVERIFY(s.form->clip.empty());
+            s.ui->copyAction->trigger();
+            QVERIFY(s.ui->clip.empty());
         }
         if (intoBlocks)
             FocusBlock(s, 3);
         else
             FocusMessage(s, 3, 1);
-        s.form->Paste1->trigger();
+        s.ui->pasteAction->trigger();
         QCOMPARE(s.script().messages(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(Items(s), kItems);
         QCOMPARE(ChainTexts(s, 3), std::vector<std::string>({"time 1.5", "print \"four\""}));
         // Only the emptied block store pasted into the blocks runs through: nothing is pasted,
         // but the document counts as modified, as after any paste into the list.
-        QCOMPARE(s.form->doc.Modified, !storeMessage && emptied && intoBlocks);
-        QVERIFY(!s.form->Undo1->isEnabled());
+        QCOMPARE(s.ui->doc.Modified, !storeMessage && emptied && intoBlocks);
+        QVERIFY(!s.ui->undoAction->isEnabled());
         CheckConsistent(s);
     }
 
@@ -345,19 +346,19 @@ class ClipboardTest : public QObject {
         Session s;
         OpenEditDemo(s);
         FocusMessage(s, 0, 1);
-        s.form->Copy1->trigger();
+        s.ui->copyAction->trigger();
         s.clickBlock(0);
-        s.form->MsgModel->setBlock(s.form->doc, BlockOf(s, 3));
+        s.ui->messageModel->setBlock(s.ui->doc, BlockOf(s, 3));
         s.clickMessage(1);
-        s.form->ListBox1->setFocus();
-        s.form->Paste1->trigger();
-        s.form->Copy1->trigger();
+        s.ui->messageList->setFocus();
+        s.ui->pasteAction->trigger();
+        s.ui->copyAction->trigger();
         QCOMPARE(s.script().messages(), QStringList({"Could not paste message to block",
                                                      "Could not copy message to clipboard"}));
-        QVERIFY(s.form->clip.empty());
+        QVERIFY(s.ui->clip.empty());
         QCOMPARE(ChainTexts(s, 0).size(), std::size_t(5));
         QCOMPARE(ChainTexts(s, 3).size(), std::size_t(2));
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     // What the store holds carries its own bytes: after another demo was opened, pasting gives
@@ -367,7 +368,7 @@ class ClipboardTest : public QObject {
         OpenEditDemo(s);
         FocusMessage(s, 0, 1); // updatestat 3 100, without data of its own
         QVERIFY(!RecordOf(s, 0, 1).data);
-        s.form->Copy1->trigger();
+        s.ui->copyAction->trigger();
         // The same layout with other values: the old offset now holds updatestat 9 -7.
         std::vector<td::Bytes> other = EditBlocks();
         other[0] = td::Block({td::Time(0.5f), td::UpdateStat(9, -7), td::Print("hi!\n"),
@@ -375,7 +376,7 @@ class ClipboardTest : public QObject {
         s.open(s.writeDemo("other.dem", td::Demo("2", other)));
         QCOMPARE(BytesOf(s, RecordOf(s, 0, 1)), td::UpdateStat(9, -7));
         FocusMessage(s, 4, 1);
-        s.form->Paste1->trigger();
+        s.ui->pasteAction->trigger();
         QCOMPARE(*RecordOf(s, 4, 2).data, td::UpdateStat(3, 100));
         Save(s, s.file("out.dem"));
         other[4] = td::Block({td::Time(2.0f), td::Print("find me"), td::UpdateStat(3, 100)});

@@ -13,16 +13,16 @@
 
 #include "editing_support.h"
 #include "editor/divider.h"
-#include "editor/finddlg.h"
+#include "editor/finddialog.h"
 #include "editor/timelinepanel.h"
 
 using namespace editor_test;
 
 namespace {
 QStringList RecentItems(Session& s) {
-    emit s.form->RecentMenu->aboutToShow();
+    emit s.ui->recentMenu->aboutToShow();
     QStringList out;
-    for (QAction* a : s.form->RecentMenu->actions())
+    for (QAction* a : s.ui->recentMenu->actions())
         if (!a->isSeparator()) out << a->text();
     return out;
 }
@@ -35,36 +35,36 @@ class DesktopTest : public QObject {
 
     void captionNamesTheDemoAndMarksUnsavedChanges() {
         Session s;
-        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor"));
-        QVERIFY(!s.form->isWindowModified());
+        QCOMPARE(s.window->windowTitle(), QString("Reelwick - Quake Demo Editor"));
+        QVERIFY(!s.window->isWindowModified());
         OpenEditDemo(s);
-        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - edit.dem[*]"));
-        QVERIFY(!s.form->isWindowModified());
+        QCOMPARE(s.window->windowTitle(), QString("Reelwick - Quake Demo Editor - edit.dem[*]"));
+        QVERIFY(!s.window->isWindowModified());
         FocusMessage(s, 0, 1);
-        s.form->Delete1->trigger();
-        QVERIFY(s.form->isWindowModified());
-        s.form->Undo1->trigger();
-        QVERIFY(!s.form->isWindowModified());
-        s.form->Redo1->trigger();
+        s.ui->deleteAction->trigger();
+        QVERIFY(s.window->isWindowModified());
+        s.ui->undoAction->trigger();
+        QVERIFY(!s.window->isWindowModified());
+        s.ui->redoAction->trigger();
         Save(s, s.file("saved.dem"));
-        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - saved.dem[*]"));
-        QVERIFY(!s.form->isWindowModified());
+        QCOMPARE(s.window->windowTitle(), QString("Reelwick - Quake Demo Editor - saved.dem[*]"));
+        QVERIFY(!s.window->isWindowModified());
     }
 
     // The load text stays until the document changes; then the counts follow each change.
     void statusCountsFollowTheEdits() {
         Session s;
         OpenEditDemo(s);
-        const QString loaded = s.form->StatusBar->currentMessage();
+        const QString loaded = s.window->statusBar()->currentMessage();
         QVERIFY2(loaded.contains("loaded, 5 blocks, 12 msgs"), qPrintable(loaded));
         s.clickBlock(1);
-        QCOMPARE(s.form->StatusBar->currentMessage(), loaded);
+        QCOMPARE(s.window->statusBar()->currentMessage(), loaded);
         FocusBlock(s, 1);
-        s.form->Delete1->trigger();
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        s.ui->deleteAction->trigger();
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  s.file("edit.dem") + ": 4 blocks, 9 msgs - Protocol: 15 (NetQuake)");
-        s.form->Undo1->trigger();
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        s.ui->undoAction->trigger();
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  s.file("edit.dem") + ": 5 blocks, 12 msgs - Protocol: 15 (NetQuake)");
     }
 
@@ -74,25 +74,25 @@ class DesktopTest : public QObject {
         Session s;
         OpenEditDemo(s);
         FocusBlock(s, 1);
-        s.form->Delete1->trigger();
+        s.ui->deleteAction->trigger();
         QCOMPARE(s.blockRows(),
                  QStringList({"block 0", "block 2 (at 1)", "block 3 (at 2)", "block 4 (at 3)"}));
         s.clickBlock(2);
-        QCOMPARE(s.form->BlockInfo->text(),
+        QCOMPARE(s.ui->blockInfo->text(),
                  QString("Block 3 (at 2), time 1.50, 1.00 s from the start"));
         FocusBlock(s, 2);
-        s.form->Copy1->trigger();
+        s.ui->copyAction->trigger();
         FocusBlock(s, 0);
-        s.form->Paste1->trigger();
+        s.ui->pasteAction->trigger();
         QCOMPARE(s.blockRows(),
                  QStringList({"block 0", "block 3 (at 1)", "block 2", "block 3", "block 4"}));
         s.clickBlock(1);
-        QCOMPARE(s.form->BlockInfo->text(),
+        QCOMPARE(s.ui->blockInfo->text(),
                  QString("Block 3 (at 1), time 1.50, 1.00 s from the start"));
         s.clickBlock(2);
-        QCOMPARE(s.form->BlockInfo->text(), QString("Block 2, no clock"));
+        QCOMPARE(s.ui->blockInfo->text(), QString("Block 2, no clock"));
         // The timeline's tip for the pasted block.
-        TTimelinePanel* t = s.form->TimelinePanel;
+        editor::TimelinePanel* t = s.ui->timelinePanel;
         const QPoint at(t->xOf(1), t->plotRect().center().y());
         QHelpEvent tip(QEvent::ToolTip, at, t->mapToGlobal(at));
         QApplication::sendEvent(t, &tip);
@@ -103,8 +103,8 @@ class DesktopTest : public QObject {
 
     void exitHasTheDesktopKeyToo() {
         Session s;
-        QVERIFY(s.form->ExitItem->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
-        QVERIFY(s.form->ExitItem->shortcuts().contains(QKeySequence(Qt::ALT | Qt::Key_X)));
+        QVERIFY(s.ui->exitAction->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Q)));
+        QVERIFY(s.ui->exitAction->shortcuts().contains(QKeySequence(Qt::ALT | Qt::Key_X)));
     }
 
     // Newest first, kept for the next run, a demo opened again moves to the top, and a demo
@@ -117,35 +117,35 @@ class DesktopTest : public QObject {
         s.open(a);
         s.open(b);
         s.open(a);
-        QCOMPARE(s.form->RecentFiles(), QStringList({a, b}));
+        QCOMPARE(s.ui->RecentFiles(), QStringList({a, b}));
         s.stop();
         s.start();
         QCOMPARE(RecentItems(s), QStringList({"&1 a.dem", "&2 b &&&& c.dem", "&Clear List"}));
-        s.form->RecentMenu->actions().at(1)->trigger();
-        QCOMPARE(s.form->doc.CDTrack, 3);
-        QCOMPARE(s.form->RecentFiles(), QStringList({b, a}));
+        s.ui->recentMenu->actions().at(1)->trigger();
+        QCOMPARE(s.ui->doc.CDTrack, 3);
+        QCOMPARE(s.ui->RecentFiles(), QStringList({b, a}));
 
         QFile::remove(a);
         s.script().clear();
-        emit s.form->RecentMenu->aboutToShow();
-        s.form->RecentMenu->actions().at(1)->trigger();
+        emit s.ui->recentMenu->aboutToShow();
+        s.ui->recentMenu->actions().at(1)->trigger();
         QCOMPARE(s.script().messages().size(), 1);
         QVERIFY(s.script().messages().first().contains("no longer exists"));
-        QCOMPARE(s.form->RecentFiles(), QStringList({b}));
-        QCOMPARE(s.form->doc.CDTrack, 3); // the open demo stays
+        QCOMPARE(s.ui->RecentFiles(), QStringList({b}));
+        QCOMPARE(s.ui->doc.CDTrack, 3); // the open demo stays
     }
 
     void droppedDemosOpenAfterTheQuestion() {
         Session s;
         OpenEditDemo(s);
         FocusMessage(s, 0, 1);
-        s.form->Delete1->trigger();
+        s.ui->deleteAction->trigger();
         s.script().clear();
         s.script().answerQuestion(platform::Answer::No);
         QVERIFY(Drop(s, s.writeDemo("dropped.dem", SmallDemo())));
-        QCOMPARE(s.script().questions(), QStringList({kSaveQuestion}));
-        QCOMPARE(s.form->doc.blocks.size(), std::size_t(kSmallBlocks));
-        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - dropped.dem[*]"));
+        QCOMPARE(s.script().questions(), QStringList({editor::kSaveQuestion}));
+        QCOMPARE(s.ui->doc.blocks.size(), std::size_t(kSmallBlocks));
+        QCOMPARE(s.window->windowTitle(), QString("Reelwick - Quake Demo Editor - dropped.dem[*]"));
         // Only demo files are taken.
         QVERIFY(!Drop(s, s.writeDemo("notes.txt", {'x'})));
         QVERIFY(!Drop(s, s.file("missing.dem")));
@@ -153,15 +153,15 @@ class DesktopTest : public QObject {
 
     void sizePositionAndDividerAreKept() {
         Session s;
-        const QRect free = s.form->screen()->availableGeometry();
-        QVERIFY(s.form->width() > 519 || s.form->width() >= free.width() * 9 / 10 - 1);
-        s.form->resize(640, 420);
-        s.form->Panel1->move(210, 0);
+        const QRect free = s.window->screen()->availableGeometry();
+        QVERIFY(s.window->width() > 519 || s.window->width() >= free.width() * 9 / 10 - 1);
+        s.window->resize(640, 420);
+        s.ui->divider->move(210, 0);
         s.stop();
         s.start();
-        QCOMPARE(s.form->size(), QSize(640, 420));
-        QCOMPARE(s.form->Panel1->x(), 210);
-        QCOMPARE(s.form->ListBox2->width(), 210);
+        QCOMPARE(s.window->size(), QSize(640, 420));
+        QCOMPARE(s.ui->divider->x(), 210);
+        QCOMPARE(s.ui->blockList->width(), 210);
     }
 
     void enterOnAMessageOpensItsProperties() {
@@ -170,8 +170,8 @@ class DesktopTest : public QObject {
         FocusMessage(s, 0, 1);
         std::vector<RowEdit> none;
         const EditorSeen seen =
-            RunEditor([&] { QTest::keyClick(s.form->ListBox1, Qt::Key_Return); }, none);
-        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.form->frmEdit));
+            RunEditor([&] { QTest::keyClick(s.ui->messageList, Qt::Key_Return); }, none);
+        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.ui->messageEditorDialog));
         QCOMPARE(seen.cells, QStringList({"Key|Byte|3", "Value|Long|100"}));
     }
 
@@ -183,42 +183,43 @@ class DesktopTest : public QObject {
         FocusMessage(s, 0, 1);
         bool editorOpen = false, closedByEnter = false;
         QString valueShown;
-        RunModals([&] { s.form->Properties1->trigger(); }, {[&](QWidget* w) {
-                      auto* e = qobject_cast<TfrmEdit*>(w);
+        RunModals([&] { s.ui->propertiesAction->trigger(); }, {[&](QWidget* w) {
+                      auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
                       if (!e) return;
-                      e->StringGrid1->setFocus();
-                      e->StringGrid1->setCurrentCell(1, 0);
-                      RunModal([&] { QTest::keyClick(e->StringGrid1, Qt::Key_F2); },
-                               [&](QWidget* v) {
-                                   auto* edit = v->findChild<QLineEdit*>("Edit1");
-                                   if (!edit) return;
-                                   valueShown = edit->text();
-                                   edit->setText("200");
-                                   QTest::keyClick(edit, Qt::Key_Return);
-                               });
+                      Child<QTableWidget>(e, "fieldGrid")->setFocus();
+                      Child<QTableWidget>(e, "fieldGrid")->setCurrentCell(1, 0);
+                      RunModal(
+                          [&] { QTest::keyClick(Child<QTableWidget>(e, "fieldGrid"), Qt::Key_F2); },
+                          [&](QWidget* v) {
+                              auto* edit = v->findChild<QLineEdit*>("valueEdit");
+                              if (!edit) return;
+                              valueShown = edit->text();
+                              edit->setText("200");
+                              QTest::keyClick(edit, Qt::Key_Return);
+                          });
                       editorOpen = e->isVisible();
-                      QTest::keyClick(e->StringGrid1, Qt::Key_Return);
+                      QTest::keyClick(Child<QTableWidget>(e, "fieldGrid"), Qt::Key_Return);
                       closedByEnter = !e->isVisible();
                   }});
         QCOMPARE(valueShown, QString("100"));
         QVERIFY(editorOpen);
         QVERIFY(closedByEnter);
-        QCOMPARE(s.form->frmEdit->result(), int(QDialog::Accepted));
+        QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Accepted));
         QCOMPARE(BytesOf(s, RecordOf(s, 0, 1)), td::UpdateStat(3, 200));
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
     }
 
     void findOpensBesideTheWindow() {
         Session s;
         OpenEditDemo(s);
-        const QRect free = s.form->screen()->availableGeometry();
-        s.form->resize(360, 260);
-        s.form->move(free.topLeft());
-        s.form->Find1->trigger();
-        const QRect find = s.form->FindDialog1->frameGeometry();
-        QVERIFY(s.form->FindDialog1->isVisible());
-        QVERIFY2(!find.intersects(s.form->frameGeometry()), "not over the lists");
-        s.form->FindDialog1->hide();
+        const QRect free = s.window->screen()->availableGeometry();
+        s.window->resize(360, 260);
+        s.window->move(free.topLeft());
+        s.ui->findAction->trigger();
+        const QRect find = s.ui->findDialog->frameGeometry();
+        QVERIFY(s.ui->findDialog->isVisible());
+        QVERIFY2(!find.intersects(s.window->frameGeometry()), "not over the lists");
+        s.ui->findDialog->hide();
     }
 };
 

@@ -10,9 +10,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "editor/about.h"
-#include "editor/config.h"
-#include "editor/progress.h"
+#include "editor/aboutdialog.h"
+#include "editor/progressdialog.h"
+#include "editor/settingsdialog.h"
 #include "editor_support.h"
 #include "platform/inistore.h"
 
@@ -26,11 +26,11 @@ QString Stored() {
     return platform::IniStore(kKey).readString("Config", "WorkDir", "<none>");
 }
 
-// File/Options with the dialog answered: text typed into Edit1, then the button clicked.
+// File/Options with the dialog answered: text typed into workDirEdit, then the button clicked.
 QPointer<QWidget> Options(Session& s, const QString& typed, const char* button) {
-    return RunModal([&] { s.form->Options1->trigger(); },
+    return RunModal([&] { s.ui->optionsAction->trigger(); },
                     [&](QWidget* w) {
-                        auto* edit = w->findChild<QLineEdit*>("Edit1");
+                        auto* edit = w->findChild<QLineEdit*>("workDirEdit");
                         auto* b = w->findChild<QPushButton*>(button);
                         if (!edit || !b) return;
                         edit->clear();
@@ -95,12 +95,12 @@ class DialogsTest : public QObject {
         if (expected.isEmpty()) {
             QCOMPARE(s.script().messages(), QStringList({kBlank}));
             QCOMPARE(s.script().shown()[0].kind, platform::ScriptedBoxes::Kind::Message);
-            QVERIFY(s.form->WorkDir().isEmpty());
+            QVERIFY(s.ui->WorkDir().isEmpty());
             return;
         }
         QCOMPARE(s.script().messages(), QStringList());
-        QCOMPARE(s.form->WorkDir(), root.filePath(expected));
-        QVERIFY(QFileInfo(s.form->WorkDir()).isDir());
+        QCOMPARE(s.ui->WorkDir(), root.filePath(expected));
+        QVERIFY(QFileInfo(s.ui->WorkDir()).isDir());
         // And the folder takes the work copy.
         s.open(s.writeDemo("a.dem", td::Demo("2", {td::Block({td::Nop()})})));
         QCOMPARE(s.script().messages(), QStringList());
@@ -110,18 +110,18 @@ class DialogsTest : public QObject {
     void aStoredFolderStartsWithoutTheWarning() {
         Session s;
         QVERIFY(s.script().shown().empty());
-        QCOMPARE(s.form->frmConfig->Edit1->text(), s.workDir());
-        QCOMPARE(s.form->WorkDir(), s.workDir());
+        QCOMPARE(Child<QLineEdit>(s.ui->settingsDialog, "workDirEdit")->text(), s.workDir());
+        QCOMPARE(s.ui->WorkDir(), s.workDir());
     }
 
     void theDialogAsDrawn() {
         Session s;
-        TfrmConfig* c = s.form->frmConfig;
+        editor::SettingsDialog* c = s.ui->settingsDialog;
         QCOMPARE(c->windowTitle(), QString("Configuration"));
-        QCOMPARE(c->OKBtn->text(), QString("OK"));
-        QVERIFY(c->OKBtn->isDefault());
-        QCOMPARE(c->CancelBtn->text(), QString("Cancel"));
-        QCOMPARE(c->findChild<QLabel*>("Label1")->text(), QString("Work directory"));
+        QCOMPARE(Child<QPushButton>(c, "okButton")->text(), QString("OK"));
+        QVERIFY(Child<QPushButton>(c, "okButton")->isDefault());
+        QCOMPARE(Child<QPushButton>(c, "cancelButton")->text(), QString("Cancel"));
+        QCOMPARE(c->findChild<QLabel*>("workDirLabel")->text(), QString("Work directory"));
         QCOMPARE(c->size(), QSize(460, 260)); // room for the engine beside the work directory
     }
 
@@ -130,9 +130,9 @@ class DialogsTest : public QObject {
             Session s(Session::Store::Nothing);
             const QString folder = s.root.filePath("quake/id1");
             QVERIFY(QDir().mkpath(folder));
-            const QPointer<QWidget> shown = Options(s, folder, "OKBtn");
-            QCOMPARE(shown.data(), static_cast<QWidget*>(s.form->frmConfig));
-            QCOMPARE(s.form->frmConfig->result(), int(QDialog::Accepted));
+            const QPointer<QWidget> shown = Options(s, folder, "okButton");
+            QCOMPARE(shown.data(), static_cast<QWidget*>(s.ui->settingsDialog));
+            QCOMPARE(s.ui->settingsDialog->result(), int(QDialog::Accepted));
             QCOMPARE(Stored(), folder);
             QFile ini(platform::IniStore(kKey).location());
             QVERIFY(ini.open(QIODevice::ReadOnly));
@@ -141,11 +141,11 @@ class DialogsTest : public QObject {
                      text.constData());
 
             // Next run, same store.
-            s.form.reset();
+            s.window.reset();
             s.script().clear();
             s.start();
             QVERIFY(s.script().shown().empty());
-            QCOMPARE(s.form->WorkDir(), folder);
+            QCOMPARE(s.ui->WorkDir(), folder);
         }
     }
 
@@ -172,12 +172,12 @@ class DialogsTest : public QObject {
         QFile(s.root.filePath("file.txt")).open(QIODevice::WriteOnly);
         const QString folder = typed.trimmed().isEmpty() ? typed : s.root.filePath(typed);
         bool stillOpen = false;
-        RunModal([&] { s.form->Options1->trigger(); },
+        RunModal([&] { s.ui->optionsAction->trigger(); },
                  [&](QWidget* w) {
-                     auto* c = qobject_cast<TfrmConfig*>(w);
+                     auto* c = qobject_cast<editor::SettingsDialog*>(w);
                      if (!c) return;
-                     c->Edit1->setText(folder);
-                     QTest::mouseClick(c->OKBtn, Qt::LeftButton);
+                     Child<QLineEdit>(c, "workDirEdit")->setText(folder);
+                     QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
                      stillOpen = c->isVisible();
                  });
         QVERIFY(stillOpen);
@@ -189,54 +189,56 @@ class DialogsTest : public QObject {
         Session s;
         const QString chosen = s.root.filePath("files");
         s.script().answerFolder(chosen);
-        QTest::mouseClick(s.form->frmConfig->BrowseBtn, Qt::LeftButton);
-        QCOMPARE(s.form->frmConfig->Edit1->text(), QDir::toNativeSeparators(chosen));
+        QTest::mouseClick(Child<QPushButton>(s.ui->settingsDialog, "browseButton"), Qt::LeftButton);
+        QCOMPARE(Child<QLineEdit>(s.ui->settingsDialog, "workDirEdit")->text(),
+                 QDir::toNativeSeparators(chosen));
         s.script().answerFolder(std::nullopt);
-        QTest::mouseClick(s.form->frmConfig->BrowseBtn, Qt::LeftButton);
-        QCOMPARE(s.form->frmConfig->Edit1->text(), QDir::toNativeSeparators(chosen)); // a cancelled chooser changes nothing
+        QTest::mouseClick(Child<QPushButton>(s.ui->settingsDialog, "browseButton"), Qt::LeftButton);
+        QCOMPARE(Child<QLineEdit>(s.ui->settingsDialog, "workDirEdit")->text(),
+                 QDir::toNativeSeparators(chosen)); // a cancelled chooser changes nothing
     }
 
     void cancelKeepsTheTypedFolderForThisRunOnly() {
         Session s;
         const QString typed = s.root.filePath("typed");
-        const QPointer<QWidget> shown = Options(s, typed, "CancelBtn");
+        const QPointer<QWidget> shown = Options(s, typed, "cancelButton");
         QVERIFY(shown);
-        QCOMPARE(s.form->frmConfig->result(), int(QDialog::Rejected));
+        QCOMPARE(s.ui->settingsDialog->result(), int(QDialog::Rejected));
         QCOMPARE(Stored(), s.workDir());
-        QCOMPARE(s.form->frmConfig->Edit1->text(), typed);
-        QCOMPARE(s.form->WorkDir(), typed);
+        QCOMPARE(Child<QLineEdit>(s.ui->settingsDialog, "workDirEdit")->text(), typed);
+        QCOMPARE(s.ui->WorkDir(), typed);
         // The choosers start in the typed folder.
         s.script().answerFile(std::nullopt);
-        s.form->OpenItem->trigger();
+        s.ui->openAction->trigger();
         QCOMPARE(s.script().shown().back().choice.folder, typed);
 
-        s.form.reset();
+        s.window.reset();
         s.start();
-        QCOMPARE(s.form->WorkDir(), s.workDir());
+        QCOMPARE(s.ui->WorkDir(), s.workDir());
     }
 
     void escapeCancelsToo() {
         Session s;
-        RunModal([&] { s.form->Options1->trigger(); },
+        RunModal([&] { s.ui->optionsAction->trigger(); },
                  [&](QWidget* w) {
-                     if (auto* edit = w->findChild<QLineEdit*>("Edit1")) {
+                     if (auto* edit = w->findChild<QLineEdit*>("workDirEdit")) {
                          edit->setText("/elsewhere");
                          QTest::keyClick(edit, Qt::Key_Escape);
                      }
                  });
-        QCOMPARE(s.form->frmConfig->result(), int(QDialog::Rejected));
+        QCOMPARE(s.ui->settingsDialog->result(), int(QDialog::Rejected));
         QCOMPARE(Stored(), s.workDir());
-        QCOMPARE(s.form->WorkDir(), QString("/elsewhere"));
+        QCOMPARE(s.ui->WorkDir(), QString("/elsewhere"));
     }
 
     // Every dialog lives for the run: the next File/Options shows what the last one left.
     void theDialogKeepsItsTextBetweenUses() {
         Session s;
-        Options(s, "/first", "CancelBtn");
+        Options(s, "/first", "cancelButton");
         QString seen;
-        RunModal([&] { s.form->Options1->trigger(); },
+        RunModal([&] { s.ui->optionsAction->trigger(); },
                  [&](QWidget* w) {
-                     if (auto* edit = w->findChild<QLineEdit*>("Edit1")) seen = edit->text();
+                     if (auto* edit = w->findChild<QLineEdit*>("workDirEdit")) seen = edit->text();
                  });
         QCOMPARE(seen, QString("/first"));
     }
@@ -246,26 +248,26 @@ class DialogsTest : public QObject {
         QString caption, product, version;
         bool closedByOk = false;
         const QPointer<QWidget> shown =
-            RunModal([&] { s.form->About1->trigger(); },
+            RunModal([&] { s.ui->aboutAction->trigger(); },
                      [&](QWidget* w) {
                          caption = w->windowTitle();
-                         if (auto* l = w->findChild<QLabel*>("ProductName")) product = l->text();
-                         if (auto* l = w->findChild<QLabel*>("Version")) version = l->text();
-                         if (auto* b = w->findChild<QPushButton*>("OKButton")) {
+                         if (auto* l = w->findChild<QLabel*>("productName")) product = l->text();
+                         if (auto* l = w->findChild<QLabel*>("versionLabel")) version = l->text();
+                         if (auto* b = w->findChild<QPushButton*>("okButton")) {
                              QTest::mouseClick(b, Qt::LeftButton);
                              closedByOk = !w->isVisible();
                          }
                      });
-        QCOMPARE(shown.data(), static_cast<QWidget*>(s.form->AboutBox));
+        QCOMPARE(shown.data(), static_cast<QWidget*>(s.ui->aboutDialog));
         QCOMPARE(caption, QString("About"));
         QCOMPARE(product, QString("Reelwick"));
         QCOMPARE(version, QString("Version 0.92"));
         QVERIFY(closedByOk);
-        QVERIFY(s.form->AboutBox->OKButton->isDefault());
+        QVERIFY(Child<QPushButton>(s.ui->aboutDialog, "okButton")->isDefault());
     }
 
     void progressHasNoTitleBarButtons() {
-        TfrmProgress p;
+        editor::ProgressDialog p;
         const Qt::WindowFlags f = p.windowFlags();
         QCOMPARE(p.windowTitle(), QString("Progress"));
         QVERIFY(!(f & Qt::WindowSystemMenuHint));
@@ -273,8 +275,8 @@ class DialogsTest : public QObject {
         QVERIFY(!(f & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(f & Qt::WindowMaximizeButtonHint));
         QVERIFY(f & Qt::WindowTitleHint);
-        QCOMPARE(p.Label1->text(), QString("Label1"));
-        QCOMPARE(p.ProgressBar1->maximum(), 100);
+        QCOMPARE(Child<QLabel>(&p, "textLabel")->text(), QString("Label1"));
+        QCOMPARE(Child<QProgressBar>(&p, "bar")->maximum(), 100);
     }
 
     void progressShowsLabelAndBarUntilFinished_data() {
@@ -290,16 +292,16 @@ class DialogsTest : public QObject {
         QFETCH(int, maximum);
         QFETCH(int, position);
         QFETCH(int, shown);
-        TfrmProgress p;
+        editor::ProgressDialog p;
         p.start(maximum);
         QVERIFY(p.isVisible());
         QVERIFY(!p.isModal());
-        QCOMPARE(p.ProgressBar1->minimum(), 0);
-        QCOMPARE(p.ProgressBar1->maximum(), maximum);
-        QCOMPARE(p.ProgressBar1->value(), 0);
+        QCOMPARE(Child<QProgressBar>(&p, "bar")->minimum(), 0);
+        QCOMPARE(Child<QProgressBar>(&p, "bar")->maximum(), maximum);
+        QCOMPARE(Child<QProgressBar>(&p, "bar")->value(), 0);
         p.update("Parsing 5 of 9", position);
-        QCOMPARE(p.Label1->text(), QString("Parsing 5 of 9"));
-        QCOMPARE(p.ProgressBar1->value(), shown);
+        QCOMPARE(Child<QLabel>(&p, "textLabel")->text(), QString("Parsing 5 of 9"));
+        QCOMPARE(Child<QProgressBar>(&p, "bar")->value(), shown);
         p.finish();
         QVERIFY(!p.isVisible());
     }

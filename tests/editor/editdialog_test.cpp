@@ -25,7 +25,7 @@ QList<Kind> Kinds(const platform::ScriptedBoxes& b) {
 std::function<void()> Properties(Session& s, int block, int row) {
     return [&s, block, row] {
         FocusMessage(s, block, row);
-        s.form->Properties1->trigger();
+        s.ui->propertiesAction->trigger();
     };
 }
 
@@ -62,7 +62,7 @@ class EditDialogTest : public QObject {
 
     void theDialogsAsDrawn() {
         Session s;
-        TfrmEdit& e = *s.form->frmEdit;
+        editor::MessageEditorDialog& e = *s.ui->messageEditorDialog;
         QCOMPARE(e.windowTitle(), QString("Edit Message"));
         QCOMPARE(e.size(), QSize(379, 234));
         // Where it was laid out, unless the screen is too small to show it whole there.
@@ -70,17 +70,18 @@ class EditDialogTest : public QObject {
         QCOMPARE(e.pos(), QPoint(std::min(512, screen.right() + 1 - 379),
                                  std::min(307, screen.bottom() + 1 - 234)));
         const std::vector<demo::KindEntry> kinds = demo::KindList(demo::kNetQuake);
-        QCOMPARE(e.ComboBox1->count(), 36);
+        QCOMPARE(Child<QComboBox>(&e, "kindBox")->count(), 36);
         for (int i = 0; i < 36; ++i)
-            QCOMPARE(e.ComboBox1->itemText(i),
+            QCOMPARE(Child<QComboBox>(&e, "kindBox")->itemText(i),
                      editor::ToQt(kinds[static_cast<std::size_t>(i)].name));
-        QCOMPARE(e.ComboBox1->itemText(21), QString("Spawnbinary (obselete)"));
-        QCOMPARE(e.ComboBox1->itemText(34), QString("Cutscene"));
-        QCOMPARE(e.ComboBox1->itemText(35), QString("UpdateEntity"));
-        QVERIFY(!e.ComboBox1->isEditable());
+        QCOMPARE(Child<QComboBox>(&e, "kindBox")->itemText(21), QString("Spawnbinary (obselete)"));
+        QCOMPARE(Child<QComboBox>(&e, "kindBox")->itemText(34), QString("Cutscene"));
+        QCOMPARE(Child<QComboBox>(&e, "kindBox")->itemText(35), QString("UpdateEntity"));
+        QVERIFY(!Child<QComboBox>(&e, "kindBox")->isEditable());
 
-        QTableWidget& g = *e.StringGrid1;
-        QCOMPARE(g.objectName(), QString("StringGrid1"));
+        // The dialog's one grid, by its type: its name is what the tests find it by.
+        QTableWidget& g = *e.findChild<QTableWidget*>();
+        QCOMPARE(g.objectName(), QString("fieldGrid"));
         QCOMPARE(g.columnCount(), 3);
         QCOMPARE(g.columnWidth(0), 122);
         QCOMPARE(g.columnWidth(1), 90);
@@ -95,25 +96,25 @@ class EditDialogTest : public QObject {
         QVERIFY(g.showGrid());
         QCOMPARE(g.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         QCOMPARE(g.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-        QCOMPARE(e.Button1->text(), QString("&Ok"));
-        QVERIFY(e.Button1->isDefault());
-        QCOMPARE(e.Button2->text(), QString("&Cancel"));
+        QCOMPARE(Child<QPushButton>(&e, "okButton")->text(), QString("&Ok"));
+        QVERIFY(Child<QPushButton>(&e, "okButton")->isDefault());
+        QCOMPARE(Child<QPushButton>(&e, "cancelButton")->text(), QString("&Cancel"));
 
-        TfrmEditValue& v = *s.form->frmEditValue;
+        editor::ValueEditDialog& v = *s.ui->valueEditDialog;
         QCOMPARE(v.windowTitle(), QString("Edit "));
         // As tall as its edit and preview take, with no empty band under them.
         QCOMPARE(v.width(), 380);
         QCOMPARE(v.height(), v.sizeHint().height());
-        QCOMPARE(v.findChild<QFrame*>("Bevel1"), v.Bevel1);
-        QCOMPARE(v.Edit1->parentWidget(), static_cast<QWidget*>(v.Bevel1));
-        QCOMPARE(v.OKBtn->text(), QString("OK"));
-        QVERIFY(v.OKBtn->isDefault());
-        QCOMPARE(v.CancelBtn->text(), QString("Cancel"));
+        QCOMPARE(Child<QLineEdit>(&v, "valueEdit")->parentWidget(),
+                 static_cast<QWidget*>(Child<QFrame>(&v, "frame")));
+        QCOMPARE(Child<QPushButton>(&v, "okButton")->text(), QString("OK"));
+        QVERIFY(Child<QPushButton>(&v, "okButton")->isDefault());
+        QCOMPARE(Child<QPushButton>(&v, "cancelButton")->text(), QString("Cancel"));
 
         // Rows of 16 pixels once a message is laid out.
         OpenEditDemo(s);
-        e.Msg = &RecordOf(s, 0, 3);
-        e.Block = &BlockOf(s, 0);
+        e.message = &RecordOf(s, 0, 3);
+        e.block = &BlockOf(s, 0);
         QCOMPARE(e.DecodeMsg(), 0);
         QCOMPARE(g.rowCount(), 2);
         QCOMPARE(g.rowHeight(0), 16);
@@ -131,7 +132,7 @@ class EditDialogTest : public QObject {
         std::vector<RowEdit> edits{{1, {"200"}}};
         const EditorSeen seen = RunEditor(Properties(s, 0, 1), edits);
 
-        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.form->frmEdit));
+        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.ui->messageEditorDialog));
         QCOMPARE(seen.kindShown, QString("UpdateStat"));
         QVERIFY(!seen.kindEnabled);
         QCOMPARE(seen.cells, QStringList({"Key|Byte|3", "Value|Long|100"}));
@@ -144,11 +145,11 @@ class EditDialogTest : public QObject {
         QVERIFY(a.editHadFocus);
         QVERIFY(!a.stillOpen);
 
-        QCOMPARE(s.form->frmEdit->result(), int(QDialog::Accepted));
+        QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Accepted));
         QCOMPARE(*RecordOf(s, 0, 1).data, td::UpdateStat(3, 200));
         QCOMPARE(RecordOf(s, 0, 1).len, 6);
         QCOMPARE(BlockOf(s, 0).len, len);
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
         QCOMPARE(s.script().messages(), QStringList());
         QCOMPARE(text, QString("updatestat 3 100"));
         QCOMPARE(s.messageRows().value(1), QString("updatestat 3 200"));
@@ -168,11 +169,11 @@ class EditDialogTest : public QObject {
         QVERIFY(!RecordOf(s, 0, 2).data);
         std::vector<RowEdit> none;
         const EditorSeen seen = RunEditor([&] { DoubleClickMessage(s, 2); }, none);
-        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.form->frmEdit));
+        QCOMPARE(seen.dialog.data(), static_cast<QWidget*>(s.ui->messageEditorDialog));
         QCOMPARE(seen.kindShown, QString("Print"));
         QCOMPARE(seen.cells, QStringList({"Text|String|hi!\\n"}));
-        QCOMPARE(s.form->frmEdit->result(), int(QDialog::Rejected));
-        QVERIFY(!s.form->doc.Modified);
+        QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Rejected));
+        QVERIFY(!s.ui->doc.Modified);
         // The bytes fetched for the dialog stay with the record.
         QVERIFY(RecordOf(s, 0, 2).data);
         QCOMPARE(*RecordOf(s, 0, 2).data, td::Print("hi!\n"));
@@ -183,18 +184,18 @@ class EditDialogTest : public QObject {
         Session s;
         OpenEditDemo(s);
         std::vector<RowEdit> edits{{0, {"9"}}, {1, {"-1"}}};
-        const EditorSeen seen = RunEditor(Properties(s, 0, 1), edits, "Button2");
+        const EditorSeen seen = RunEditor(Properties(s, 0, 1), edits, "cancelButton");
         QVERIFY(seen.dialog);
-        QCOMPARE(s.form->frmEdit->result(), int(QDialog::Rejected));
+        QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Rejected));
         QCOMPARE(BytesOf(s, RecordOf(s, 0, 1)), td::UpdateStat(3, 100));
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
 
         // The next showing starts from the record again, unchanged.
         std::vector<RowEdit> none;
         const EditorSeen again = RunEditor(Properties(s, 0, 1), none);
         QCOMPARE(again.cells, QStringList({"Key|Byte|3", "Value|Long|100"}));
         QVERIFY(!again.changedAtStart);
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     // A value dialog cancelled changes no cell and does not count as a change.
@@ -204,9 +205,10 @@ class EditDialogTest : public QObject {
         std::vector<RowEdit> edits{{1, {"555", false}}};
         const EditorSeen seen = RunEditor(Properties(s, 0, 1), edits);
         QVERIFY(seen.dialog);
-        QCOMPARE(s.form->frmEdit->result(), int(QDialog::Rejected));
-        QCOMPARE(GridCells(s.form->frmEdit), QStringList({"Key|Byte|3", "Value|Long|100"}));
-        QVERIFY(!s.form->doc.Modified);
+        QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Rejected));
+        QCOMPARE(GridCells(s.ui->messageEditorDialog),
+                 QStringList({"Key|Byte|3", "Value|Long|100"}));
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     void aLongerTextRaisesBothLengths() {
@@ -219,7 +221,7 @@ class EditDialogTest : public QObject {
         QCOMPARE(RecordOf(s, 3, 1).len, 12);
         QCOMPARE(BlockOf(s, 3).len, len + 6);
         QCOMPARE(td::BlockProblem(BlockOf(s, 3)), std::string());
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
     }
 
     void valuesThatDoNotConvert_data() {
@@ -252,7 +254,7 @@ class EditDialogTest : public QObject {
         FocusMessage(s, block, row);
         const td::Bytes before = BytesOf(s, RecordOf(s, block, row));
         std::vector<RowEdit> edits{{field, {typed}}};
-        const EditorSeen seen = RunEditor([&] { s.form->Properties1->trigger(); }, edits);
+        const EditorSeen seen = RunEditor([&] { s.ui->propertiesAction->trigger(); }, edits);
         QVERIFY(seen.dialog);
         QVERIFY2(seen.stillOpen, "the editor closed on a value that does not convert");
         QCOMPARE(s.script().messages(), QStringList({message}));
@@ -260,7 +262,7 @@ class EditDialogTest : public QObject {
         QCOMPARE(BytesOf(s, RecordOf(s, block, row)), before);
         QCOMPARE(RecordOf(s, block, row).len, static_cast<std::int32_t>(before.size()));
         QCOMPARE(BlockOf(s, block).len, len);
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     // After the conversion message the user corrects the value in the same showing.
@@ -272,21 +274,21 @@ class EditDialogTest : public QObject {
         ValueAnswer wrong{"abc"};
         ValueAnswer right{"7"};
         RunModal(Properties(s, 0, 1), [&](QWidget* w) {
-            auto* e = qobject_cast<TfrmEdit*>(w);
+            auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
             if (!e) return;
             EditRow(e, 0, wrong);
-            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(e, "okButton"), Qt::LeftButton);
             openAfterError = e->isVisible();
             messages = s.script().messages().join("/");
             EditRow(e, 0, right);
-            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(e, "okButton"), Qt::LeftButton);
         });
         QVERIFY(openAfterError);
         QCOMPARE(messages, QString("'abc' is not a valid integer value"));
         QCOMPARE(right.shownText, QString("abc"));
-        QCOMPARE(s.form->frmEdit->result(), int(QDialog::Accepted));
+        QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Accepted));
         QCOMPARE(*RecordOf(s, 0, 1).data, td::UpdateStat(7, 100));
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
     }
 
     void aServerinfoIsRefusedWithoutADialog() {
@@ -297,9 +299,10 @@ class EditDialogTest : public QObject {
         QCOMPARE(s.script().messages(),
                  QStringList({"This message type is not editable. See docs for details."}));
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Message}));
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
         // The kind list shows what was refused; the fetched bytes stay.
-        QCOMPARE(s.form->frmEdit->ComboBox1->currentText(), QString("Serverinfo"));
+        QCOMPARE(Child<QComboBox>(s.ui->messageEditorDialog, "kindBox")->currentText(),
+                 QString("Serverinfo"));
         QCOMPARE(*RecordOf(s, 1, 1).data, Serverinfo());
     }
 
@@ -320,17 +323,17 @@ class EditDialogTest : public QObject {
                 switch (how) {
                 case 0:
                     FocusMessage(s, 0, 1);
-                    s.form->ListBox2->setFocus();
-                    s.form->Properties1->trigger();
+                    s.ui->blockList->setFocus();
+                    s.ui->propertiesAction->trigger();
                     break;
                 case 1:
                     s.clickBlock(0);
-                    s.form->ListBox1->setFocus();
-                    s.form->Properties1->trigger();
+                    s.ui->messageList->setFocus();
+                    s.ui->propertiesAction->trigger();
                     break;
                 case 2:
                     FocusMessage(s, 0, 5);
-                    s.form->Properties1->trigger();
+                    s.ui->propertiesAction->trigger();
                     break;
                 default:
                     FocusMessage(s, 0, 5);
@@ -340,8 +343,8 @@ class EditDialogTest : public QObject {
             [](QWidget*) {});
         QVERIFY(!shown);
         QCOMPARE(s.script().messages(), QStringList());
-        QVERIFY(!s.form->doc.Modified);
-        QCOMPARE(s.form->frmEdit->Msg, nullptr);
+        QVERIFY(!s.ui->doc.Modified);
+        QCOMPARE(s.ui->messageEditorDialog->message, nullptr);
     }
 
     void theKindListFollowsTheMessage() {
@@ -365,14 +368,14 @@ class EditDialogTest : public QObject {
         const EditorSeen seen = [&] {
             EditorSeen out;
             out.dialog = RunModal(Properties(s, 0, 4), [&](QWidget* w) {
-                auto* e = qobject_cast<TfrmEdit*>(w);
+                auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
                 if (!e) return;
-                out.kindShown = e->ComboBox1->currentText();
+                out.kindShown = Child<QComboBox>(e, "kindBox")->currentText();
                 out.cells = GridCells(e);
                 ValueAnswer a{"5"};
                 valueDialog = EditRow(e, 0, a);
-                out.changedAtStart = e->Changed;
-                QTest::mouseClick(e->Button1, Qt::LeftButton);
+                out.changedAtStart = e->changed;
+                QTest::mouseClick(Child<QPushButton>(e, "okButton"), Qt::LeftButton);
             });
             return out;
         }();
@@ -381,7 +384,7 @@ class EditDialogTest : public QObject {
         QCOMPARE(seen.cells, QStringList({"||"}));
         QVERIFY(!valueDialog);
         QVERIFY(!seen.changedAtStart);
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     void aWorkFileThatCannotBeReadOpensNoEditor() {
@@ -390,11 +393,11 @@ class EditDialogTest : public QObject {
         FocusMessage(s, 0, 1);
         QVERIFY(QFile::resize(s.workFile(), 20));
         const QPointer<QWidget> shown =
-            RunModal([&] { s.form->Properties1->trigger(); }, [](QWidget*) {});
+            RunModal([&] { s.ui->propertiesAction->trigger(); }, [](QWidget*) {});
         QVERIFY(!shown);
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Error}));
         QVERIFY(!RecordOf(s, 0, 1).data);
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     // Bytes 0-255 of a string are characters of the same codes in the grid and come back as the
@@ -414,13 +417,14 @@ class EditDialogTest : public QObject {
         QCOMPARE(*RecordOf(s, 0, 2).data, td::Print("caf\xE9\xFF\n"));
 
         // The grid draws a control byte as its picture but keeps the byte.
-        TfrmEdit& e = *s.form->frmEdit;
-        e.Msg = &RecordOf(s, 0, 2);
-        e.Block = &BlockOf(s, 0);
+        editor::MessageEditorDialog& e = *s.ui->messageEditorDialog;
+        e.message = &RecordOf(s, 0, 2);
+        e.block = &BlockOf(s, 0);
         RecordOf(s, 0, 2).data = demo::MsgBytes::Make(td::Print("a\x01z"));
         QCOMPARE(e.DecodeMsg(), 0);
         QCOMPARE(e.ValueText(0), std::string("a\x01z"));
-        QCOMPARE(e.StringGrid1->item(0, 2)->text(), QString("a") + QChar(0x2401) + "z");
+        QCOMPARE(Child<QTableWidget>(&e, "fieldGrid")->item(0, 2)->text(),
+                 QString("a") + QChar(0x2401) + "z");
         RecordOf(s, 0, 2).data = demo::MsgBytes::Make(td::Print("caf\xE9\xFF\n"));
 
         Save(s, s.file("out.dem"));
@@ -453,16 +457,16 @@ class EditDialogTest : public QObject {
         const ValueAnswer& a = edits[0].answer;
         QVERIFY2(a.stillOpen, "the value dialog took a character it cannot store");
         const QString message = s.script().messages().value(0);
-        QCOMPARE(message, NotEightBitText(code));
+        QCOMPARE(message, editor::NotEightBitText(code));
         const char32_t c = code;
         QVERIFY(message.contains(QString::fromUcs4(&c, 1)));
         QVERIFY(message.contains("Latin-1"));
         QCOMPARE(s.script().messages().size(), 1);
         // Nothing changed: the cell, the message, the document.
-        QCOMPARE(GridCells(s.form->frmEdit), QStringList({"Text|String|four"}));
-        QCOMPARE(s.form->frmEdit->result(), int(QDialog::Rejected));
+        QCOMPARE(GridCells(s.ui->messageEditorDialog), QStringList({"Text|String|four"}));
+        QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Rejected));
         QCOMPARE(BytesOf(s, RecordOf(s, 3, 1)), td::Print("four"));
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 };
 

@@ -15,10 +15,10 @@
 
 #include "demo/model.h"
 #include "demo/reader.h"
-#include "editor/edit.h"
-#include "editor/editvalu.h"
-#include "editor/insert.h"
+#include "editor/insertdialog.h"
+#include "editor/messageeditordialog.h"
 #include "editor/qtext.h"
+#include "editor/valueeditdialog.h"
 #include "editor_support.h"
 #include "support/doc_builder.h"
 
@@ -57,7 +57,7 @@ inline void OpenEditDemo(Session& s, const td::Bytes& bytes = EditDemo()) {
 }
 
 inline demo::TMessageBlock& BlockOf(Session& s, int index) {
-    return *s.form->doc.blocks[static_cast<std::size_t>(index)].block;
+    return *s.ui->doc.blocks[static_cast<std::size_t>(index)].block;
 }
 inline demo::TMsg& RecordOf(Session& s, int block, int row) {
     demo::TMsg* r = BlockOf(s, block).m.get();
@@ -73,7 +73,7 @@ inline td::Bytes BytesOf(Session& s, const demo::TMsg& r) {
 // The item texts of the block list, as the document holds them.
 inline QStringList Items(Session& s) {
     QStringList out;
-    for (const std::string& t : td::ItemTexts(s.form->doc.blocks))
+    for (const std::string& t : td::ItemTexts(s.ui->doc.blocks))
         out << QString::fromStdString(t);
     return out;
 }
@@ -82,8 +82,8 @@ inline QStringList Items(Session& s) {
 // load, with its place in the list beside it where the two differ.
 inline QStringList RowNames(Session& s) {
     QStringList out;
-    for (std::size_t i = 0; i < s.form->doc.blocks.size(); ++i)
-        out << editor::BlockName(s.form->doc.blocks[i], static_cast<int>(i));
+    for (std::size_t i = 0; i < s.ui->doc.blocks.size(); ++i)
+        out << editor::BlockName(s.ui->doc.blocks[i], static_cast<int>(i));
     return out;
 }
 
@@ -91,19 +91,19 @@ inline QStringList RowNames(Session& s) {
 inline void SelectBlocks(Session& s, const std::vector<int>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i)
         s.clickBlock(rows[i], i == 0 ? Qt::NoModifier : Qt::ControlModifier);
-    s.form->ListBox2->setFocus();
+    s.ui->blockList->setFocus();
 }
 
 // The block list with block as its only selected block and the focus.
 inline void FocusBlock(Session& s, int block) {
     s.clickBlock(block);
-    s.form->ListBox2->setFocus();
+    s.ui->blockList->setFocus();
 }
 // The message view of block with row selected and the focus.
 inline void FocusMessage(Session& s, int block, int row) {
     s.clickBlock(block);
     s.clickMessage(row);
-    s.form->ListBox1->setFocus();
+    s.ui->messageList->setFocus();
 }
 
 // What a modal dialog showed while it was answered.
@@ -139,8 +139,8 @@ inline void Type(QWidget* w, const QString& text) {
 }
 
 // Double-clicks row of the editor's grid; answers the value dialog if it comes.
-inline QPointer<QWidget> EditRow(TfrmEdit* editor, int row, ValueAnswer& a) {
-    QTableWidget* grid = editor->StringGrid1;
+inline QPointer<QWidget> EditRow(editor::MessageEditorDialog* editor, int row, ValueAnswer& a) {
+    QTableWidget* grid = Child<QTableWidget>(editor, "fieldGrid");
     const QRect cell = grid->visualRect(grid->model()->index(row, 0));
     return RunModal(
         [&] {
@@ -148,7 +148,7 @@ inline QPointer<QWidget> EditRow(TfrmEdit* editor, int row, ValueAnswer& a) {
             QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
         },
         [&](QWidget* w) {
-            auto* edit = w->findChild<QLineEdit*>("Edit1");
+            auto* edit = w->findChild<QLineEdit*>("valueEdit");
             if (!edit) return;
             a.caption = w->windowTitle();
             a.shownText = edit->text();
@@ -158,7 +158,7 @@ inline QPointer<QWidget> EditRow(TfrmEdit* editor, int row, ValueAnswer& a) {
                 QTest::keyClick(edit, Qt::Key_Delete); // the selected old text
             else
                 Type(edit, a.typed);
-            QTest::mouseClick(w->findChild<QPushButton*>(a.ok ? "OKBtn" : "CancelBtn"),
+            QTest::mouseClick(w->findChild<QPushButton*>(a.ok ? "okButton" : "cancelButton"),
                               Qt::LeftButton);
             a.stillOpen = w->isVisible();
         });
@@ -180,26 +180,27 @@ struct EditorSeen {
     bool stillOpen = false;
 };
 
-inline QStringList GridCells(const TfrmEdit* e) {
+inline QStringList GridCells(const editor::MessageEditorDialog* e) {
     QStringList out;
-    for (int r = 0; r < e->StringGrid1->rowCount(); ++r)
-        out << e->StringGrid1->item(r, 0)->text() + "|" + e->StringGrid1->item(r, 1)->text() + "|" +
+    for (int r = 0; r < Child<QTableWidget>(e, "fieldGrid")->rowCount(); ++r)
+        out << Child<QTableWidget>(e, "fieldGrid")->item(r, 0)->text() + "|" +
+                   Child<QTableWidget>(e, "fieldGrid")->item(r, 1)->text() + "|" +
                    editor::ToQt(e->ValueText(r));
     return out;
 }
 
 // Runs trigger (which opens the editor), makes the edits through the value dialog and presses
-// the button named ("Button1" OK, "Button2" Cancel).
+// the button named ("okButton" OK, "cancelButton" Cancel).
 inline EditorSeen RunEditor(const std::function<void()>& trigger, std::vector<RowEdit>& edits,
-                            const char* button = "Button1") {
+                            const char* button = "okButton") {
     EditorSeen seen;
     seen.dialog = RunModal(trigger, [&](QWidget* w) {
-        auto* e = qobject_cast<TfrmEdit*>(w);
+        auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
         if (!e) return;
-        seen.kindShown = e->ComboBox1->currentText();
-        seen.kindEnabled = e->ComboBox1->isEnabled();
+        seen.kindShown = Child<QComboBox>(e, "kindBox")->currentText();
+        seen.kindEnabled = Child<QComboBox>(e, "kindBox")->isEnabled();
         seen.cells = GridCells(e);
-        seen.changedAtStart = e->Changed;
+        seen.changedAtStart = e->changed;
         for (RowEdit& edit : edits)
             EditRow(e, edit.row, edit.answer);
         QTest::mouseClick(e->findChild<QPushButton*>(button), Qt::LeftButton);
@@ -235,22 +236,23 @@ RunModals(const std::function<void()>& trigger,
 // Chooses kind in the chooser (a click on its row, then OK, or a double-click on it).
 inline std::function<void(QWidget*)> Choose(int kind, bool doubleClick = false) {
     return [kind, doubleClick](QWidget* w) {
-        auto* c = qobject_cast<TfrmInsert*>(w);
+        auto* c = qobject_cast<editor::InsertDialog*>(w);
         if (!c) return;
-        QListWidgetItem* item = c->ListBox1->item(kind);
-        c->ListBox1->scrollToItem(item);
-        const QPoint at = c->ListBox1->visualItemRect(item).center();
-        QTest::mouseClick(c->ListBox1->viewport(), Qt::LeftButton, {}, at);
+        QListWidgetItem* item = Child<QListWidget>(c, "kindList")->item(kind);
+        Child<QListWidget>(c, "kindList")->scrollToItem(item);
+        const QPoint at = Child<QListWidget>(c, "kindList")->visualItemRect(item).center();
+        QTest::mouseClick(Child<QListWidget>(c, "kindList")->viewport(), Qt::LeftButton, {}, at);
         if (doubleClick)
-            QTest::mouseDClick(c->ListBox1->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(Child<QListWidget>(c, "kindList")->viewport(), Qt::LeftButton, {},
+                               at);
         else
-            QTest::mouseClick(c->OKBtn, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
     };
 }
 
 // Double-click on a row of the message view.
 inline void DoubleClickMessage(Session& s, int row) {
-    QListView* view = s.form->ListBox1;
+    QListView* view = s.ui->messageList;
     const QRect r = view->visualRect(view->model()->index(row, 0));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
 }
@@ -263,7 +265,7 @@ inline demo::LoadResult ReadBack(const QString& path, demo::Document& doc) {
 // File/Save As to path.
 inline void Save(Session& s, const QString& path) {
     s.script().answerFile(path);
-    s.form->SaveAsItem->trigger();
+    s.ui->saveAsAction->trigger();
 }
 
 } // namespace editor_test

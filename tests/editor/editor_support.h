@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Support for the window tests: the program's forms made over a temporary settings and work
+// Support for the window tests: the program's windows made over a temporary settings and work
 // folder, boxes answered from a script, demos written with the builder, and clicks on the lists.
 #pragma once
 
@@ -17,10 +17,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
-#include "editor/forms.h"
 #include "editor/listmodels.h"
-#include "editor/sdimain.h"
+#include "editor/mainwindow.h"
+#include "editor/mainwindow_access.h"
+#include "editor/startup.h"
 #include "platform/boxes.h"
 #include "platform/inistore.h"
 #include "support/demo_builder.h"
@@ -102,20 +104,25 @@ class Session {
         if (start) this->start();
     }
     ~Session() {
-        form.reset();
+        ui.reset();
+        window.reset();
         platform::IniStore::setFolder({});
     }
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // Program start: the forms, then the main window shown.
+    // Program start: the windows, then the main window shown.
     void start() {
-        form = editor::CreateForms(boxes);
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get())) qWarning("main window not exposed");
+        window = editor::CreateWindows(boxes);
+        ui.emplace(*window);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get())) qWarning("main window not exposed");
     }
-    // Program end: the main window destroyed (FormDestroy), as after its close.
-    void stop() { form.reset(); }
+    // Program end: the main window destroyed (CleanUp), as after its close.
+    void stop() {
+        ui.reset();
+        window.reset();
+    }
 
     QString workDir() const { return root.filePath("work"); }
     QString workFile() const { return root.filePath("work/workfile.rwk"); }
@@ -130,7 +137,7 @@ class Session {
     // File/Open with the chooser answered by path.
     void open(const QString& path) {
         boxes.script.answerFile(path);
-        form->OpenItem->trigger();
+        ui->openAction->trigger();
     }
 
     platform::ScriptedBoxes& script() { return boxes.script; }
@@ -141,32 +148,42 @@ class Session {
             out << view->model()->index(r, 0).data().toString();
         return out;
     }
-    QStringList blockRows() const { return rows(form->ListBox2); }
-    QStringList messageRows() const { return rows(form->ListBox1); }
+    QStringList blockRows() const { return rows(ui->blockList); }
+    QStringList messageRows() const { return rows(ui->messageList); }
 
     void click(QAbstractItemView* view, int row, Qt::KeyboardModifiers mods = {}) {
         const QModelIndex i = view->model()->index(row, 0);
         view->scrollTo(i);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, view->visualRect(i).center());
     }
-    void clickBlock(int row, Qt::KeyboardModifiers mods = {}) { click(form->ListBox2, row, mods); }
-    void clickMessage(int row) { click(form->ListBox1, row); }
+    void clickBlock(int row, Qt::KeyboardModifiers mods = {}) { click(ui->blockList, row, mods); }
+    void clickMessage(int row) { click(ui->messageList, row); }
 
     QTemporaryDir root;
     ProbedBoxes boxes;
-    std::unique_ptr<TSDIAppForm> form;
+    std::unique_ptr<editor::MainWindow> window;
+    // The window's parts, while the window is there.
+    std::optional<editor::MainWindowTestAccess> ui;
 };
+
+// The widget of a dialog or window named name (the dialogs keep their widgets private); the
+// test ends at once, saying which, when there is none.
+template <class T> T* Child(const QObject* parent, const char* name) {
+    T* child = parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    if (!child) qFatal("no widget named %s", name);
+    return child;
+}
 
 // Drops the file on the window as a file manager would; returns whether the window took it.
 inline bool Drop(Session& s, const QString& path) {
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(path)});
-    const QPoint at = s.form->rect().center();
+    const QPoint at = s.window->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(s.form.get(), &enter);
+    QApplication::sendEvent(s.window.get(), &enter);
     if (!enter.isAccepted()) return false;
     QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(s.form.get(), &drop);
+    QApplication::sendEvent(s.window.get(), &drop);
     return true;
 }
 

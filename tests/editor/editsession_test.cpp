@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "editing_support.h"
-#include "editor/finddlg.h"
+#include "editor/finddialog.h"
 
 using namespace editor_test;
 
@@ -51,14 +51,14 @@ std::string Difference(const Shape& a, const Shape& b) {
 // Saves, reads the file back and compares it with the document.
 void SaveAndCompare(Session& s, const QString& path) {
     Save(s, path);
-    QVERIFY(!s.form->doc.Modified);
-    QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
+    QVERIFY(!s.ui->doc.Modified);
+    QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
     demo::Document back;
     const demo::LoadResult r = ReadBack(path, back);
     QCOMPARE(r.end, demo::LoadEnd::Normal);
     QCOMPARE(td::DocumentProblem(back), std::string());
     const Shape saved = ShapeOf(back, Session::read(path));
-    const Shape shown = ShapeOf(s.form->doc, Session::read(s.workFile()));
+    const Shape shown = ShapeOf(s.ui->doc, Session::read(s.workFile()));
     QCOMPARE(Difference(saved, shown), std::string());
     QVERIFY(saved == shown);
 }
@@ -69,12 +69,12 @@ void EditValue(Session& s, int block, int row, int field,
     RunModal(
         [&] {
             FocusMessage(s, block, row);
-            s.form->Properties1->trigger();
+            s.ui->propertiesAction->trigger();
         },
         [&](QWidget* w) {
-            auto* e = qobject_cast<TfrmEdit*>(w);
+            auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
             if (!e) return;
-            QTableWidget* grid = e->StringGrid1;
+            QTableWidget* grid = Child<QTableWidget>(e, "fieldGrid");
             const QRect cell = grid->visualRect(grid->model()->index(field, 0));
             RunModal(
                 [&] {
@@ -82,12 +82,12 @@ void EditValue(Session& s, int block, int row, int field,
                     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
                 },
                 [&](QWidget* v) {
-                    auto* edit = v->findChild<QLineEdit*>("Edit1");
+                    auto* edit = v->findChild<QLineEdit*>("valueEdit");
                     if (!edit) return;
                     edit->setText(change(edit->text()));
-                    QTest::mouseClick(v->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
+                    QTest::mouseClick(v->findChild<QPushButton*>("okButton"), Qt::LeftButton);
                 });
-            QTest::mouseClick(e->Button1, Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(e, "okButton"), Qt::LeftButton);
         });
 }
 std::function<QString(const QString&)> To(const QString& text) {
@@ -99,26 +99,26 @@ std::function<QString(const QString&)> To(const QString& text) {
 void InsertKind(Session& s, int block, int row, int kind, int field = -1,
                 const QString& value = {}) {
     FocusMessage(s, block, row);
-    RunModals([&] { s.form->InsertMsg1->trigger(); },
+    RunModals([&] { s.ui->insertAction->trigger(); },
               {[&](QWidget* w) {
-                   auto* c = qobject_cast<TfrmInsert*>(w);
+                   auto* c = qobject_cast<editor::InsertDialog*>(w);
                    if (!c) return;
-                   c->ListBox1->setCurrentRow(kind);
-                   QTest::mouseClick(c->OKBtn, Qt::LeftButton);
+                   Child<QListWidget>(c, "kindList")->setCurrentRow(kind);
+                   QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
                },
                [&](QWidget* w) {
-                   auto* e = qobject_cast<TfrmEdit*>(w);
+                   auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
                    if (!e || field < 0) return;
                    ValueAnswer a(value);
                    EditRow(e, field, a);
-                   QTest::mouseClick(e->Button1, Qt::LeftButton);
+                   QTest::mouseClick(Child<QPushButton>(e, "okButton"), Qt::LeftButton);
                }});
 }
 
 void SelectBlocks(Session& s, int first, int last) {
     s.clickBlock(first);
     s.clickBlock(last, Qt::ShiftModifier);
-    s.form->ListBox2->setFocus();
+    s.ui->blockList->setFocus();
 }
 } // namespace
 
@@ -137,21 +137,21 @@ class EditSessionTest : public QObject {
         // The time of block 0 moved behind the nop, a copy of the serverinfo block's setview
         // into block 4, blocks 3 and 4 copied after block 0, then the serverinfo block deleted.
         FocusMessage(s, 0, 0);
-        s.form->Cut1->trigger();
+        s.ui->cutAction->trigger();
         FocusMessage(s, 0, 3);
-        s.form->Paste1->trigger();
+        s.ui->pasteAction->trigger();
         FocusMessage(s, 1, 2);
-        s.form->Copy1->trigger();
+        s.ui->copyAction->trigger();
         FocusMessage(s, 4, 2);
-        s.form->Paste1->trigger();
+        s.ui->pasteAction->trigger();
         SelectBlocks(s, 3, 4);
-        s.form->Copy1->trigger();
+        s.ui->copyAction->trigger();
         FocusBlock(s, 0);
-        s.form->Paste1->trigger();
+        s.ui->pasteAction->trigger();
         FocusBlock(s, 3);
-        s.form->Delete1->trigger();
-        QVERIFY(s.form->doc.Modified);
-        QCOMPARE(td::ItemTexts(s.form->doc.blocks),
+        s.ui->deleteAction->trigger();
+        QVERIFY(s.ui->doc.Modified);
+        QCOMPARE(td::ItemTexts(s.ui->doc.blocks),
                  std::vector<std::string>(
                      {"block 0", "block 3", "block 4", "block 2", "block 3", "block 4"}));
 
@@ -178,7 +178,7 @@ class EditSessionTest : public QObject {
         // Saved over the file it came from, the demo opens again with the same shape.
         SaveAndCompare(s, s.file("edit.dem"));
         s.open(s.file("edit.dem"));
-        QCOMPARE(ShapeOf(s.form->doc, Session::read(s.workFile())), shape);
+        QCOMPARE(ShapeOf(s.ui->doc, Session::read(s.workFile())), shape);
     }
 
     void editsOfTheRealDemoReadBack() {
@@ -187,15 +187,15 @@ class EditSessionTest : public QObject {
         Session s;
         s.open(real);
         s.script().clear();
-        QCOMPARE(s.form->doc.blocks.size(), std::size_t(4788));
+        QCOMPARE(s.ui->doc.blocks.size(), std::size_t(4788));
 
         // The welcome text, found by its words, keeps its control bytes around the new name.
-        s.form->Find1->trigger();
-        Type(s.form->FindDialog1->Edit1, "welcome to");
-        QTest::mouseClick(s.form->FindDialog1->FindNextBtn, Qt::LeftButton);
-        s.form->FindDialog1->hide();
-        const int welcomeBlock = s.form->CurrentBlockRow();
-        const int welcomeRow = s.form->CurrentMsgRow();
+        s.ui->findAction->trigger();
+        Type(Child<QLineEdit>(s.ui->findDialog, "findTextEdit"), "welcome to");
+        QTest::mouseClick(Child<QPushButton>(s.ui->findDialog, "findNextButton"), Qt::LeftButton);
+        s.ui->findDialog->hide();
+        const int welcomeBlock = s.ui->CurrentBlockRow();
+        const int welcomeRow = s.ui->CurrentMsgRow();
         QVERIFY(welcomeRow >= 0);
         const td::Bytes welcome = BytesOf(s, RecordOf(s, welcomeBlock, welcomeRow));
         EditValue(s, welcomeBlock, welcomeRow, 0, [](const QString& old) {
@@ -219,17 +219,17 @@ class EditSessionTest : public QObject {
         InsertKind(s, 100, 1, 26, 0, "edited by Reelwick");
         InsertKind(s, 120, 1, 6);
         FocusBlock(s, 400);
-        s.form->Cut1->trigger();
+        s.ui->cutAction->trigger();
         FocusBlock(s, 400);
-        s.form->Paste1->trigger();
+        s.ui->pasteAction->trigger();
         SelectBlocks(s, 500, 509);
-        s.form->Delete1->trigger();
+        s.ui->deleteAction->trigger();
         FocusMessage(s, 150, 1);
-        s.form->Copy1->trigger();
+        s.ui->copyAction->trigger();
         FocusMessage(s, 151, 1);
-        s.form->Paste1->trigger();
+        s.ui->pasteAction->trigger();
         QCOMPARE(s.script().messages(), QStringList());
-        QCOMPARE(s.form->doc.blocks.size(), std::size_t(4778));
+        QCOMPARE(s.ui->doc.blocks.size(), std::size_t(4778));
 
         SaveAndCompare(s, s.file("edited.dem"));
         const QString keep = qEnvironmentVariable("REELWICK_EDITED_DEMO");

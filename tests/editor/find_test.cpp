@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "editing_support.h"
-#include "editor/finddlg.h"
+#include "editor/finddialog.h"
 
 using namespace editor_test;
 
@@ -17,34 +17,35 @@ namespace {
 struct Place {
     int block;
     int row;
-    int CurBlock;
-    int CurMsg;
+    int currentBlock;
+    int currentMessage;
     friend bool operator==(const Place&, const Place&) = default;
 };
 
 char* toString(const Place& p) {
-    return qstrdup(QString("block %1 row %2 (CurBlock %3, CurMsg %4)")
+    return qstrdup(QString("block %1 row %2 (currentBlock %3, currentMessage %4)")
                        .arg(p.block)
                        .arg(p.row)
-                       .arg(p.CurBlock)
-                       .arg(p.CurMsg)
+                       .arg(p.currentBlock)
+                       .arg(p.currentMessage)
                        .toLatin1());
 }
 
 Place Where(Session& s) {
-    return {s.form->CurrentBlockRow(), s.form->CurrentMsgRow(), s.form->CurBlock, s.form->CurMsg};
+    return {s.ui->CurrentBlockRow(), s.ui->CurrentMsgRow(), s.ui->currentBlock,
+            s.ui->currentMessage};
 }
 
 // Edit/Find, the text typed into the dialog's box, and Find Next pressed.
 void Find(Session& s, const QString& text) {
-    s.form->Find1->trigger();
-    TFindDialog* d = s.form->FindDialog1;
-    d->Edit1->clear();
-    Type(d->Edit1, text);
-    QTest::mouseClick(d->FindNextBtn, Qt::LeftButton);
+    s.ui->findAction->trigger();
+    editor::FindDialog* d = s.ui->findDialog;
+    Child<QLineEdit>(d, "findTextEdit")->clear();
+    Type(Child<QLineEdit>(d, "findTextEdit"), text);
+    QTest::mouseClick(Child<QPushButton>(d, "findNextButton"), Qt::LeftButton);
 }
 void FindNext(Session& s) {
-    QTest::mouseClick(s.form->FindDialog1->FindNextBtn, Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(s.ui->findDialog, "findNextButton"), Qt::LeftButton);
 }
 
 const QString kNotFound = "Text not found";
@@ -60,41 +61,42 @@ class FindTest : public QObject {
     // Only the text box and the two buttons are shown; the dialog does not block the window.
     void theDialogIsModelessWithATextBoxAndTwoButtons() {
         Session s;
-        TFindDialog* d = s.form->FindDialog1;
-        QCOMPARE(d->objectName(), QString("FindDialog1"));
-        QCOMPARE(d->options(), TFindDialog::frDown | TFindDialog::frHideMatchCase |
-                                   TFindDialog::frHideWholeWord | TFindDialog::frHideUpDown);
+        editor::FindDialog* d = s.ui->findDialog;
+        QCOMPARE(d->objectName(), QString("FindDialog"));
+        QCOMPARE(d->options(), editor::FindDialog::SearchDown | editor::FindDialog::HideMatchCase |
+                                   editor::FindDialog::HideWholeWord |
+                                   editor::FindDialog::HideUpDown);
         QVERIFY(!d->isVisible());
-        s.form->Find1->trigger();
+        s.ui->findAction->trigger();
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QVERIFY(!d->isModal());
         QCOMPARE(QApplication::activeModalWidget(), nullptr);
-        QVERIFY(d->Edit1->isVisible());
-        QVERIFY(d->FindNextBtn->isVisible());
-        QVERIFY(d->CloseBtn->isVisible());
-        QVERIFY(!d->MatchCase->isVisible());
-        QVERIFY(!d->WholeWord->isVisible());
-        QVERIFY(!d->Direction->isVisible());
-        QVERIFY(d->Down->isChecked());
+        QVERIFY(Child<QLineEdit>(d, "findTextEdit")->isVisible());
+        QVERIFY(Child<QPushButton>(d, "findNextButton")->isVisible());
+        QVERIFY(Child<QPushButton>(d, "closeButton")->isVisible());
+        QVERIFY(!Child<QCheckBox>(d, "matchCaseBox")->isVisible());
+        QVERIFY(!Child<QCheckBox>(d, "wholeWordBox")->isVisible());
+        QVERIFY(!Child<QWidget>(d, "directionGroup")->isVisible());
+        QVERIFY(Child<QRadioButton>(d, "downButton")->isChecked());
 
         // The window goes on working while the dialog is open.
         OpenEditDemo(s);
         s.clickBlock(3);
-        QCOMPARE(s.form->CurBlock, 3);
+        QCOMPARE(s.ui->currentBlock, 3);
         QVERIFY(d->isVisible());
-        QTest::mouseClick(d->CloseBtn, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(d, "closeButton"), Qt::LeftButton);
         QVERIFY(!d->isVisible());
     }
 
     void theOptionsShowTheirControls() {
-        TFindDialog d;
-        d.setOptions(TFindDialog::frMatchCase | TFindDialog::frHideWholeWord);
-        QVERIFY(!d.MatchCase->isHidden());
-        QVERIFY(d.MatchCase->isChecked());
-        QVERIFY(d.WholeWord->isHidden());
-        QVERIFY(!d.Direction->isHidden());
-        QVERIFY(d.Up->isChecked());
-        QCOMPARE(d.options(), TFindDialog::frMatchCase | TFindDialog::frHideWholeWord);
+        editor::FindDialog d;
+        d.setOptions(editor::FindDialog::MatchCase | editor::FindDialog::HideWholeWord);
+        QVERIFY(!Child<QCheckBox>(&d, "matchCaseBox")->isHidden());
+        QVERIFY(Child<QCheckBox>(&d, "matchCaseBox")->isChecked());
+        QVERIFY(Child<QCheckBox>(&d, "wholeWordBox")->isHidden());
+        QVERIFY(!Child<QWidget>(&d, "directionGroup")->isHidden());
+        QVERIFY(Child<QRadioButton>(&d, "upButton")->isChecked());
+        QCOMPARE(d.options(), editor::FindDialog::MatchCase | editor::FindDialog::HideWholeWord);
     }
 
     // Every match in turn, block after block, then "Text not found" and the first one again.
@@ -103,24 +105,24 @@ class FindTest : public QObject {
         OpenEditDemo(s);
         Find(s, "PRINT");
         QCOMPARE(Where(s), (Place{0, 2, 0, 3}));
-        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({0}));
+        QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>({0}));
         QCOMPARE(s.messageRows().value(2), QString("print \"hi!") + QChar(0x240A) + "\"");
         FindNext(s);
         QCOMPARE(Where(s), (Place{3, 1, 3, 2}));
-        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({0, 3}));
+        QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>({0, 3}));
         FindNext(s);
         QCOMPARE(Where(s), (Place{4, 1, 4, 2}));
         QCOMPARE(s.script().messages(), QStringList());
         FindNext(s);
         QCOMPARE(s.script().messages(), QStringList({kNotFound}));
-        QCOMPARE(s.form->CurBlock, 0);
-        QCOMPARE(s.form->CurMsg, 0);
+        QCOMPARE(s.ui->currentBlock, 0);
+        QCOMPARE(s.ui->currentMessage, 0);
         // The lists are as the last hit left them.
-        QCOMPARE(s.form->CurrentBlockRow(), 4);
+        QCOMPARE(s.ui->CurrentBlockRow(), 4);
         FindNext(s);
         QCOMPARE(Where(s), (Place{0, 2, 0, 3}));
         // The text box keeps its text between steps.
-        QCOMPARE(s.form->FindDialog1->FindText(), QString("PRINT"));
+        QCOMPARE(s.ui->findDialog->FindText(), QString("PRINT"));
     }
 
     void lettersAToZMatchWithoutCaseOnly_data() {
@@ -145,7 +147,7 @@ class FindTest : public QObject {
         Find(s, text);
         if (block < 0) {
             QCOMPARE(s.script().messages(), QStringList({kNotFound}));
-            QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>());
+            QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>());
             // Every further step says the same.
             FindNext(s);
             QCOMPARE(s.script().messages(), QStringList({kNotFound, kNotFound}));
@@ -188,9 +190,9 @@ class FindTest : public QObject {
         s.clickBlock(0);
         s.clickBlock(1, Qt::ControlModifier);
         s.clickBlock(2, Qt::ControlModifier);
-        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({0, 1, 2}));
+        QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>({0, 1, 2}));
         Find(s, "find me");
-        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({4}));
+        QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>({4}));
         QCOMPARE(Where(s), (Place{4, 1, 4, 2}));
         QCOMPARE(s.messageRows().value(1), QString("print \"find me\""));
     }
@@ -204,10 +206,10 @@ class FindTest : public QObject {
         RunEditor(
             [&] {
                 FocusMessage(s, 0, 1);
-                s.form->Properties1->trigger();
+                s.ui->propertiesAction->trigger();
             },
             edits);
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
         s.clickBlock(0);
         Find(s, "100");
         QCOMPARE(s.script().messages(), QStringList({kNotFound}));
@@ -239,33 +241,33 @@ class FindTest : public QObject {
         QFETCH(Place, afterUndo);
         Session s;
         OpenEditDemo(s);
-        const std::vector<std::string> before = td::Texts(s.form->doc, BlockOf(s, hit.block));
+        const std::vector<std::string> before = td::Texts(s.ui->doc, BlockOf(s, hit.block));
         if (change == "edit") {
             std::vector<RowEdit> edits{{1, {"200"}}};
             RunEditor(
                 [&] {
                     FocusMessage(s, 0, 1);
-                    s.form->Properties1->trigger();
+                    s.ui->propertiesAction->trigger();
                 },
                 edits);
         } else if (change == "insert") {
             std::vector<RowEdit> edits{{1, {"777"}}};
             FocusMessage(s, 3, 1);
-            RunModals([&] { s.form->InsertMsg1->trigger(); },
+            RunModals([&] { s.ui->insertAction->trigger(); },
                       {Choose(3), [&](QWidget* w) {
-                           auto* e = qobject_cast<TfrmEdit*>(w);
+                           auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
                            if (!e) return;
                            for (RowEdit& edit : edits)
                                EditRow(e, edit.row, edit.answer);
-                           QTest::mouseClick(e->Button1, Qt::LeftButton);
+                           QTest::mouseClick(Child<QPushButton>(e, "okButton"), Qt::LeftButton);
                        }});
         } else {
             FocusMessage(s, 4, 1);
-            s.form->Copy1->trigger();
+            s.ui->copyAction->trigger();
             FocusMessage(s, 0, 0);
-            s.form->Paste1->trigger();
+            s.ui->pasteAction->trigger();
         }
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
         s.clickBlock(0);
         Find(s, text);
         QCOMPARE(s.script().messages(), QStringList());
@@ -273,9 +275,9 @@ class FindTest : public QObject {
         QVERIFY2(s.messageRows().value(hit.row).contains(text),
                  qPrintable(s.messageRows().value(hit.row)));
 
-        s.form->Undo1->trigger();
-        QVERIFY(!s.form->doc.Modified);
-        QCOMPARE(td::Texts(s.form->doc, BlockOf(s, hit.block)), before);
+        s.ui->undoAction->trigger();
+        QVERIFY(!s.ui->doc.Modified);
+        QCOMPARE(td::Texts(s.ui->doc, BlockOf(s, hit.block)), before);
         s.clickBlock(0);
         FindNext(s);
         if (afterUndo.block < 0) {
@@ -284,18 +286,18 @@ class FindTest : public QObject {
             QCOMPARE(s.script().messages(), QStringList());
             QCOMPARE(Where(s), afterUndo);
         }
-        s.form->FindDialog1->hide();
+        s.ui->findDialog->hide();
     }
 
     // Enter in the text box is Find Next.
     void enterFindsTheNextMatch() {
         Session s;
         OpenEditDemo(s);
-        s.form->Find1->trigger();
-        TFindDialog* d = s.form->FindDialog1;
+        s.ui->findAction->trigger();
+        editor::FindDialog* d = s.ui->findDialog;
         QVERIFY(QTest::qWaitForWindowExposed(d));
-        Type(d->Edit1, "nop");
-        QTest::keyClick(d->Edit1, Qt::Key_Return);
+        Type(Child<QLineEdit>(d, "findTextEdit"), "nop");
+        QTest::keyClick(Child<QLineEdit>(d, "findTextEdit"), Qt::Key_Return);
         QCOMPARE(Where(s), (Place{0, 4, 0, 5}));
     }
 
@@ -305,15 +307,15 @@ class FindTest : public QObject {
         Session s;
         OpenEditDemo(s);
         Find(s, "find me");
-        QCOMPARE(s.form->CurBlock, 4);
-        s.form->ListBox2->setFocus();
-        s.form->Delete1->trigger();
-        QCOMPARE(s.form->doc.blocks.size(), std::size_t(4));
-        s.form->CurBlock = 4;
-        s.form->CurMsg = 0;
+        QCOMPARE(s.ui->currentBlock, 4);
+        s.ui->blockList->setFocus();
+        s.ui->deleteAction->trigger();
+        QCOMPARE(s.ui->doc.blocks.size(), std::size_t(4));
+        s.ui->currentBlock = 4;
+        s.ui->currentMessage = 0;
         Find(s, "time");
         QCOMPARE(s.script().messages(), QStringList({kNotFound}));
-        QCOMPARE(s.form->CurBlock, 0);
+        QCOMPARE(s.ui->currentBlock, 0);
         FindNext(s);
         QCOMPARE(Where(s), (Place{0, 0, 0, 1}));
     }

@@ -25,11 +25,11 @@ std::function<void(QWidget*)> Press(const char* button) {
 std::vector<QPointer<QWidget>> Insert(Session& s, int block, int row,
                                       const std::vector<std::function<void(QWidget*)>>& answers) {
     FocusMessage(s, block, row);
-    return RunModals([&] { s.form->InsertMsg1->trigger(); }, answers);
+    return RunModals([&] { s.ui->insertAction->trigger(); }, answers);
 }
 
 std::vector<std::string> ChainTexts(Session& s, int block) {
-    return td::Texts(s.form->doc, BlockOf(s, block));
+    return td::Texts(s.ui->doc, BlockOf(s, block));
 }
 } // namespace
 
@@ -40,24 +40,27 @@ class InsertTest : public QObject {
 
     void theChooserAsDrawn() {
         Session s;
-        TfrmInsert& c = *s.form->frmInsert;
+        editor::InsertDialog& c = *s.ui->insertDialog;
         QCOMPARE(c.windowTitle(), QString("Choose message to insert"));
         QCOMPARE(c.size(), QSize(313, 214));
         // Until an insertion point says otherwise, the kinds of protocol 15, as the editor's.
         const std::vector<demo::KindEntry> kinds = demo::KindList(demo::kNetQuake);
-        QCOMPARE(c.ListBox1->count(), 36);
+        QCOMPARE(Child<QListWidget>(&c, "kindList")->count(), 36);
         for (int i = 0; i < 36; ++i) {
             const demo::KindEntry& e = kinds[static_cast<std::size_t>(i)];
-            QCOMPARE(c.ListBox1->item(i)->text(), editor::ToQt(e.name));
-            QCOMPARE(c.ListBox1->item(i)->data(Qt::UserRole).toInt(), e.code);
-            QCOMPARE(c.ListBox1->item(i)->text(), s.form->frmEdit->ComboBox1->itemText(i));
+            QCOMPARE(Child<QListWidget>(&c, "kindList")->item(i)->text(), editor::ToQt(e.name));
+            QCOMPARE(Child<QListWidget>(&c, "kindList")->item(i)->data(Qt::UserRole).toInt(),
+                     e.code);
+            QCOMPARE(Child<QListWidget>(&c, "kindList")->item(i)->text(),
+                     Child<QComboBox>(s.ui->messageEditorDialog, "kindBox")->itemText(i));
         }
-        QCOMPARE(c.ListBox1->item(34)->text(), QString("Cutscene"));
-        QCOMPARE(c.ListBox1->item(35)->text(), QString("UpdateEntity"));
-        QCOMPARE(c.ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
-        QCOMPARE(c.OKBtn->text(), QString("OK"));
-        QVERIFY(c.OKBtn->isDefault());
-        QCOMPARE(c.CancelBtn->text(), QString("Cancel"));
+        QCOMPARE(Child<QListWidget>(&c, "kindList")->item(34)->text(), QString("Cutscene"));
+        QCOMPARE(Child<QListWidget>(&c, "kindList")->item(35)->text(), QString("UpdateEntity"));
+        QCOMPARE(Child<QListWidget>(&c, "kindList")->selectionMode(),
+                 QAbstractItemView::SingleSelection);
+        QCOMPARE(Child<QPushButton>(&c, "okButton")->text(), QString("OK"));
+        QVERIFY(Child<QPushButton>(&c, "okButton")->isDefault());
+        QCOMPARE(Child<QPushButton>(&c, "cancelButton")->text(), QString("Cancel"));
     }
 
     void whereTheNewMessageGoes_data() {
@@ -80,34 +83,35 @@ class InsertTest : public QObject {
         std::vector<std::string> expected = ChainTexts(s, block);
         expected.insert(expected.begin() + at, "print \"sample string \n\"");
         EditorSeen editor;
-        const auto shown = Insert(s, block, row, {Choose(kPrint), [&](QWidget* w) {
-                                                      auto* e = qobject_cast<TfrmEdit*>(w);
-                                                      if (!e) return;
-                                                      editor.kindShown =
-                                                          e->ComboBox1->currentText();
-                                                      editor.cells = GridCells(e);
-                                                      QTest::mouseClick(e->Button2, Qt::LeftButton);
-                                                  }});
+        const auto shown =
+            Insert(s, block, row,
+                   {Choose(kPrint), [&](QWidget* w) {
+                        auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
+                        if (!e) return;
+                        editor.kindShown = Child<QComboBox>(e, "kindBox")->currentText();
+                        editor.cells = GridCells(e);
+                        QTest::mouseClick(Child<QPushButton>(e, "cancelButton"), Qt::LeftButton);
+                    }});
         QCOMPARE(shown.size(), std::size_t(2));
-        QCOMPARE(shown[0].data(), static_cast<QWidget*>(s.form->frmInsert));
-        QCOMPARE(shown[1].data(), static_cast<QWidget*>(s.form->frmEdit));
+        QCOMPARE(shown[0].data(), static_cast<QWidget*>(s.ui->insertDialog));
+        QCOMPARE(shown[1].data(), static_cast<QWidget*>(s.ui->messageEditorDialog));
         // The editor opened on the new message, which keeps its template when it is cancelled.
         QCOMPARE(editor.kindShown, QString("Print"));
         QCOMPARE(editor.cells, QStringList({"Text|String|sample string \\n"}));
-        QCOMPARE(s.form->frmEdit->Msg, &RecordOf(s, block, at));
+        QCOMPARE(s.ui->messageEditorDialog->message, &RecordOf(s, block, at));
 
         QCOMPARE(ChainTexts(s, block), expected);
         QCOMPARE(*RecordOf(s, block, at).data, td::Print("sample string \n"));
         QCOMPARE(RecordOf(s, block, at).len, 17);
         QCOMPARE(BlockOf(s, block).len, len + 17);
-        QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
-        QVERIFY(s.form->doc.Modified);
+        QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
+        QVERIFY(s.ui->doc.Modified);
         // The view is rebuilt as a click on the block: the new row shows the template's text
-        // (its line feed as the list draws it), no row is selected and CurMsg is 0.
+        // (its line feed as the list draws it), no row is selected and currentMessage is 0.
         QCOMPARE(s.messageRows().value(at), editor::ListText("print \"sample string \n\""));
         QCOMPARE(s.messageRows().size(), int(expected.size()) + 1);
-        QVERIFY(s.form->ListBox1->selectionModel()->selectedRows().isEmpty());
-        QCOMPARE(s.form->CurMsg, 0);
+        QVERIFY(s.ui->messageList->selectionModel()->selectedRows().isEmpty());
+        QCOMPARE(s.ui->currentMessage, 0);
         QCOMPARE(s.script().messages(), QStringList());
     }
 
@@ -117,15 +121,15 @@ class InsertTest : public QObject {
         OpenEditDemo(s);
         std::vector<RowEdit> edits{{1, {"7"}}};
         Insert(s, 3, 1, {Choose(3), [&](QWidget* w) {
-                             auto* e = qobject_cast<TfrmEdit*>(w);
+                             auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
                              if (!e) return;
                              for (RowEdit& edit : edits)
                                  EditRow(e, edit.row, edit.answer);
-                             QTest::mouseClick(e->Button1, Qt::LeftButton);
+                             QTest::mouseClick(Child<QPushButton>(e, "okButton"), Qt::LeftButton);
                          }});
         QCOMPARE(*RecordOf(s, 3, 1).data, td::Bytes({3, 0, 7, 0, 0, 0}));
         QCOMPARE(s.messageRows().value(1), QString("updatestat 0 7"));
-        QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
+        QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
     }
 
     // A new message that would make its block larger than engines take is refused in a message
@@ -155,10 +159,10 @@ class InsertTest : public QObject {
         QCOMPARE(shown.size(), std::size_t(1));
         QCOMPARE(s.script().messages(),
                  QStringList({"This msg type cannot be inserted. See docs for details."}));
-        QCOMPARE(s.form->frmInsert->result(), int(QDialog::Rejected));
+        QCOMPARE(s.ui->insertDialog->result(), int(QDialog::Rejected));
         QCOMPARE(ChainTexts(s, 0), before);
         // Marked modified before the choice, and it stays so.
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
     }
 
     void aCancelledOrEmptyChoiceInsertsNothing_data() {
@@ -173,15 +177,15 @@ class InsertTest : public QObject {
         OpenEditDemo(s);
         const std::vector<std::string> before = ChainTexts(s, 0);
         const std::int32_t len = BlockOf(s, 0).len;
-        const auto shown = Insert(s, 0, 1, {Press(cancel ? "CancelBtn" : "OKBtn")});
+        const auto shown = Insert(s, 0, 1, {Press(cancel ? "cancelButton" : "okButton")});
         QCOMPARE(shown.size(), std::size_t(1));
         QCOMPARE(ChainTexts(s, 0), before);
         QCOMPARE(BlockOf(s, 0).len, len);
         QCOMPARE(s.script().messages(), QStringList());
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
         // The view was rebuilt all the same.
         QCOMPARE(s.messageRows().size(), 6);
-        QCOMPARE(s.form->CurMsg, 0);
+        QCOMPARE(s.ui->currentMessage, 0);
     }
 
     void nothingWithoutASelectedRowInTheFocusedMessageView_data() {
@@ -198,16 +202,16 @@ class InsertTest : public QObject {
             [&] {
                 if (how == 0) {
                     FocusMessage(s, 0, 1);
-                    s.form->ListBox2->setFocus();
+                    s.ui->blockList->setFocus();
                 } else {
                     s.clickBlock(0);
-                    s.form->ListBox1->setFocus();
+                    s.ui->messageList->setFocus();
                 }
-                s.form->InsertMsg1->trigger();
+                s.ui->insertAction->trigger();
             },
             {});
         QVERIFY(shown.empty());
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
         QCOMPARE(ChainTexts(s, 0).size(), std::size_t(5));
     }
 
@@ -215,17 +219,17 @@ class InsertTest : public QObject {
     void theChooserKeepsItsChoice() {
         Session s;
         OpenEditDemo(s);
-        Insert(s, 0, 1, {Choose(kPrint, true), Press("Button2")});
+        Insert(s, 0, 1, {Choose(kPrint, true), Press("cancelButton")});
         QCOMPARE(RecordOf(s, 0, 1).kind, 8);
         int selected = -1;
         Insert(s, 3, 1,
                {[&](QWidget* w) {
-                    auto* c = qobject_cast<TfrmInsert*>(w);
+                    auto* c = qobject_cast<editor::InsertDialog*>(w);
                     if (!c) return;
-                    selected = c->ListBox1->currentRow();
-                    QTest::mouseClick(c->OKBtn, Qt::LeftButton);
+                    selected = Child<QListWidget>(c, "kindList")->currentRow();
+                    QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
                 },
-                Press("Button2")});
+                Press("cancelButton")});
         QCOMPARE(selected, kPrint);
         QCOMPARE(RecordOf(s, 3, 1).kind, 8);
     }
@@ -245,9 +249,9 @@ class InsertTest : public QObject {
         QFETCH(td::Bytes, bytes);
         Session s;
         OpenEditDemo(s);
-        Insert(s, 3, 1, {Choose(kind), Press("Button2")});
+        Insert(s, 3, 1, {Choose(kind), Press("cancelButton")});
         Save(s, s.file("out.dem"));
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
 
         std::vector<td::Bytes> blocks = EditBlocks();
         blocks[3] = td::Block({td::Time(1.5f), bytes, td::Print("four")});

@@ -26,8 +26,8 @@
 #include "demo/reader.h"
 #include "demo/workfile.h"
 #include "editing_support.h"
-#include "editor/config.h"
-#include "editor/progress.h"
+#include "editor/progressdialog.h"
+#include "editor/settingsdialog.h"
 #include "editor/stopsignal.h"
 
 using namespace editor_test;
@@ -83,7 +83,7 @@ class LifecycleTest : public QObject {
     void openCopiesToTheWorkFileAndReadsIt() {
         Session s;
         const QString path = s.writeDemo("a.dem", SmallDemo());
-        s.form->doc.Modified = false;
+        s.ui->doc.Modified = false;
         s.open(path);
 
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::OpenFile}));
@@ -91,26 +91,27 @@ class LifecycleTest : public QObject {
         QCOMPARE(c.folder, s.workDir());
         QCOMPARE(c.filter, QString("Quake demos (*.dem)|*.dem|All Files (*.*)|*.*"));
         QCOMPARE(c.defaultSuffix, QString("dem"));
-        QCOMPARE(s.form->OpenDialog1.FileName, path);
+        QCOMPARE(s.ui->openChooser.FileName, path);
 
         QVERIFY(QFile::exists(s.workFile()));
         QCOMPARE(Session::read(s.workFile()), SmallDemo());
-        QCOMPARE(QString::fromStdString(s.form->doc.WorkFileName),
+        QCOMPARE(QString::fromStdString(s.ui->doc.WorkFileName),
                  QDir::toNativeSeparators(s.workFile()));
-        QCOMPARE(s.form->doc.CDTrack, 2);
+        QCOMPARE(s.ui->doc.CDTrack, 2);
         QCOMPARE(s.blockRows().size(), kSmallBlocks);
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  path + QString(" loaded, %1 blocks, %2 msgs%3 - Protocol: 15 (NetQuake)")
                             .arg(kSmallBlocks)
                             .arg(kSmallMessages)
                             .arg(kSmallEmptyNote));
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
         // The load drove the progress window and hid it at the end.
-        QVERIFY(!s.form->frmProgress->isVisible());
-        QVERIFY(s.form->frmProgress->Label1->text().startsWith("Parsing "));
-        QVERIFY(s.form->frmProgress->Label1->text().endsWith(
-            QString(" of %1").arg(SmallDemo().size())));
-        QCOMPARE(s.form->frmProgress->ProgressBar1->maximum(), 32000);
+        QVERIFY(!s.ui->progressDialog->isVisible());
+        QVERIFY(Child<QLabel>(s.ui->progressDialog, "textLabel")->text().startsWith("Parsing "));
+        QVERIFY(Child<QLabel>(s.ui->progressDialog, "textLabel")
+                    ->text()
+                    .endsWith(QString(" of %1").arg(SmallDemo().size())));
+        QCOMPARE(Child<QProgressBar>(s.ui->progressDialog, "bar")->maximum(), 32000);
     }
 
     void anotherOpenReplacesTheDocumentAndTheWorkFile() {
@@ -122,7 +123,7 @@ class LifecycleTest : public QObject {
         QCOMPARE(s.blockRows(), QStringList({"block 0"}));
         QVERIFY(s.messageRows().isEmpty());
         QCOMPARE(Session::read(s.workFile()), second);
-        QCOMPARE(s.form->doc.CDTrack, -1);
+        QCOMPARE(s.ui->doc.CDTrack, -1);
     }
 
     // The work folder is read at each use: the one typed into the configuration dialog.
@@ -130,7 +131,7 @@ class LifecycleTest : public QObject {
         Session s;
         QDir(s.root.path()).mkpath("other");
         s.open(s.writeDemo("a.dem", SmallDemo()));
-        s.form->frmConfig->Edit1->setText(s.root.filePath("other"));
+        Child<QLineEdit>(s.ui->settingsDialog, "workDirEdit")->setText(s.root.filePath("other"));
         s.open(s.file("a.dem"));
         QCOMPARE(s.script().shown().back().choice.folder, s.root.filePath("other"));
         QVERIFY(QFile::exists(s.root.filePath("other/workfile.rwk")));
@@ -145,24 +146,24 @@ class LifecycleTest : public QObject {
         Session first;
         first.open(first.writeDemo("a.dem", SmallDemo()));
         Session second;
-        second.form->frmConfig->Edit1->setText(first.workDir());
+        Child<QLineEdit>(second.ui->settingsDialog, "workDirEdit")->setText(first.workDir());
         const td::Bytes other = td::Demo("3", {td::Block({td::Nop()})});
         second.open(second.writeDemo("b.dem", other));
         const QString secondWork = first.root.filePath("work/workfile-2.rwk");
         QCOMPARE(second.script().messages(), QStringList());
         QCOMPARE(second.blockRows(), QStringList({"block 0"}));
-        QCOMPARE(QDir::fromNativeSeparators(QString::fromStdString(second.form->doc.WorkFileName)),
+        QCOMPARE(QDir::fromNativeSeparators(QString::fromStdString(second.ui->doc.WorkFileName)),
                  secondWork);
         QCOMPARE(Session::read(secondWork), other);
         QCOMPARE(Session::read(first.workFile()), SmallDemo());
         second.script().answerFile(second.file("b-copy.dem"));
-        second.form->SaveAsItem->trigger();
+        second.ui->saveAsAction->trigger();
         QCOMPARE(Session::read(second.file("b-copy.dem")), other);
         second.stop();
         QVERIFY(!QFile::exists(secondWork));
         QVERIFY(QFile::exists(first.workFile()));
         first.script().answerFile(first.file("copy.dem"));
-        first.form->SaveAsItem->trigger();
+        first.ui->saveAsAction->trigger();
         QCOMPARE(first.script().messages(), QStringList());
         QCOMPARE(Session::read(first.file("copy.dem")), SmallDemo());
     }
@@ -171,21 +172,21 @@ class LifecycleTest : public QObject {
         Session s;
         s.open(s.writeDemo("a.dem", SmallDemo()));
         s.clickBlock(1);
-        s.form->doc.Modified = true;
+        s.ui->doc.Modified = true;
         const QStringList blocks = s.blockRows();
         const QStringList messages = s.messageRows();
-        const QString status = s.form->StatusBar->currentMessage();
+        const QString status = s.window->statusBar()->currentMessage();
         s.script().clear();
         s.script().answerQuestion(Answer::No);
         s.script().answerFile(std::nullopt);
-        s.form->OpenItem->trigger();
+        s.ui->openAction->trigger();
         QCOMPARE(s.script().questions(), QStringList({kQuestion}));
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Question, Kind::OpenFile}));
         QCOMPARE(s.blockRows(), blocks);
         QCOMPARE(s.messageRows(), messages);
-        QCOMPARE(s.form->StatusBar->currentMessage(), status);
-        QVERIFY(s.form->doc.Modified);
-        QCOMPARE(s.form->CurBlock, 1);
+        QCOMPARE(s.window->statusBar()->currentMessage(), status);
+        QVERIFY(s.ui->doc.Modified);
+        QCOMPARE(s.ui->currentBlock, 1);
         QCOMPARE(Session::read(s.workFile()), SmallDemo());
     }
 
@@ -219,8 +220,8 @@ class LifecycleTest : public QObject {
         s.open(b); // for File/Open Recent
         s.open(a);
         FocusBlock(s, dialog ? 0 : 2);
-        s.form->Delete1->trigger();
-        QVERIFY(s.form->doc.Modified);
+        s.ui->deleteAction->trigger();
+        QVERIFY(s.ui->doc.Modified);
         const QStringList rows = s.blockRows();
         const td::Bytes edited =
             td::Demo("2", {td::Block({td::Time(0.5f), td::Print("hello\n"), td::Nop()}),
@@ -234,19 +235,19 @@ class LifecycleTest : public QObject {
         if (dialog) s.script().answerFile(std::nullopt);
         if (way == "open") s.script().answerFile(b);
         bool sessionGoesOn = false;
-        if (way == "exit") s.form->ExitItem->trigger();
-        if (way == "ctrl+q") QTest::keyClick(s.form.get(), Qt::Key_Q, Qt::ControlModifier);
+        if (way == "exit") s.ui->exitAction->trigger();
+        if (way == "ctrl+q") QTest::keyClick(s.window.get(), Qt::Key_Q, Qt::ControlModifier);
         if (way == "close button") {
             // What the title bar's button and the system menu's Close send to the window.
             QCloseEvent close;
-            QApplication::sendEvent(s.form->windowHandle(), &close);
+            QApplication::sendEvent(s.window->windowHandle(), &close);
         }
-        if (way == "logout") sessionGoesOn = !s.form->MayEndSession(true);
-        if (way == "open") s.form->OpenItem->trigger();
+        if (way == "logout") sessionGoesOn = !s.window->MayEndSession(true);
+        if (way == "open") s.ui->openAction->trigger();
         if (way == "recent") {
-            emit s.form->RecentMenu->aboutToShow();
-            QCOMPARE(s.form->RecentMenu->actions().at(1)->statusTip(), b);
-            s.form->RecentMenu->actions().at(1)->trigger();
+            emit s.ui->recentMenu->aboutToShow();
+            QCOMPARE(s.ui->recentMenu->actions().at(1)->statusTip(), b);
+            s.ui->recentMenu->actions().at(1)->trigger();
         }
         if (way == "drop") QVERIFY(Drop(s, b));
 
@@ -263,27 +264,27 @@ class LifecycleTest : public QObject {
         }
         if (!goesOn) {
             // The program and the document as they were.
-            QVERIFY(s.form->isVisible());
-            QVERIFY(s.form->doc.Modified);
-            QVERIFY(s.form->isWindowModified());
+            QVERIFY(s.window->isVisible());
+            QVERIFY(s.ui->doc.Modified);
+            QVERIFY(s.window->isWindowModified());
             QCOMPARE(s.blockRows(), rows);
             QCOMPARE(Session::read(s.workFile()), original);
             if (way == "logout") QVERIFY(sessionGoesOn);
             return;
         }
         if (!leaves) {
-            QCOMPARE(s.form->doc.CDTrack, 5);
-            QVERIFY(!s.form->doc.Modified);
-            QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - b.dem[*]"));
+            QCOMPARE(s.ui->doc.CDTrack, 5);
+            QVERIFY(!s.ui->doc.Modified);
+            QCOMPARE(s.window->windowTitle(), QString("Reelwick - Quake Demo Editor - b.dem[*]"));
             return;
         }
         if (way == "logout") {
             // The session's own close of the window takes the answer given: no second question.
             QVERIFY(!sessionGoesOn);
-            QVERIFY(s.form->close());
+            QVERIFY(s.window->close());
             QCOMPARE(Kinds(s.script()), asked);
         }
-        QVERIFY(!s.form->isVisible());
+        QVERIFY(!s.window->isVisible());
         s.stop();
         QVERIFY(!QFile::exists(s.workFile()));
         QCOMPARE(Session::read(a), answer == "save" ? edited : original);
@@ -295,20 +296,20 @@ class LifecycleTest : public QObject {
         Session s;
         s.open(s.writeDemo("a.dem", SmallDemo()));
         FocusBlock(s, 2);
-        s.form->Delete1->trigger();
+        s.ui->deleteAction->trigger();
         s.script().answerQuestion(Answer::No);
-        QVERIFY(s.form->MayEndSession(true));
+        QVERIFY(s.window->MayEndSession(true));
         FocusBlock(s, 0);
-        s.form->Delete1->trigger();
+        s.ui->deleteAction->trigger();
         s.script().clear();
         s.script().answerQuestion(Answer::Cancel);
-        QVERIFY(!s.form->close());
+        QVERIFY(!s.window->close());
         QCOMPARE(s.script().questions(), QStringList({kQuestion}));
         // Without leave to ask, the end is refused.
         s.script().clear();
-        QVERIFY(!s.form->MayEndSession(false));
+        QVERIFY(!s.window->MayEndSession(false));
         QVERIFY(s.script().shown().empty());
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
     }
 
     // A read-only demo gives a work file the program can still replace, so the next open works;
@@ -318,12 +319,12 @@ class LifecycleTest : public QObject {
         const QString a = s.writeDemo("a.dem", SmallDemo());
         QFile::setPermissions(a, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         s.open(a);
-        QCOMPARE(s.form->doc.blocks.size(), std::size_t(kSmallBlocks));
+        QCOMPARE(s.ui->doc.blocks.size(), std::size_t(kSmallBlocks));
         QVERIFY(QFileInfo(s.workFile()).permissions() & QFile::WriteOwner);
         s.script().clear();
         s.open(s.writeDemo("b.dem", td::Demo("3", {td::Block({td::Nop()})})));
         QCOMPARE(s.script().messages(), QStringList());
-        QCOMPARE(s.form->doc.CDTrack, 3);
+        QCOMPARE(s.ui->doc.CDTrack, 3);
 
         s.stop();
         td::WriteFile(s.workFile().toStdString(), SmallDemo());
@@ -331,15 +332,15 @@ class LifecycleTest : public QObject {
         s.start();
         s.open(a);
         QCOMPARE(s.script().messages(), QStringList());
-        QCOMPARE(s.form->doc.blocks.size(), std::size_t(kSmallBlocks));
+        QCOMPARE(s.ui->doc.blocks.size(), std::size_t(kSmallBlocks));
     }
 
     void failedCopyShowsTheErrorNumberAndLeavesAnEmptyDocument() {
         Session s;
         s.open(s.writeDemo("a.dem", SmallDemo()));
         s.clickBlock(0);
-        s.form->doc.Modified = true;
-        s.form->frmConfig->Edit1->setText(s.root.filePath("missing"));
+        s.ui->doc.Modified = true;
+        Child<QLineEdit>(s.ui->settingsDialog, "workDirEdit")->setText(s.root.filePath("missing"));
         s.script().clear();
         s.script().answerQuestion(Answer::No);
         s.open(s.file("a.dem"));
@@ -352,9 +353,9 @@ class LifecycleTest : public QObject {
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Question, Kind::OpenFile, Kind::Message}));
         QVERIFY(s.blockRows().isEmpty());
         QVERIFY(s.messageRows().isEmpty());
-        QVERIFY(s.form->doc.blocks.empty());
-        QVERIFY(s.form->doc.Modified);
-        QVERIFY(!s.form->frmProgress->isVisible());
+        QVERIFY(s.ui->doc.blocks.empty());
+        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(!s.ui->progressDialog->isVisible());
     }
 
     void aDemoThatCannotBeReadLeavesAWorkingWindow_data() {
@@ -381,22 +382,22 @@ class LifecycleTest : public QObject {
         QFETCH(int, blocks);
         Session s;
         const QString path = s.writeDemo("bad.dem", td::Bytes(bytes.begin(), bytes.end()));
-        s.form->doc.Modified = true;
+        s.ui->doc.Modified = true;
         s.script().answerQuestion(Answer::No);
         s.open(path);
         QCOMPARE(s.script().messages(), QStringList({box}));
         QCOMPARE(int(s.script().shown().back().kind), kind);
         QCOMPARE(s.blockRows().size(), blocks);
-        QVERIFY(!s.form->frmProgress->isVisible());
+        QVERIFY(!s.ui->progressDialog->isVisible());
         if (kind == int(Kind::Message)) {
             // A load that ended at a bad message still counts as read.
-            QVERIFY(!s.form->doc.Modified);
-            QVERIFY2(s.form->StatusBar->currentMessage().contains("block 1"),
-                     qPrintable(s.form->StatusBar->currentMessage()));
+            QVERIFY(!s.ui->doc.Modified);
+            QVERIFY2(s.window->statusBar()->currentMessage().contains("block 1"),
+                     qPrintable(s.window->statusBar()->currentMessage()));
             s.clickBlock(1);
             QCOMPARE(s.messageRows().size(), 2); // the time message and the terminator
         } else {
-            QVERIFY(s.form->doc.Modified);
+            QVERIFY(s.ui->doc.Modified);
         }
         // The window goes on: another demo opens.
         s.script().answerQuestion(Answer::No);
@@ -412,13 +413,13 @@ class LifecycleTest : public QObject {
         const QString multiLevel = "This demo has multiple levels. Do you wish to split it?";
         bool progressShown = false;
         s.boxes.probe = [&](const QString& text) {
-            if (text == multiLevel) progressShown = s.form->frmProgress->isVisible();
+            if (text == multiLevel) progressShown = s.ui->progressDialog->isVisible();
         };
         s.script().answerFile(path);
         s.script().answerQuestion(Answer::Yes);
         // Yes splits the opened demo: its two level changes are asked (and answered No), then
         // the list of the parts is shown and closed here.
-        RunModal([&] { s.form->OpenItem->trigger(); }, [](QWidget*) {});
+        RunModal([&] { s.ui->openAction->trigger(); }, [](QWidget*) {});
         const QString levelChange =
             "This appears to be a multi level demo. Do you want to split it into a new file?";
         QCOMPARE(s.script().questions(), QStringList({multiLevel, levelChange, levelChange}));
@@ -442,12 +443,12 @@ class LifecycleTest : public QObject {
 #endif
         s.open(path);
         QCOMPARE(s.script().messages(), QStringList({"Bad message encountered! Aborting."}));
-        QCOMPARE(s.form->ListBox2->model()->rowCount(), 40001);
-        s.form->doc.Modified = true;
+        QCOMPARE(s.ui->blockList->model()->rowCount(), 40001);
+        s.ui->doc.Modified = true;
         for (const QString& target : targets) {
             s.script().clear();
             s.script().answerFile(target);
-            s.form->SaveAsItem->trigger();
+            s.ui->saveAsAction->trigger();
             const QStringList shown = s.script().messages();
             QCOMPARE(shown.size(), 1);
             QVERIFY2(shown[0].startsWith("Only part of \"" + path + "\" was loaded: 40001 blocks"),
@@ -455,13 +456,13 @@ class LifecycleTest : public QObject {
             QVERIFY2(shown[0].contains("nothing was saved"), qPrintable(shown[0]));
             QVERIFY(s.script().questions().isEmpty());
             QCOMPARE(Session::read(path), before);
-            QVERIFY(s.form->doc.Modified);
+            QVERIFY(s.ui->doc.Modified);
         }
 
         // Ctrl+S has no file to go back to: it asks for a name, from the opened file's.
         s.script().clear();
         s.script().answerFile(std::nullopt);
-        s.form->SaveItem->trigger();
+        s.ui->saveAction->trigger();
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::SaveFile}));
         QCOMPARE(s.script().shown()[0].choice.name, QString("long.dem"));
         QCOMPARE(Session::read(path), before);
@@ -470,28 +471,28 @@ class LifecycleTest : public QObject {
         s.script().clear();
         s.script().answerFile(part);
         s.script().answerQuestion(Answer::No);
-        s.form->SaveAsItem->trigger();
+        s.ui->saveAsAction->trigger();
         QCOMPARE(s.script().questions().size(), 1);
         QVERIFY2(s.script().questions()[0].contains("will hold the loaded part only. Save it?"),
                  qPrintable(s.script().questions()[0]));
         QVERIFY(!QFile::exists(part));
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
 
         s.script().answerFile(part);
         s.script().answerQuestion(Answer::Yes);
-        s.form->SaveAsItem->trigger();
+        s.ui->saveAsAction->trigger();
         demo::Document back;
         const demo::LoadResult r = demo::ReadDemo(back, part.toStdString(), demo::ReadOptions{});
         QCOMPARE(r.end, demo::LoadEnd::Normal);
         QCOMPARE(back.blocks.size(), std::size_t(40001));
         QCOMPARE(demo::MessageCount(*back.blocks.back().block), std::size_t(2));
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     void theFirstArgumentsDemoOpensWithoutAChooser() {
         Session s;
         const QString path = s.writeDemo("a.dem", SmallDemo());
-        s.form->OpenDemo(path);
+        s.window->OpenDemo(path);
         QVERIFY(s.script().shown().empty());
         QCOMPARE(s.blockRows().size(), kSmallBlocks);
     }
@@ -516,10 +517,10 @@ class LifecycleTest : public QObject {
         if (s.root.path().contains('.')) QSKIP("the temporary folder's name has a dot");
         QDir(s.root.filePath("files")).mkpath("sub.d");
         s.open(s.writeDemo("a.dem", SmallDemo()));
-        s.form->doc.Modified = true;
+        s.ui->doc.Modified = true;
         s.script().clear();
         s.script().answerFile(s.file(chosen));
-        s.form->SaveAsItem->trigger();
+        s.ui->saveAsAction->trigger();
         QCOMPARE(s.script().messages(), QStringList());
         // Save As starts at the opened demo's folder and name.
         const platform::FileChoice& c = s.script().shown()[0].choice;
@@ -530,30 +531,31 @@ class LifecycleTest : public QObject {
         QVERIFY(c.confirmOverwrite);
         QCOMPARE(Session::read(s.file(written)), SmallDemo());
         if (written != chosen) QVERIFY(!QFile::exists(s.file(chosen)));
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     void cancelledSaveKeepsModified() {
         Session s;
         s.open(s.writeDemo("a.dem", SmallDemo()));
-        s.form->doc.Modified = true;
+        s.ui->doc.Modified = true;
         s.script().answerFile(std::nullopt);
-        s.form->SaveAsItem->trigger();
-        QVERIFY(s.form->doc.Modified);
-        QVERIFY(!s.form->frmProgress->isVisible());
+        s.ui->saveAsAction->trigger();
+        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(!s.ui->progressDialog->isVisible());
     }
 
     void saveOverTheOpenedFileGivesItBack() {
         Session s;
         const QString path = s.writeDemo("a.dem", SmallDemo());
         s.open(path);
-        s.form->doc.Modified = true;
+        s.ui->doc.Modified = true;
         s.script().answerFile(path);
-        s.form->SaveAsItem->trigger();
+        s.ui->saveAsAction->trigger();
         QCOMPARE(s.script().messages(), QStringList());
         QCOMPARE(Session::read(path), SmallDemo());
-        QVERIFY(!s.form->doc.Modified);
-        QVERIFY(s.form->frmProgress->Label1->text().startsWith("Writing 0 of 4"));
+        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(
+            Child<QLabel>(s.ui->progressDialog, "textLabel")->text().startsWith("Writing 0 of 4"));
     }
 
     // Ctrl+S writes the edited demo over the file that was opened, without a chooser; the
@@ -564,25 +566,25 @@ class LifecycleTest : public QObject {
         const QString path = s.writeDemo("a.dem", SmallDemo());
         s.open(path);
         FocusBlock(s, 2);
-        s.form->Delete1->trigger();
+        s.ui->deleteAction->trigger();
         s.script().clear();
-        QTest::keyClick(s.form.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(s.window.get(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(s.script().shown().empty());
         const td::Bytes three =
             td::Demo("2", {td::Block({td::Time(0.5f), td::Print("hello\n"), td::Nop()}),
                            td::Block({td::Time(0.625f), td::UpdateFrags(1, 3)}),
                            td::Block({td::Time(0.75f), td::Entity(5)})});
         QCOMPARE(Session::read(path), three);
-        QVERIFY(!s.form->doc.Modified);
-        QVERIFY(!s.form->isWindowModified());
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.window->isWindowModified());
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  path + " saved, 3 blocks, 7 msgs - Protocol: 15 (NetQuake)");
 
         FocusBlock(s, 2);
-        s.form->Delete1->trigger();
+        s.ui->deleteAction->trigger();
         const QString other = s.file("other.dem");
         s.script().answerFile(other);
-        QTest::keyClick(s.form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(s.window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::SaveFile}));
         QCOMPARE(s.script().shown()[0].choice.folder, s.root.filePath("files"));
         QCOMPARE(s.script().shown()[0].choice.name, QString("a.dem"));
@@ -591,16 +593,16 @@ class LifecycleTest : public QObject {
                            td::Block({td::Time(0.625f), td::UpdateFrags(1, 3)})});
         QCOMPARE(Session::read(other), two);
         QCOMPARE(Session::read(path), three);
-        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - other.dem[*]"));
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        QCOMPARE(s.window->windowTitle(), QString("Reelwick - Quake Demo Editor - other.dem[*]"));
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  other + " saved, 2 blocks, 5 msgs - Protocol: 15 (NetQuake)");
         // The counts after the next change name the file saved last.
         FocusBlock(s, 1);
-        s.form->Delete1->trigger();
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        s.ui->deleteAction->trigger();
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  other + ": 1 blocks, 3 msgs - Protocol: 15 (NetQuake)");
         s.script().clear();
-        s.form->SaveItem->trigger();
+        s.ui->saveAction->trigger();
         QVERIFY(s.script().shown().empty());
         QCOMPARE(Session::read(other),
                  td::Demo("2", {td::Block({td::Time(0.5f), td::Print("hello\n"), td::Nop()})}));
@@ -629,30 +631,30 @@ class LifecycleTest : public QObject {
         const td::Bytes before = Session::read(target);
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup));
         FocusBlock(s, 2);
-        s.form->Delete1->trigger();
+        s.ui->deleteAction->trigger();
         s.script().clear();
         if (saveAs) s.script().answerFile(target);
         s.script().answerQuestion(yes ? Answer::Yes : Answer::No);
-        (saveAs ? s.form->SaveAsItem : s.form->SaveItem)->trigger();
+        (saveAs ? s.ui->saveAsAction : s.ui->saveAction)->trigger();
         QCOMPARE(s.script().questions(),
                  QStringList({"\"" + target + "\" is read-only. Replace it?"}));
         QCOMPARE(s.script().messages(), QStringList());
         if (yes) {
             QCOMPARE(Session::read(target).size(), SmallDemo().size() - 16);
-            QVERIFY(!s.form->doc.Modified);
+            QVERIFY(!s.ui->doc.Modified);
         } else {
             QCOMPARE(Session::read(target), before);
-            QVERIFY(s.form->doc.Modified);
+            QVERIFY(s.ui->doc.Modified);
         }
         // A writable target asks nothing.
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
         FocusBlock(s, 0);
-        s.form->Delete1->trigger();
+        s.ui->deleteAction->trigger();
         s.script().clear();
         if (saveAs) s.script().answerFile(target);
-        (saveAs ? s.form->SaveAsItem : s.form->SaveItem)->trigger();
+        (saveAs ? s.ui->saveAsAction : s.ui->saveAction)->trigger();
         QCOMPARE(s.script().questions(), QStringList());
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     // The demo of the command line shows in the caption and the status bar as soon as it is
@@ -660,10 +662,10 @@ class LifecycleTest : public QObject {
     void theCommandLinesDemoIsInTheCaptionAtOnce() {
         Session s;
         const QString path = s.writeDemo("first.dem", SmallDemo());
-        s.form->OpenDemo(path);
-        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor - first.dem[*]"));
-        QVERIFY(!s.form->isWindowModified());
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        s.window->OpenDemo(path);
+        QCOMPARE(s.window->windowTitle(), QString("Reelwick - Quake Demo Editor - first.dem[*]"));
+        QVERIFY(!s.window->isWindowModified());
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  path + QString(" loaded, %1 blocks, %2 msgs%3 - Protocol: 15 (NetQuake)")
                             .arg(kSmallBlocks)
                             .arg(kSmallMessages)
@@ -675,10 +677,10 @@ class LifecycleTest : public QObject {
         if (!QFile::exists(real)) QFAIL("the shared demos are not here");
         Session s;
         s.open(real);
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  real + " loaded, 4788 blocks, 19192 msgs - Protocol: 15 (NetQuake)");
         s.script().answerFile(s.file("copy.dem"));
-        s.form->SaveAsItem->trigger();
+        s.ui->saveAsAction->trigger();
         QCOMPARE(s.script().messages(), QStringList());
         QCOMPARE(Session::read(s.file("copy.dem")), Session::read(real));
     }
@@ -710,7 +712,7 @@ class LifecycleTest : public QObject {
         const td::Bytes old = td::Demo("9", {});
         s.writeDemo("old.dem", old);
         s.open(s.writeDemo("a.dem", SmallDemo()));
-        s.form->doc.Modified = true;
+        s.ui->doc.Modified = true;
 #ifdef Q_OS_WIN
         if (fault == "remove" && UnderWine()) QSKIP("wine keeps a removed work file's name");
 #endif
@@ -731,12 +733,12 @@ class LifecycleTest : public QObject {
         } disk(fault == "full");
         s.script().clear();
         s.script().answerFile(s.file(target));
-        s.form->SaveAsItem->trigger();
+        s.ui->saveAsAction->trigger();
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::SaveFile, Kind::Error}));
         QVERIFY2(s.script().messages().value(0).contains(text),
                  qPrintable(s.script().messages().value(0)));
-        QVERIFY(s.form->doc.Modified);
-        QVERIFY(!s.form->frmProgress->isVisible());
+        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(!s.ui->progressDialog->isVisible());
         QCOMPARE(Session::read(s.file("old.dem")), old);
         if (fault.isEmpty()) QVERIFY(!QFile::exists(s.file(target)));
     }
@@ -748,9 +750,9 @@ class LifecycleTest : public QObject {
         const td::Bytes old = td::Demo("9", {});
         s.writeDemo("old.dem", old);
         s.open(s.writeDemo("a.dem", SmallDemo()));
-        s.form->doc.Modified = true;
+        s.ui->doc.Modified = true;
         int ended = 0;
-        editor::InstallStopHandlers(s.form.get(), [&ended](int sig) { ended = sig; });
+        editor::InstallStopHandlers(s.window.get(), [&ended](int sig) { ended = sig; });
         QStringList during;
         demo::SetWriteFaultHook([&](const std::string&, std::int64_t offset) {
             if (offset >= 0 && during.isEmpty()) {
@@ -761,7 +763,7 @@ class LifecycleTest : public QObject {
         });
         s.script().clear();
         s.script().answerFile(s.file("old.dem"));
-        s.form->SaveAsItem->trigger();
+        s.ui->saveAsAction->trigger();
         demo::SetWriteFaultHook(nullptr);
 
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::SaveFile}));
@@ -769,8 +771,8 @@ class LifecycleTest : public QObject {
         QCOMPARE(Session::read(s.file("old.dem")), old);
         QCOMPARE(QDir(s.root.filePath("files")).entryList(QDir::Files | QDir::Hidden),
                  QStringList({"a.dem", "old.dem"}));
-        QVERIFY(s.form->doc.Modified);
-        QVERIFY(!s.form->frmProgress->isVisible());
+        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(!s.ui->progressDialog->isVisible());
         QTRY_COMPARE(ended, SIGTERM);
         std::signal(SIGTERM, SIG_DFL);
         editor::ClearStopRequest();
@@ -782,16 +784,16 @@ class LifecycleTest : public QObject {
     void sessionEndRemovesTheWorkFileAtOnce() {
         Session s;
         s.open(s.writeDemo("a.dem", SmallDemo()));
-        s.form->doc.Modified = true;
-        const std::filesystem::path work(s.form->doc.WorkFileName);
+        s.ui->doc.Modified = true;
+        const std::filesystem::path work(s.ui->doc.WorkFileName);
         QVERIFY(std::filesystem::exists(work));
         int ended = 0;
         int cleanups = 0;
         editor::InstallStopHandlers(
-            s.form.get(), [&ended](int sig) { ended = sig; },
+            s.window.get(), [&ended](int sig) { ended = sig; },
             [&] {
                 ++cleanups;
-                s.form->FormDestroy();
+                s.window->CleanUp();
             });
         QVERIFY(!SendSessionMessage(WM_QUERYENDSESSION, 0));
         QVERIFY(SendSessionMessage(WM_ENDSESSION, TRUE));
@@ -807,13 +809,13 @@ class LifecycleTest : public QObject {
         Session s;
         const QString path = s.writeDemo("a.dem", SmallDemo());
         s.open(path);
-        s.form->doc.Modified = true;
+        s.ui->doc.Modified = true;
         s.script().clear();
         s.script().answerQuestion(Answer::No);
-        s.form->ExitItem->trigger();
+        s.ui->exitAction->trigger();
         QCOMPARE(s.script().questions(), QStringList({kQuestion}));
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Question}));
-        QVERIFY(!s.form->isVisible());
+        QVERIFY(!s.window->isVisible());
         s.stop();
         QVERIFY(!QFile::exists(s.workFile()));
         QCOMPARE(QDir(s.root.filePath("files")).entryList(QDir::Files), QStringList({"a.dem"}));
@@ -824,9 +826,9 @@ class LifecycleTest : public QObject {
         Session s;
         s.open(s.writeDemo("a.dem", SmallDemo()));
         s.script().clear();
-        s.form->ExitItem->trigger();
+        s.ui->exitAction->trigger();
         QVERIFY(s.script().shown().empty());
-        QVERIFY(!s.form->isVisible());
+        QVERIFY(!s.window->isVisible());
     }
 
     void endWithoutAnyOpenIsSilent() {

@@ -10,11 +10,11 @@
 #include <QTest>
 
 #include "demo/reader.h"
-#include "editor/about.h"
-#include "editor/config.h"
+#include "editor/aboutdialog.h"
 #include "editor/divider.h"
-#include "editor/progress.h"
+#include "editor/progressdialog.h"
 #include "editor/qtext.h"
+#include "editor/settingsdialog.h"
 #include "editor/timelinepanel.h"
 #include "editor_support.h"
 #include "support/doc_builder.h"
@@ -31,24 +31,24 @@ struct MenuRow {
 };
 const MenuRow kMenu[] = {
     // The desktop's keys for Open, Save and Exit, beside the design's Alt+X.
-    {"&File", "OpenItem", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), "Open a file"},
-    {"&File", "SaveItem", "&Save...", QKeySequence(Qt::CTRL | Qt::Key_S), "Save current file"},
-    {"&File", "SaveAsItem", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+    {"&File", "openAction", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O), "Open a file"},
+    {"&File", "saveAction", "&Save...", QKeySequence(Qt::CTRL | Qt::Key_S), "Save current file"},
+    {"&File", "saveAsAction", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
      "Save the demo under another name"},
-    {"&File", "Split1", "S&plit...", {}, "Split a demo into smaller chunks"},
-    {"&File", "Splice1", "Sp&lice...", {}, "Combine multiple files"},
-    {"&File", "Compress2", "&Compress...", {}, ""},
-    {"&File", "Options1", "&Options...", {}, ""},
-    {"&File", "ExitItem", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X), "Exit application"},
-    {"&Edit", "Copy1", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), ""},
-    {"&Edit", "Cut1", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), ""},
-    {"&Edit", "Paste1", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), ""},
-    {"&Edit", "InsertMsg1", "&Insert Msg", QKeySequence(Qt::Key_Insert), ""},
-    {"&Edit", "Delete1", "&Delete", QKeySequence(Qt::Key_Delete), ""},
-    {"&Edit", "Properties1", "P&roperties", {}, ""},
-    {"&Edit", "Find1", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), ""},
-    {"&Edit", "FixTime1", "F&ix Time", QKeySequence(Qt::CTRL | Qt::Key_T), ""},
-    {"&Help", "About1", "&About...", {}, ""},
+    {"&File", "splitAction", "S&plit...", {}, "Split a demo into smaller chunks"},
+    {"&File", "spliceAction", "Sp&lice...", {}, "Combine multiple files"},
+    {"&File", "compressAction", "&Compress...", {}, ""},
+    {"&File", "optionsAction", "&Options...", {}, ""},
+    {"&File", "exitAction", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X), "Exit application"},
+    {"&Edit", "copyAction", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C), ""},
+    {"&Edit", "cutAction", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X), ""},
+    {"&Edit", "pasteAction", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V), ""},
+    {"&Edit", "insertAction", "&Insert Msg", QKeySequence(Qt::Key_Insert), ""},
+    {"&Edit", "deleteAction", "&Delete", QKeySequence(Qt::Key_Delete), ""},
+    {"&Edit", "propertiesAction", "P&roperties", {}, ""},
+    {"&Edit", "findAction", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), ""},
+    {"&Edit", "fixTimeAction", "F&ix Time", QKeySequence(Qt::CTRL | Qt::Key_T), ""},
+    {"&Help", "aboutAction", "&About...", {}, ""},
 };
 } // namespace
 
@@ -57,36 +57,36 @@ class MainWindowTest : public QObject {
   private slots:
     void initTestCase() { editor::SetApplicationTitle(); }
 
-    void formsAreMadeOnceInTheirOrder() {
+    void windowsAreMadeOnceInTheirOrder() {
         Session s;
         QCOMPARE(QApplication::applicationName(), QString("Reelwick"));
-        QCOMPARE(s.form->objectName(), QString("TSDIAppForm"));
-        QCOMPARE(s.form->windowTitle(), QString("Reelwick - Quake Demo Editor"));
+        QCOMPARE(s.window->objectName(), QString("MainWindow"));
+        QCOMPARE(s.window->windowTitle(), QString("Reelwick - Quake Demo Editor"));
         QStringList dialogs;
-        for (QDialog* d : s.form->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
+        for (QDialog* d : s.window->findChildren<QDialog*>(Qt::FindDirectChildrenOnly))
             dialogs << d->objectName();
-        QCOMPARE(dialogs, QStringList({"TAboutBox", "TfrmProgress", "TfrmCompress",
-                                       "TfrmSplitSplice", "TfrmConfig", "TfrmTimeBase", "TfrmEdit",
-                                       "TfrmEditValue", "TfrmInsert"}));
-        QCOMPARE(static_cast<QObject*>(s.form->frmConfig),
-                 s.form->findChild<QObject*>("TfrmConfig"));
-        QCOMPARE(s.form->VersionText, QString("Version 0.92"));
-        QVERIFY(!s.form->doc.Modified);
+        QCOMPARE(dialogs, QStringList({"AboutDialog", "ProgressDialog", "CompressDialog",
+                                       "FileListDialog", "SettingsDialog", "FixTimeDialog",
+                                       "MessageEditorDialog", "ValueEditDialog", "InsertDialog"}));
+        QCOMPARE(static_cast<QObject*>(s.ui->settingsDialog),
+                 s.window->findChild<QObject*>("SettingsDialog"));
+        QCOMPARE(s.ui->versionText, QString("Version 0.92"));
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     void controlsCarryTheirNames() {
         Session s;
-        TSDIAppForm& f = *s.form;
-        QCOMPARE(f.findChild<QStatusBar*>("StatusBar"), f.statusBar());
-        QCOMPARE(f.findChild<QTableView*>("ListBox2"), f.ListBox2);
-        QCOMPARE(f.findChild<QListView*>("ListBox1"), f.ListBox1);
-        QCOMPARE(f.findChild<QWidget*>("Panel1"), static_cast<QWidget*>(f.Panel1));
-        QCOMPARE(f.findChild<QMenuBar*>("MainMenu"), f.menuBar());
-        QCOMPARE(f.ListBox2->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QCOMPARE(f.ListBox1->selectionMode(), QAbstractItemView::SingleSelection);
-        QCOMPARE(f.Panel1->width(), 4);
-        QCOMPARE(f.Panel1->x(), 136);
-        QCOMPARE(f.Panel1->cursor().shape(), Qt::SplitHCursor);
+        editor::MainWindow& f = *s.window;
+        QCOMPARE(f.findChild<QStatusBar*>("statusBar"), f.statusBar());
+        QCOMPARE(f.findChild<QTableView*>("blockList"), s.ui->blockList);
+        QCOMPARE(f.findChild<QListView*>("messageList"), s.ui->messageList);
+        QCOMPARE(f.findChild<QWidget*>("divider"), static_cast<QWidget*>(s.ui->divider));
+        QCOMPARE(f.findChild<QMenuBar*>("mainMenu"), f.menuBar());
+        QCOMPARE(s.ui->blockList->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(s.ui->messageList->selectionMode(), QAbstractItemView::SingleSelection);
+        QCOMPARE(s.ui->divider->width(), 4);
+        QCOMPARE(s.ui->divider->x(), 136);
+        QCOMPARE(s.ui->divider->cursor().shape(), Qt::SplitHCursor);
     }
 
     void menuItems_data() {
@@ -107,57 +107,59 @@ class MainWindowTest : public QObject {
         QFETCH(QKeySequence, shortcut);
         QFETCH(QString, hint);
         Session s;
-        auto* a = s.form->findChild<QAction*>(name);
+        auto* a = s.window->findChild<QAction*>(name);
         QVERIFY(a);
         QCOMPARE(a->text(), caption);
         QCOMPARE(a->shortcut(), shortcut);
         QCOMPARE(a->statusTip(), hint);
         QMenu* owner = nullptr;
-        for (QAction* top : s.form->menuBar()->actions())
+        for (QAction* top : s.window->menuBar()->actions())
             if (top->menu() && top->menu()->actions().contains(a)) owner = top->menu();
         QVERIFY(owner);
         QCOMPARE(owner->title(), menu);
-        QCOMPARE(a->isEnabled(), name != "Paste1");
+        QCOMPARE(a->isEnabled(), name != "pasteAction");
     }
 
     void menuOrderWithSeparators() {
         Session s;
         QStringList tops;
-        for (QAction* top : s.form->menuBar()->actions())
+        for (QAction* top : s.window->menuBar()->actions())
             tops << top->text();
         QCOMPARE(tops, QStringList({"&File", "&Edit", "&View", "&Help"}));
         QStringList file;
-        for (QAction* a : s.form->FileMenu->actions())
+        for (QAction* a : s.ui->fileMenu->actions())
             file << (a->isSeparator() ? QString("-") : a->objectName());
-        QCOMPARE(file,
-                 QStringList({"OpenItem", "OpenRecent", "SaveItem", "SaveAsItem", "PlayItem", "-",
-                              "Split1", "Splice1", "Compress2", "-", "Options1", "-", "ExitItem"}));
+        QCOMPARE(file, QStringList({"openAction", "openRecentMenu", "saveAction", "saveAsAction",
+                                    "playAction", "-", "splitAction", "spliceAction",
+                                    "compressAction", "-", "optionsAction", "-", "exitAction"}));
         QStringList edit;
-        for (QAction* a : s.form->EditMenu->actions())
+        for (QAction* a : s.ui->editMenu->actions())
             edit << (a->isSeparator() ? QString("-") : a->objectName());
         QCOMPARE(edit,
-                 QStringList({"Undo1", "Redo1", "UndoHistory1", "-", "Copy1", "Cut1", "Paste1",
-                              "InsertMsg1", "Delete1", "Properties1", "-", "Find1", "FixTime1"}));
+                 QStringList({"undoAction", "redoAction", "undoHistoryAction", "-", "copyAction",
+                              "cutAction", "pasteAction", "insertAction", "deleteAction",
+                              "propertiesAction", "-", "findAction", "fixTimeAction"}));
     }
 
     // Hovering a menu item puts its hint into the status bar; an item without one empties it.
     void hintsShowInTheStatusBar() {
         Session s;
-        s.form->StatusBar->showMessage("before");
-        QMenuBar* bar = s.form->menuBar();
+        s.window->statusBar()->showMessage("before");
+        QMenuBar* bar = s.window->menuBar();
         QTest::mouseClick(bar, Qt::LeftButton, {},
-                          bar->actionGeometry(s.form->FileMenu->menuAction()).center());
-        QVERIFY(QTest::qWaitForWindowExposed(s.form->FileMenu));
-        const QRect open = s.form->FileMenu->actionGeometry(s.form->OpenItem);
+                          bar->actionGeometry(s.ui->fileMenu->menuAction()).center());
+        QVERIFY(QTest::qWaitForWindowExposed(s.ui->fileMenu));
+        const QRect open = s.ui->fileMenu->actionGeometry(s.ui->openAction);
         // A menu takes the pointer's first small moves for a jitter of the click that opened it.
         for (int dx : {40, 20, 0})
-            QTest::mouseMove(s.form->FileMenu, open.center() + QPoint(dx, 0));
-        QTRY_COMPARE(s.form->StatusBar->currentMessage(), QString("Open a file"));
-        s.form->Split1->showStatusText(s.form.get());
-        QCOMPARE(s.form->StatusBar->currentMessage(), QString("Split a demo into smaller chunks"));
-        s.form->Options1->showStatusText(s.form.get());
-        QCOMPARE(s.form->StatusBar->currentMessage(), QString());
-        s.form->FileMenu->hide();
+            QTest::mouseMove(s.ui->fileMenu, open.center() + QPoint(dx, 0));
+        QTRY_COMPARE(s.window->statusBar()->currentMessage(), QString("Open a file"));
+        s.ui->splitAction->showStatusText(s.window.get());
+        QCOMPARE(s.window->statusBar()->currentMessage(),
+                 QString("Split a demo into smaller chunks"));
+        s.ui->optionsAction->showStatusText(s.window.get());
+        QCOMPARE(s.window->statusBar()->currentMessage(), QString());
+        s.ui->fileMenu->hide();
     }
 
     // The lists have keys of their own (Ctrl+C copies a row); the menu's shortcuts win.
@@ -165,12 +167,12 @@ class MainWindowTest : public QObject {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("mods");
-        QTest::newRow("Copy") << "Copy1" << int(Qt::Key_C) << int(Qt::ControlModifier);
-        QTest::newRow("Cut") << "Cut1" << int(Qt::Key_X) << int(Qt::ControlModifier);
-        QTest::newRow("Insert") << "InsertMsg1" << int(Qt::Key_Insert) << 0;
-        QTest::newRow("Delete") << "Delete1" << int(Qt::Key_Delete) << 0;
-        QTest::newRow("Find") << "Find1" << int(Qt::Key_F) << int(Qt::ControlModifier);
-        QTest::newRow("FixTime") << "FixTime1" << int(Qt::Key_T) << int(Qt::ControlModifier);
+        QTest::newRow("Copy") << "copyAction" << int(Qt::Key_C) << int(Qt::ControlModifier);
+        QTest::newRow("Cut") << "cutAction" << int(Qt::Key_X) << int(Qt::ControlModifier);
+        QTest::newRow("Insert") << "insertAction" << int(Qt::Key_Insert) << 0;
+        QTest::newRow("Delete") << "deleteAction" << int(Qt::Key_Delete) << 0;
+        QTest::newRow("Find") << "findAction" << int(Qt::Key_F) << int(Qt::ControlModifier);
+        QTest::newRow("FixTime") << "fixTimeAction" << int(Qt::Key_T) << int(Qt::ControlModifier);
     }
 
     void shortcutsReachTheMenuFromBothLists() {
@@ -180,15 +182,16 @@ class MainWindowTest : public QObject {
         Session s;
         s.open(s.writeDemo("a.dem", SmallDemo()));
         s.clickBlock(0);
-        auto* a = s.form->findChild<QAction*>(name);
+        auto* a = s.window->findChild<QAction*>(name);
         QSignalSpy spy(a, &QAction::triggered);
-        for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(s.form->ListBox2), static_cast<QAbstractItemView*>(s.form->ListBox1)}) {
+        for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(s.ui->blockList),
+                                        static_cast<QAbstractItemView*>(s.ui->messageList)}) {
             // Shortcuts reach only the active window, which a closed dialog may have left none;
             // the platform hands the activation back later than the dialog closes.
             QTRY_VERIFY(!QApplication::activeModalWidget());
-            s.form->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
-            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(s.form.get()));
+            s.window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+            QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(s.window.get()));
             list->setFocus();
             // A command that opens a modal dialog gets it closed again.
             RunModal([&] { QTest::keyClick(list, Qt::Key(key), Qt::KeyboardModifiers(mods)); },
@@ -199,75 +202,76 @@ class MainWindowTest : public QObject {
 
     void altXExits() {
         Session s;
-        QTest::keyClick(s.form.get(), Qt::Key_X, Qt::AltModifier);
-        QTRY_VERIFY(!s.form->isVisible());
+        QTest::keyClick(s.window.get(), Qt::Key_X, Qt::AltModifier);
+        QTRY_VERIFY(!s.window->isVisible());
     }
 
     void layoutFillsTheAreaAboveTheStatusBar() {
         Session s;
-        s.form->resize(700, 420);
-        QTRY_COMPARE(s.form->width(), 700);
-        QWidget* client = s.form->centralWidget();
+        s.window->resize(700, 420);
+        QTRY_COMPARE(s.window->width(), 700);
+        QWidget* client = s.window->centralWidget();
         const int w = client->width();
         const int h = client->height();
-        QVERIFY(client->geometry().bottom() < s.form->StatusBar->geometry().top());
+        QVERIFY(client->geometry().bottom() < s.window->statusBar()->geometry().top());
         // The timeline below the lists, the width of the area.
-        const int lists = h - TTimelinePanel::kHeight;
-        QCOMPARE(s.form->ListBox2->geometry(), QRect(0, 0, 136, lists));
-        QCOMPARE(s.form->Panel1->geometry(), QRect(136, 0, 4, lists));
-        QCOMPARE(s.form->ListBox1->geometry(), QRect(140, 0, w - 140, lists));
-        QCOMPARE(s.form->TimelinePanel->geometry(), QRect(0, lists, w, TTimelinePanel::kHeight));
+        const int lists = h - editor::TimelinePanel::kHeight;
+        QCOMPARE(s.ui->blockList->geometry(), QRect(0, 0, 136, lists));
+        QCOMPARE(s.ui->divider->geometry(), QRect(136, 0, 4, lists));
+        QCOMPARE(s.ui->messageList->geometry(), QRect(140, 0, w - 140, lists));
+        QCOMPARE(s.ui->timelinePanel->geometry(),
+                 QRect(0, lists, w, editor::TimelinePanel::kHeight));
         // Without it the lists fill the area, as they were laid out.
-        s.form->Timeline1->trigger();
-        QCOMPARE(s.form->ListBox2->geometry(), QRect(0, 0, 136, h));
-        QCOMPARE(s.form->Panel1->geometry(), QRect(136, 0, 4, h));
-        QCOMPARE(s.form->ListBox1->geometry(), QRect(140, 0, w - 140, h));
-        QVERIFY(!s.form->TimelinePanel->isVisible());
+        s.ui->timelineAction->trigger();
+        QCOMPARE(s.ui->blockList->geometry(), QRect(0, 0, 136, h));
+        QCOMPARE(s.ui->divider->geometry(), QRect(136, 0, 4, h));
+        QCOMPARE(s.ui->messageList->geometry(), QRect(140, 0, w - 140, h));
+        QVERIFY(!s.ui->timelinePanel->isVisible());
     }
 
     void draggingTheDividerResizesBothLists() {
         Session s;
-        s.form->resize(700, 420);
-        QTRY_COMPARE(s.form->width(), 700);
-        const int w = s.form->centralWidget()->width();
-        QTest::mousePress(s.form->Panel1, Qt::LeftButton, {}, QPoint(2, 40));
-        QTest::mouseMove(s.form->Panel1, QPoint(2 + 100, 40));
-        QTest::mouseRelease(s.form->Panel1, Qt::LeftButton, {}, QPoint(2, 40));
-        QCOMPARE(s.form->Panel1->x(), 236);
-        QCOMPARE(s.form->ListBox2->width(), 236);
-        QCOMPARE(s.form->ListBox1->x(), 240);
-        QCOMPARE(s.form->ListBox1->width(), w - 240);
+        s.window->resize(700, 420);
+        QTRY_COMPARE(s.window->width(), 700);
+        const int w = s.window->centralWidget()->width();
+        QTest::mousePress(s.ui->divider, Qt::LeftButton, {}, QPoint(2, 40));
+        QTest::mouseMove(s.ui->divider, QPoint(2 + 100, 40));
+        QTest::mouseRelease(s.ui->divider, Qt::LeftButton, {}, QPoint(2, 40));
+        QCOMPARE(s.ui->divider->x(), 236);
+        QCOMPARE(s.ui->blockList->width(), 236);
+        QCOMPARE(s.ui->messageList->x(), 240);
+        QCOMPARE(s.ui->messageList->width(), w - 240);
         // Dragged past the left edge it stops there.
-        QTest::mousePress(s.form->Panel1, Qt::LeftButton, {}, QPoint(2, 40));
-        QTest::mouseMove(s.form->Panel1, QPoint(-500, 40));
-        QTest::mouseRelease(s.form->Panel1, Qt::LeftButton, {}, QPoint(2, 40));
-        QCOMPARE(s.form->Panel1->x(), 0);
-        QCOMPARE(s.form->ListBox2->width(), 0);
-        QCOMPARE(s.form->ListBox1->geometry().left(), 4);
+        QTest::mousePress(s.ui->divider, Qt::LeftButton, {}, QPoint(2, 40));
+        QTest::mouseMove(s.ui->divider, QPoint(-500, 40));
+        QTest::mouseRelease(s.ui->divider, Qt::LeftButton, {}, QPoint(2, 40));
+        QCOMPARE(s.ui->divider->x(), 0);
+        QCOMPARE(s.ui->blockList->width(), 0);
+        QCOMPARE(s.ui->messageList->geometry().left(), 4);
         // A move without a press does nothing.
-        QTest::mouseMove(s.form->Panel1, QPoint(300, 40));
-        QCOMPARE(s.form->Panel1->x(), 0);
+        QTest::mouseMove(s.ui->divider, QPoint(300, 40));
+        QCOMPARE(s.ui->divider->x(), 0);
     }
 
     // Also with the block list holding the focus, as it does when the window starts (a demo
     // on the command line), and when the focus comes back to it: focus alone shows no block.
     void messageViewIsEmptyAfterOpenWithTheFocusOnTheBlockList() {
         Session s;
-        s.form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
-        s.form->ListBox2->setFocus(Qt::OtherFocusReason);
-        s.form->OpenDemo(s.writeDemo("a.dem", SmallDemo()));
+        s.window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(s.window.get()));
+        s.ui->blockList->setFocus(Qt::OtherFocusReason);
+        s.window->OpenDemo(s.writeDemo("a.dem", SmallDemo()));
         QApplication::processEvents();
         QVERIFY(s.messageRows().isEmpty());
         // Sent as well as asked for: the offscreen platform gives no window the focus.
-        s.form->ListBox2->setFocus(Qt::TabFocusReason);
+        s.ui->blockList->setFocus(Qt::TabFocusReason);
         QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-        QApplication::sendEvent(s.form->ListBox2, &in);
+        QApplication::sendEvent(s.ui->blockList, &in);
         QApplication::processEvents();
         QVERIFY(s.messageRows().isEmpty());
-        QCOMPARE(s.form->CurrentBlockRow(), -1);
+        QCOMPARE(s.ui->CurrentBlockRow(), -1);
         // The keys that move the current row are clicks.
-        QTest::keyClick(s.form->ListBox2, Qt::Key_Down);
+        QTest::keyClick(s.ui->blockList, Qt::Key_Down);
         QVERIFY(!s.messageRows().isEmpty());
     }
 
@@ -278,27 +282,27 @@ class MainWindowTest : public QObject {
         QVERIFY(s.messageRows().isEmpty());
 
         s.clickBlock(1);
-        const demo::TMessageBlock& b1 = *s.form->doc.blocks[1].block;
+        const demo::TMessageBlock& b1 = *s.ui->doc.blocks[1].block;
         QStringList expected;
-        for (const std::string& t : td::Texts(s.form->doc, b1))
+        for (const std::string& t : td::Texts(s.ui->doc, b1))
             expected << editor::ListText(t);
         expected << QString();
         QCOMPARE(expected.size(), 3);
         QCOMPARE(s.messageRows(), expected);
         QVERIFY(!expected[0].isEmpty());
-        QCOMPARE(s.form->MsgModel->msg(0), b1.m.get());
-        QCOMPARE(s.form->MsgModel->msg(2), b1.m->next->next.get());
-        QCOMPARE(s.form->CurBlock, 1);
-        QCOMPARE(s.form->CurMsg, 0);
+        QCOMPARE(s.ui->messageModel->msg(0), b1.m.get());
+        QCOMPARE(s.ui->messageModel->msg(2), b1.m->next->next.get());
+        QCOMPARE(s.ui->currentBlock, 1);
+        QCOMPARE(s.ui->currentMessage, 0);
 
         s.clickMessage(1);
-        QCOMPARE(s.form->CurMsg, 1);
+        QCOMPARE(s.ui->currentMessage, 1);
 
         // A block without messages shows the terminator's empty row alone.
         s.clickBlock(2);
         QCOMPARE(s.messageRows(), QStringList({QString()}));
-        QCOMPARE(s.form->CurBlock, 2);
-        QCOMPARE(s.form->CurMsg, 0);
+        QCOMPARE(s.ui->currentBlock, 2);
+        QCOMPARE(s.ui->currentMessage, 0);
     }
 
     void severalSelectedShowTheFocusedBlock() {
@@ -306,19 +310,19 @@ class MainWindowTest : public QObject {
         s.open(s.writeDemo("a.dem", SmallDemo()));
         s.clickBlock(0);
         s.clickBlock(3, Qt::ControlModifier);
-        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({0, 3}));
-        QCOMPARE(s.form->CurBlock, 3);
+        QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>({0, 3}));
+        QCOMPARE(s.ui->currentBlock, 3);
         QCOMPARE(s.messageRows().size(), 3);
         s.clickBlock(1, Qt::ControlModifier);
-        QCOMPARE(s.form->SelectedBlockRows(), std::vector<int>({0, 1, 3}));
-        QCOMPARE(s.form->CurrentBlockRow(), 1);
+        QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>({0, 1, 3}));
+        QCOMPARE(s.ui->CurrentBlockRow(), 1);
         QCOMPARE(s.messageRows().size(), 3);
         QCOMPARE(s.messageRows()[1],
-                 editor::ListText(td::Texts(s.form->doc, *s.form->doc.blocks[1].block).at(1)));
+                 editor::ListText(td::Texts(s.ui->doc, *s.ui->doc.blocks[1].block).at(1)));
         // The keyboard moves the focused block, and the view follows it.
-        s.form->ListBox2->setFocus();
-        QTest::keyClick(s.form->ListBox2, Qt::Key_Down);
-        QCOMPARE(s.form->CurBlock, 2);
+        s.ui->blockList->setFocus();
+        QTest::keyClick(s.ui->blockList, Qt::Key_Down);
+        QCOMPARE(s.ui->currentBlock, 2);
         QCOMPARE(s.messageRows(), QStringList({QString()}));
     }
 
@@ -342,13 +346,13 @@ class MainWindowTest : public QObject {
         Session s;
         const QString path = s.writeDemo("big.dem", td::Demo("-1", blocks));
         s.open(path);
-        QCOMPARE(s.form->ListBox2->model()->rowCount(), kBlocks);
+        QCOMPARE(s.ui->blockList->model()->rowCount(), kBlocks);
         QCOMPARE(s.script().messages(), QStringList());
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  path + " loaded, 120000 blocks, 120000 msgs - Protocol: 15 (NetQuake)");
         s.clickBlock(kBlocks - 1);
-        QCOMPARE(s.form->CurBlock, kBlocks - 1);
-        QCOMPARE(s.form->ListBox2->model()->index(kBlocks - 1, 0).data().toString(),
+        QCOMPARE(s.ui->currentBlock, kBlocks - 1);
+        QCOMPARE(s.ui->blockList->model()->index(kBlocks - 1, 0).data().toString(),
                  QString("block 119999"));
         QCOMPARE(s.messageRows().size(), 2);
     }

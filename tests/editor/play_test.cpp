@@ -10,8 +10,8 @@
 #include <QTest>
 
 #include "editing_support.h"
-#include "editor/config.h"
 #include "editor/play.h"
+#include "editor/settingsdialog.h"
 
 using namespace editor_test;
 
@@ -72,10 +72,9 @@ class PlayTest : public QObject {
         QTest::newRow("the original game")
             << "" << root + "/games/quake/id1/reelwick-play-1.dem"
             << QStringList({"-basedir", native("/games/quake"), "+playdemo", "reelwick-play-1"});
-        QTest::newRow("a mod's folder")
-            << "" << root + "/games/quake/hipnotic/x.dem"
-            << QStringList(
-                   {"-basedir", native("/games/quake"), "-game", "hipnotic", "+playdemo", "x"});
+        QTest::newRow("a mod's folder") << "" << root + "/games/quake/hipnotic/x.dem"
+                                        << QStringList({"-basedir", native("/games/quake"), "-game",
+                                                        "hipnotic", "+playdemo", "x"});
         QTest::newRow("names with blanks and a semicolon stay one argument")
             << "" << root + "/my games/q; rm -rf/id1/x.dem"
             << QStringList({"-basedir", native("/my games/q; rm -rf"), "+playdemo", "x"});
@@ -102,16 +101,16 @@ class PlayTest : public QObject {
         const QString base = s.root.filePath("quake; games");
         const QString game = base + "/id1";
         QVERIFY(QDir().mkpath(game));
-        s.form->frmConfig->Edit1->setText(game);
+        Child<QLineEdit>(s.ui->settingsDialog, "workDirEdit")->setText(game);
         const QString engine = RecordingEngine(s.root.filePath("engine dir"));
-        s.form->frmConfig->EngineEdit->setText(engine);
+        Child<QLineEdit>(s.ui->settingsDialog, "engineEdit")->setText(engine);
         OpenEditDemo(s);
         const td::Bytes original = Session::read(s.file("edit.dem"));
         FocusBlock(s, 2);
-        s.form->Delete1->trigger();
+        s.ui->deleteAction->trigger();
 
-        QSignalSpy ended(s.form->Engines, &editor::EngineRuns::finished);
-        s.form->PlayItem->trigger();
+        QSignalSpy ended(s.ui->engines, &editor::EngineRuns::finished);
+        s.ui->playAction->trigger();
         QCOMPARE(s.script().messages(), QStringList());
         QVERIFY(ended.wait(20000));
         QCOMPARE(ended.first().at(0).toInt(), 0);
@@ -124,33 +123,33 @@ class PlayTest : public QObject {
         // empty block fewer than the demo.
         QCOMPARE(record.at(5).trimmed().toLongLong(), qint64(original.size()) - 16);
         QCOMPARE(PlayDemos(game), QStringList());
-        QVERIFY(s.form->doc.Modified);
+        QVERIFY(s.ui->doc.Modified);
         QCOMPARE(Session::read(s.file("edit.dem")), original);
     }
 #endif
 
     void failuresSayWhatToDo() {
         Session s;
-        s.form->PlayItem->trigger();
+        s.ui->playAction->trigger();
         QCOMPARE(s.script().messages(),
                  QStringList({"Open a demo first: Play in Engine plays the open demo."}));
         OpenEditDemo(s);
-        s.form->frmConfig->EngineEdit->clear();
-        s.form->PlayItem->trigger();
+        Child<QLineEdit>(s.ui->settingsDialog, "engineEdit")->clear();
+        s.ui->playAction->trigger();
         QCOMPARE(s.script().messages(),
                  QStringList({"No Quake engine is set. Choose one (quakespasm, ironwail, vkquake "
                               "or darkplaces) in File/Options."}));
         s.script().clear();
         const QString missing = s.root.filePath("no-such-engine");
-        s.form->frmConfig->EngineEdit->setText(missing);
-        s.form->PlayItem->trigger();
+        Child<QLineEdit>(s.ui->settingsDialog, "engineEdit")->setText(missing);
+        s.ui->playAction->trigger();
         QCOMPARE(s.script().messages().size(), 1);
-        QVERIFY2(s.script().messages().first().startsWith(
-                     "The engine \"" + QDir::toNativeSeparators(missing) +
-                     "\" could not be started: "),
+        QVERIFY2(s.script().messages().first().startsWith("The engine \"" +
+                                                          QDir::toNativeSeparators(missing) +
+                                                          "\" could not be started: "),
                  qPrintable(s.script().messages().first()));
         QCOMPARE(PlayDemos(s.workDir()), QStringList());
-        QCOMPARE(s.form->Engines->running(), 0);
+        QCOMPARE(s.ui->engines->running(), 0);
     }
 
     // An engine that fails, or ends before the demo could be seen, is reported with the last
@@ -181,10 +180,10 @@ class PlayTest : public QObject {
         QFETCH(QString, output);
         Session s;
         const QString engine = Engine(s.root.filePath("engines"), "failing-engine", body);
-        s.form->frmConfig->EngineEdit->setText(engine);
+        Child<QLineEdit>(s.ui->settingsDialog, "engineEdit")->setText(engine);
         OpenEditDemo(s);
-        QSignalSpy ended(s.form->Engines, &editor::EngineRuns::finished);
-        s.form->PlayItem->trigger();
+        QSignalSpy ended(s.ui->engines, &editor::EngineRuns::finished);
+        s.ui->playAction->trigger();
         QVERIFY(ended.wait(20000));
         const QStringList shown = s.script().messages();
         QCOMPARE(shown.size(), 1);
@@ -209,15 +208,15 @@ class PlayTest : public QObject {
 #ifndef Q_OS_WIN // the engine is a shell script
     void aSecondPlayWhilePlayingSaysSo() {
         Session s;
-        s.form->frmConfig->EngineEdit->setText(
-            Engine(s.root.filePath("engines"), "long-engine", "exec sleep 60\n"));
+        Child<QLineEdit>(s.ui->settingsDialog, "engineEdit")
+            ->setText(Engine(s.root.filePath("engines"), "long-engine", "exec sleep 60\n"));
         OpenEditDemo(s);
-        s.form->PlayItem->trigger();
-        QCOMPARE(s.form->Engines->running(), 1);
+        s.ui->playAction->trigger();
+        QCOMPARE(s.ui->engines->running(), 1);
         QCOMPARE(s.script().messages(), QStringList());
-        QTest::keyClick(s.form.get(), Qt::Key_F5);
+        QTest::keyClick(s.window.get(), Qt::Key_F5);
         QCOMPARE(s.script().messages(), QStringList({editor::kAlreadyPlayingText}));
-        QCOMPARE(s.form->Engines->running(), 1);
+        QCOMPARE(s.ui->engines->running(), 1);
         QCOMPARE(PlayDemos(s.workDir()).size(), 1);
         // The window's end ends the engine and removes its copy.
         s.stop();
@@ -241,14 +240,15 @@ class PlayTest : public QObject {
         QVERIFY(QDir().mkpath(base + "/home"));
         qputenv("HOME", (base + "/home").toLocal8Bit());
         qputenv("SDL_VIDEODRIVER", "offscreen");
-        s.form->frmConfig->Edit1->setText(base + "/id1");
-        s.form->frmConfig->EngineEdit->setText(darkplaces);
-        s.form->frmConfig->ArgsEdit->setText("-basedir {basedir} -nosound -nocdaudio -window "
-                                             "-width 320 -height 240 +scr_refresh 0 "
-                                             "-benchmark {demo}");
+        Child<QLineEdit>(s.ui->settingsDialog, "workDirEdit")->setText(base + "/id1");
+        Child<QLineEdit>(s.ui->settingsDialog, "engineEdit")->setText(darkplaces);
+        Child<QLineEdit>(s.ui->settingsDialog, "argumentsEdit")
+            ->setText("-basedir {basedir} -nosound -nocdaudio -window "
+                      "-width 320 -height 240 +scr_refresh 0 "
+                      "-benchmark {demo}");
         s.open(shared);
-        QSignalSpy ended(s.form->Engines, &editor::EngineRuns::finished);
-        s.form->PlayItem->trigger();
+        QSignalSpy ended(s.ui->engines, &editor::EngineRuns::finished);
+        s.ui->playAction->trigger();
         QVERIFY(ended.wait(25000));
         const QString output = ended.first().at(1).toString();
         QVERIFY2(!output.contains("Host_Error"), qPrintable(output.right(2000)));

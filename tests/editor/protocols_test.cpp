@@ -103,7 +103,7 @@ QList<int> Codes(const demo::Protocol& p) {
 std::function<void()> Properties(Session& s, int block, int row) {
     return [&s, block, row] {
         FocusMessage(s, block, row);
-        s.form->Properties1->trigger();
+        s.ui->propertiesAction->trigger();
     };
 }
 
@@ -120,50 +120,50 @@ struct KindsSeen {
 KindsSeen OpenEditor(Session& s, int block, int row) {
     KindsSeen seen;
     std::vector<RowEdit> none;
-    const EditorSeen e = RunEditor(Properties(s, block, row), none, "Button2");
-    const TfrmEdit& editor = *s.form->frmEdit;
+    const EditorSeen e = RunEditor(Properties(s, block, row), none, "cancelButton");
+    const editor::MessageEditorDialog& editor = *s.ui->messageEditorDialog;
     seen.dialog = e.dialog;
     seen.cells = e.cells;
-    for (int i = 0; i < editor.ComboBox1->count(); ++i) {
-        seen.names << editor.ComboBox1->itemText(i);
-        seen.codes << editor.ComboBox1->itemData(i).toInt();
+    for (int i = 0; i < Child<QComboBox>(&editor, "kindBox")->count(); ++i) {
+        seen.names << Child<QComboBox>(&editor, "kindBox")->itemText(i);
+        seen.codes << Child<QComboBox>(&editor, "kindBox")->itemData(i).toInt();
     }
-    seen.current = editor.ComboBox1->currentText();
-    seen.protocol = editor.MsgProtocol;
+    seen.current = Child<QComboBox>(&editor, "kindBox")->currentText();
+    seen.protocol = editor.messageProtocol;
     return seen;
 }
 
 // The chooser's entry of kind code clicked, then OK.
 std::function<void(QWidget*)> ChooseCode(int code) {
     return [code](QWidget* w) {
-        auto* c = qobject_cast<TfrmInsert*>(w);
+        auto* c = qobject_cast<editor::InsertDialog*>(w);
         if (!c) return;
-        for (int i = 0; i < c->ListBox1->count(); ++i) {
-            QListWidgetItem* item = c->ListBox1->item(i);
+        for (int i = 0; i < Child<QListWidget>(c, "kindList")->count(); ++i) {
+            QListWidgetItem* item = Child<QListWidget>(c, "kindList")->item(i);
             if (item->data(Qt::UserRole).toInt() != code) continue;
-            c->ListBox1->scrollToItem(item);
-            QTest::mouseClick(c->ListBox1->viewport(), Qt::LeftButton, {},
-                              c->ListBox1->visualItemRect(item).center());
+            Child<QListWidget>(c, "kindList")->scrollToItem(item);
+            QTest::mouseClick(Child<QListWidget>(c, "kindList")->viewport(), Qt::LeftButton, {},
+                              Child<QListWidget>(c, "kindList")->visualItemRect(item).center());
             break;
         }
-        QTest::mouseClick(c->OKBtn, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
     };
 }
 
 // The new message's editor: its cells noted, then Cancel.
 std::function<void(QWidget*)> NoteCells(QStringList& cells) {
     return [&cells](QWidget* w) {
-        auto* e = qobject_cast<TfrmEdit*>(w);
+        auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
         if (!e) return;
         cells = GridCells(e);
-        QTest::mouseClick(e->Button2, Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(e, "cancelButton"), Qt::LeftButton);
     };
 }
 
 std::vector<QPointer<QWidget>> Insert(Session& s, int block, int row,
                                       const std::vector<std::function<void(QWidget*)>>& answers) {
     FocusMessage(s, block, row);
-    return RunModals([&] { s.form->InsertMsg1->trigger(); }, answers);
+    return RunModals([&] { s.ui->insertAction->trigger(); }, answers);
 }
 
 // Every block's len and message count, the shape a save must keep.
@@ -176,7 +176,7 @@ std::vector<std::pair<std::int32_t, std::size_t>> Shape(const demo::Document& do
 
 // Block and row of the first message of the kinds chosen, or {-1, -1}.
 std::pair<int, int> Find(Session& s, const std::function<bool(int)>& kind) {
-    const demo::BlockList& blocks = s.form->doc.blocks;
+    const demo::BlockList& blocks = s.ui->doc.blocks;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         int row = 0;
         for (const demo::TMsg* m = blocks[b].block->m.get(); m->next; m = m->next.get(), ++row)
@@ -218,7 +218,7 @@ class ProtocolsTest : public QObject {
         Session s;
         const QString path = s.writeDemo("p.dem", demo);
         s.open(path);
-        QCOMPARE(s.form->StatusBar->currentMessage(), path + " loaded, " + status);
+        QCOMPARE(s.window->statusBar()->currentMessage(), path + " loaded, " + status);
     }
 
     void theEditorListsTheKindsOfTheProtocolAtItsMessage_data() {
@@ -270,15 +270,17 @@ class ProtocolsTest : public QObject {
         QCOMPARE(seen.cells, cells);
         QCOMPARE(s.script().messages(),
                  cells.isEmpty() ? QStringList({kNotEditable}) : QStringList());
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     // The list is rebuilt when the protocol changes, and only then.
     void theKindListIsRefilledOnlyForAnotherProtocol() {
         Session s;
         OpenEditDemo(s, ProtocolDemo());
-        QSignalSpy refills(s.form->frmEdit->ComboBox1->model(), &QAbstractItemModel::modelReset);
-        QSignalSpy inserted(s.form->frmEdit->ComboBox1->model(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy refills(Child<QComboBox>(s.ui->messageEditorDialog, "kindBox")->model(),
+                           &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(Child<QComboBox>(s.ui->messageEditorDialog, "kindBox")->model(),
+                            &QAbstractItemModel::rowsInserted);
         const std::vector<std::pair<std::pair<int, int>, bool>> steps{
             {{0, 1}, false}, // 15, as listed from the start
             {{4, 2}, false}, // 15
@@ -294,7 +296,7 @@ class ProtocolsTest : public QObject {
             QVERIFY2((refills.size() + inserted.size() > before) == refilled,
                      qPrintable(QString("block %1 row %2").arg(at.first).arg(at.second)));
         }
-        QCOMPARE(s.form->frmEdit->ComboBox1->count(), 36);
+        QCOMPARE(Child<QComboBox>(s.ui->messageEditorDialog, "kindBox")->count(), 36);
     }
 
     void editsAreWrittenForTheProtocolAtTheMessage_data() {
@@ -333,10 +335,10 @@ class ProtocolsTest : public QObject {
         QCOMPARE(*RecordOf(s, block, row).data, bytes);
         QCOMPARE(RecordOf(s, block, row).len, static_cast<std::int32_t>(bytes.size()));
         QCOMPARE(BlockOf(s, block).len, len + static_cast<std::int32_t>(bytes.size()) - was);
-        QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
-        QVERIFY(s.form->doc.Modified);
+        QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
+        QVERIFY(s.ui->doc.Modified);
 
-        const auto shape = Shape(s.form->doc);
+        const auto shape = Shape(s.ui->doc);
         Save(s, s.file("out.dem"));
         demo::Document back;
         const demo::LoadResult r = ReadBack(s.file("out.dem"), back);
@@ -379,15 +381,16 @@ class ProtocolsTest : public QObject {
         OpenEditDemo(s, ProtocolDemo());
         QStringList names;
         QList<int> codes;
-        const auto shown = Insert(s, block, row, {[&](QWidget* w) {
-                                      auto* c = qobject_cast<TfrmInsert*>(w);
-                                      if (!c) return;
-                                      for (int i = 0; i < c->ListBox1->count(); ++i) {
-                                          names << c->ListBox1->item(i)->text();
-                                          codes << c->ListBox1->item(i)->data(Qt::UserRole).toInt();
-                                      }
-                                      QTest::mouseClick(c->CancelBtn, Qt::LeftButton);
-                                  }});
+        const auto shown = Insert(
+            s, block, row, {[&](QWidget* w) {
+                auto* c = qobject_cast<editor::InsertDialog*>(w);
+                if (!c) return;
+                for (int i = 0; i < Child<QListWidget>(c, "kindList")->count(); ++i) {
+                    names << Child<QListWidget>(c, "kindList")->item(i)->text();
+                    codes << Child<QListWidget>(c, "kindList")->item(i)->data(Qt::UserRole).toInt();
+                }
+                QTest::mouseClick(Child<QPushButton>(c, "cancelButton"), Qt::LeftButton);
+            }});
         QCOMPARE(shown.size(), std::size_t(1));
         QCOMPARE(names, Names(protocol));
         QCOMPARE(codes, Codes(protocol));
@@ -430,9 +433,9 @@ class ProtocolsTest : public QObject {
         QCOMPARE(shownCells, cells);
         QCOMPARE(*RecordOf(s, block, row).data, bytes);
         QCOMPARE(BlockOf(s, block).len, len + static_cast<std::int32_t>(bytes.size()));
-        QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
+        QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
 
-        const auto shape = Shape(s.form->doc);
+        const auto shape = Shape(s.ui->doc);
         Save(s, s.file("out.dem"));
         demo::Document back;
         QCOMPARE(ReadBack(s.file("out.dem"), back).end, demo::LoadEnd::Normal);
@@ -457,11 +460,12 @@ class ProtocolsTest : public QObject {
         int chosenRow = -1;
         Insert(s, 1, 1,
                {[&](QWidget* w) {
-                    auto* c = qobject_cast<TfrmInsert*>(w);
-                    if (!c || c->ListBox1->selectedItems().size() != 1) return;
-                    chosen = c->ListBox1->selectedItems()[0]->text();
-                    chosenRow = c->ListBox1->currentRow();
-                    QTest::mouseClick(c->OKBtn, Qt::LeftButton);
+                    auto* c = qobject_cast<editor::InsertDialog*>(w);
+                    if (!c || Child<QListWidget>(c, "kindList")->selectedItems().size() != 1)
+                        return;
+                    chosen = Child<QListWidget>(c, "kindList")->selectedItems()[0]->text();
+                    chosenRow = Child<QListWidget>(c, "kindList")->currentRow();
+                    QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
                 },
                 NoteCells(cells)});
         QCOMPARE(chosen, QString("Centerprint"));
@@ -472,17 +476,18 @@ class ProtocolsTest : public QObject {
         QCOMPARE(s.script().messages(),
                  QStringList({"This msg type cannot be inserted. See docs for details."}));
         int selectedUnder15 = -1;
-        const auto shown = Insert(s, 0, 1, {[&](QWidget* w) {
-                                      auto* c = qobject_cast<TfrmInsert*>(w);
-                                      if (!c) return;
-                                      selectedUnder15 =
-                                          static_cast<int>(c->ListBox1->selectedItems().size());
-                                      QTest::mouseClick(c->OKBtn, Qt::LeftButton);
-                                  }});
+        const auto shown =
+            Insert(s, 0, 1, {[&](QWidget* w) {
+                       auto* c = qobject_cast<editor::InsertDialog*>(w);
+                       if (!c) return;
+                       selectedUnder15 = static_cast<int>(
+                           Child<QListWidget>(c, "kindList")->selectedItems().size());
+                       QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
+                   }});
         QCOMPARE(shown.size(), std::size_t(1));
         QCOMPARE(selectedUnder15, 0);
-        QCOMPARE(td::Texts(s.form->doc, BlockOf(s, 0)).size(), std::size_t(5));
-        QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
+        QCOMPARE(td::Texts(s.ui->doc, BlockOf(s, 0)).size(), std::size_t(5));
+        QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
     }
 
     void editsThatWouldChangeLaterProtocolsAreRefused_data() {
@@ -496,20 +501,20 @@ class ProtocolsTest : public QObject {
             return QString::fromStdString(demo::ProtocolRefusal(was, wouldBe));
         };
         QTest::newRow("delete the block of the 666 serverinfo")
-            << "Delete1" << 2 << -1 << -1 << -1
+            << "deleteAction" << 2 << -1 << -1 << -1
             << "This edit would have later messages, read under protocol 666 (FitzQuake), read "
                "under protocol 999 (RMQ, flags 10), which would make the demo unplayable. A "
                "serverinfo sets the protocol of the messages after it. Nothing was changed.";
         QTest::newRow("cut that block")
-            << "Cut1" << 2 << -1 << -1 << -1 << refusal(demo::kFitzQuake, kRmq);
+            << "cutAction" << 2 << -1 << -1 << -1 << refusal(demo::kFitzQuake, kRmq);
         QTest::newRow("delete the 666 serverinfo")
-            << "Delete1" << 2 << 1 << -1 << -1 << refusal(demo::kFitzQuake, kRmq);
+            << "deleteAction" << 2 << 1 << -1 << -1 << refusal(demo::kFitzQuake, kRmq);
         QTest::newRow("cut the 999 serverinfo")
-            << "Cut1" << 0 << 2 << -1 << -1 << refusal(kRmq, demo::kNetQuake);
+            << "cutAction" << 0 << 2 << -1 << -1 << refusal(kRmq, demo::kNetQuake);
         QTest::newRow("paste a block of 15 in front of a block of 666")
-            << "Paste1" << 2 << -1 << 0 << -1 << refusal(demo::kNetQuake, demo::kFitzQuake);
+            << "pasteAction" << 2 << -1 << 0 << -1 << refusal(demo::kNetQuake, demo::kFitzQuake);
         QTest::newRow("paste a setangle of short angles where 15 holds")
-            << "Paste1" << 4 << 2 << 0 << 3
+            << "pasteAction" << 4 << 2 << 0 << 3
             << "The message in the clipboard was read under protocol 999 (RMQ, flags 10) and "
                "reads otherwise under protocol 15 (NetQuake), which is in effect here. Nothing "
                "was changed.";
@@ -530,30 +535,30 @@ class ProtocolsTest : public QObject {
                 FocusBlock(s, copyBlock);
             else
                 FocusMessage(s, copyBlock, copyRow);
-            s.form->Copy1->trigger();
+            s.ui->copyAction->trigger();
         }
         const QStringList items = Items(s);
         std::vector<std::vector<std::string>> chains;
-        for (const demo::BlockItem& item : s.form->doc.blocks)
-            chains.push_back(td::Texts(s.form->doc, *item.block));
-        const auto shape = Shape(s.form->doc);
+        for (const demo::BlockItem& item : s.ui->doc.blocks)
+            chains.push_back(td::Texts(s.ui->doc, *item.block));
+        const auto shape = Shape(s.ui->doc);
         s.script().clear();
 
         if (row < 0)
             FocusBlock(s, block);
         else
             FocusMessage(s, block, row);
-        s.form->findChild<QAction*>(command)->trigger();
+        s.window->findChild<QAction*>(command)->trigger();
 
         QCOMPARE(s.script().messages(), QStringList({message}));
         QCOMPARE(s.script().shown().size(), std::size_t(1));
         QCOMPARE(s.script().shown()[0].kind, Kind::Message);
         QCOMPARE(Items(s), items);
         for (std::size_t b = 0; b < chains.size(); ++b)
-            QCOMPARE(td::Texts(s.form->doc, *s.form->doc.blocks[b].block), chains[b]);
-        QCOMPARE(Shape(s.form->doc), shape);
-        QVERIFY(!s.form->doc.Modified);
-        QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
+            QCOMPARE(td::Texts(s.ui->doc, *s.ui->doc.blocks[b].block), chains[b]);
+        QCOMPARE(Shape(s.ui->doc), shape);
+        QVERIFY(!s.ui->doc.Modified);
+        QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
         QCOMPARE(s.blockRows(), items);
     }
 
@@ -573,13 +578,13 @@ class ProtocolsTest : public QObject {
         Session s;
         const QString path = s.writeDemo("big.dem", demoBytes);
         s.open(path);
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  path + " loaded, 2 blocks, 6 msgs - Protocol: 15 (NetQuake)");
         QCOMPARE(BlockOf(s, 1).len, 8000);
 
         FocusMessage(s, 1, 4);
         std::vector<RowEdit> edits{{0, {"abcdefg"}}};
-        const EditorSeen seen = RunEditor([&] { s.form->Properties1->trigger(); }, edits);
+        const EditorSeen seen = RunEditor([&] { s.ui->propertiesAction->trigger(); }, edits);
         QVERIFY(seen.dialog);
         QVERIFY2(seen.stillOpen, "the editor closed on a text that makes the block too large");
         QCOMPARE(s.script().messages(), QStringList({refusal}));
@@ -587,13 +592,13 @@ class ProtocolsTest : public QObject {
 
         s.script().clear();
         FocusMessage(s, 0, 0);
-        s.form->Copy1->trigger();
+        s.ui->copyAction->trigger();
         FocusMessage(s, 1, 0);
-        s.form->Paste1->trigger();
+        s.ui->pasteAction->trigger();
         QCOMPARE(s.script().messages(), QStringList({refusal}));
         QCOMPARE(s.script().shown()[0].kind, Kind::Message);
         QCOMPARE(BlockOf(s, 1).len, 8000);
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
 
         // The same block one byte larger, in a file.
         td::Bytes past = demoBytes;
@@ -604,7 +609,7 @@ class ProtocolsTest : public QObject {
         std::copy(len.begin(), len.end(), past.begin() + 2 + 16 + 1);
         const QString pastPath = s.writeDemo("past.dem", past);
         s.open(pastPath);
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  pastPath + " loaded, 2 blocks, 6 msgs; block 1 holds 8001 bytes, above the 8000 "
                             "that engines take under protocol 15 - Protocol: 15 (NetQuake)");
     }
@@ -616,7 +621,7 @@ class ProtocolsTest : public QObject {
         if (!QFile::exists(real)) QFAIL("the shared modern demos are not here");
         Session s;
         s.open(real);
-        QCOMPARE(s.form->StatusBar->currentMessage(),
+        QCOMPARE(s.window->statusBar()->currentMessage(),
                  real + " loaded, 4568 blocks, 175581 msgs - Protocol: 999 (RMQ, flags 0)");
         const demo::Protocol rmq{demo::protocol::RMQ, 0};
 
@@ -657,16 +662,17 @@ class ProtocolsTest : public QObject {
         const QString typedAngle = angle.cells.value(0) == "Angle|Byte|123" ? "124" : "123";
         std::vector<RowEdit> angleEdit{{0, {typedAngle}}};
         RunEditor(Properties(s, angleBlock, angleRow), angleEdit);
-        QVERIFY(s.form->doc.Modified);
-        QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
-        const auto shape = Shape(s.form->doc);
+        QVERIFY(s.ui->doc.Modified);
+        QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
+        const auto shape = Shape(s.ui->doc);
 
         const QString out = s.file("out.dem");
         Save(s, out);
         s.open(out);
-        QVERIFY(s.form->StatusBar->currentMessage().endsWith(" - Protocol: 999 (RMQ, flags 0)"));
-        QCOMPARE(Shape(s.form->doc), shape);
-        QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
+        QVERIFY(
+            s.window->statusBar()->currentMessage().endsWith(" - Protocol: 999 (RMQ, flags 0)"));
+        QCOMPARE(Shape(s.ui->doc), shape);
+        QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
         QCOMPARE(OpenEditor(s, soundBlock, soundRow).cells.value(0), "Volume|Byte|" + volume);
         QCOMPARE(OpenEditor(s, angleBlock, angleRow).cells.value(0), "Angle|Byte|" + typedAngle);
     }
@@ -696,17 +702,17 @@ class ProtocolsTest : public QObject {
         s.open(real);
         const auto [block, row] = Find(s, [](int k) { return k == demo::kind::Serverinfo; });
         QVERIFY(block >= 0);
-        const auto shape = Shape(s.form->doc);
-        const std::vector<std::string> chain = td::Texts(s.form->doc, BlockOf(s, block));
+        const auto shape = Shape(s.ui->doc);
+        const std::vector<std::string> chain = td::Texts(s.ui->doc, BlockOf(s, block));
         s.script().clear();
         FocusBlock(s, block);
-        s.form->Delete1->trigger();
+        s.ui->deleteAction->trigger();
         QCOMPARE(s.script().messages(), QStringList({QString::fromStdString(demo::ProtocolRefusal(
                                             demo::kFitzQuake, demo::kNetQuake))}));
-        QCOMPARE(Shape(s.form->doc), shape);
-        QCOMPARE(td::Texts(s.form->doc, BlockOf(s, block)), chain);
+        QCOMPARE(Shape(s.ui->doc), shape);
+        QCOMPARE(td::Texts(s.ui->doc, BlockOf(s, block)), chain);
         QCOMPARE(s.blockRows().size(), static_cast<int>(shape.size()));
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
     }
 };
 

@@ -14,7 +14,7 @@
 
 #include "demo/charset.h"
 #include "editing_support.h"
-#include "editor/finddlg.h"
+#include "editor/finddialog.h"
 #include "editor/quaketext.h"
 
 using namespace editor_test;
@@ -41,19 +41,20 @@ QImage Painted(const QString& latin1, const QColor& text, const QColor& backgrou
 
 // Opens the editor of the focused message and the value dialog of its first field, lets use
 // work in that dialog, then closes both with OK.
-void InValueDialog(Session& s, const std::function<void(TfrmEditValue*)>& use) {
-    RunModals([&] { s.form->Properties1->trigger(); }, {[&](QWidget* w) {
-                  auto* e = qobject_cast<TfrmEdit*>(w);
+void InValueDialog(Session& s, const std::function<void(editor::ValueEditDialog*)>& use) {
+    RunModals([&] { s.ui->propertiesAction->trigger(); }, {[&](QWidget* w) {
+                  auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
                   if (!e) return;
-                  e->StringGrid1->setCurrentCell(0, 0);
-                  RunModal([&] { QTest::keyClick(e->StringGrid1, Qt::Key_F2); },
-                           [&](QWidget* v) {
-                               auto* d = qobject_cast<TfrmEditValue*>(v);
-                               if (!d) return;
-                               use(d);
-                               QTest::mouseClick(d->OKBtn, Qt::LeftButton);
-                           });
-                  QTest::mouseClick(e->Button1, Qt::LeftButton);
+                  Child<QTableWidget>(e, "fieldGrid")->setCurrentCell(0, 0);
+                  RunModal(
+                      [&] { QTest::keyClick(Child<QTableWidget>(e, "fieldGrid"), Qt::Key_F2); },
+                      [&](QWidget* v) {
+                          auto* d = qobject_cast<editor::ValueEditDialog*>(v);
+                          if (!d) return;
+                          use(d);
+                          QTest::mouseClick(Child<QPushButton>(d, "okButton"), Qt::LeftButton);
+                      });
+                  QTest::mouseClick(Child<QPushButton>(e, "okButton"), Qt::LeftButton);
               }});
 }
 
@@ -102,8 +103,9 @@ class QuakeTextTest : public QObject {
     void everyCharacterIsInTheFonts() {
         Session s;
         for (const QFont& font :
-             {QApplication::font(), s.form->ListBox1->font(), s.form->frmEdit->StringGrid1->font(),
-              s.form->frmEditValue->Edit1->font()}) {
+             {QApplication::font(), s.ui->messageList->font(),
+              Child<QTableWidget>(s.ui->messageEditorDialog, "fieldGrid")->font(),
+              Child<QLineEdit>(s.ui->valueEditDialog, "valueEdit")->font()}) {
             const QFontMetrics fm(font);
             for (unsigned b = 0; b < 256; ++b) {
                 const char32_t ch = demo::QuakeCharset()[b].ch;
@@ -134,19 +136,19 @@ class QuakeTextTest : public QObject {
         Session s;
         s.open(s.writeDemo("gold.dem", GoldDemo()));
         s.clickBlock(0);
-        QVERIFY(s.form->QuakeChars1->isChecked());
-        QVERIFY(GoldPixels(s.form->ListBox1->grab().toImage()) > 20);
+        QVERIFY(s.ui->quakeCharsAction->isChecked());
+        QVERIFY(GoldPixels(s.ui->messageList->grab().toImage()) > 20);
         QCOMPARE(s.messageRows().first(),
                  editor::ToQt("print \"\xd7\xe5lcome ") + "\u2410\u2413\u2414\u2411\"");
 
-        s.form->QuakeChars1->trigger();
+        s.ui->quakeCharsAction->trigger();
         QVERIFY(!editor::QuakeCharactersShown());
-        QCOMPARE(GoldPixels(s.form->ListBox1->grab().toImage()), 0);
+        QCOMPARE(GoldPixels(s.ui->messageList->grab().toImage()), 0);
         s.stop();
         s.start();
-        QVERIFY(!s.form->QuakeChars1->isChecked());
+        QVERIFY(!s.ui->quakeCharsAction->isChecked());
         QVERIFY(!editor::QuakeCharactersShown());
-        s.form->QuakeChars1->trigger();
+        s.ui->quakeCharsAction->trigger();
         QVERIFY(editor::QuakeCharactersShown());
     }
 
@@ -158,17 +160,18 @@ class QuakeTextTest : public QObject {
         FocusMessage(s, 0, 1);
         QString preview;
         bool active = false;
-        InValueDialog(s, [&](TfrmEditValue* d) {
-            d->Edit1->setSelection(0, 5); // "plain"
-            QTest::mouseClick(d->HighBitBtn, Qt::LeftButton);
+        InValueDialog(s, [&](editor::ValueEditDialog* d) {
+            Child<QLineEdit>(d, "valueEdit")->setSelection(0, 5); // "plain"
+            QTest::mouseClick(Child<QPushButton>(d, "highBitButton"), Qt::LeftButton);
             d->activateWindow();
             active = QTest::qWaitForWindowActive(d);
-            d->Edit1->setSelection(6, 1); // "t"
-            const QString before = d->Preview->text();
-            QTest::keyClick(d->Edit1, Qt::Key_G, Qt::ControlModifier);
+            Child<QLineEdit>(d, "valueEdit")->setSelection(6, 1); // "t"
+            const QString before = Child<editor::QuakeTextView>(d, "preview")->text();
+            QTest::keyClick(Child<QLineEdit>(d, "valueEdit"), Qt::Key_G, Qt::ControlModifier);
             // A button's shortcut clicks it as a short animation, longer on a busy machine.
-            QTest::qWaitFor([&] { return d->Preview->text() != before; }, 5000);
-            preview = d->Preview->text();
+            QTest::qWaitFor(
+                [&] { return Child<editor::QuakeTextView>(d, "preview")->text() != before; }, 5000);
+            preview = Child<editor::QuakeTextView>(d, "preview")->text();
         });
         QVERIFY2(active, "shortcuts reach only the active window");
         QCOMPARE(preview, editor::ToQt("\xf0\xec\xe1\xe9\xee \xf4"
@@ -225,14 +228,15 @@ class QuakeTextTest : public QObject {
         s.open(s.writeDemo("gold.dem", GoldDemo()));
         FocusMessage(s, 0, 1);
         bool active = false;
-        InValueDialog(s, [&](TfrmEditValue* d) {
+        InValueDialog(s, [&](editor::ValueEditDialog* d) {
             d->activateWindow();
             active = QTest::qWaitForWindowActive(d);
             if (selectionLength > 0)
-                d->Edit1->setSelection(0, selectionLength);
+                Child<QLineEdit>(d, "valueEdit")->setSelection(0, selectionLength);
             else
-                d->Edit1->setCursorPosition(3);
-            QTest::keyClick(d->Edit1, Qt::Key_G, Qt::KeyboardModifiers(modifier));
+                Child<QLineEdit>(d, "valueEdit")->setCursorPosition(3);
+            QTest::keyClick(Child<QLineEdit>(d, "valueEdit"), Qt::Key_G,
+                            Qt::KeyboardModifiers(modifier));
             // A button's key clicks it as a short animation.
             QTest::qWait(400);
         });
@@ -243,21 +247,27 @@ class QuakeTextTest : public QObject {
     // The value dialog grows with its user; at its smallest the edit and the preview are whole.
     void theValueDialogResizes() {
         Session s;
-        TfrmEditValue* d = s.form->frmEditValue;
+        editor::ValueEditDialog* d = s.ui->valueEditDialog;
         d->show();
         QVERIFY(QTest::qWaitForWindowExposed(d));
         QVERIFY(d->minimumSize() != d->maximumSize());
         d->resize(d->minimumSizeHint());
         QCoreApplication::processEvents();
-        QVERIFY(d->Preview->height() >= d->Preview->sizeHint().height());
-        QVERIFY(d->Edit1->height() >= d->Edit1->sizeHint().height());
-        QVERIFY(d->Bevel1->geometry().contains(
-            d->Preview->geometry().translated(d->Bevel1->geometry().topLeft())));
-        const int narrow = d->Edit1->width();
+        QVERIFY(Child<editor::QuakeTextView>(d, "preview")->height() >=
+                Child<editor::QuakeTextView>(d, "preview")->sizeHint().height());
+        QVERIFY(Child<QLineEdit>(d, "valueEdit")->height() >=
+                Child<QLineEdit>(d, "valueEdit")->sizeHint().height());
+        QVERIFY(Child<QFrame>(d, "frame")
+                    ->geometry()
+                    .contains(Child<editor::QuakeTextView>(d, "preview")
+                                  ->geometry()
+                                  .translated(Child<QFrame>(d, "frame")->geometry().topLeft())));
+        const int narrow = Child<QLineEdit>(d, "valueEdit")->width();
         d->resize(d->width() + 200, d->height() + 100);
         QCoreApplication::processEvents();
-        QCOMPARE(d->Edit1->width(), narrow + 200);
-        QVERIFY(d->Preview->height() >= d->Preview->sizeHint().height());
+        QCOMPARE(Child<QLineEdit>(d, "valueEdit")->width(), narrow + 200);
+        QVERIFY(Child<editor::QuakeTextView>(d, "preview")->height() >=
+                Child<editor::QuakeTextView>(d, "preview")->sizeHint().height());
         d->hide();
     }
 
@@ -267,10 +277,10 @@ class QuakeTextTest : public QObject {
         s.open(s.writeDemo("feed.dem", td::Demo("2", {td::Block({td::Print("gold\n\r")})})));
         FocusMessage(s, 0, 0);
         QString shown;
-        InValueDialog(s, [&](TfrmEditValue* d) {
-            d->Edit1->selectAll();
-            QTest::mouseClick(d->HighBitBtn, Qt::LeftButton);
-            shown = d->Edit1->text();
+        InValueDialog(s, [&](editor::ValueEditDialog* d) {
+            Child<QLineEdit>(d, "valueEdit")->selectAll();
+            QTest::mouseClick(Child<QPushButton>(d, "highBitButton"), Qt::LeftButton);
+            shown = Child<QLineEdit>(d, "valueEdit")->text();
         });
         QCOMPARE(shown, editor::ToQt("\xe7\xef\xec\xe4") + "\\n\\r");
         QCOMPARE(BytesOf(s, RecordOf(s, 0, 0)), td::Print("\xe7\xef\xec\xe4\n\r"));
@@ -279,19 +289,19 @@ class QuakeTextTest : public QObject {
     void findCanIgnoreTheColours() {
         Session s;
         s.open(s.writeDemo("gold.dem", GoldDemo()));
-        TFindDialog* find = s.form->FindDialog1;
-        QVERIFY(!find->IgnoreColours->isChecked());
-        s.form->Find1->trigger();
+        editor::FindDialog* find = s.ui->findDialog;
+        QVERIFY(!Child<QCheckBox>(find, "ignoreColoursBox")->isChecked());
+        s.ui->findAction->trigger();
         find->setFindText("welcome");
         s.script().clear();
         emit find->find();
         QCOMPARE(s.script().messages(), QStringList({"Text not found"}));
-        find->IgnoreColours->setChecked(true);
+        Child<QCheckBox>(find, "ignoreColoursBox")->setChecked(true);
         s.script().clear();
         emit find->find();
         QCOMPARE(s.script().messages(), QStringList());
-        QCOMPARE(s.form->CurrentBlockRow(), 0);
-        QCOMPARE(s.form->CurrentMsgRow(), 0);
+        QCOMPARE(s.ui->CurrentBlockRow(), 0);
+        QCOMPARE(s.ui->CurrentMsgRow(), 0);
         find->hide();
     }
 };

@@ -26,10 +26,10 @@ td::Bytes TimedDemo() {
 }
 
 std::vector<int> Selected(Session& s) {
-    return s.form->SelectedBlockRows();
+    return s.ui->SelectedBlockRows();
 }
 
-void Click(TTimelinePanel* t, int block) {
+void Click(editor::TimelinePanel* t, int block) {
     QTest::mouseClick(t, Qt::LeftButton, {}, QPoint(t->xOf(block), t->plotRect().center().y()));
 }
 } // namespace
@@ -41,9 +41,9 @@ class TimelineTest : public QObject {
 
     void init() {
         s = std::make_unique<Session>();
-        s->form->resize(900, 500);
+        s->window->resize(900, 500);
         s->open(s->writeDemo("timed.dem", TimedDemo()));
-        t = s->form->TimelinePanel;
+        t = s->ui->timelinePanel;
         QVERIFY(t->isVisible());
         QCOMPARE(t->countShown(), kBlocks);
     }
@@ -51,10 +51,10 @@ class TimelineTest : public QObject {
 
     void aClickAtAMarkChoosesItsBlock() {
         Click(t, kPrintAt);
-        QCOMPARE(s->form->CurrentBlockRow(), kPrintAt);
+        QCOMPARE(s->ui->CurrentBlockRow(), kPrintAt);
         QCOMPARE(Selected(*s), std::vector<int>({kPrintAt}));
         QCOMPARE(s->messageRows().value(1), QString("print \"here\""));
-        QCOMPARE(s->form->BlockInfo->text(), QString("Block 40, time 4.10, 4.00 s from the start"));
+        QCOMPARE(s->ui->blockInfo->text(), QString("Block 40, time 4.10, 4.00 s from the start"));
     }
 
     void aDragSelectsAStretch() {
@@ -69,11 +69,11 @@ class TimelineTest : public QObject {
         for (int b = 10; b <= 20; ++b)
             expected.push_back(b);
         QCOMPARE(Selected(*s), expected);
-        QCOMPARE(s->form->CurrentBlockRow(), 20);
+        QCOMPARE(s->ui->CurrentBlockRow(), 20);
         // The selected stretch is what Delete takes.
-        s->form->ListBox2->setFocus();
-        s->form->Delete1->trigger();
-        QCOMPARE(s->form->doc.blocks.size(), std::size_t(kBlocks - 11));
+        s->ui->blockList->setFocus();
+        s->ui->deleteAction->trigger();
+        QCOMPARE(s->ui->doc.blocks.size(), std::size_t(kBlocks - 11));
         QCOMPARE(t->countShown(), kBlocks - 11);
     }
 
@@ -81,9 +81,9 @@ class TimelineTest : public QObject {
         Click(t, 5);
         t->setFocus();
         QTest::keyClick(t, Qt::Key_Right);
-        QCOMPARE(s->form->CurrentBlockRow(), 6);
+        QCOMPARE(s->ui->CurrentBlockRow(), 6);
         QTest::keyClick(t, Qt::Key_Left, Qt::ControlModifier);
-        QCOMPARE(s->form->CurrentBlockRow(), 0);
+        QCOMPARE(s->ui->CurrentBlockRow(), 0);
     }
 
     void theWheelZoomsAroundThePointer() {
@@ -116,30 +116,29 @@ class TimelineTest : public QObject {
     // Deleting the print's block takes its mark away; undo brings it back.
     void theTimelineFollowsEditsAndUndo() {
         Click(t, kPrintAt);
-        s->form->ListBox2->setFocus();
-        s->form->Delete1->trigger();
-        QCOMPARE(s->form->timeline.blocks().size(), std::size_t(kBlocks - 1));
-        QCOMPARE(s->form->timeline.blocks()[kPrintAt].events, 0u);
-        s->form->Undo1->trigger();
-        QCOMPARE(s->form->timeline.blocks().size(), std::size_t(kBlocks));
-        QCOMPARE(s->form->timeline.blocks()[kPrintAt].events,
-                 demo::EventBit(demo::EventKind::Print));
+        s->ui->blockList->setFocus();
+        s->ui->deleteAction->trigger();
+        QCOMPARE(s->ui->timeline.blocks().size(), std::size_t(kBlocks - 1));
+        QCOMPARE(s->ui->timeline.blocks()[kPrintAt].events, 0u);
+        s->ui->undoAction->trigger();
+        QCOMPARE(s->ui->timeline.blocks().size(), std::size_t(kBlocks));
+        QCOMPARE(s->ui->timeline.blocks()[kPrintAt].events, demo::EventBit(demo::EventKind::Print));
     }
 
     void theViewToggleIsKept() {
-        s->form->Timeline1->trigger();
+        s->ui->timelineAction->trigger();
         QVERIFY(!t->isVisible());
         s->stop();
         s->start();
-        QVERIFY(!s->form->TimelinePanel->isVisible());
-        QVERIFY(!s->form->Timeline1->isChecked());
-        s->form->Timeline1->trigger();
-        QVERIFY(s->form->TimelinePanel->isVisible());
+        QVERIFY(!s->ui->timelinePanel->isVisible());
+        QVERIFY(!s->ui->timelineAction->isChecked());
+        s->ui->timelineAction->trigger();
+        QVERIFY(s->ui->timelinePanel->isVisible());
     }
 
   private:
     std::unique_ptr<Session> s;
-    TTimelinePanel* t = nullptr;
+    editor::TimelinePanel* t = nullptr;
 };
 
 QTEST_MAIN(TimelineTest)

@@ -8,8 +8,8 @@
 
 #include "demo/editing.h"
 #include "editing_support.h"
-#include "editor/timebase.h"
-#include "editor/undohistory.h"
+#include "editor/fixtimedialog.h"
+#include "editor/undohistorydialog.h"
 
 using namespace editor_test;
 
@@ -17,12 +17,12 @@ namespace {
 
 // The lists show the document: the block list its items, the message view the current block.
 void CheckShown(Session& s) {
-    QCOMPARE(td::DocumentProblem(s.form->doc), std::string());
+    QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
     QCOMPARE(s.blockRows(), RowNames(s));
-    const int current = s.form->CurrentBlockRow();
+    const int current = s.ui->CurrentBlockRow();
     QVERIFY(current >= 0);
     QStringList shown;
-    for (const std::string& t : td::Texts(s.form->doc, BlockOf(s, current)))
+    for (const std::string& t : td::Texts(s.ui->doc, BlockOf(s, current)))
         shown << editor::ListText(t);
     shown << QString(); // the terminator's row
     QCOMPARE(s.messageRows(), shown);
@@ -38,16 +38,16 @@ class UndoTest : public QObject {
 
     void itemsAreOnTopOfTheEditMenuWithTheirKeys() {
         Session s;
-        QCOMPARE(s.form->EditMenu->actions().at(0), s.form->Undo1);
-        QCOMPARE(s.form->EditMenu->actions().at(1), s.form->Redo1);
-        QCOMPARE(s.form->Undo1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
-        QCOMPARE(s.form->Redo1->shortcuts(),
+        QCOMPARE(s.ui->editMenu->actions().at(0), s.ui->undoAction);
+        QCOMPARE(s.ui->editMenu->actions().at(1), s.ui->redoAction);
+        QCOMPARE(s.ui->undoAction->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+        QCOMPARE(s.ui->redoAction->shortcuts(),
                  QList<QKeySequence>({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
                                       QKeySequence(Qt::CTRL | Qt::Key_Y)}));
-        QCOMPARE(s.form->Undo1->text(), QString("&Undo"));
-        QCOMPARE(s.form->Redo1->text(), QString("&Redo"));
-        QVERIFY(!s.form->Undo1->isEnabled());
-        QVERIFY(!s.form->Redo1->isEnabled());
+        QCOMPARE(s.ui->undoAction->text(), QString("&Undo"));
+        QCOMPARE(s.ui->redoAction->text(), QString("&Redo"));
+        QVERIFY(!s.ui->undoAction->isEnabled());
+        QVERIFY(!s.ui->redoAction->isEnabled());
     }
 
     void deletedBlocksComeBackAndGoAgain() {
@@ -55,27 +55,27 @@ class UndoTest : public QObject {
         OpenEditDemo(s);
         const demo::TMessageBlock* three = &BlockOf(s, 3);
         SelectBlocks(s, {1, 3});
-        s.form->Delete1->trigger();
+        s.ui->deleteAction->trigger();
         QCOMPARE(Items(s), QStringList({"block 0", "block 2", "block 4"}));
-        QVERIFY(s.form->doc.Modified);
-        QVERIFY(s.form->Undo1->isEnabled());
-        QCOMPARE(s.form->Undo1->text(), QString("&Undo Delete 2 blocks"));
-        QVERIFY(!s.form->Redo1->isEnabled());
+        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->undoAction->isEnabled());
+        QCOMPARE(s.ui->undoAction->text(), QString("&Undo Delete 2 blocks"));
+        QVERIFY(!s.ui->redoAction->isEnabled());
 
-        s.form->Undo1->trigger();
+        s.ui->undoAction->trigger();
         QCOMPARE(Items(s), kItems);
         QCOMPARE(&BlockOf(s, 3), three);
-        QVERIFY(!s.form->doc.Modified);
-        QCOMPARE(s.form->CurrentBlockRow(), 1);
-        QCOMPARE(s.form->CurBlock, 1);
+        QVERIFY(!s.ui->doc.Modified);
+        QCOMPARE(s.ui->CurrentBlockRow(), 1);
+        QCOMPARE(s.ui->currentBlock, 1);
         CheckShown(s);
-        QVERIFY(!s.form->Undo1->isEnabled());
-        QCOMPARE(s.form->Redo1->text(), QString("&Redo Delete 2 blocks"));
+        QVERIFY(!s.ui->undoAction->isEnabled());
+        QCOMPARE(s.ui->redoAction->text(), QString("&Redo Delete 2 blocks"));
 
-        s.form->Redo1->trigger();
+        s.ui->redoAction->trigger();
         QCOMPARE(Items(s), QStringList({"block 0", "block 2", "block 4"}));
-        QVERIFY(s.form->doc.Modified);
-        QCOMPARE(s.form->CurrentBlockRow(), 1);
+        QVERIFY(s.ui->doc.Modified);
+        QCOMPARE(s.ui->CurrentBlockRow(), 1);
         CheckShown(s);
         QCOMPARE(s.script().messages(), QStringList());
     }
@@ -87,26 +87,26 @@ class UndoTest : public QObject {
         OpenEditDemo(s);
         const demo::TMsg* hi = &RecordOf(s, 0, 2);
         FocusMessage(s, 0, 2);
-        s.form->Cut1->trigger();
+        s.ui->cutAction->trigger();
         FocusMessage(s, 4, 0);
         const QStringList four = s.messageRows();
-        s.form->Paste1->trigger();
-        QCOMPARE(s.form->Undo1->text(), QString("&Undo Paste message"));
+        s.ui->pasteAction->trigger();
+        QCOMPARE(s.ui->undoAction->text(), QString("&Undo Paste message"));
         FocusBlock(s, 2);
 
-        s.form->Undo1->trigger();
-        QCOMPARE(s.form->CurrentBlockRow(), 4);
+        s.ui->undoAction->trigger();
+        QCOMPARE(s.ui->CurrentBlockRow(), 4);
         QCOMPARE(s.messageRows(), four);
         CheckShown(s);
-        s.form->Undo1->trigger();
-        QCOMPARE(s.form->CurrentBlockRow(), 0);
-        QCOMPARE(s.form->CurrentMsgRow(), 2);
+        s.ui->undoAction->trigger();
+        QCOMPARE(s.ui->CurrentBlockRow(), 0);
+        QCOMPARE(s.ui->CurrentMsgRow(), 2);
         QCOMPARE(&RecordOf(s, 0, 2), hi);
         CheckShown(s);
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
         // The store keeps what was cut.
-        QCOMPARE(s.form->clip.ClipList.size(), std::size_t(1));
-        QVERIFY(s.form->clip.ClipHoldsMsg);
+        QCOMPARE(s.ui->clip.ClipList.size(), std::size_t(1));
+        QVERIFY(s.ui->clip.ClipHoldsMsg);
     }
 
     // Back at the saved state Modified is clear, and neither Open nor Exit asks to save.
@@ -114,26 +114,26 @@ class UndoTest : public QObject {
         Session s;
         OpenEditDemo(s);
         FocusMessage(s, 0, 1);
-        s.form->Delete1->trigger();
+        s.ui->deleteAction->trigger();
         Save(s, s.file("saved.dem"));
-        QVERIFY(!s.form->doc.Modified);
+        QVERIFY(!s.ui->doc.Modified);
         FocusMessage(s, 3, 1);
-        s.form->Delete1->trigger();
-        QVERIFY(s.form->doc.Modified);
+        s.ui->deleteAction->trigger();
+        QVERIFY(s.ui->doc.Modified);
 
-        s.form->Undo1->trigger();
-        QVERIFY(!s.form->doc.Modified);
-        s.form->Undo1->trigger();
-        QVERIFY2(s.form->doc.Modified, "the opened demo is not the saved one");
-        s.form->Redo1->trigger();
-        QVERIFY(!s.form->doc.Modified);
+        s.ui->undoAction->trigger();
+        QVERIFY(!s.ui->doc.Modified);
+        s.ui->undoAction->trigger();
+        QVERIFY2(s.ui->doc.Modified, "the opened demo is not the saved one");
+        s.ui->redoAction->trigger();
+        QVERIFY(!s.ui->doc.Modified);
 
         s.script().clear();
         s.open(s.file("saved.dem"));
         QCOMPARE(s.script().questions(), QStringList());
-        QVERIFY2(!s.form->Undo1->isEnabled(), "Open starts a new history");
-        QVERIFY(!s.form->Redo1->isEnabled());
-        QCOMPARE(s.form->history.count(), std::size_t(0));
+        QVERIFY2(!s.ui->undoAction->isEnabled(), "Open starts a new history");
+        QVERIFY(!s.ui->redoAction->isEnabled());
+        QCOMPARE(s.ui->history.count(), std::size_t(0));
     }
 
     void fixTimeIsUndone() {
@@ -141,17 +141,17 @@ class UndoTest : public QObject {
         OpenEditDemo(s);
         s.clickBlock(3);
         const QStringList before = s.messageRows();
-        RunModal([&] { s.form->FixTime1->trigger(); },
+        RunModal([&] { s.ui->fixTimeAction->trigger(); },
                  [&](QWidget* w) {
-                     if (auto* t = qobject_cast<TfrmTimeBase*>(w))
-                         QTest::mouseClick(t->OKBtn, Qt::LeftButton);
+                     if (auto* t = qobject_cast<editor::FixTimeDialog*>(w))
+                         QTest::mouseClick(Child<QPushButton>(t, "okButton"), Qt::LeftButton);
                  });
         QVERIFY(s.messageRows() != before);
-        QCOMPARE(s.form->Undo1->text(), QString("&Undo Fix Time"));
-        s.form->Undo1->trigger();
+        QCOMPARE(s.ui->undoAction->text(), QString("&Undo Fix Time"));
+        s.ui->undoAction->trigger();
         QCOMPARE(s.messageRows(), before);
-        QCOMPARE(s.form->CurrentBlockRow(), 3);
-        QVERIFY(!s.form->doc.Modified);
+        QCOMPARE(s.ui->CurrentBlockRow(), 3);
+        QVERIFY(!s.ui->doc.Modified);
     }
 
     // An edit of a message's fields; an inserted message edited at once is one step.
@@ -162,13 +162,13 @@ class UndoTest : public QObject {
         FocusMessage(s, 3, 1);
         std::vector<RowEdit> edits{{0, {"five!"}}};
         RunEditor([&] { DoubleClickMessage(s, 1); }, edits);
-        QCOMPARE(s.form->Undo1->text(), QString("&Undo Edit message"));
+        QCOMPARE(s.ui->undoAction->text(), QString("&Undo Edit message"));
         QCOMPARE(BytesOf(s, RecordOf(s, 3, 1)), td::Print("five!"));
-        s.form->Undo1->trigger();
+        s.ui->undoAction->trigger();
         QCOMPARE(BytesOf(s, RecordOf(s, 3, 1)), before);
         QCOMPARE(BlockOf(s, 3).len, static_cast<std::int32_t>(5 + before.size()));
-        QVERIFY(!s.form->doc.Modified);
-        s.form->Redo1->trigger();
+        QVERIFY(!s.ui->doc.Modified);
+        s.ui->redoAction->trigger();
         QCOMPARE(BytesOf(s, RecordOf(s, 3, 1)), td::Print("five!"));
     }
 
@@ -177,37 +177,37 @@ class UndoTest : public QObject {
         Session s;
         OpenEditDemo(s);
         FocusBlock(s, 2);
-        s.form->Delete1->trigger();
+        s.ui->deleteAction->trigger();
         FocusMessage(s, 0, 1);
-        s.form->Delete1->trigger();
-        s.form->UndoHistory1->trigger();
-        TUndoHistory* list = s.form->frmUndoHistory;
+        s.ui->deleteAction->trigger();
+        s.ui->undoHistoryAction->trigger();
+        editor::UndoHistoryDialog* list = s.ui->undoHistoryDialog;
         QVERIFY(list && list->isVisible());
-        QCOMPARE(s.rows(list->ListBox),
+        QCOMPARE(s.rows(Child<QListView>(list, "stepList")),
                  QStringList({"<opened demo>", "Delete 1 block", "Delete message"}));
-        QCOMPARE(list->ListBox->currentIndex().row(), 2);
+        QCOMPARE(Child<QListView>(list, "stepList")->currentIndex().row(), 2);
 
         // The caption's mark, the counts and the timeline follow each jump as they follow the
         // menu's Undo and Redo.
         const QString status =
             s.file("edit.dem") + ": %1 blocks, %2 msgs - Protocol: 15 (NetQuake)";
-        QVERIFY(s.form->isWindowModified());
-        QCOMPARE(s.form->StatusBar->currentMessage(), status.arg(4).arg(11));
-        s.click(list->ListBox, 0);
+        QVERIFY(s.window->isWindowModified());
+        QCOMPARE(s.window->statusBar()->currentMessage(), status.arg(4).arg(11));
+        s.click(Child<QListView>(list, "stepList"), 0);
         QCOMPARE(Items(s), kItems);
-        QVERIFY(!s.form->doc.Modified);
-        QVERIFY(!s.form->isWindowModified());
-        QCOMPARE(s.form->StatusBar->currentMessage(), status.arg(5).arg(12));
-        QCOMPARE(s.form->timeline.blocks().size(), std::size_t(5));
-        QCOMPARE(s.form->Redo1->text(), QString("&Redo Delete 1 block"));
-        QCOMPARE(list->ListBox->currentIndex().row(), 0);
-        s.click(list->ListBox, 2);
+        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.window->isWindowModified());
+        QCOMPARE(s.window->statusBar()->currentMessage(), status.arg(5).arg(12));
+        QCOMPARE(s.ui->timeline.blocks().size(), std::size_t(5));
+        QCOMPARE(s.ui->redoAction->text(), QString("&Redo Delete 1 block"));
+        QCOMPARE(Child<QListView>(list, "stepList")->currentIndex().row(), 0);
+        s.click(Child<QListView>(list, "stepList"), 2);
         QCOMPARE(Items(s), QStringList({"block 0", "block 1", "block 3", "block 4"}));
-        QCOMPARE(td::Texts(s.form->doc, BlockOf(s, 0)).size(), std::size_t(4));
-        QVERIFY(!s.form->Redo1->isEnabled());
-        QVERIFY(s.form->isWindowModified());
-        QCOMPARE(s.form->StatusBar->currentMessage(), status.arg(4).arg(11));
-        QCOMPARE(s.form->timeline.blocks().size(), std::size_t(4));
+        QCOMPARE(td::Texts(s.ui->doc, BlockOf(s, 0)).size(), std::size_t(4));
+        QVERIFY(!s.ui->redoAction->isEnabled());
+        QVERIFY(s.window->isWindowModified());
+        QCOMPARE(s.window->statusBar()->currentMessage(), status.arg(4).arg(11));
+        QCOMPARE(s.ui->timeline.blocks().size(), std::size_t(4));
         CheckShown(s);
     }
 };

@@ -19,12 +19,13 @@
 
 #include <cstdio>
 
-#include "editor/compress.h"
+#include "editor/compressdialog.h"
 #include "editor/editor_support.h"
+#include "editor/filelistdialog.h"
+#include "editor/fixtimedialog.h"
 #include "editor/listmodels.h"
-#include "editor/sdimain.h"
-#include "editor/spltsplc.h"
-#include "editor/timebase.h"
+#include "editor/mainwindow.h"
+#include "editor/mainwindow_access.h"
 #include "platform/boxes.h"
 #include "platform/inistore.h"
 
@@ -61,69 +62,75 @@ int main(int argc, char** argv) {
     }
     editor::SetApplicationTitle();
     platform::ScriptedBoxes boxes;
-    auto form = editor::CreateForms(boxes);
-    form->resize(760, 480);
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get())) std::fprintf(stderr, "window not exposed\n");
-    form->OpenDemo(input);
+    auto window = editor::CreateWindows(boxes);
+    editor::MainWindowTestAccess ui(*window);
+    window->resize(760, 480);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) std::fprintf(stderr, "window not exposed\n");
+    window->OpenDemo(input);
 
     using editor_test::RunModal;
     boxes.answerFiles({input, out + "/second.dem", input});
     boxes.answerFile(out + "/spliced.dem");
-    RunModal([&] { form->Splice1->trigger(); },
+    RunModal([&] { ui.spliceAction->trigger(); },
              [&](QWidget* w) {
-                 auto* d = qobject_cast<TfrmSplitSplice*>(w);
+                 auto* d = qobject_cast<editor::FileListDialog*>(w);
                  if (!d) return;
-                 QTest::mouseClick(d->Button1, Qt::LeftButton);
-                 d->ListBox1->setCurrentRow(1);
-                 QTest::mouseClick(d->Button2, Qt::LeftButton);
-                 d->ListBox1->setCurrentRow(0);
+                 QTest::mouseClick(editor_test::Child<QPushButton>(d, "addButton"), Qt::LeftButton);
+                 editor_test::Child<QListWidget>(d, "fileList")->setCurrentRow(1);
+                 QTest::mouseClick(editor_test::Child<QPushButton>(d, "deleteButton"),
+                                   Qt::LeftButton);
+                 editor_test::Child<QListWidget>(d, "fileList")->setCurrentRow(0);
                  Save(d, out + "/splice.png");
-                 QTest::mouseClick(d->OKBtn, Qt::LeftButton);
+                 QTest::mouseClick(editor_test::Child<QPushButton>(d, "okButton"), Qt::LeftButton);
              });
 
     boxes.answerFile(input);
-    RunModal([&] { form->Split1->trigger(); },
+    RunModal([&] { ui.splitAction->trigger(); },
              [&](QWidget* w) {
-                 if (auto* d = qobject_cast<TfrmSplitSplice*>(w)) Save(d, out + "/split.png");
+                 if (auto* d = qobject_cast<editor::FileListDialog*>(w))
+                     Save(d, out + "/split.png");
              });
 
     boxes.answerFile(input);
     boxes.answerFile(out + "/compressed.dem");
-    RunModal([&] { form->Compress2->trigger(); },
+    RunModal([&] { ui.compressAction->trigger(); },
              [&](QWidget* w) {
-                 auto* c = qobject_cast<TfrmCompress*>(w);
+                 auto* c = qobject_cast<editor::CompressDialog*>(w);
                  if (!c) return;
                  Save(c, out + "/compress.png");
-                 QTest::mouseClick(c->Button1, Qt::LeftButton);
+                 QTest::mouseClick(editor_test::Child<QPushButton>(c, "okButton"), Qt::LeftButton);
              });
 
     // Two blocks selected: the dialog opens on the selected blocks' method.
-    const QModelIndex first = form->BlockModel->index(20, 0);
-    const QModelIndex second = form->BlockModel->index(21, 0);
-    form->ListBox2->setCurrentIndex(first);
-    form->ListBox2->selectionModel()->select(second, QItemSelectionModel::Select);
-    RunModal([&] { form->FixTime1->trigger(); },
+    const QModelIndex first = ui.blockModel->index(20, 0);
+    const QModelIndex second = ui.blockModel->index(21, 0);
+    ui.blockList->setCurrentIndex(first);
+    ui.blockList->selectionModel()->select(second, QItemSelectionModel::Select);
+    RunModal([&] { ui.fixTimeAction->trigger(); },
              [&](QWidget* w) {
-                 auto* t = qobject_cast<TfrmTimeBase*>(w);
+                 auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                  if (!t) return;
                  Save(t, out + "/timebase-selected.png");
-                 QTest::mouseClick(t->CancelBtn, Qt::LeftButton);
+                 QTest::mouseClick(editor_test::Child<QPushButton>(t, "cancelButton"),
+                                   Qt::LeftButton);
              });
-    form->ListBox2->setCurrentIndex(first);
-    RunModal([&] { form->FixTime1->trigger(); },
+    ui.blockList->setCurrentIndex(first);
+    RunModal([&] { ui.fixTimeAction->trigger(); },
              [&](QWidget* w) {
-                 auto* t = qobject_cast<TfrmTimeBase*>(w);
+                 auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                  if (!t) return;
                  Save(t, out + "/timebase.png");
-                 QTest::mouseClick(t->RadioButton3, Qt::LeftButton);
+                 QTest::mouseClick(editor_test::Child<QRadioButton>(t, "otherButton"),
+                                   Qt::LeftButton);
                  Save(t, out + "/timebase-other.png");
-                 QTest::mouseClick(t->RadioButton1, Qt::LeftButton);
-                 QTest::mouseClick(t->OKBtn, Qt::LeftButton);
+                 QTest::mouseClick(editor_test::Child<QRadioButton>(t, "internetButton"),
+                                   Qt::LeftButton);
+                 QTest::mouseClick(editor_test::Child<QPushButton>(t, "okButton"), Qt::LeftButton);
              });
-    Save(form.get(), out + "/timefixed.png");
+    Save(window.get(), out + "/timefixed.png");
     boxes.answerFile(out + "/timed.dem");
-    form->SaveAsItem->trigger();
+    ui.saveAsAction->trigger();
 
     for (const QString& text : boxes.messages())
         std::fprintf(stderr, "box: %s\n", qPrintable(text));

@@ -19,19 +19,20 @@
 #include <cstdio>
 
 #include "demo/editing.h"
-#include "editor/about.h"
-#include "editor/config.h"
-#include "editor/edit.h"
-#include "editor/editvalu.h"
-#include "editor/finddlg.h"
-#include "editor/forms.h"
-#include "editor/insert.h"
+#include "editor/aboutdialog.h"
+#include "editor/finddialog.h"
+#include "editor/insertdialog.h"
 #include "editor/listmodels.h"
-#include "editor/progress.h"
+#include "editor/mainwindow.h"
+#include "editor/mainwindow_access.h"
+#include "editor/messageeditordialog.h"
+#include "editor/progressdialog.h"
 #include "editor/qtext.h"
-#include "editor/sdimain.h"
+#include "editor/settingsdialog.h"
+#include "editor/startup.h"
 #include "editor/timelinepanel.h"
-#include "editor/undohistory.h"
+#include "editor/undohistorydialog.h"
+#include "editor/valueeditdialog.h"
 #include "platform/boxes.h"
 #include "platform/inistore.h"
 
@@ -61,32 +62,33 @@ int main(int argc, char** argv) {
     }
     editor::SetApplicationTitle();
     platform::ScriptedBoxes boxes;
-    auto form = editor::CreateForms(boxes);
-    form->resize(760, 480);
-    form->show();
-    if (!QTest::qWaitForWindowExposed(form.get())) std::fprintf(stderr, "window not exposed\n");
-    form->OpenDemo(demoPath);
-    const QModelIndex block = form->BlockModel->index(10, 0);
-    form->ListBox2->setCurrentIndex(block);
-    form->ListBox2->scrollTo(block);
-    QTest::mouseClick(form->ListBox2->viewport(), Qt::LeftButton, {},
-                      form->ListBox2->visualRect(block).center());
-    form->ListBox1->setCurrentIndex(form->MsgModel->index(1, 0));
-    bool ok = Save(form.get(), out + "/main.png");
+    auto window = editor::CreateWindows(boxes);
+    editor::MainWindowTestAccess ui(*window);
+    window->resize(760, 480);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) std::fprintf(stderr, "window not exposed\n");
+    window->OpenDemo(demoPath);
+    const QModelIndex block = ui.blockModel->index(10, 0);
+    ui.blockList->setCurrentIndex(block);
+    ui.blockList->scrollTo(block);
+    QTest::mouseClick(ui.blockList->viewport(), Qt::LeftButton, {},
+                      ui.blockList->visualRect(block).center());
+    ui.messageList->setCurrentIndex(ui.messageModel->index(1, 0));
+    bool ok = Save(window.get(), out + "/main.png");
 
     // The first block: the welcome of the demo's mod, framed and gold as in the game.
     {
-        const QModelIndex first = form->BlockModel->index(0, 0);
-        QTest::mouseClick(form->ListBox2->viewport(), Qt::LeftButton, {},
-                          form->ListBox2->visualRect(first).center());
-        ok = Save(form.get(), out + "/main_block0.png") && ok;
-        QTest::mouseClick(form->ListBox2->viewport(), Qt::LeftButton, {},
-                          form->ListBox2->visualRect(block).center());
+        const QModelIndex first = ui.blockModel->index(0, 0);
+        QTest::mouseClick(ui.blockList->viewport(), Qt::LeftButton, {},
+                          ui.blockList->visualRect(first).center());
+        ok = Save(window.get(), out + "/main_block0.png") && ok;
+        QTest::mouseClick(ui.blockList->viewport(), Qt::LeftButton, {},
+                          ui.blockList->visualRect(block).center());
     }
 
     // The timeline of the whole demo, then zoomed in around its middle by the wheel.
     {
-        TTimelinePanel* t = form->TimelinePanel;
+        editor::TimelinePanel* t = ui.timelinePanel;
         ok = Save(t, out + "/timeline_full.png") && ok;
         const QPoint middle = t->plotRect().center();
         for (int i = 0; i < 6; ++i) {
@@ -98,91 +100,93 @@ int main(int argc, char** argv) {
         t->showAll();
     }
 
-    form->frmConfig->show();
-    ok = Save(form->frmConfig, out + "/config.png") && ok;
-    form->frmConfig->hide();
+    ui.settingsDialog->show();
+    ok = Save(ui.settingsDialog, out + "/config.png") && ok;
+    ui.settingsDialog->hide();
 
-    form->frmProgress->start(32000);
-    form->frmProgress->update("Parsing 123456 of 270206", 14620);
-    ok = Save(form->frmProgress, out + "/progress.png") && ok;
-    form->frmProgress->finish();
+    ui.progressDialog->start(32000);
+    ui.progressDialog->update("Parsing 123456 of 270206", 14620);
+    ok = Save(ui.progressDialog, out + "/progress.png") && ok;
+    ui.progressDialog->finish();
 
     // The whole screen with the File menu open and a hint in the status bar.
-    QMenuBar* bar = form->menuBar();
+    QMenuBar* bar = window->menuBar();
     QTest::mouseClick(bar, Qt::LeftButton, {},
-                      bar->actionGeometry(form->FileMenu->menuAction()).center());
-    if (QTest::qWaitForWindowExposed(form->FileMenu)) {
-        const QPoint at = form->FileMenu->actionGeometry(form->Split1).center();
+                      bar->actionGeometry(ui.fileMenu->menuAction()).center());
+    if (QTest::qWaitForWindowExposed(ui.fileMenu)) {
+        const QPoint at = ui.fileMenu->actionGeometry(ui.splitAction).center();
         for (int dx : {40, 20, 0})
-            QTest::mouseMove(form->FileMenu, at + QPoint(dx, 0));
+            QTest::mouseMove(ui.fileMenu, at + QPoint(dx, 0));
         QApplication::processEvents();
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-        ok =
-            screen.copy(form->frameGeometry().adjusted(-8, -8, 8, 8)).save(out + "/menu.png") && ok;
-        form->FileMenu->hide();
+        ok = screen.copy(window->frameGeometry().adjusted(-8, -8, 8, 8)).save(out + "/menu.png") &&
+             ok;
+        ui.fileMenu->hide();
     }
 
-    form->AboutBox->show();
-    ok = Save(form->AboutBox, out + "/about.png") && ok;
-    form->AboutBox->hide();
+    ui.aboutDialog->show();
+    ok = Save(ui.aboutDialog, out + "/about.png") && ok;
+    ui.aboutDialog->hide();
 
     // The message editor on the first sound message (five rows), its value dialog, the
     // insertion chooser and the find dialog.
-    for (std::size_t b = 0; b < form->doc.blocks.size() && !form->frmEdit->Msg; ++b)
-        for (demo::TMsg* m = form->doc.blocks[b].block->m.get(); m && m->next; m = m->next.get())
-            if (m->kind == 6 && !form->frmEdit->Msg) {
-                form->frmEdit->Msg = m;
-                form->frmEdit->Block = form->doc.blocks[b].block.get();
+    for (std::size_t b = 0; b < ui.doc.blocks.size() && !ui.messageEditorDialog->message; ++b)
+        for (demo::TMsg* m = ui.doc.blocks[b].block->m.get(); m && m->next; m = m->next.get())
+            if (m->kind == 6 && !ui.messageEditorDialog->message) {
+                ui.messageEditorDialog->message = m;
+                ui.messageEditorDialog->block = ui.doc.blocks[b].block.get();
             }
-    if (form->frmEdit->Msg && form->frmEdit->DecodeMsg() == 0) {
-        form->frmEdit->StringGrid1->selectRow(3);
-        form->frmEdit->show();
-        ok = Save(form->frmEdit, out + "/edit.png") && ok;
-        form->frmEditValue->Edit1->setText(
-            editor::ToQt(form->frmEdit->ValueText(form->frmEdit->StringGrid1->currentRow())));
-        form->frmEditValue->show();
-        ok = Save(form->frmEditValue, out + "/editvalue.png") && ok;
-        form->frmEditValue->hide();
-        form->frmEdit->hide();
+    if (ui.messageEditorDialog->message && ui.messageEditorDialog->DecodeMsg() == 0) {
+        ui.messageEditorDialog->findChild<QTableWidget*>("fieldGrid")->selectRow(3);
+        ui.messageEditorDialog->show();
+        ok = Save(ui.messageEditorDialog, out + "/edit.png") && ok;
+        ui.valueEditDialog->findChild<QLineEdit*>("valueEdit")
+            ->setText(editor::ToQt(ui.messageEditorDialog->ValueText(
+                ui.messageEditorDialog->findChild<QTableWidget*>("fieldGrid")->currentRow())));
+        ui.valueEditDialog->show();
+        ok = Save(ui.valueEditDialog, out + "/editvalue.png") && ok;
+        ui.valueEditDialog->hide();
+        ui.messageEditorDialog->hide();
     }
     // A print of the demo's own 8-bit text: control bytes are drawn as their pictures.
-    form->frmEdit->Msg = form->doc.blocks[0].block->m->next.get();
-    form->frmEdit->Block = form->doc.blocks[0].block.get();
-    if (form->frmEdit->Msg->kind == 8 && form->frmEdit->DecodeMsg() == 0) {
-        form->frmEdit->show();
-        ok = Save(form->frmEdit, out + "/edit_print.png") && ok;
+    ui.messageEditorDialog->message = ui.doc.blocks[0].block->m->next.get();
+    ui.messageEditorDialog->block = ui.doc.blocks[0].block.get();
+    if (ui.messageEditorDialog->message->kind == 8 && ui.messageEditorDialog->DecodeMsg() == 0) {
+        ui.messageEditorDialog->show();
+        ok = Save(ui.messageEditorDialog, out + "/edit_print.png") && ok;
         // Its value in the value dialog, with the preview in the game's characters.
-        form->frmEdit->StringGrid1->selectRow(0);
-        form->frmEditValue->Edit1->setText(editor::ToQt(form->frmEdit->ValueText(0)));
-        form->frmEditValue->show();
-        ok = Save(form->frmEditValue, out + "/editvalue_print.png") && ok;
+        ui.messageEditorDialog->findChild<QTableWidget*>("fieldGrid")->selectRow(0);
+        ui.valueEditDialog->findChild<QLineEdit*>("valueEdit")
+            ->setText(editor::ToQt(ui.messageEditorDialog->ValueText(0)));
+        ui.valueEditDialog->show();
+        ok = Save(ui.valueEditDialog, out + "/editvalue_print.png") && ok;
         // A text in the game's gold with its brackets and digits, half of it selected, in the
         // value dialog made wider.
-        form->frmEditValue->Edit1->setText(
-            editor::ToQt("\xc7\xef\xec\xe4 \x10\x12\x13\x11 and white"));
-        form->frmEditValue->Edit1->setSelection(10, 5);
-        form->frmEditValue->resize(520, form->frmEditValue->height());
-        ok = Save(form->frmEditValue, out + "/editvalue_gold.png") && ok;
-        form->frmEditValue->hide();
-        form->frmEdit->hide();
+        ui.valueEditDialog->findChild<QLineEdit*>("valueEdit")
+            ->setText(editor::ToQt("\xc7\xef\xec\xe4 \x10\x12\x13\x11 and white"));
+        ui.valueEditDialog->findChild<QLineEdit*>("valueEdit")->setSelection(10, 5);
+        ui.valueEditDialog->resize(520, ui.valueEditDialog->height());
+        ok = Save(ui.valueEditDialog, out + "/editvalue_gold.png") && ok;
+        ui.valueEditDialog->hide();
+        ui.messageEditorDialog->hide();
     }
     // The chooser as Insert Msg shows it on the selected row: the kinds of the protocol there,
     // then scrolled to the end of the list, where the later protocols add theirs.
-    if (form->doc.blocks.size() > 10) {
-        demo::TMessageBlock& shownBlock = *form->doc.blocks[10].block;
-        form->frmInsert->ShowKinds(demo::ProtocolAt(shownBlock, demo::InsertionRow(shownBlock, 1),
-                                                    form->doc.WorkFileName));
+    if (ui.doc.blocks.size() > 10) {
+        demo::TMessageBlock& shownBlock = *ui.doc.blocks[10].block;
+        ui.insertDialog->ShowKinds(
+            demo::ProtocolAt(shownBlock, demo::InsertionRow(shownBlock, 1), ui.doc.WorkFileName));
     }
-    form->frmInsert->ListBox1->setCurrentRow(8);
-    form->frmInsert->show();
-    ok = Save(form->frmInsert, out + "/insert.png") && ok;
-    form->frmInsert->ListBox1->scrollToBottom();
-    ok = Save(form->frmInsert, out + "/insert_end.png") && ok;
-    form->frmInsert->hide();
-    form->FindDialog1->Execute();
-    form->FindDialog1->setFindText("welcome");
-    ok = Save(form->FindDialog1, out + "/find.png") && ok;
-    form->FindDialog1->hide();
+    ui.insertDialog->findChild<QListWidget*>("kindList")->setCurrentRow(8);
+    ui.insertDialog->show();
+    ok = Save(ui.insertDialog, out + "/insert.png") && ok;
+    ui.insertDialog->findChild<QListWidget*>("kindList")->scrollToBottom();
+    ok = Save(ui.insertDialog, out + "/insert_end.png") && ok;
+    ui.insertDialog->hide();
+    ui.findDialog->Execute();
+    ui.findDialog->setFindText("welcome");
+    ok = Save(ui.findDialog, out + "/find.png") && ok;
+    ui.findDialog->hide();
 
     // Two edits, then the Edit menu with its Undo and Redo items, and the undo history.
     auto clickRow = [](QAbstractItemView* view, int row, Qt::KeyboardModifiers mods = {}) {
@@ -191,25 +195,25 @@ int main(int argc, char** argv) {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, mods, view->visualRect(i).center());
         view->setFocus();
     };
-    clickRow(form->ListBox2, 12);
-    clickRow(form->ListBox2, 14, Qt::ShiftModifier);
-    form->Delete1->trigger();
-    clickRow(form->ListBox1, 2);
-    form->Delete1->trigger();
-    form->Undo1->trigger();
+    clickRow(ui.blockList, 12);
+    clickRow(ui.blockList, 14, Qt::ShiftModifier);
+    ui.deleteAction->trigger();
+    clickRow(ui.messageList, 2);
+    ui.deleteAction->trigger();
+    ui.undoAction->trigger();
     QTest::mouseClick(bar, Qt::LeftButton, {},
-                      bar->actionGeometry(form->EditMenu->menuAction()).center());
-    if (QTest::qWaitForWindowExposed(form->EditMenu)) {
-        QTest::mouseMove(form->EditMenu, form->EditMenu->actionGeometry(form->Undo1).center());
+                      bar->actionGeometry(ui.editMenu->menuAction()).center());
+    if (QTest::qWaitForWindowExposed(ui.editMenu)) {
+        QTest::mouseMove(ui.editMenu, ui.editMenu->actionGeometry(ui.undoAction).center());
         QApplication::processEvents();
         const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-        ok =
-            screen.copy(form->frameGeometry().adjusted(-8, -8, 8, 8)).save(out + "/editmenu.png") &&
-            ok;
-        form->EditMenu->hide();
+        ok = screen.copy(window->frameGeometry().adjusted(-8, -8, 8, 8))
+                 .save(out + "/editmenu.png") &&
+             ok;
+        ui.editMenu->hide();
     }
-    form->UndoHistory1->trigger();
-    ok = Save(form->frmUndoHistory, out + "/undohistory.png") && ok;
-    form->frmUndoHistory->hide();
+    ui.undoHistoryAction->trigger();
+    ok = Save(ui.undoHistoryDialog, out + "/undohistory.png") && ok;
+    ui.undoHistoryDialog->hide();
     return ok ? 0 : 1;
 }

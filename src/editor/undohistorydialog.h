@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TUndoHistory: the Edit menu's undo history, a modeless list of the document's steps. The first
-// row is the state the demo was opened in; the current row is where the document stands, and
+// UndoHistoryDialog: the Edit menu's undo history, a modeless list of the document's steps. The
+// first row is the state the demo was opened in; the current row is where the document stands, and
 // choosing another row undoes or redoes up to it.
 #pragma once
 
@@ -32,21 +32,16 @@ class HistoryModel final : public QAbstractListModel {
     const demo::History& history_;
 };
 
-} // namespace editor
-
 inline constexpr const char* kUndoHistoryCaption = "Undo History";
 inline constexpr const char* kOpenedStateText = "<opened demo>";
 
-class TUndoHistory final : public QDialog {
+class UndoHistoryDialog final : public QDialog {
     Q_OBJECT
   public:
-    TUndoHistory(const demo::History& history, QWidget* parent = nullptr);
+    UndoHistoryDialog(const demo::History& history, QWidget* parent = nullptr);
 
     // Lists the steps and marks the current one; called after every change of the history.
     void refresh();
-
-    QListView* ListBox;
-    editor::HistoryModel* Model;
 
   signals:
     // The user chose the state after the first `position` steps.
@@ -55,4 +50,9 @@ class TUndoHistory final : public QDialog {
   private:
     const demo::History& history_;
     bool refreshing_ = false;
+
+    QListView* stepList_;
+    HistoryModel* model_;
 };
+
+} // namespace editor

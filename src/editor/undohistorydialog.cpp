@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "editor/undohistory.h"
+#include "editor/undohistorydialog.h"
 
 #include <QFont>
 #include <QListView>
@@ -41,23 +41,21 @@ void HistoryModel::refresh() {
     endResetModel();
 }
 
-} // namespace editor
-
-TUndoHistory::TUndoHistory(const demo::History& history, QWidget* parent)
+UndoHistoryDialog::UndoHistoryDialog(const demo::History& history, QWidget* parent)
     : QDialog(parent), history_(history) {
-    setObjectName("UndoHistory");
+    setObjectName("UndoHistoryDialog");
     setWindowTitle(kUndoHistoryCaption);
     setModal(false);
     resize(260, 320);
-    Model = new editor::HistoryModel(history, this);
-    ListBox = new QListView(this);
-    ListBox->setObjectName("ListBox");
-    ListBox->setModel(Model);
-    ListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    model_ = new HistoryModel(history, this);
+    stepList_ = new QListView(this);
+    stepList_->setObjectName("stepList");
+    stepList_->setModel(model_);
+    stepList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    stepList_->setSelectionMode(QAbstractItemView::SingleSelection);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(ListBox);
-    connect(ListBox->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    layout->addWidget(stepList_);
+    connect(stepList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (!refreshing_ && current.isValid())
                     emit chosen(static_cast<std::size_t>(current.row()));
@@ -65,11 +63,13 @@ TUndoHistory::TUndoHistory(const demo::History& history, QWidget* parent)
     refresh();
 }
 
-void TUndoHistory::refresh() {
+void UndoHistoryDialog::refresh() {
     refreshing_ = true;
-    Model->refresh();
-    const QModelIndex here = Model->index(static_cast<int>(history_.position()), 0);
-    ListBox->setCurrentIndex(here);
-    ListBox->scrollTo(here);
+    model_->refresh();
+    const QModelIndex here = model_->index(static_cast<int>(history_.position()), 0);
+    stepList_->setCurrentIndex(here);
+    stepList_->scrollTo(here);
     refreshing_ = false;
 }
+
+} // namespace editor

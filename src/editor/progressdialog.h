@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// TfrmProgress: the one non-modal progress window that loading, saving and the batch operations
-// fill with a line of text and a bar while they run.
+// ProgressDialog: the one non-modal progress window that loading, saving and the batch operations
+// fill with a line of text and a bar_ while they run.
 #pragma once
 
 #include <QDialog>
@@ -10,10 +10,12 @@
 class QLabel;
 class QProgressBar;
 
-class TfrmProgress final : public QDialog, public demo::Progress {
+namespace editor {
+
+class ProgressDialog final : public QDialog, public demo::Progress {
     Q_OBJECT
   public:
-    explicit TfrmProgress(QWidget* parent = nullptr);
+    explicit ProgressDialog(QWidget* parent = nullptr);
 
     // The work runs without handling window messages, so each change is painted at once.
     void start(int maximum) override;
@@ -22,9 +24,11 @@ class TfrmProgress final : public QDialog, public demo::Progress {
     // A stop signal (see stopsignal.h) ends the operation under way.
     bool stopRequested() const override;
 
-    QLabel* Label1;
-    QProgressBar* ProgressBar1;
-
   private:
-    void FormCreate();
+    void SetInitialState();
+
+    QLabel* textLabel_;
+    QProgressBar* bar_;
 };
+
+} // namespace editor

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration dialog and its stored work directory.
-#include "editor/config.h"
+#include "editor/settingsdialog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +18,8 @@
 
 #include "editor/dialogbuttons.h"
 #include "editor/play.h"
+
+namespace editor {
 
 namespace {
 const QString kKey = "Software\\Reelwick";
@@ -40,7 +42,7 @@ QString FirstRunWorkDir(const QString& engine) {
     QStringList bases;
     if (!engine.isEmpty()) bases << QFileInfo(engine).absolutePath();
     bases << home + "/quake" << home + "/Quake" << home + "/games/quake";
-    for (const QString& name : editor::kKnownEngines)
+    for (const QString& name : kKnownEngines)
         bases << home + "/." + name;
     bases << home + "/.local/share/Steam/steamapps/common/Quake"
           << home + "/.steam/steam/steamapps/common/Quake";
@@ -54,59 +56,63 @@ QString FirstRunWorkDir(const QString& engine) {
     return {};
 }
 
-TfrmConfig::TfrmConfig(platform::Boxes& boxes, QWidget* parent) : QDialog(parent), boxes_(boxes) {
-    setObjectName("TfrmConfig");
+SettingsDialog::SettingsDialog(platform::Boxes& boxes, QWidget* parent)
+    : QDialog(parent), boxes_(boxes) {
+    setObjectName("SettingsDialog");
     setWindowTitle("Configuration");
     // Wider than the work directory alone needed, for the engine's path and arguments.
     setFixedSize(460, 260);
 
     auto* bevel = new QFrame(this);
-    bevel->setObjectName("Bevel1");
+    bevel->setObjectName("workDirFrame");
     bevel->setFrameShape(QFrame::StyledPanel);
     bevel->setFrameShadow(QFrame::Sunken);
     auto* label = new QLabel("Work directory", bevel);
-    label->setObjectName("Label1");
-    Edit1 = new QLineEdit(bevel);
-    Edit1->setObjectName("Edit1");
-    label->setBuddy(Edit1);
+    label->setObjectName("workDirLabel");
+    workDirEdit_ = new QLineEdit(bevel);
+    workDirEdit_->setObjectName("workDirEdit");
+    label->setBuddy(workDirEdit_);
+    connect(workDirEdit_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { workDir_ = text; });
     auto* row = new QHBoxLayout(bevel);
     row->setContentsMargins(12, 12, 12, 12);
-    BrowseBtn = new QPushButton("&Browse...", bevel);
-    BrowseBtn->setObjectName("BrowseBtn");
-    BrowseBtn->setAutoDefault(false);
+    browseButton_ = new QPushButton("&Browse...", bevel);
+    browseButton_->setObjectName("browseButton");
+    browseButton_->setAutoDefault(false);
     row->addWidget(label);
-    row->addWidget(Edit1, 1);
-    row->addWidget(BrowseBtn);
+    row->addWidget(workDirEdit_, 1);
+    row->addWidget(browseButton_);
 
     auto* engine = new QFrame(this);
-    engine->setObjectName("Bevel2");
+    engine->setObjectName("engineFrame");
     engine->setFrameShape(QFrame::StyledPanel);
     engine->setFrameShadow(QFrame::Sunken);
     auto* engineLabel = new QLabel("&Engine", engine);
-    EngineEdit = new QLineEdit(engine);
-    EngineEdit->setObjectName("EngineEdit");
-    engineLabel->setBuddy(EngineEdit);
-    EngineBtn = new QPushButton("B&rowse...", engine);
-    EngineBtn->setObjectName("EngineBtn");
-    EngineBtn->setAutoDefault(false);
+    engineEdit_ = new QLineEdit(engine);
+    engineEdit_->setObjectName("engineEdit");
+    engineLabel->setBuddy(engineEdit_);
+    engineButton_ = new QPushButton("B&rowse...", engine);
+    engineButton_->setObjectName("engineButton");
+    engineButton_->setAutoDefault(false);
     auto* argsLabel = new QLabel("&Arguments", engine);
-    ArgsEdit = new QLineEdit(engine);
-    ArgsEdit->setObjectName("ArgsEdit");
-    ArgsEdit->setPlaceholderText(editor::kDefaultPlayArguments);
-    ArgsEdit->setToolTip("Empty: the engine's own form. {basedir}, {game}, {demo} and {demofile} "
-                         "stand for the demo's base folder, game folder, name and path.");
-    argsLabel->setBuddy(ArgsEdit);
+    argumentsEdit_ = new QLineEdit(engine);
+    argumentsEdit_->setObjectName("argumentsEdit");
+    argumentsEdit_->setPlaceholderText(kDefaultPlayArguments);
+    argumentsEdit_->setToolTip(
+        "Empty: the engine's own form. {basedir}, {game}, {demo} and {demofile} "
+        "stand for the demo's base folder, game folder, name and path.");
+    argsLabel->setBuddy(argumentsEdit_);
     auto* grid = new QGridLayout(engine);
     grid->setContentsMargins(12, 12, 12, 12);
     grid->addWidget(engineLabel, 0, 0);
-    grid->addWidget(EngineEdit, 0, 1);
-    grid->addWidget(EngineBtn, 0, 2);
+    grid->addWidget(engineEdit_, 0, 1);
+    grid->addWidget(engineButton_, 0, 2);
     grid->addWidget(argsLabel, 1, 0);
-    grid->addWidget(ArgsEdit, 1, 1, 1, 2);
+    grid->addWidget(argumentsEdit_, 1, 1, 1, 2);
 
-    const auto buttons = editor::MakeOkCancel(this);
-    OKBtn = buttons.accept;
-    CancelBtn = buttons.cancel;
+    const auto buttons = MakeOkCancel(this);
+    okButton_ = buttons.accept;
+    cancelButton_ = buttons.cancel;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 10);
@@ -114,45 +120,53 @@ TfrmConfig::TfrmConfig(platform::Boxes& boxes, QWidget* parent) : QDialog(parent
     layout->addWidget(engine, 1);
     layout->addLayout(buttons.row);
 
-    connect(OKBtn, &QPushButton::clicked, this, &TfrmConfig::OKBtnClick);
-    connect(BrowseBtn, &QPushButton::clicked, this, &TfrmConfig::BrowseBtnClick);
-    connect(EngineBtn, &QPushButton::clicked, this, &TfrmConfig::EngineBtnClick);
-    // Cancel only closes: Edit1 keeps what was typed, and with it the folder in effect.
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    FormCreate();
+    connect(okButton_, &QPushButton::clicked, this, &SettingsDialog::OkClick);
+    connect(browseButton_, &QPushButton::clicked, this, &SettingsDialog::BrowseClick);
+    connect(engineButton_, &QPushButton::clicked, this, &SettingsDialog::EngineBrowseClick);
+    // Cancel only closes: the folder typed stays the one in effect.
+    connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
+    SetInitialState();
 }
 
-void TfrmConfig::FormCreate() {
+void SettingsDialog::SetInitialState() {
     platform::IniStore store(kKey);
     store.create();
     const QString engine = store.readString(kSection, "Engine");
-    EngineEdit->setText(engine.isEmpty() ? QDir::toNativeSeparators(editor::FindEngine()) : engine);
-    ArgsEdit->setText(store.readString(kSection, "EngineArgs"));
+    engineEdit_->setText(engine.isEmpty() ? QDir::toNativeSeparators(FindEngine()) : engine);
+    argumentsEdit_->setText(store.readString(kSection, "EngineArgs"));
     // Until the user chooses one, a folder that works is taken afresh at each start; a choice is
     // asked for only where none could be found or made.
     const QString stored = store.readString(kSection, kEntry, QString());
-    Edit1->setText(stored.isEmpty() ? FirstRunWorkDir(EngineEdit->text()) : stored);
-    if (Edit1->text().isEmpty()) boxes_.message(kBlankWorkDirText);
+    workDirEdit_->setText(stored.isEmpty() ? FirstRunWorkDir(engineEdit_->text()) : stored);
+    if (workDirEdit_->text().isEmpty()) boxes_.message(kBlankWorkDirText);
 }
 
-void TfrmConfig::BrowseBtnClick() {
+QString SettingsDialog::engine() const {
+    return engineEdit_->text().trimmed();
+}
+
+QString SettingsDialog::engineArguments() const {
+    return argumentsEdit_->text();
+}
+
+void SettingsDialog::BrowseClick() {
     if (const std::optional<QString> folder =
-            boxes_.chooseFolder(kChooseWorkDirCaption, Edit1->text()))
-        Edit1->setText(QDir::toNativeSeparators(*folder));
+            boxes_.chooseFolder(kChooseWorkDirCaption, workDirEdit_->text()))
+        workDirEdit_->setText(QDir::toNativeSeparators(*folder));
 }
 
-void TfrmConfig::EngineBtnClick() {
+void SettingsDialog::EngineBrowseClick() {
     platform::FileChoice choice;
     choice.caption = "Quake engine";
-    choice.folder = QFileInfo(EngineEdit->text()).absolutePath();
+    choice.folder = QFileInfo(engineEdit_->text()).absolutePath();
     if (const std::optional<QString> chosen = boxes_.openFile(choice))
-        EngineEdit->setText(QDir::toNativeSeparators(*chosen));
+        engineEdit_->setText(QDir::toNativeSeparators(*chosen));
 }
 
-void TfrmConfig::OKBtnClick() {
+void SettingsDialog::OkClick() {
     // The work copy of every demo opened goes here: a folder it cannot go to is refused now
     // rather than at the next open.
-    const QString folder = Edit1->text();
+    const QString folder = workDir_;
     const QFileInfo info(folder);
     QString problem;
     if (folder.trimmed().isEmpty())
@@ -170,9 +184,11 @@ void TfrmConfig::OKBtnClick() {
         return;
     }
     platform::IniStore store(kKey);
-    store.writeString(kSection, kEntry, Edit1->text());
-    store.writeString(kSection, "Engine", EngineEdit->text());
-    store.writeString(kSection, "EngineArgs", ArgsEdit->text());
+    store.writeString(kSection, kEntry, workDir_);
+    store.writeString(kSection, "Engine", engineEdit_->text());
+    store.writeString(kSection, "EngineArgs", argumentsEdit_->text());
     store.sync();
     accept();
 }
+
+} // namespace editor

@@ -1,0 +1,495 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window: its controls, menu, layout, events and the window's own settings.
+#include "editor/mainwindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSessionManager>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "editor/aboutdialog.h"
+#include "editor/compressdialog.h"
+#include "editor/divider.h"
+#include "editor/filelistdialog.h"
+#include "editor/finddialog.h"
+#include "editor/fixtimedialog.h"
+#include "editor/icon.h"
+#include "editor/insertdialog.h"
+#include "editor/listmodels.h"
+#include "editor/messageeditordialog.h"
+#include "editor/play.h"
+#include "editor/progressdialog.h"
+#include "editor/quaketext.h"
+#include "editor/settingsdialog.h"
+#include "editor/timelinepanel.h"
+#include "editor/valueeditdialog.h"
+#include "platform/boxes.h"
+#include "platform/inistore.h"
+#include "platform/waitcursor.h"
+
+namespace editor {
+
+namespace {
+constexpr int kRowHeight = 16;
+constexpr int kDividerLeft = 136;
+constexpr int kDividerWidth = 4;
+} // namespace
+
+MainWindow::MainWindow(platform::Boxes& boxes, QWidget* parent)
+    : QMainWindow(parent), boxes_(boxes) {
+    setObjectName("MainWindow");
+    setWindowTitle(kMainCaption);
+    setWindowIcon(ProgramIcon());
+    resize(519, 299);
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+    CreateControls();
+    CreateMenu();
+    RestoreWindow();
+    setAcceptDrops(true);
+    SetInitialState();
+    Refresh();
+#ifndef QT_NO_SESSIONMANAGER
+    // A logout asks about unsaved changes as a close does; Cancel keeps the session.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+        const bool interactive = manager.allowsInteraction();
+        const bool go = MayEndSession(interactive);
+        if (interactive) manager.release();
+        if (!go) manager.cancel();
+    });
+#endif
+}
+
+void MainWindow::CreateDialogs() {
+    aboutDialog_ = new AboutDialog(versionText_, this);
+    progressDialog_ = new ProgressDialog(this);
+    compressDialog_ = new CompressDialog(this);
+    fileListDialog_ = new FileListDialog(boxes_, this);
+    settingsDialog_ = new SettingsDialog(boxes_, this);
+    fixTimeDialog_ = new FixTimeDialog([this] { return SelectedBlockRows().size() >= 2; }, this);
+    messageEditorDialog_ = new MessageEditorDialog(doc_, boxes_, this);
+    valueEditDialog_ = new ValueEditDialog(boxes_, this);
+    messageEditorDialog_->SetValueDialog(valueEditDialog_);
+    insertDialog_ = new InsertDialog(boxes_, this);
+}
+
+MainWindow::~MainWindow() {
+    CleanUp();
+}
+
+void MainWindow::CreateControls() {
+    statusBar()->setObjectName("statusBar");
+
+    client_ = new QWidget(this);
+    client_->setObjectName("clientArea");
+    setCentralWidget(client_);
+    client_->installEventFilter(this);
+
+    blockModel_ = new BlockListModel(doc_.blocks, this);
+    blockList_ = new BlockTable(kRowHeight, client_);
+    blockList_->setObjectName("blockList");
+    blockList_->setModel(blockModel_);
+    blockList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    blockList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    divider_ = new Divider(client_);
+    divider_->setObjectName("divider");
+    divider_->setGeometry(kDividerLeft, 0, kDividerWidth, 100);
+
+    messageModel_ = new MessageListModel(this);
+    messageList_ = new MessageListView(client_);
+    messageList_->setObjectName("messageList");
+    messageList_->setModel(messageModel_);
+    messageList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    messageList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Message texts in the game's characters (View/Quake characters).
+    messageList_->setItemDelegate(new QuakeTextDelegate(kRowHeight, messageList_));
+
+    // A list's click happens for the mouse and for the keys that move its current row.
+    connect(blockList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) BlockListClick();
+            });
+    connect(blockList_, &QListView::clicked, this, [this] { BlockListClick(); });
+    connect(messageList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid()) MessageListClick();
+            });
+    connect(messageList_, &QListView::clicked, this, [this] { MessageListClick(); });
+    connect(messageList_, &QListView::doubleClicked, this, [this] {
+        EditMessage();
+        Refresh();
+    });
+    // Enter on a message opens it, as a double click does.
+    messageList_->installEventFilter(this);
+    connect(divider_, &Divider::moved, this, &MainWindow::LayOutLists);
+
+    // Under the client area rather than the window itself, whose own children are its dialogs.
+    timelinePanel_ = new TimelinePanel(
+        timeline_,
+        [this] {
+            TimelinePanel::Ranges ranges;
+            for (const QItemSelectionRange& r : blockList_->selectionModel()->selection())
+                ranges.emplace_back(r.top(), r.bottom());
+            return ranges;
+        },
+        client_);
+    timelinePanel_->blockName = [this](int b) {
+        return static_cast<std::size_t>(b) < doc_.blocks.size()
+                   ? BlockName(doc_.blocks[static_cast<std::size_t>(b)], b)
+                   : QString();
+    };
+    connect(timelinePanel_, &TimelinePanel::blockClicked, this, [this](int b) { GoToBlock(b); });
+    connect(timelinePanel_, &TimelinePanel::rangeSelected, this,
+            [this](int from, int to) { GoToBlock(to, from); });
+    connect(timelinePanel_, &TimelinePanel::moveCurrent, this, [this](int delta) {
+        if (doc_.blocks.empty()) return;
+        const int from = CurrentBlockRow() < 0 ? 0 : CurrentBlockRow();
+        GoToBlock(std::clamp(from + delta, 0, static_cast<int>(doc_.blocks.size()) - 1));
+    });
+    connect(blockList_->selectionModel(), &QItemSelectionModel::selectionChanged, timelinePanel_,
+            [this] { timelinePanel_->update(); });
+    blockInfo_ = new QLabel(this);
+    blockInfo_->setObjectName("blockInfo");
+    statusBar()->addPermanentWidget(blockInfo_);
+
+    engines_ = new EngineRuns(this);
+    connect(engines_, &EngineRuns::failed, this,
+            [this](const QString& report) { boxes_.error(report); });
+    findDialog_ = new FindDialog(client_);
+    connect(findDialog_, &FindDialog::find, this, &MainWindow::FindNext);
+}
+
+QAction* MainWindow::AddItem(QMenu* menu, const char* name, const char* caption,
+                             const QKeySequence& shortcut, const char* hint,
+                             void (MainWindow::*handler)()) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+    if (hint) a->setStatusTip(hint);
+    connect(a, &QAction::triggered, this, handler);
+    // After the handler, whatever it changed.
+    connect(a, &QAction::triggered, this, &MainWindow::Refresh);
+    return a;
+}
+
+void MainWindow::CreateMenu() {
+    mainMenu_ = menuBar();
+    mainMenu_->setObjectName("mainMenu");
+    const QKeySequence none;
+
+    fileMenu_ = mainMenu_->addMenu("&File");
+    fileMenu_->setObjectName("fileMenu");
+    openAction_ = AddItem(fileMenu_, "openAction", "&Open...", QKeySequence(Qt::CTRL | Qt::Key_O),
+                          "Open a file", &MainWindow::OpenClick);
+    recentMenu_ = fileMenu_->addMenu(kRecentMenuText);
+    recentMenu_->setObjectName("recentMenu");
+    recentMenu_->menuAction()->setObjectName("openRecentMenu");
+    connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::FillRecentMenu);
+    saveAction_ = AddItem(fileMenu_, "saveAction", "&Save...", QKeySequence(Qt::CTRL | Qt::Key_S),
+                          "Save current file", &MainWindow::SaveClick);
+    saveAsAction_ = AddItem(fileMenu_, "saveAsAction", "Save &As...",
+                            QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                            "Save the demo under another name", &MainWindow::SaveAsClick);
+    playAction_ = AddItem(fileMenu_, "playAction", "Play in &Engine", QKeySequence(Qt::Key_F5),
+                          "Play the demo as it now is in the Quake engine of File/Options",
+                          &MainWindow::PlayClick);
+    fileMenu_->addSeparator();
+    splitAction_ = AddItem(fileMenu_, "splitAction", "S&plit...", none,
+                           "Split a demo into smaller chunks", &MainWindow::SplitClick);
+    spliceAction_ = AddItem(fileMenu_, "spliceAction", "Sp&lice...", none, "Combine multiple files",
+                            &MainWindow::SpliceClick);
+    compressAction_ = AddItem(fileMenu_, "compressAction", "&Compress...", none, nullptr,
+                              &MainWindow::CompressClick);
+    fileMenu_->addSeparator();
+    optionsAction_ = AddItem(fileMenu_, "optionsAction", "&Options...", none, nullptr,
+                             &MainWindow::OptionsClick);
+    fileMenu_->addSeparator();
+    exitAction_ = AddItem(fileMenu_, "exitAction", "E&xit", QKeySequence(Qt::ALT | Qt::Key_X),
+                          "Exit application", &MainWindow::ExitClick);
+    exitAction_->setShortcuts(
+        {QKeySequence(Qt::ALT | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_Q)});
+
+    editMenu_ = mainMenu_->addMenu("&Edit");
+    editMenu_->setObjectName("editMenu");
+    undoAction_ = AddItem(editMenu_, "undoAction", kUndoText, QKeySequence(Qt::CTRL | Qt::Key_Z),
+                          "Undo the last change", &MainWindow::UndoClick);
+    redoAction_ =
+        AddItem(editMenu_, "redoAction", kRedoText, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                "Redo the last undone change", &MainWindow::RedoClick);
+    redoAction_->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    undoHistoryAction_ =
+        AddItem(editMenu_, "undoHistoryAction", "Undo &History...", none,
+                "List the changes made to this demo", &MainWindow::UndoHistoryClick);
+    editMenu_->addSeparator();
+    copyAction_ = AddItem(editMenu_, "copyAction", "&Copy", QKeySequence(Qt::CTRL | Qt::Key_C),
+                          nullptr, &MainWindow::CopyClick);
+    cutAction_ = AddItem(editMenu_, "cutAction", "Cu&t", QKeySequence(Qt::CTRL | Qt::Key_X),
+                         nullptr, &MainWindow::CutClick);
+    pasteAction_ = AddItem(editMenu_, "pasteAction", "&Paste", QKeySequence(Qt::CTRL | Qt::Key_V),
+                           nullptr, &MainWindow::PasteClick);
+    pasteAction_->setEnabled(false);
+    insertAction_ = AddItem(editMenu_, "insertAction", "&Insert Msg", QKeySequence(Qt::Key_Insert),
+                            nullptr, &MainWindow::InsertClick);
+    deleteAction_ = AddItem(editMenu_, "deleteAction", "&Delete", QKeySequence(Qt::Key_Delete),
+                            nullptr, &MainWindow::DeleteClick);
+    propertiesAction_ = AddItem(editMenu_, "propertiesAction", "P&roperties", none, nullptr,
+                                &MainWindow::EditMessage);
+    editMenu_->addSeparator();
+    findAction_ = AddItem(editMenu_, "findAction", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F),
+                          nullptr, &MainWindow::FindClick);
+    fixTimeAction_ =
+        AddItem(editMenu_, "fixTimeAction", "F&ix Time", QKeySequence(Qt::CTRL | Qt::Key_T),
+                nullptr, &MainWindow::FixTimeClick);
+
+    viewMenu_ = mainMenu_->addMenu("&View");
+    viewMenu_->setObjectName("viewMenu");
+    quakeCharsAction_ = AddItem(viewMenu_, "quakeCharsAction", kQuakeCharsText, none,
+                                "Show message texts in the game's characters and colours",
+                                &MainWindow::QuakeCharsClick);
+    quakeCharsAction_->setCheckable(true);
+    timelineAction_ =
+        AddItem(viewMenu_, "timelineAction", "&Timeline", none,
+                "Show the demo's clock and events under the lists", &MainWindow::TimelineClick);
+    timelineAction_->setCheckable(true);
+
+    helpMenu_ = mainMenu_->addMenu("&Help");
+    helpMenu_->setObjectName("helpMenu");
+    aboutAction_ =
+        AddItem(helpMenu_, "aboutAction", "&About...", none, nullptr, &MainWindow::AboutClick);
+    UpdateUndoItems();
+}
+
+void MainWindow::SetInitialState() {
+    versionText_ = kVersionText;
+    currentBlock_ = 0;
+    currentMessage_ = 0;
+    openChooser_.choice.caption = "Open";
+    openChooser_.choice.filter = kOpenFilter;
+    openChooser_.choice.defaultSuffix = "dem";
+    saveChooser_.choice.caption = "Save As";
+    saveChooser_.choice.filter = kSaveFilter;
+    saveChooser_.choice.defaultSuffix = "dem";
+    saveChooser_.choice.confirmOverwrite = true;
+    doc_.Modified = false;
+    findDialog_->setOptions(FindDialog::SearchDown | FindDialog::HideMatchCase |
+                            FindDialog::HideWholeWord | FindDialog::HideUpDown);
+}
+
+void MainWindow::PointChoosersAtWorkDir() {
+    const QString dir = WorkDir();
+    openChooser_.choice.folder = dir;
+    saveChooser_.choice.folder = dir;
+    if (fileListDialog_) fileListDialog_->SetAddFolder(dir);
+}
+
+void MainWindow::CleanUp() {
+    SaveWindow();
+    ClearClipboard();
+    ClearDocument();
+    if (!doc_.WorkFileName.empty()) {
+        std::error_code ignored; // e.g. no demo was ever opened
+        std::filesystem::remove(std::filesystem::path(doc_.WorkFileName), ignored);
+    }
+    workLock_.reset();
+}
+
+void MainWindow::LayOutLists() {
+    const int w = client_->width();
+    const int h = client_->height();
+    // A divider_ left outside a narrowed window could not be taken hold of again.
+    if (divider_->x() > w - divider_->width())
+        divider_->move(std::max(0, w - divider_->width()), 0);
+    // The timeline_, when shown, takes the bottom of the area; the lists sit above it.
+    const int panel = timelinePanel_ && timelinePanel_->isVisibleTo(this)
+                          ? std::min(TimelinePanel::kHeight, h / 2)
+                          : 0;
+    const int lists = h - panel;
+    blockList_->setGeometry(0, 0, divider_->x(), lists);
+    divider_->setGeometry(divider_->x(), 0, divider_->width(), lists);
+    messageList_->setGeometry(divider_->x() + divider_->width(), 0,
+                              std::max(0, w - divider_->width() - blockList_->width()), lists);
+    if (panel > 0) timelinePanel_->setGeometry(0, lists, w, panel);
+}
+
+void MainWindow::ShowHint(const QString& hint) {
+    statusBar()->showMessage(hint);
+}
+
+bool MainWindow::event(QEvent* e) {
+    if (e->type() == QEvent::StatusTip) {
+        ShowHint(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    if (e->type() == QEvent::WindowActivate) PointChoosersAtWorkDir();
+    return QMainWindow::event(e);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == client_ && e->type() == QEvent::Resize) LayOutLists();
+    if (watched == messageList_ && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            EditMessage();
+            Refresh();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+QString MainWindow::WorkDir() const {
+    return settingsDialog_ ? settingsDialog_->workDir() : QString();
+}
+
+int MainWindow::CurrentBlockRow() const {
+    const QModelIndex i = blockList_->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+std::vector<int> MainWindow::SelectedBlockRows() const {
+    // From the selection's ranges: a long demo's "all but one" is two ranges, not hundreds of
+    // thousands of indexes.
+    std::vector<int> rows;
+    for (const QItemSelectionRange& range : blockList_->selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.push_back(r);
+    if (!std::is_sorted(rows.begin(), rows.end())) std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+int MainWindow::CurrentMsgRow() const {
+    const QModelIndex i = messageList_->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void MainWindow::BlockListClick() {
+    const int row = CurrentBlockRow();
+    if (row < 0 || static_cast<std::size_t>(row) >= doc_.blocks.size()) {
+        messageModel_->clear();
+        return;
+    }
+    messageModel_->setBlock(doc_, *doc_.blocks[static_cast<std::size_t>(row)].block);
+    currentBlock_ = row;
+    currentMessage_ = 0;
+    timelinePanel_->setCurrent(row);
+    UpdateBlockInfo();
+}
+
+void MainWindow::MessageListClick() {
+    currentMessage_ = CurrentMsgRow();
+}
+
+void MainWindow::ExitClick() {
+    close(); // which asks about unsaved changes
+}
+
+void MainWindow::OptionsClick() {
+    settingsDialog_->exec();
+}
+
+void MainWindow::AboutClick() {
+    aboutDialog_->exec();
+}
+
+// The window's own settings, beside the work directory of the configuration dialog.
+namespace {
+const QString kSettingsKey = "Software\\Reelwick";
+const QString kWindowSection = "Window";
+const QString kViewSection = "View";
+// A first start opens at a size for working, not at the design size.
+constexpr QSize kFirstSize(960, 640);
+} // namespace
+
+void MainWindow::RestoreWindow() {
+    const platform::IniStore store(kSettingsKey);
+    const QByteArray geometry =
+        QByteArray::fromBase64(store.readString(kWindowSection, "Geometry").toLatin1());
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        if (const QScreen* s = QGuiApplication::primaryScreen()) {
+            const QRect free = s->availableGeometry();
+            resize(kFirstSize.boundedTo(free.size() * 9 / 10));
+            move(free.center() - rect().center());
+        }
+    }
+    const bool quake = store.readBool(kViewSection, "QuakeCharacters", true);
+    ShowQuakeCharacters(quake);
+    quakeCharsAction_->setChecked(quake);
+    const bool timelineShown = store.readBool(kViewSection, "Timeline", true);
+    timelineAction_->setChecked(timelineShown);
+    timelinePanel_->setVisible(timelineShown);
+    const int dividerX = store.readInteger(kWindowSection, "Divider", divider_->x());
+    // Laid out with the rest when the window gets its size.
+    divider_->move(std::max(0, dividerX), 0);
+}
+
+void MainWindow::QuakeCharsClick() {
+    const bool on = quakeCharsAction_->isChecked();
+    ShowQuakeCharacters(on);
+    platform::IniStore(kSettingsKey).writeBool(kViewSection, "QuakeCharacters", on);
+    messageList_->viewport()->update();
+}
+
+void MainWindow::TimelineClick() {
+    const bool on = timelineAction_->isChecked();
+    timelinePanel_->setVisible(on);
+    platform::IniStore(kSettingsKey).writeBool(kViewSection, "Timeline", on);
+    LayOutLists();
+}
+
+void MainWindow::GoToBlock(int block, int anchor) {
+    if (block < 0 || static_cast<std::size_t>(block) >= doc_.blocks.size()) return;
+    QItemSelectionModel* s = blockList_->selectionModel();
+    const QModelIndex to = blockModel_->index(block, 0);
+    const QModelIndex from = blockModel_->index(anchor < 0 ? block : anchor, 0);
+    s->select(QItemSelection(from, to), QItemSelectionModel::ClearAndSelect);
+    s->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
+    blockList_->scrollTo(to);
+    BlockListClick();
+}
+
+void MainWindow::UpdateBlockInfo() {
+    const int b = CurrentBlockRow();
+    const auto& blocks = timeline_.blocks();
+    if (b < 0 || static_cast<std::size_t>(b) >= blocks.size()) {
+        blockInfo_->clear();
+        return;
+    }
+    const demo::TimelineBlock& t = blocks[static_cast<std::size_t>(b)];
+    // The name the row has, capitalised to begin the text.
+    QString name = BlockName(doc_.blocks[static_cast<std::size_t>(b)], b);
+    if (!name.isEmpty()) name[0] = name[0].toUpper();
+    float first = 0;
+    if (!t.hasTime || !timeline_.firstTime(first)) {
+        blockInfo_->setText(name + ", no clock");
+        return;
+    }
+    blockInfo_->setText(QString("%1, time %2, %3 s from the start")
+                            .arg(name)
+                            .arg(t.time, 0, 'f', 2)
+                            .arg(static_cast<double>(t.time) - first, 0, 'f', 2));
+}
+
+void MainWindow::SaveWindow() {
+    platform::IniStore store(kSettingsKey);
+    store.writeString(kWindowSection, "Geometry", QString::fromLatin1(saveGeometry().toBase64()));
+    store.writeInteger(kWindowSection, "Divider", divider_->x());
+}
+
+} // namespace editor

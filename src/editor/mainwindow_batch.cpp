@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's batch operations: split, splice and compress from file to file, and the time
+// fixing of the open demo. The dialogs gather the choices; the work is the demo library's.
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "demo/compress.h"
+#include "demo/errors.h"
+#include "demo/splice.h"
+#include "demo/split.h"
+#include "demo/timefix.h"
+#include "editor/compressdialog.h"
+#include "editor/filelistdialog.h"
+#include "editor/fixtimedialog.h"
+#include "editor/listmodels.h"
+#include "editor/mainwindow.h"
+#include "editor/progressdialog.h"
+#include "editor/prompter.h"
+#include "editor/qtext.h"
+#include "platform/boxes.h"
+
+namespace editor {
+
+namespace {
+// Library errors carry file names in the local encoding.
+QString ErrorText(const std::exception& e) {
+    return FromLocalPath(e.what());
+}
+} // namespace
+
+void MainWindow::RunSplit(const QString& demoPath) {
+    fileListDialog_->ClearLines();
+    BoxesPrompter prompter(boxes_);
+    demo::SplitOptions options;
+    options.progress = progressDialog_;
+    options.prompter = &prompter;
+    options.chooseSaveName = [this]() -> std::optional<std::string> {
+        if (!saveChooser_.ExecuteSave(boxes_)) return std::nullopt;
+        return LocalPath(saveChooser_.FileName);
+    };
+    options.confirmReplace = [this](const std::string& part) {
+        switch (boxes_.questionYesToAll(FromLocalPath(demo::ReplacePartQuestion(part)))) {
+        case platform::Answer::Yes:
+            return demo::ReplaceAnswer::Yes;
+        case platform::Answer::YesToAll:
+            return demo::ReplaceAnswer::YesToAll;
+        default:
+            return demo::ReplaceAnswer::Cancel;
+        }
+    };
+    std::vector<std::string> parts;
+    try {
+        parts = demo::SplitDemo(LocalPath(demoPath), options);
+    } catch (const demo::Interrupted&) {
+        return; // cancelled, or the program is being ended: nothing to tell
+    } catch (const std::exception& e) {
+        boxes_.error(ErrorText(e));
+        return;
+    }
+    // An empty input makes nothing and says nothing.
+    if (parts.empty()) return;
+    for (const std::string& p : parts)
+        fileListDialog_->AddLine(FromLocalPath(p));
+    fileListDialog_->setWindowTitle(demo::kSplitResultCaption);
+    fileListDialog_->ShowButtons(false);
+    fileListDialog_->exec();
+}
+
+void MainWindow::SplitClick() {
+    openChooser_.choice.folder = WorkDir();
+    if (!openChooser_.ExecuteOpen(boxes_)) return;
+    RunSplit(openChooser_.FileName);
+}
+
+void MainWindow::MultiLevelSplit(const QString& demoPath) {
+    RunSplit(demoPath);
+}
+
+void MainWindow::SpliceClick() {
+    fileListDialog_->ClearLines();
+    fileListDialog_->setWindowTitle(demo::kSpliceCaption);
+    fileListDialog_->ShowButtons(true);
+    if (fileListDialog_->exec() != QDialog::Accepted) return;
+
+    const QStringList files = fileListDialog_->Lines();
+    if (files.size() < 2) {
+        boxes_.message(demo::kSpliceTooFewText);
+        return;
+    }
+    if (!saveChooser_.ExecuteSave(boxes_)) return;
+
+    std::vector<std::string> inputs;
+    for (const QString& f : files)
+        inputs.push_back(LocalPath(f));
+    try {
+        demo::SpliceDemos(inputs, LocalPath(saveChooser_.FileName), progressDialog_);
+    } catch (const demo::Interrupted&) {
+        return; // the program is being ended: nothing to tell
+    } catch (const std::exception& e) {
+        boxes_.error(ErrorText(e));
+        return;
+    }
+    boxes_.message(demo::kSplicedText);
+}
+
+void MainWindow::CompressClick() {
+    if (compressDialog_->exec() != QDialog::Accepted) return;
+    // The settings are checked before any file is asked for.
+    demo::CompressOptions options;
+    try {
+        options = compressDialog_->Options();
+    } catch (const std::exception& e) {
+        boxes_.error(ErrorText(e));
+        return;
+    }
+    if (!openChooser_.ExecuteOpen(boxes_)) return;
+    if (!saveChooser_.ExecuteSave(boxes_)) return;
+    try {
+        demo::CompressDemo(LocalPath(openChooser_.FileName), LocalPath(saveChooser_.FileName),
+                           options, progressDialog_);
+    } catch (const demo::Interrupted&) {
+        return; // the program is being ended: nothing to tell
+    } catch (const std::exception& e) {
+        boxes_.error(ErrorText(e));
+        return;
+    }
+    boxes_.message(demo::kCompressedText);
+}
+
+void MainWindow::FixTimeClick() {
+    if (fixTimeDialog_->exec() != QDialog::Accepted) return;
+    demo::TimeFixOptions options;
+    try {
+        options.step = fixTimeDialog_->Step();
+    } catch (const std::exception& e) {
+        boxes_.error(ErrorText(e));
+        return;
+    }
+    options.method = fixTimeDialog_->Method();
+    for (int row : SelectedBlockRows())
+        options.selected.push_back(static_cast<std::size_t>(row));
+    options.progress = progressDialog_;
+    try {
+        Record(demo::FixTime(doc_, options));
+        timeline_.build(doc_); // every clock may have moved
+    } catch (const std::exception& e) {
+        boxes_.error(ErrorText(e));
+        return;
+    }
+    // The shown rows are the records' texts, which now read the new values; the message the
+    // user was on stays current.
+    const int msgRow = CurrentMsgRow();
+    if (CurrentBlockRow() >= 0) {
+        BlockListClick();
+        if (msgRow >= 0 && msgRow < messageModel_->rowCount()) {
+            messageList_->setCurrentIndex(messageModel_->index(msgRow, 0));
+            currentMessage_ = msgRow;
+        }
+    }
+    boxes_.message(demo::kTimeFixedText);
+}
+
+} // namespace editor

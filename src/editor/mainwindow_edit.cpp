@@ -1,0 +1,348 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The main window's editing commands: clipboard, deletion, insertion, the message editor and
+// find, each a thin layer over one document command that takes the lists' selection.
+#include "editor/mainwindow.h"
+
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QScreen>
+
+#include <array>
+
+#include "demo/editing.h"
+#include "demo/errors.h"
+#include "demo/find.h"
+#include "editor/finddialog.h"
+#include "editor/insertdialog.h"
+#include "editor/listmodels.h"
+#include "editor/messageeditordialog.h"
+#include "editor/qtext.h"
+#include "editor/undohistorydialog.h"
+#include "platform/boxes.h"
+#include "platform/waitcursor.h"
+
+namespace editor {
+
+namespace {
+
+// Beyond this many separate runs of removed or restored rows, one reset is cheaper than a
+// removal or insertion per run.
+constexpr std::size_t kMaxRuns = 16;
+
+// Runs of consecutive rows in ascending rows: first row and count, from the last run back.
+std::vector<std::pair<int, int>> Runs(const std::vector<int>& rows) {
+    std::vector<std::pair<int, int>> runs;
+    for (std::size_t end = rows.size(); end > 0;) {
+        std::size_t begin = end - 1;
+        while (begin > 0 && rows[begin - 1] == rows[begin] - 1)
+            --begin;
+        runs.emplace_back(rows[begin], static_cast<int>(end - begin));
+        end = begin;
+    }
+    return runs;
+}
+
+} // namespace
+
+demo::Focus MainWindow::ListFocus() const {
+    const QWidget* w = focusWidget();
+    if (w == blockList_) return demo::Focus::BlockList;
+    if (w == messageList_) return demo::Focus::MessageView;
+    return demo::Focus::None;
+}
+
+int MainWindow::SelectedMsgRow() const {
+    const QModelIndexList rows = messageList_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+demo::Selection MainWindow::CurrentSelection() const {
+    demo::Selection sel;
+    sel.focus = ListFocus();
+    sel.currentBlock = CurrentBlockRow();
+    sel.selectedBlocks = SelectedBlockRows();
+    sel.messageRow = SelectedMsgRow();
+    sel.messageRecord = messageModel_->msg(sel.messageRow);
+    return sel;
+}
+
+void MainWindow::ShowBlockChange(const demo::BlockListChange& change) {
+    const auto removed = Runs(change.removed);
+    const auto restored = Runs(change.restored);
+    if (removed.size() > kMaxRuns || restored.size() > kMaxRuns) {
+        blockModel_->reset();
+        return;
+    }
+    for (const auto& [first, count] : removed) {
+        blockModel_->beginRemove(first, count);
+        blockModel_->endRemove();
+    }
+    // Restored rows are where they are after the change: the first run first.
+    for (auto run = restored.rbegin(); run != restored.rend(); ++run) {
+        blockModel_->beginInsert(run->first, run->second);
+        blockModel_->endInsert();
+    }
+    if (change.insertedCount > 0) {
+        blockModel_->beginInsert(change.insertedAt, change.insertedCount);
+        blockModel_->endInsert();
+    }
+}
+
+void MainWindow::ShowResult(demo::EditResult& r) {
+    if (r.change) timeline_.follow(doc_, r);
+    ShowBlockChange(r.blocks);
+    if (r.view == demo::EditResult::View::Rebuild) {
+        const QModelIndex block = blockModel_->index(r.currentBlock, 0);
+        if (!r.blocks.removed.empty() || !r.blocks.restored.empty() || r.blocks.insertedCount > 0) {
+            // The selected blocks are gone; the one shown now is the one a next command takes.
+            blockList_->selectionModel()->setCurrentIndex(block,
+                                                          QItemSelectionModel::ClearAndSelect);
+            blockList_->scrollTo(block);
+        } else if (CurrentBlockRow() != r.currentBlock) {
+            blockList_->selectionModel()->setCurrentIndex(block, QItemSelectionModel::NoUpdate);
+        }
+        BlockListClick();
+        if (r.selectRow >= 0) {
+            const QModelIndex row = messageModel_->index(r.selectRow, 0);
+            messageList_->setCurrentIndex(row);
+            messageList_->scrollTo(row);
+        }
+    } else if (r.view == demo::EditResult::View::Empty) {
+        messageModel_->clear();
+    } else if (r.change) {
+        // The texts of the shown rows may have changed (a time fix).
+        messageModel_->refreshTexts();
+    }
+    if (r.enablePaste) pasteAction_->setEnabled(true);
+    Record(std::move(r.change));
+    if (!r.message.empty()) boxes_.message(ToQt(r.message));
+}
+
+void MainWindow::ShowStep(demo::EditResult r) {
+    timeline_.follow(doc_, r);
+    ShowBlockChange(r.blocks);
+    if (r.view == demo::EditResult::View::Rebuild) {
+        const QModelIndex block = blockModel_->index(r.currentBlock, 0);
+        blockList_->selectionModel()->setCurrentIndex(block, QItemSelectionModel::ClearAndSelect);
+        blockList_->scrollTo(block);
+        BlockListClick();
+        if (r.selectRow >= 0) {
+            const QModelIndex row = messageModel_->index(r.selectRow, 0);
+            messageList_->setCurrentIndex(row);
+            messageList_->scrollTo(row);
+            currentMessage_ = r.selectRow;
+        }
+    } else if (r.view == demo::EditResult::View::Empty) {
+        messageModel_->clear();
+    } else {
+        // The texts of the shown rows may have changed (a time fix).
+        messageModel_->refreshTexts();
+    }
+}
+
+void MainWindow::Record(std::unique_ptr<demo::Change> change) {
+    if (!change) return;
+    history_.push(std::move(change));
+    UpdateUndoItems();
+}
+
+void MainWindow::UpdateUndoItems() {
+    if (!undoAction_) return; // the menu is not made yet
+    const std::string undo = history_.undoName(), redo = history_.redoName();
+    undoAction_->setText(undo.empty() ? QString(kUndoText) : kUndoText + (" " + ToQt(undo)));
+    redoAction_->setText(redo.empty() ? QString(kRedoText) : kRedoText + (" " + ToQt(redo)));
+    undoAction_->setEnabled(history_.canUndo());
+    redoAction_->setEnabled(history_.canRedo());
+    if (undoHistoryDialog_) undoHistoryDialog_->refresh();
+}
+
+void MainWindow::UndoClick() {
+    if (!history_.canUndo()) return;
+    platform::WaitCursor hourglass;
+    ShowStep(history_.undo(doc_));
+    UpdateUndoItems();
+}
+
+void MainWindow::RedoClick() {
+    if (!history_.canRedo()) return;
+    platform::WaitCursor hourglass;
+    ShowStep(history_.redo(doc_));
+    UpdateUndoItems();
+}
+
+void MainWindow::GoToStep(std::size_t position) {
+    platform::WaitCursor hourglass;
+    while (history_.position() > position && history_.canUndo())
+        ShowStep(history_.undo(doc_));
+    while (history_.position() < position && history_.canRedo())
+        ShowStep(history_.redo(doc_));
+    // Chosen in the history_ list, not the menu: the caption and status follow here.
+    Refresh();
+}
+
+void MainWindow::UndoHistoryClick() {
+    if (!undoHistoryDialog_) {
+        undoHistoryDialog_ = new UndoHistoryDialog(history_, this);
+        connect(undoHistoryDialog_, &UndoHistoryDialog::chosen, this, &MainWindow::GoToStep);
+    }
+    undoHistoryDialog_->refresh();
+    undoHistoryDialog_->show();
+    undoHistoryDialog_->raise();
+    undoHistoryDialog_->activateWindow();
+}
+
+void MainWindow::ClearClipboard() {
+    if (clip_.ClipHoldsMsg) {
+        clip_.ClearClipboard();
+        return;
+    }
+    // Blocks of a long demo take a while to release.
+    platform::WaitCursor hourglass;
+    clip_.ClearClipboard();
+}
+
+void MainWindow::CopyClick() {
+    const demo::Selection sel = CurrentSelection();
+    ClearClipboard();
+    demo::EditResult r;
+    try {
+        r = demo::CopyItems(doc_, clip_, sel);
+    } catch (const demo::Error& e) {
+        boxes_.error(FromLocalPath(e.what()));
+        return;
+    }
+    ShowResult(r);
+}
+
+void MainWindow::CutClick() {
+    const demo::Selection sel = CurrentSelection();
+    ClearClipboard();
+    demo::EditResult r;
+    try {
+        r = demo::CutItems(doc_, clip_, sel);
+    } catch (const demo::Error& e) {
+        boxes_.error(FromLocalPath(e.what()));
+        return;
+    }
+    ShowResult(r);
+}
+
+void MainWindow::PasteClick() {
+    demo::EditResult r = demo::PasteItems(doc_, clip_, CurrentSelection());
+    ShowResult(r);
+}
+
+void MainWindow::DeleteClick() {
+    demo::EditResult r = demo::DeleteItems(doc_, CurrentSelection());
+    ShowResult(r);
+}
+
+void MainWindow::InsertClick() {
+    const demo::Selection sel = CurrentSelection();
+    if (!demo::BeginInsert(doc_, sel)) return;
+    demo::TMessageBlock& block = *doc_.blocks[static_cast<std::size_t>(sel.currentBlock)].block;
+    try {
+        // The chooser offers the kinds of the protocol the new message will be read under.
+        insertDialog_->ShowKinds(
+            demo::ProtocolAt(block, demo::InsertionRow(block, sel.messageRow), doc_.WorkFileName));
+    } catch (const demo::Error& e) {
+        boxes_.error(FromLocalPath(e.what()));
+        BlockListClick();
+        return;
+    }
+    insertDialog_->newMessage.reset();
+    if (insertDialog_->exec() != QDialog::Accepted || !insertDialog_->newMessage) {
+        BlockListClick();
+        return;
+    }
+    demo::EditResult r = demo::InsertMessage(doc_, sel, std::move(insertDialog_->newMessage));
+    // The view is rebuilt before the editor opens, so the window behind it shows the new row;
+    // the editor changes the record's bytes, never the chain.
+    ShowResult(r);
+    if (!r.record) return;
+    messageEditorDialog_->block = &block;
+    messageEditorDialog_->message = r.record;
+    if (messageEditorDialog_->DecodeMsg() == 0) messageEditorDialog_->exec();
+    // The new message may have got its values: its row and the block's entry are made again.
+    messageModel_->refreshTexts();
+    timeline_.refresh(doc_, static_cast<std::size_t>(sel.currentBlock));
+}
+
+void MainWindow::EditMessage() {
+    if (ListFocus() != demo::Focus::MessageView) return;
+    const int row = SelectedMsgRow();
+    demo::TMsg* msg = messageModel_->msg(row);
+    const int block = CurrentBlockRow();
+    if (!msg || msg->isTerminator() || block < 0 ||
+        static_cast<std::size_t>(block) >= doc_.blocks.size())
+        return;
+    demo::TMessageBlock* owner = doc_.blocks[static_cast<std::size_t>(block)].block.get();
+    // The view shows the current block's chain; a row that is not there is not edited.
+    if (demo::RecordAt(*owner, row) != msg) return;
+    messageEditorDialog_->message = msg;
+    messageEditorDialog_->block = owner;
+    const bool fetched = !msg->data;
+    if (messageEditorDialog_->DecodeMsg() != 0 || !msg->data) return;
+    // Decoding gave the record its bytes: what undo puts back.
+    demo::Bytes before = msg->data->bytes();
+    if (messageEditorDialog_->exec() != QDialog::Accepted) return;
+    doc_.Modified = true;
+    Record(demo::FieldsEdited(doc_, block, row, std::move(before), fetched));
+    // The row shows the message as it now is.
+    messageModel_->refreshTexts();
+    timeline_.refresh(doc_, static_cast<std::size_t>(block));
+}
+
+QPoint MainWindow::BesideTheLists(const QSize& size) const {
+    const QRect frame = frameGeometry();
+    const QScreen* shownOn = screen();
+    const QRect free = shownOn ? shownOn->availableGeometry() : QRect();
+    const std::array<QPoint, 3> tries{frame.topRight() + QPoint(1, 0),
+                                      frame.topLeft() - QPoint(size.width() + 1, 0),
+                                      frame.bottomLeft() + QPoint(0, 1)};
+    for (const QPoint& p : tries)
+        if (free.contains(QRect(p, size))) return p;
+    const QRect list(messageList_->mapToGlobal(QPoint(0, 0)), messageList_->size());
+    return list.bottomRight() - QPoint(size.width(), size.height());
+}
+
+void MainWindow::FindClick() {
+    if (!findDialog_->isVisible()) {
+        findDialog_->adjustSize();
+        findDialog_->move(BesideTheLists(findDialog_->frameGeometry().size()));
+    }
+    findDialog_->Execute();
+}
+
+void MainWindow::FindNext() {
+    const QString typed = findDialog_->FindText();
+    // Display texts are 8-bit: a character beyond Latin-1 occurs in none of them.
+    bool eightBit = true;
+    for (QChar c : typed)
+        eightBit = eightBit && c.unicode() <= 0xFF;
+    const demo::FindResult f =
+        demo::FindStep(doc_, eightBit ? FromQt(typed) : std::string(), currentBlock_,
+                       currentMessage_, SelectedBlockRows().size(), findDialog_->IgnoreColours());
+    if (f.deselectAll) blockList_->clearSelection();
+    if (!f.found) {
+        currentBlock_ = f.CurBlock;
+        currentMessage_ = f.CurMsg;
+        boxes_.message(ToQt(f.message));
+        return;
+    }
+    const QModelIndex block = blockModel_->index(f.block, 0);
+    blockList_->selectionModel()->setCurrentIndex(block, QItemSelectionModel::Select);
+    blockList_->scrollTo(block);
+    BlockListClick();
+    const QModelIndex row = messageModel_->index(f.row, 0);
+    messageList_->setCurrentIndex(row);
+    messageList_->scrollTo(row);
+    blockList_->viewport()->repaint();
+    messageList_->viewport()->repaint();
+    // After the view's rebuild and row selection, which set the position their own way.
+    currentBlock_ = f.CurBlock;
+    currentMessage_ = f.CurMsg;
+}
+
+} // namespace editor

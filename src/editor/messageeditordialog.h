@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// MessageEditorDialog: the message editor, the fields of one message of the open demo in a grid
+// whose values change one at a time through the value dialog and are stored back on OK.
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+#include <vector>
+
+#include "demo/protocol.h"
+
+class QComboBox;
+class QPushButton;
+class QTableWidget;
+
+namespace demo {
+struct Document;
+struct TMsg;
+struct TMessageBlock;
+} // namespace demo
+
+namespace platform {
+class Boxes;
+}
+
+namespace editor {
+
+class ValueEditDialog;
+
+inline constexpr const char* kEditCaption = "Edit Message";
+
+class MessageEditorDialog final : public QDialog {
+    Q_OBJECT
+  public:
+    // doc is the open document (its work file holds the bytes of messages not yet read); boxes
+    // show the refusals and errors.
+    MessageEditorDialog(const demo::Document& doc, platform::Boxes& boxes, QWidget* parent);
+    // The dialog in which a row's value is edited; set once, before the first showing.
+    void SetValueDialog(ValueEditDialog* dialog) { valueDialog_ = dialog; }
+
+    // Set by the caller before DecodeMsg; both belong to the document.
+    demo::TMsg* message = nullptr;
+    demo::TMessageBlock* block = nullptr;
+    // A value was changed through the value dialog during the current showing.
+    bool changed = false;
+    // The protocol in effect at message, found by DecodeMsg; EncodeMsg writes the message for it.
+    demo::Protocol messageProtocol = demo::kNetQuake;
+
+    // Lays message out in the grid as it reads under the protocol in effect at its row of block,
+    // giving it its bytes from the work file first when it has none; the kind list becomes that
+    // protocol's, its entry for the message selected. 0 when the dialog can be shown; 1 when the
+    // kind is not editable or the bytes could not be read (the box saying so has been shown).
+    int DecodeMsg();
+    // Rebuilds message's bytes from the Value cells under messageProtocol and corrects block's len.
+    // Throws demo::Error, changing nothing, for a value that does not convert.
+    void EncodeMsg();
+
+    // The bytes a row's Value cell stands for (each character one byte, Latin-1).
+    std::string ValueText(int row) const;
+    // The Value cells of all rows, as EncodeMsg reads them.
+    std::vector<std::string> Values() const;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    // F2 on a row of the grid opens its value dialog, as a double click does; Enter presses the
+    // default button (the grid never edits in place).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void EditRowValue();
+    void OkClick();
+    void CancelClick();
+    void SetInitialState();
+    // Fills kindBox_ with the protocol's kind list unless it already shows it.
+    void ShowKinds(const demo::Protocol& protocol);
+    void PrepareShowing();
+    void SetValue(int row, const QString& text);
+
+    const demo::Document& doc_;
+    platform::Boxes& boxes_;
+    ValueEditDialog* valueDialog_ = nullptr;
+    demo::Protocol listed_ = demo::kNetQuake; // the protocol whose kinds kindBox_ lists
+
+    // The kind list of the protocol in effect at the message (KindList), the kind code of each
+    // entry as its item data.
+    QComboBox* kindBox_;
+    QTableWidget* fieldGrid_;   // Parameter, Type, Value; one row per field
+    QPushButton* okButton_;     // "&Ok"
+    QPushButton* cancelButton_; // "&Cancel"
+};
+
+} // namespace editor
