@@ -142,7 +142,6 @@ std::optional<KindMatch> ParseKind(std::string_view text) {
 struct TextKind {
     std::string name;
     int code;
-    std::size_t stringAt; // offset of the string in the message
     std::string_view shownAs;
 };
 std::optional<TextKind> FindTextKind(std::string_view word) {
@@ -150,8 +149,7 @@ std::optional<TextKind> FindTextKind(std::string_view word) {
     for (std::size_t k = 0; k < demo::kKindCodes; ++k) {
         const demo::KindInfo& info = demo::KindOf(static_cast<int>(k));
         if (!info.setText) continue;
-        TextKind text{FirstWord(info.display.shown), static_cast<int>(k), info.length.bytes,
-                      info.display.shown};
+        TextKind text{FirstWord(info.display.shown), static_cast<int>(k), info.display.shown};
         if (word == text.name || number == text.code) return text;
     }
     return std::nullopt;
@@ -404,23 +402,18 @@ class Session {
             std::size_t row = 0;
             for (demo::TMsg* r = block.m.get(); !r->isTerminator(); r = r->next.get(), ++row) {
                 if (!hit[row]) continue;
-                setText(block, *r, k, step.newText);
+                setText(block, *r, step.newText);
                 ++texts_;
             }
         }
     }
 
-    void setText(demo::TMessageBlock& block, demo::TMsg& r, const TextKind& k,
-                 const std::string& text) {
-        // The bytes the message editor makes of the text, in the kind's layout: the bytes before
-        // the string as they were, the string, its NUL. Built directly, as the editor's escapes
-        // have none for a backslash before an n or r.
-        demo::CheckTextSize(text.size());
+    void setText(demo::TMessageBlock& block, demo::TMsg& r, const std::string& text) {
+        // The bytes the message editor makes of the text, in the kind's layout; taken as it is,
+        // as the editor's escapes have none for a backslash before an n or r.
+        demo::CheckTextSize(text.size()); // before the work file is read, as for every record
         demo::FetchData(r, doc_.WorkFileName);
-        demo::Bytes bytes(r.data->begin(), r.data->begin() + static_cast<long>(k.stringAt));
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        bytes.push_back(0);
-        demo::ApplyEncoded(block, r, std::move(bytes),
+        demo::ApplyEncoded(block, r, demo::WithString(*r.data, text),
                            demo::ProtocolAfter(block, doc_.WorkFileName));
     }
 

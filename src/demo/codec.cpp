@@ -405,6 +405,18 @@ Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
     return out;
 }
 
+Bytes WithString(std::span<const std::uint8_t> bytes, std::string_view text) {
+    const KindLength& rule = KindOf(bytes.empty() ? -1 : bytes[0]).length;
+    if (rule.rule != LengthRule::String)
+        throw std::invalid_argument("WithString: the kind has no string");
+    CheckTextSize(text.size());
+    Fields(bytes).need(rule.bytes);
+    Bytes out(bytes.begin(), bytes.begin() + rule.bytes);
+    Append(out, text);
+    out.push_back(0);
+    return out;
+}
+
 void ApplyEncoded(TMessageBlock& block, TMsg& msg, Bytes newData, const Protocol& protocol) {
     if (newData.empty()) throw std::invalid_argument("ApplyEncoded: a message has a kind byte");
     const auto newLen = static_cast<std::int64_t>(newData.size());

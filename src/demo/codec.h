@@ -75,6 +75,12 @@ Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
                    const std::vector<std::string>& values, char decimalSeparator = '.',
                    const Protocol& protocol = kNetQuake);
 
+// The bytes of a message of a kind with a string (kinds.h) with text in its place, taken as it
+// is (no escapes): the bytes before the string as they were, text, a NUL. Throws Error for a
+// text longer than engines take (CheckTextSize) and for bytes that end before the string, and
+// std::invalid_argument for a kind without a string.
+Bytes WithString(std::span<const std::uint8_t> bytes, std::string_view text);
+
 // Makes newData the record's bytes and corrects the block's len by the difference between the
 // new and the old length. kind, text, pos and next stay as they are. Throws Error, changing
 // nothing, when the block would grow past what engines take (CheckBlockSize, with the block's

@@ -35,8 +35,8 @@ inline constexpr std::array<CompressEvent, 10> kCompressEvents = [] {
     std::size_t placed = 0;
     for (std::size_t k = 0; k < kKindCodes; ++k) {
         const KindCompress& c = KindOf(static_cast<int>(k)).compress;
-        if (c.box < 0) continue;
-        events[static_cast<std::size_t>(c.box)] = {c.caption, c.name, static_cast<int>(k),
+        if (c.place < 0) continue;
+        events[static_cast<std::size_t>(c.place)] = {c.caption, c.name, static_cast<int>(k),
                                                    c.byDefault};
         ++placed;
     }
@@ -57,7 +57,7 @@ inline constexpr std::array<int, 2> kAlwaysEventKinds = [] {
     return kinds;
 }();
 
-// The kinds of the boxes ticked at first.
+// The kinds of the events chosen at first.
 std::vector<int> DefaultEventKinds();
 
 struct CompressOptions {

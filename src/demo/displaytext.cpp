@@ -189,7 +189,7 @@ void Store8(char* at, std::uint64_t v) {
 // The entity number of an entity update: after the flag bytes, with the extension bytes of 666
 // and 999, 16-bit when bit 14 says so.
 void EntityText(Text& out, const std::uint8_t* p, std::size_t len, bool extended) {
-    unsigned bits = p[0] & 127u;
+    unsigned bits = p[0] & kUpdateKindFlags;
     std::size_t at = 1;
     if ((bits & kUpdateFlagMoreBits) && len > 1) {
         bits |= unsigned{p[1]} << 8;
@@ -316,7 +316,7 @@ void SetDisplayText(Text& out, const std::uint8_t* p, std::size_t len, const Pro
     }
     // Protocol 15's form, the most common message there is. A measured message holds its flag
     // bytes and entity number; the tests against len keep a shorter one in bounds.
-    const unsigned b0 = p[0] & 127u;
+    const unsigned b0 = p[0] & kUpdateKindFlags;
     const unsigned bits = b0 + ((b0 & kUpdateFlagMoreBits) && len > 1 ? 256u * p[1] : 0u);
     const std::size_t at = (bits & kUpdateFlagMoreBits) ? 2 : 1;
     std::uint32_t entity = 0;

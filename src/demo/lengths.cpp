@@ -189,14 +189,14 @@ LengthResult Clientdata(const std::uint8_t* p, std::size_t avail, const LengthRu
 }
 
 LengthResult EntityUpdate(const std::uint8_t* p, std::size_t avail, const LengthRules& r) {
-    std::uint32_t bits = p[0] & 127u;
+    std::uint32_t bits = p[0] & kUpdateKindFlags;
     std::size_t at = 1;
     if (bits & kUpdateFlagMoreBits) {
         // The second flag byte, then under 666 and 999 the extension bytes.
         std::uint32_t high;
         std::size_t end;
         if (!ExtendedBits(p, avail, 0, r.extended, high, end)) return Fail(LengthError::PastEnd);
-        bits = (high & ~0xFFu) | (p[0] & 127u);
+        bits = (high & ~0xFFu) | (p[0] & kUpdateKindFlags);
         at = end;
     }
     std::size_t len = at + ((bits & kUpdateFlagLongEntity) ? 2 : 1);

@@ -67,7 +67,7 @@ inline LengthResult MessageLength(const std::uint8_t* p, std::size_t avail, cons
     // Written without branches on the kind: kinds come in no predictable order, and a
     // mispredicted branch costs more than the table lookups.
     const unsigned kind = p[0];
-    const unsigned b0 = kind & 127u;
+    const unsigned b0 = kind & kUpdateKindFlags;
     // The next two bytes, or the last byte there is; a length computed from a stand-in is then
     // larger than avail and goes to the full rules, which report the message cut short.
     const unsigned second = p[avail > 1];
