@@ -336,7 +336,8 @@ Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
         // Each value in turn: out is dropped when one does not convert.
         std::size_t i = 0;
         for (const FieldSpec& field : k.fields)
-            if (field.value != FieldValue::None) AppendField(out, field, values[i++], decimalSeparator);
+            if (field.value != FieldValue::None)
+                AppendField(out, field, values[i++], decimalSeparator);
         break;
     }
     case CodecForm::Sound: {
@@ -357,10 +358,9 @@ Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
             was.largeEntity || (extended && (static_cast<unsigned>(entity) > 8191u ||
                                              static_cast<unsigned>(channel) > 7u));
         const bool largeSound = was.largeSound || (extended && static_cast<unsigned>(sound) > 255u);
-        out.push_back(static_cast<std::uint8_t>((withVolume ? kSoundFlagVolume : 0) |
-                                                (withAttenuation ? kSoundFlagAttenuation : 0) |
-                                                (largeEntity ? kSoundFlagLargeEntity : 0) |
-                                                (largeSound ? kSoundFlagLargeSound : 0)));
+        out.push_back(static_cast<std::uint8_t>(
+            (withVolume ? kSoundFlagVolume : 0) | (withAttenuation ? kSoundFlagAttenuation : 0) |
+            (largeEntity ? kSoundFlagLargeEntity : 0) | (largeSound ? kSoundFlagLargeSound : 0)));
         if (withVolume) out.push_back(Low8(volume));
         if (withAttenuation) out.push_back(Low8(attenuation));
         if (largeEntity) {

@@ -37,7 +37,7 @@ inline constexpr std::array<CompressEvent, 10> kCompressEvents = [] {
         const KindCompress& c = KindOf(static_cast<int>(k)).compress;
         if (c.place < 0) continue;
         events[static_cast<std::size_t>(c.place)] = {c.caption, c.name, static_cast<int>(k),
-                                                   c.byDefault};
+                                                     c.byDefault};
         ++placed;
     }
     if (placed != events.size()) throw "every place of kCompressEvents is taken once";
@@ -50,7 +50,8 @@ inline constexpr std::array<int, 2> kAlwaysEventKinds = [] {
     std::size_t n = 0;
     for (std::size_t k = 0; k < kKindCodes; ++k)
         if (KindOf(static_cast<int>(k)).compress.always) {
-            if (n == kinds.size()) throw "more kinds are always events than kAlwaysEventKinds holds";
+            if (n == kinds.size())
+                throw "more kinds are always events than kAlwaysEventKinds holds";
             kinds[n++] = static_cast<int>(k);
         }
     if (n != kinds.size()) throw "fewer kinds are always events than kAlwaysEventKinds holds";

@@ -184,8 +184,6 @@ void Store8(char* at, std::uint64_t v) {
     });
 }
 
-
-
 // The entity number of an entity update: after the flag bytes, with the extension bytes of 666
 // and 999, 16-bit when bit 14 says so.
 void EntityText(Text& out, const std::uint8_t* p, std::size_t len, bool extended) {
@@ -221,8 +219,6 @@ void FogText(Text& out, std::string_view shown, const std::uint8_t* p) {
     add(static_cast<std::int16_t>(ReadU16(p + 5)) / 100.0);
     out = t;
 }
-
-
 
 // The time as FormatFloat writes it after its start ("time "), made in place: one a block.
 void TimeText(Text& out, std::string_view shown, float value, char decimalSeparator) {
@@ -333,6 +329,5 @@ Text DisplayText(const std::uint8_t* p, std::size_t len, const Protocol& protoco
     SetDisplayText(t, p, len, protocol, decimalSeparator);
     return t;
 }
-
 
 } // namespace demo

@@ -45,14 +45,14 @@ enum class KindProtocols : std::uint8_t { None, All, NetQuakeOnly, ExtendedOnly 
 // How the length of a message follows from its bytes.
 enum class LengthRule : std::uint8_t {
     None,
-    Fixed,       // bytes, plus coords coordinates and angles angles of the protocol's sizes
-    String,      // a NUL-ended string from offset bytes on
-    Serverinfo,  // the protocol number in the message, then strings and lists of them
-    Sound,       // by the flag byte (kSoundFlag...) and the coordinate size
-    Clientdata,  // by the flag word (kClientFlag...)
-    Tempentity,  // by the effect code
-    Baseline2,   // by the flag byte (kBaselineFlag...) at offset bytes, and the field sizes
-    Localsound,  // by the flag byte: kSoundFlagLargeSound makes the sound number a short
+    Fixed,      // bytes, plus coords coordinates and angles angles of the protocol's sizes
+    String,     // a NUL-ended string from offset bytes on
+    Serverinfo, // the protocol number in the message, then strings and lists of them
+    Sound,      // by the flag byte (kSoundFlag...) and the coordinate size
+    Clientdata, // by the flag word (kClientFlag...)
+    Tempentity, // by the effect code
+    Baseline2,  // by the flag byte (kBaselineFlag...) at offset bytes, and the field sizes
+    Localsound, // by the flag byte: kSoundFlagLargeSound makes the sound number a short
 };
 struct KindLength {
     LengthRule rule = LengthRule::None;
@@ -154,13 +154,13 @@ inline constexpr std::array<KindInfo, 57> kKindTable = [] {
                            .insert = {0},
                            .event = EventKind::Disconnect,
                            .compress = {.always = true}};
-    t[kind::UpdateStat] = {.name = "UpdateStat",
-                           .protocols = kAll,
-                           .length = {L::Fixed, 6},
-                           .display = {D::Fields, "updatestat "},
-                           .fields = {C::Fields,
-                                      {{{"Key", "Byte", V::Byte, 1}, {"Value", "Long", V::Long, 2}}}},
-                           .insert = {5}};
+    t[kind::UpdateStat] = {
+        .name = "UpdateStat",
+        .protocols = kAll,
+        .length = {L::Fixed, 6},
+        .display = {D::Fields, "updatestat "},
+        .fields = {C::Fields, {{{"Key", "Byte", V::Byte, 1}, {"Value", "Long", V::Long, 2}}}},
+        .insert = {5}};
     t[kind::Version] = {.name = "Version",
                         .protocols = kAll,
                         .length = {L::Fixed, 5},
@@ -214,21 +214,20 @@ inline constexpr std::array<KindInfo, 57> kKindTable = [] {
                            .length = {L::Serverinfo},
                            .display = {D::Word, "serverinfo"},
                            .event = EventKind::LevelChange};
-    t[kind::Lightstyle] = {.name = "Lightstyle",
-                           .protocols = kAll,
-                           .length = {L::String, 2},
-                           .display = {D::Word, "lightstyle"},
-                           .fields = {C::Fields,
-                                      {{{"Style", "Byte", V::Byte, 1},
-                                        {"Stylestring", "String", V::String, 2}}}},
-                           .insert = {1, true}};
+    t[kind::Lightstyle] = {
+        .name = "Lightstyle",
+        .protocols = kAll,
+        .length = {L::String, 2},
+        .display = {D::Word, "lightstyle"},
+        .fields = {C::Fields,
+                   {{{"Style", "Byte", V::Byte, 1}, {"Stylestring", "String", V::String, 2}}}},
+        .insert = {1, true}};
     t[kind::Updatename] = {
         .name = "Updatename",
         .protocols = kAll,
         .length = {L::String, 2},
         .display = {D::Quoted, "updatename \""},
-        .fields = {C::Fields,
-                   {{{"Player", "Byte", V::Byte, 1}, {"Name", "String", V::String, 2}}}},
+        .fields = {C::Fields, {{{"Player", "Byte", V::Byte, 1}, {"Name", "String", V::String, 2}}}},
         .insert = {1, true},
         .setText = true,
         .event = EventKind::Name,
@@ -238,8 +237,7 @@ inline constexpr std::array<KindInfo, 57> kKindTable = [] {
         .protocols = kAll,
         .length = {L::Fixed, 4},
         .display = {D::Word, "updatefrags"},
-        .fields = {C::Fields,
-                   {{{"Player", "Byte", V::Byte, 1}, {"Frags", "Short", V::Short, 2}}}},
+        .fields = {C::Fields, {{{"Player", "Byte", V::Byte, 1}, {"Frags", "Short", V::Short, 2}}}},
         .insert = {3},
         .event = EventKind::Frag,
         .compress = {0, "Frag", "frag", true}};
@@ -251,8 +249,7 @@ inline constexpr std::array<KindInfo, 57> kKindTable = [] {
                           .protocols = kAll,
                           .length = {L::Fixed, 3},
                           .display = {D::Word, "stopsound"},
-                          .fields = {C::Fields,
-                                     {{{"Sound number (?)", "Short", V::Short, 1}}}},
+                          .fields = {C::Fields, {{{"Sound number (?)", "Short", V::Short, 1}}}},
                           .insert = {2}};
     t[kind::Updatecolors] = {.name = "Updatecolor",
                              .protocols = kAll,
@@ -334,13 +331,14 @@ inline constexpr std::array<KindInfo, 57> kKindTable = [] {
                        .length = {L::String, 1},
                        .display = {D::Word, "finale"},
                        .event = EventKind::Finale};
-    t[kind::Cdtrack] = {.name = "CDtrack",
-                        .protocols = kAll,
-                        .length = {L::Fixed, 3},
-                        .display = {D::Fields, "cdtrack "},
-                        .fields = {C::Fields,
-                                   {{{"From track", "Byte", V::Byte, 1}, {"To track", "Byte", V::Byte, 2}}}},
-                        .insert = {2}};
+    t[kind::Cdtrack] = {
+        .name = "CDtrack",
+        .protocols = kAll,
+        .length = {L::Fixed, 3},
+        .display = {D::Fields, "cdtrack "},
+        .fields = {C::Fields,
+                   {{{"From track", "Byte", V::Byte, 1}, {"To track", "Byte", V::Byte, 2}}}},
+        .insert = {2}};
     t[kind::Sellscreen] = {.name = "Sellscreen",
                            .protocols = kAll,
                            .length = {L::Fixed, 1},
@@ -354,10 +352,8 @@ inline constexpr std::array<KindInfo, 57> kKindTable = [] {
                        .protocols = kExt,
                        .length = {L::String, 1},
                        .display = {D::Quoted, "skybox \""}};
-    t[kind::BonusFlash] = {.name = "Bf",
-                           .protocols = kExt,
-                           .length = {L::Fixed, 1},
-                           .display = {D::Word, "bf"}};
+    t[kind::BonusFlash] = {
+        .name = "Bf", .protocols = kExt, .length = {L::Fixed, 1}, .display = {D::Word, "bf"}};
     t[kind::Fog] = {
         .name = "Fog", .protocols = kExt, .length = {L::Fixed, 7}, .display = {D::Fields, "fog"}};
     t[kind::Spawnbaseline2] = {.name = "Spawnbaseline2",

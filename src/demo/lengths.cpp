@@ -46,9 +46,9 @@ constexpr LengthRules MakeRules(bool ext, unsigned C, unsigned A) {
         r.fixed[b] = FixedLength(b, ext, C, A);
         // Entity update, first flag byte (bits 0-7): C bytes for each origin, A for the second
         // angle, one for the frame.
-        r.entityLow[b] = static_cast<std::uint8_t>(C * Pop(b & kUpdateCoordFlags) +
-                                                   A * Pop(b & kUpdateAngleFlags) +
-                                                   Pop(b & kUpdateByteFlags));
+        r.entityLow[b] =
+            static_cast<std::uint8_t>(C * Pop(b & kUpdateCoordFlags) +
+                                      A * Pop(b & kUpdateAngleFlags) + Pop(b & kUpdateByteFlags));
         // Second flag byte (bits 8-15): A for the first and third angles, one for each of the
         // model, colormap, skin and effects, a second entity byte for the long entity; the
         // extension byte it announces under 666 and 999 is for the full rules.
