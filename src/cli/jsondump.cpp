@@ -5,9 +5,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "demo/catalogue.h"
 #include "demo/codec.h"
+#include "demo/displaytext.h"
 #include "demo/errors.h"
+#include "demo/kinds.h"
 
 namespace cli {
 

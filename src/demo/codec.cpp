@@ -1,6 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Field rows of the editable message kinds and the bytes rebuilt from them.
+#include "demo/byteorder.h"
 #include "demo/codec.h"
+#include "demo/errors.h"
+#include "demo/floatformat.h"
+#include "demo/io.h"
+#include "demo/kinds.h"
+#include "demo/limits.h"
+#include "demo/workfile.h"
 
 #include <cfloat>
 #include <cmath>
@@ -8,11 +15,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "demo/catalogue.h"
-#include "demo/errors.h"
-#include "demo/io.h"
-#include "demo/limits.h"
-#include "demo/workfile.h"
 
 namespace demo {
 
