@@ -18,7 +18,7 @@ namespace demo {
 inline constexpr const char* kNotEditableText =
     "This message type is not editable. See docs for details.";
 
-// Codes 0-10, 12-14, 16, 17, 26 and 32.
+// Codes 0-10, 12-14, 16, 17, 26 and 32: the kinds with fields in the kinds' table (kinds.h).
 bool IsEditable(int kind);
 
 // One row of the editor's field grid. Texts are byte strings: every char is one byte 0-255,
