@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The reversible changes of the editing commands; see change.h.
-#include "demo/byteorder.h"
 #include "demo/change.h"
-#include "demo/editing.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
+#include "demo/byteorder.h"
+#include "demo/editing.h"
 
 namespace demo {
 

@@ -1,13 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Field rows of the editable message kinds and the bytes rebuilt from them.
-#include "demo/byteorder.h"
 #include "demo/codec.h"
-#include "demo/errors.h"
-#include "demo/floatformat.h"
-#include "demo/io.h"
-#include "demo/kinds.h"
-#include "demo/limits.h"
-#include "demo/workfile.h"
 
 #include <cfloat>
 #include <cmath>
@@ -15,6 +8,13 @@
 #include <limits>
 #include <stdexcept>
 
+#include "demo/byteorder.h"
+#include "demo/errors.h"
+#include "demo/floatformat.h"
+#include "demo/io.h"
+#include "demo/kinds.h"
+#include "demo/limits.h"
+#include "demo/workfile.h"
 
 namespace demo {
 

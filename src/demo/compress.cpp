@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // File/Compress; see compress.h.
 #include "demo/compress.h"
+
+#include <deque>
+
 #include "demo/errors.h"
 #include "demo/framing.h"
 #include "demo/io.h"
 #include "demo/kinds.h"
 #include "demo/lengths.h"
-
-#include <deque>
-
 
 namespace demo {
 

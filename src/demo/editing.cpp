@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Edit menu's commands on a document: chains relinked and block lengths adjusted so that a
 // block's len always equals the sum of its records' lengths.
-#include "demo/displaytext.h"
 #include "demo/editing.h"
-#include "demo/errors.h"
-#include "demo/kinds.h"
-#include "demo/lengths.h"
-#include "demo/limits.h"
 
 #include <algorithm>
 #include <iterator>
 #include <limits>
 #include <optional>
 
+#include "demo/displaytext.h"
+#include "demo/errors.h"
+#include "demo/kinds.h"
+#include "demo/lengths.h"
+#include "demo/limits.h"
 
 namespace demo {
 

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Block framing of streamed demo files; see framing.h.
-#include "demo/byteorder.h"
-#include "demo/errors.h"
 #include "demo/framing.h"
-#include "demo/kinds.h"
-#include "demo/lengths.h"
-#include "demo/reader.h"
 
 #include <cstring>
 
+#include "demo/byteorder.h"
+#include "demo/errors.h"
+#include "demo/kinds.h"
+#include "demo/lengths.h"
+#include "demo/reader.h"
 
 namespace demo {
 

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "demo/reader.h"
+
+#include <algorithm>
+#include <cstring>
+
 #include "demo/byteorder.h"
 #include "demo/errors.h"
 #include "demo/io.h"
 #include "demo/kinds.h"
 #include "demo/lengths.h"
 #include "demo/limits.h"
-#include "demo/reader.h"
 #include "demo/timeline.h"
 #include "demo/workfile.h"
-
-#include <algorithm>
-#include <cstring>
-
 
 namespace demo {
 

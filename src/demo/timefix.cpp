@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Edit/Fix Time; see timefix.h.
-#include "demo/byteorder.h"
-#include "demo/errors.h"
-#include "demo/io.h"
-#include "demo/kinds.h"
 #include "demo/timefix.h"
 
 #include <cmath>
 #include <memory>
 
+#include "demo/byteorder.h"
+#include "demo/errors.h"
+#include "demo/io.h"
+#include "demo/kinds.h"
 
 namespace demo {
 

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "demo/byteorder.h"
-#include "demo/displaytext.h"
-#include "demo/kinds.h"
-#include "demo/messagetexts.h"
 #include "demo/timeline.h"
 
 #include <algorithm>
 
+#include "demo/byteorder.h"
+#include "demo/displaytext.h"
+#include "demo/kinds.h"
+#include "demo/messagetexts.h"
 
 namespace demo {
 

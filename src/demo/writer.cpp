@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "demo/writer.h"
+
+#include <cstring>
+
 #include "demo/byteorder.h"
 #include "demo/errors.h"
 #include "demo/io.h"
 #include "demo/kinds.h"
 #include "demo/workfile.h"
-#include "demo/writer.h"
-
-#include <cstring>
-
 
 namespace demo {
 
