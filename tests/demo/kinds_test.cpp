@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "demo/codec.h"
 #include "demo/displaytext.h"
 #include "demo/lengths.h"
 #include "support/demo_builder.h"
@@ -30,26 +31,37 @@ TEST(Kinds, EveryCodeHasANameAndARuleExactlyWhereItBeginsAMessage) {
     EXPECT_EQ(demo::KindName(0, demo::kNetQuake), "Bad");
 }
 
-// A kind whose text is quoted shows the string its length rule measures, wherever that starts.
-TEST(Kinds, QuotedTextsShowTheStringTheLengthRuleMeasures) {
-    for (const demo::Protocol& p : kProtocols)
-        for (int code = 1; code < static_cast<int>(demo::kKindCodes); ++code) {
-            const demo::KindInfo& k = demo::KindOf(code);
-            if (k.display.form != demo::DisplayForm::Quoted || !demo::IsValidKind(code, p) ||
-                demo::IsEntityUpdate(code, p))
-                continue;
-            ASSERT_EQ(k.length.rule, demo::LengthRule::String) << code;
-            Bytes msg(k.length.bytes, 7);
+// The string of a kind sits where the message editor's field says: the length rule measures the
+// message to its end there, the display text quotes it, and --set-text's bytes put a new one in
+// its place.
+TEST(Kinds, AStringFieldIsWhereTheLengthRuleAndTheDisplayTextFindIt) {
+    int strings = 0;
+    for (int code = 1; code < static_cast<int>(demo::kKindCodes); ++code) {
+        const demo::KindInfo& k = demo::KindOf(code);
+        for (const demo::FieldSpec& field : k.fields.fields) {
+            if (field.value != demo::FieldValue::String) continue;
+            ++strings;
+            Bytes msg(field.at, 7);
             msg[0] = static_cast<std::uint8_t>(code);
-            msg = Cat({msg, Str("ab")});
-            const demo::LengthResult L =
-                demo::MessageLength(msg.data(), msg.size(), demo::RulesFor(p));
-            ASSERT_TRUE(L) << code;
-            EXPECT_EQ(L.len, static_cast<std::int32_t>(msg.size())) << code;
-            EXPECT_EQ(demo::DisplayText(msg.data(), msg.size(), p).str(),
-                      std::string(k.display.shown) + "ab\"")
-                << code;
+            const Bytes withAb = Cat({msg, Str("ab")});
+            for (const demo::Protocol& p : kProtocols) {
+                const demo::LengthResult L =
+                    demo::MessageLength(withAb.data(), withAb.size(), demo::RulesFor(p));
+                ASSERT_TRUE(L) << code;
+                EXPECT_EQ(L.len, static_cast<std::int32_t>(withAb.size())) << code;
+            }
+            const std::optional<demo::FieldRows> rows = demo::DecodeFields(withAb);
+            ASSERT_TRUE(rows) << code;
+            EXPECT_EQ(rows->back().value, "ab") << code;
+            if (k.display.form == demo::DisplayForm::Quoted)
+                EXPECT_EQ(demo::DisplayText(withAb.data(), withAb.size(), demo::kNetQuake).str(),
+                          std::string(k.display.shown) + "ab\"")
+                    << code;
+            if (k.setText)
+                EXPECT_EQ(demo::WithString(Cat({msg, Str("old")}), "ab"), withAb) << code;
         }
+    }
+    EXPECT_EQ(strings, 5); // print, stufftext, lightstyle, updatename, centerprint
 }
 
 } // namespace
