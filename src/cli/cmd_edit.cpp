@@ -13,10 +13,10 @@
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "cli/dumptext.h"
-#include "demo/catalogue.h"
 #include "demo/codec.h"
 #include "demo/editing.h"
 #include "demo/errors.h"
+#include "demo/kinds.h"
 #include "demo/limits.h"
 #include "demo/messagetexts.h"
 #include "demo/timefix.h"
@@ -94,19 +94,6 @@ const cli::CommandRegistration reg{{
     &RunEdit,
 }};
 
-// The first words of the display texts, one per kind (every entity update is "updateentity").
-constexpr std::string_view kKindWords[] = {
-    "nop",         "disconnect",    "updatestat",     "version",          "setview",
-    "sound",       "time",          "print",          "stufftext",        "setangle",
-    "serverinfo",  "lightstyle",    "updatename",     "updatefrags",      "clientdata",
-    "stopsound",   "updatecolors",  "particle",       "damage",           "spawnstatic",
-    "spawnbinary", "spawnbaseline", "tempentity",     "setpause",         "signon",
-    "centerprint", "killedmonster", "foundsecret",    "spawnstaticsound", "intermission",
-    "finale",      "cdtrack",       "sellscreen",     "cutscene",         "skybox",
-    "bf",          "fog",           "spawnbaseline2", "spawnstatic2",     "spawnstaticsound2",
-    "achievement", "localsound",    "updateentity",
-};
-
 // The word a display text starts with, in lower case: "print", "signon", "spawnbinary".
 std::string FirstWord(std::string_view text) {
     std::string word;
@@ -115,6 +102,17 @@ std::string FirstWord(std::string_view text) {
         word += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     }
     return word;
+}
+
+// True when word is how the display texts of a kind start ("updateentity" for every entity
+// update), under any protocol.
+bool IsKindWord(std::string_view word) {
+    if (word == FirstWord(demo::kEntityShown)) return true;
+    for (std::size_t k = 1; k < demo::kKindCodes; ++k) {
+        const demo::KindDisplay& d = demo::KindOf(static_cast<int>(k)).display;
+        if (d.form != demo::DisplayForm::None && FirstWord(d.shown) == word) return true;
+    }
+    return false;
 }
 
 // A KIND of --delete-messages: a kind byte, or a word that the display texts start with. The
@@ -135,25 +133,27 @@ std::optional<KindMatch> ParseKind(std::string_view text) {
     std::string word(text);
     for (char& ch : word)
         ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    if (std::find(std::begin(kKindWords), std::end(kKindWords), word) == std::end(kKindWords))
-        return std::nullopt;
+    if (!IsKindWord(word)) return std::nullopt;
     return KindMatch{-1, word};
 }
 
-// The kinds --set-text changes: the text of their one string field and how a display text
-// starts in front of it.
+// The kinds --set-text changes (the kinds' table marks them): the text of their one string
+// field and how a display text starts in front of it.
 struct TextKind {
-    std::string_view name;
+    std::string name;
     int code;
-    std::size_t stringAt; // offset of the string in the message
     std::string_view shownAs;
 };
-constexpr TextKind kTextKinds[] = {
-    {"print", demo::kind::Print, 1, "print \""},
-    {"stufftext", demo::kind::Stufftext, 1, "stufftext \""},
-    {"centerprint", demo::kind::Centerprint, 1, "centerprint \""},
-    {"updatename", 13, 2, "updatename \""},
-};
+std::optional<TextKind> FindTextKind(std::string_view word) {
+    const std::optional<int> number = cli::ParseCount(word);
+    for (std::size_t k = 0; k < demo::kKindCodes; ++k) {
+        const demo::KindInfo& info = demo::KindOf(static_cast<int>(k));
+        if (!info.setText) continue;
+        TextKind text{FirstWord(info.display.shown), static_cast<int>(k), info.display.shown};
+        if (word == text.name || number == text.code) return text;
+    }
+    return std::nullopt;
+}
 
 enum class StepKind { DeleteBlocks, KeepBlocks, DeleteMessages, SetText, FixTime };
 
@@ -164,7 +164,7 @@ struct Step {
     std::vector<cli::BlockRange> ranges;
     KindMatch match;
     std::optional<std::string> contains;
-    const TextKind* textKind = nullptr;
+    std::optional<TextKind> textKind;
     std::string oldText, newText;
     demo::TimeFixMethod method = demo::TimeFixMethod::Standardize;
 };
@@ -230,8 +230,7 @@ std::optional<Step> ParseStep(const cli::Command& self, const std::string& name,
             return std::nullopt;
         }
         const std::string kind = value.substr(0, first);
-        for (const TextKind& k : kTextKinds)
-            if (kind == k.name || cli::ParseCount(kind) == k.code) step.textKind = &k;
+        step.textKind = FindTextKind(kind);
         if (!step.textKind) {
             cli::UsageError(self, "'" + kind +
                                       "' in --set-text is none of print, centerprint, "
@@ -403,23 +402,18 @@ class Session {
             std::size_t row = 0;
             for (demo::TMsg* r = block.m.get(); !r->isTerminator(); r = r->next.get(), ++row) {
                 if (!hit[row]) continue;
-                setText(block, *r, k, step.newText);
+                setText(block, *r, step.newText);
                 ++texts_;
             }
         }
     }
 
-    void setText(demo::TMessageBlock& block, demo::TMsg& r, const TextKind& k,
-                 const std::string& text) {
-        // The bytes the message editor makes of the text, in the kind's layout: the bytes before
-        // the string as they were, the string, its NUL. Built directly, as the editor's escapes
-        // have none for a backslash before an n or r.
-        demo::CheckTextSize(text.size());
+    void setText(demo::TMessageBlock& block, demo::TMsg& r, const std::string& text) {
+        // The bytes the message editor makes of the text, in the kind's layout; taken as it is,
+        // as the editor's escapes have none for a backslash before an n or r.
+        demo::CheckTextSize(text.size()); // before the work file is read, as for every record
         demo::FetchData(r, doc_.WorkFileName);
-        demo::Bytes bytes(r.data->begin(), r.data->begin() + static_cast<long>(k.stringAt));
-        bytes.insert(bytes.end(), text.begin(), text.end());
-        bytes.push_back(0);
-        demo::ApplyEncoded(block, r, std::move(bytes),
+        demo::ApplyEncoded(block, r, demo::WithString(*r.data, text),
                            demo::ProtocolAfter(block, doc_.WorkFileName));
     }
 

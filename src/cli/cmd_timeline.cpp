@@ -7,7 +7,7 @@
 #include "cli/commands.h"
 #include "cli/common.h"
 #include "cli/dumptext.h"
-#include "demo/catalogue.h"
+#include "demo/floatformat.h"
 #include "demo/timeline.h"
 
 namespace {

@@ -12,13 +12,13 @@ void AppendEscaped(std::string& out, std::string_view text) {
         case '\\':
             out += "\\\\";
             break;
-        case 10:
+        case '\n':
             out += "\\n";
             break;
-        case 13:
+        case '\r':
             out += "\\r";
             break;
-        case 9:
+        case '\t':
             out += "\\t";
             break;
         default:

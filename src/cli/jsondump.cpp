@@ -5,9 +5,10 @@
 #include <charconv>
 #include <cmath>
 
-#include "demo/catalogue.h"
 #include "demo/codec.h"
+#include "demo/displaytext.h"
 #include "demo/errors.h"
+#include "demo/kinds.h"
 
 namespace cli {
 
@@ -64,7 +65,9 @@ bool IsJsonNumber(std::string_view t) {
 // line feed and a carriage return with no escape for the backslash, so it is taken from the
 // bytes themselves.
 std::string_view StringField(std::span<const std::uint8_t> bytes) {
-    const std::size_t at = bytes[0] == 12 || bytes[0] == 13 ? 2 : 1;
+    std::size_t at = 1;
+    for (const demo::FieldSpec& f : demo::KindOf(bytes[0]).fields.fields)
+        if (f.value == demo::FieldValue::String) at = f.at;
     if (at >= bytes.size()) return {};
     const auto* s = reinterpret_cast<const char*>(bytes.data() + at);
     std::string_view rest(s, bytes.size() - at);
@@ -88,13 +91,13 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
         case '\\':
             out += "\\\\";
             break;
-        case 10:
+        case '\n':
             out += "\\n";
             break;
-        case 13:
+        case '\r':
             out += "\\r";
             break;
-        case 9:
+        case '\t':
             out += "\\t";
             break;
         default:

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <utility>
 
-#include "demo/catalogue.h"
+#include "demo/byteorder.h"
 #include "demo/editing.h"
 
 namespace demo {

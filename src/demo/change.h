@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What an edit did to a document: how the window's lists follow it, and the change that
-// takes the document back to where it was and forward again.
+// What an edit did to a document: how a view of its block list and of a block's messages
+// follows it, and the change that takes the document back to where it was and forward again.
 #pragma once
 
 #include <cstddef>
@@ -12,7 +12,8 @@
 
 namespace demo {
 
-// How the block list changed, so the window can update ListBox2 without rereading it all.
+// How the document's block list changed, so that a view of it can follow without rereading it
+// all.
 struct BlockListChange {
     std::vector<int> removed; // indices before the command, ascending
     int insertedAt = -1;      // index of the first new item after the command
@@ -22,15 +23,16 @@ struct BlockListChange {
 
 class Change;
 
-// What the window does after a command, in this order: show message in a plain message box;
-// apply blocks to ListBox2; when view is Rebuild, make currentBlock the current item and rebuild
-// ListBox1 from it (ListBox2Click), then select selectRow; when view is Empty, empty ListBox1.
+// What a command did, for the views to follow in this order: message is a text for the user;
+// blocks is how the block list changed; when view is Rebuild, currentBlock is the block to make
+// current and show the messages of, and selectRow the row of them to select; when view is
+// Empty, no block's messages are shown any more.
 struct EditResult {
     enum class View { Keep, Rebuild, Empty };
 
-    std::string message;      // empty: no message box
+    std::string message;      // empty: nothing to tell
     bool modified = false;    // the command set doc.Modified
-    bool enablePaste = false; // Paste1 is to be enabled (nothing ever disables it)
+    bool enablePaste = false; // the clipboard now holds something to paste (it never empties)
     BlockListChange blocks;
     View view = View::Keep;
     int currentBlock = -1;  // for Rebuild: the block to make current and show
@@ -56,7 +58,7 @@ class Change {
 
     // "Delete 3 blocks", "Fix Time".
     virtual std::string name() const = 0;
-    // Each returns how the window's lists follow, with the place of the change current.
+    // Each returns how the views of the document follow, with the place of the change current.
     virtual EditResult undo(Document& doc) = 0;
     virtual EditResult redo(Document& doc) = 0;
     // Heap bytes the change keeps while it is done, the records it holds included; fixed when

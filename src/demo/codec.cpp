@@ -8,9 +8,11 @@
 #include <limits>
 #include <stdexcept>
 
-#include "demo/catalogue.h"
+#include "demo/byteorder.h"
 #include "demo/errors.h"
+#include "demo/floatformat.h"
 #include "demo/io.h"
+#include "demo/kinds.h"
 #include "demo/limits.h"
 #include "demo/workfile.h"
 
@@ -78,12 +80,8 @@ class Fields {
 
 // Bytes of the optional volume and attenuation fields announced by a sound flag byte.
 std::size_t SoundOptionalBytes(std::uint8_t flag) {
-    return (flag & 1u) + ((flag >> 1) & 1u);
+    return ((flag & kSoundFlagVolume) ? 1 : 0) + ((flag & kSoundFlagAttenuation) ? 1 : 0);
 }
-
-// The large entity and large sound forms of 666 and 999.
-constexpr unsigned kLargeEntity = 8;
-constexpr unsigned kLargeSound = 16;
 
 struct SoundLayout {
     bool largeEntity, largeSound;
@@ -91,8 +89,8 @@ struct SoundLayout {
 };
 SoundLayout LayoutOfSound(std::uint8_t flag, const Protocol& protocol) {
     SoundLayout l{};
-    l.largeEntity = IsExtended(protocol) && (flag & kLargeEntity);
-    l.largeSound = IsExtended(protocol) && (flag & kLargeSound);
+    l.largeEntity = IsExtended(protocol) && (flag & kSoundFlagLargeEntity);
+    l.largeSound = IsExtended(protocol) && (flag & kSoundFlagLargeSound);
     l.entityAt = 2 + SoundOptionalBytes(flag);
     l.soundAt = l.entityAt + (l.largeEntity ? 3 : 2);
     l.positionAt = l.soundAt + (l.largeSound ? 2 : 1);
@@ -101,25 +99,24 @@ SoundLayout LayoutOfSound(std::uint8_t flag, const Protocol& protocol) {
 }
 
 // How many value texts encoding reads for an editable kind.
-std::size_t ValueCount(int kind) {
-    switch (kind) {
-    case 0:
-    case 1:
-    case 2:
+std::size_t ValueCount(const KindFields& k) {
+    switch (k.form) {
+    case CodecForm::NotEditable:
+    case CodecForm::Empty:
         return 0;
-    case 6:
+    case CodecForm::Sound:
         return 5;
-    case 17:
+    case CodecForm::Colors:
         return 3;
-    case 3:
-    case 12:
-    case 13:
-    case 14:
-    case 32:
-        return 2;
-    default:
+    case CodecForm::Setangle:
         return 1;
+    case CodecForm::Fields:
+        break;
     }
+    std::size_t n = 0;
+    for (const FieldSpec& f : k.fields)
+        n += f.value != FieldValue::None;
+    return n;
 }
 
 std::string ReplaceEscape(std::string_view s, char letter, char byte) {
@@ -182,32 +179,57 @@ Fields OldMessage(int kind, std::span<const std::uint8_t> oldBytes) {
     return Fields(oldBytes);
 }
 
+// The value text of a field of the kinds' table.
+std::string FieldText(const Fields& f, const FieldSpec& field, char decimalSeparator) {
+    switch (field.value) {
+    case FieldValue::Byte:
+        return Num(f.u8(field.at));
+    case FieldValue::Short:
+        return Num(f.i16(field.at));
+    case FieldValue::Long:
+        return Num(f.i32(field.at));
+    case FieldValue::Time:
+        return FormatFloat(f.f32(field.at), decimalSeparator);
+    case FieldValue::String:
+        return EscapeString(f.str(field.at));
+    case FieldValue::None:
+        break;
+    }
+    return {};
+}
+
+// The bytes of a field of the kinds' table from its value text, after the bytes before it.
+void AppendField(Bytes& out, const FieldSpec& field, const std::string& text,
+                 char decimalSeparator) {
+    switch (field.value) {
+    case FieldValue::Byte:
+        out.push_back(Low8(StrToInt(text)));
+        return;
+    case FieldValue::Short:
+        AppendU16(out, Low16(static_cast<unsigned>(StrToInt(text))));
+        return;
+    case FieldValue::Long:
+        AppendI32(out, StrToInt(text));
+        return;
+    case FieldValue::Time: {
+        std::uint8_t b[4];
+        WriteF32(b, ToFloat32(text, decimalSeparator));
+        out.insert(out.end(), b, b + 4);
+        return;
+    }
+    case FieldValue::String:
+        Append(out, ToStringField(text));
+        out.push_back(0);
+        return;
+    case FieldValue::None:
+        return;
+    }
+}
+
 } // namespace
 
 bool IsEditable(int kind) {
-    switch (kind) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-    case 5:
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 12:
-    case 13:
-    case 14:
-    case 16:
-    case 17:
-    case 26:
-    case 32:
-        return true;
-    default:
-        return false;
-    }
+    return KindOf(kind).fields.form != CodecForm::NotEditable;
 }
 
 std::string EscapeString(std::string_view bytes) {
@@ -240,29 +262,26 @@ std::optional<FieldRows> DecodeFields(std::span<const std::uint8_t> bytes, char 
     auto row = [&rows](const char* parameter, const char* type, std::string value) {
         rows.push_back({parameter, type, std::move(value)});
     };
-    switch (kind) {
-    case 0:
-    case 1:
-    case 2:
+    const KindFields& k = KindOf(kind).fields;
+    switch (k.form) {
+    case CodecForm::NotEditable:
+        return std::nullopt;
+    case CodecForm::Empty:
         row("", "", "");
         break;
-    case 3:
-        row("Key", "Byte", Num(f.u8(1)));
-        row("Value", "Long", Num(f.i32(2)));
+    case CodecForm::Fields:
+        for (const FieldSpec& field : k.fields)
+            if (field.value != FieldValue::None)
+                rows.push_back({std::string(field.parameter), std::string(field.type),
+                                FieldText(f, field, decimalSeparator)});
         break;
-    case 4:
-        row("Version", "Long", Num(f.i32(1)));
-        break;
-    case 5:
-        row("Entity", "Integer", Num(f.i16(1)));
-        break;
-    case 6: {
+    case CodecForm::Sound: {
         const std::uint8_t flag = f.u8(1);
         const SoundLayout l = LayoutOfSound(flag, protocol);
         f.need(l.end);
         std::size_t at = 2;
-        row("Volume", "Byte", (flag & 1u) ? Num(f.u8(at++)) : "255");
-        row("Attenuation", "Byte", (flag & 2u) ? Num(f.u8(at++)) : "64");
+        row("Volume", "Byte", (flag & kSoundFlagVolume) ? Num(f.u8(at++)) : "255");
+        row("Attenuation", "Byte", (flag & kSoundFlagAttenuation) ? Num(f.u8(at++)) : "64");
         if (l.largeEntity) {
             row("Channel", "Byte", Num(f.u8(at + 2)));
             row("Entity", "Short", Num(f.u16(at)));
@@ -277,15 +296,7 @@ std::optional<FieldRows> DecodeFields(std::span<const std::uint8_t> bytes, char 
             row("Sound", "Byte", Num(f.u8(l.soundAt)));
         break;
     }
-    case 7:
-        row("Time stamp", "Float", FormatFloat(f.f32(1), decimalSeparator));
-        break;
-    case 8:
-    case 9:
-    case 26:
-        row("Text", "String", EscapeString(f.str(1)));
-        break;
-    case 10: {
+    case CodecForm::Setangle: {
         const int a = AngleSize(protocol);
         f.need(1 + 3 * static_cast<std::size_t>(a)); // the further angles have no row
         if (a == 1)
@@ -296,32 +307,13 @@ std::optional<FieldRows> DecodeFields(std::span<const std::uint8_t> bytes, char 
             row("Angle", "Float", FormatFloat(f.f32(1), decimalSeparator));
         break;
     }
-    case 12:
-        row("Style", "Byte", Num(f.u8(1)));
-        row("Stylestring", "String", EscapeString(f.str(2)));
-        break;
-    case 13:
-        row("Player", "Byte", Num(f.u8(1)));
-        row("Name", "String", EscapeString(f.str(2)));
-        break;
-    case 14:
-        row("Player", "Byte", Num(f.u8(1)));
-        row("Frags", "Short", Num(f.i16(2)));
-        break;
-    case 16:
-        row("Sound number (?)", "Short", Num(f.i16(1)));
-        break;
-    case 17: {
+    case CodecForm::Colors: {
         row("Player", "Byte", Num(f.u8(1)));
         const std::uint8_t colors = f.u8(2);
         row("Shirtcolor", "Byte", Num(colors >> 4));
         row("Pantcolor", "Byte", Num(colors & 15u));
         break;
     }
-    case 32:
-        row("From track", "Byte", Num(f.u8(1)));
-        row("To track", "Byte", Num(f.u8(2)));
-        break;
     }
     return rows;
 }
@@ -329,34 +321,28 @@ std::optional<FieldRows> DecodeFields(std::span<const std::uint8_t> bytes, char 
 Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
                    const std::vector<std::string>& values, char decimalSeparator,
                    const Protocol& protocol) {
-    if (!IsEditable(kind)) throw std::invalid_argument("EncodeFields: kind is not editable");
-    if (values.size() < ValueCount(kind))
+    const KindFields& k = KindOf(kind).fields;
+    if (k.form == CodecForm::NotEditable)
+        throw std::invalid_argument("EncodeFields: kind is not editable");
+    if (values.size() < ValueCount(k))
         throw std::invalid_argument("EncodeFields: too few values for the kind");
 
     // Every text is converted before the first byte is built, so a bad one changes nothing.
     const auto integer = [&values](std::size_t i) { return StrToInt(values[i]); };
-    const auto k = static_cast<std::uint8_t>(kind);
-    Bytes out{k};
-    switch (kind) {
-    case 0:
-    case 1:
-    case 2:
+    Bytes out{static_cast<std::uint8_t>(kind)};
+    switch (k.form) {
+    case CodecForm::NotEditable:
+    case CodecForm::Empty:
         break;
-    case 3: {
-        const int key = integer(0);
-        const int value = integer(1);
-        out.push_back(Low8(key));
-        AppendI32(out, value);
+    case CodecForm::Fields: {
+        // Each value in turn: out is dropped when one does not convert.
+        std::size_t i = 0;
+        for (const FieldSpec& field : k.fields)
+            if (field.value != FieldValue::None)
+                AppendField(out, field, values[i++], decimalSeparator);
         break;
     }
-    case 4:
-        AppendI32(out, integer(0));
-        break;
-    case 5:
-    case 16:
-        AppendU16(out, Low16(static_cast<unsigned>(integer(0))));
-        break;
-    case 6: {
+    case CodecForm::Sound: {
         const int volume = integer(0);
         const int attenuation = integer(1);
         const int channel = integer(2);
@@ -374,9 +360,9 @@ Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
             was.largeEntity || (extended && (static_cast<unsigned>(entity) > 8191u ||
                                              static_cast<unsigned>(channel) > 7u));
         const bool largeSound = was.largeSound || (extended && static_cast<unsigned>(sound) > 255u);
-        out.push_back(static_cast<std::uint8_t>((withVolume ? 1 : 0) | (withAttenuation ? 2 : 0) |
-                                                (largeEntity ? kLargeEntity : 0) |
-                                                (largeSound ? kLargeSound : 0)));
+        out.push_back(static_cast<std::uint8_t>(
+            (withVolume ? kSoundFlagVolume : 0) | (withAttenuation ? kSoundFlagAttenuation : 0) |
+            (largeEntity ? kSoundFlagLargeEntity : 0) | (largeSound ? kSoundFlagLargeSound : 0)));
         if (withVolume) out.push_back(Low8(volume));
         if (withAttenuation) out.push_back(Low8(attenuation));
         if (largeEntity) {
@@ -394,19 +380,7 @@ Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
                    oldBytes.begin() + static_cast<std::ptrdiff_t>(was.end));
         break;
     }
-    case 7: {
-        std::uint8_t b[4];
-        WriteF32(b, ToFloat32(values[0], decimalSeparator));
-        out.insert(out.end(), b, b + 4);
-        break;
-    }
-    case 8:
-    case 9:
-    case 26:
-        Append(out, ToStringField(values[0]));
-        out.push_back(0);
-        break;
-    case 10: {
+    case CodecForm::Setangle: {
         const auto a = static_cast<std::size_t>(AngleSize(protocol));
         std::uint8_t first[4];
         if (a == 4)
@@ -420,23 +394,7 @@ Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
                    oldBytes.begin() + static_cast<std::ptrdiff_t>(1 + 3 * a));
         break;
     }
-    case 12:
-    case 13: {
-        const int number = integer(0);
-        const std::string text = ToStringField(values[1]);
-        out.push_back(Low8(number));
-        Append(out, text);
-        out.push_back(0);
-        break;
-    }
-    case 14: {
-        const int player = integer(0);
-        const int frags = integer(1);
-        out.push_back(Low8(player));
-        AppendU16(out, Low16(static_cast<unsigned>(frags)));
-        break;
-    }
-    case 17: {
+    case CodecForm::Colors: {
         const int player = integer(0);
         const int shirt = integer(1);
         const int pant = integer(2);
@@ -445,14 +403,19 @@ Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
                                                 16u * static_cast<unsigned>(shirt)));
         break;
     }
-    case 32: {
-        const int from = integer(0);
-        const int to = integer(1);
-        out.push_back(Low8(from));
-        out.push_back(Low8(to));
-        break;
     }
-    }
+    return out;
+}
+
+Bytes WithString(std::span<const std::uint8_t> bytes, std::string_view text) {
+    const KindLength& rule = KindOf(bytes.empty() ? -1 : bytes[0]).length;
+    if (rule.rule != LengthRule::String)
+        throw std::invalid_argument("WithString: the kind has no string");
+    CheckTextSize(text.size());
+    Fields(bytes).need(rule.bytes);
+    Bytes out(bytes.begin(), bytes.begin() + rule.bytes);
+    Append(out, text);
+    out.push_back(0);
     return out;
 }
 

@@ -18,7 +18,7 @@ namespace demo {
 inline constexpr const char* kNotEditableText =
     "This message type is not editable. See docs for details.";
 
-// Codes 0-10, 12-14, 16, 17, 26 and 32.
+// Codes 0-10, 12-14, 16, 17, 26 and 32: the kinds with fields in the kinds' table (kinds.h).
 bool IsEditable(int kind);
 
 // One row of the editor's field grid. Texts are byte strings: every char is one byte 0-255,
@@ -74,6 +74,12 @@ std::string UnescapeString(std::string_view text);
 Bytes EncodeFields(int kind, std::span<const std::uint8_t> oldBytes,
                    const std::vector<std::string>& values, char decimalSeparator = '.',
                    const Protocol& protocol = kNetQuake);
+
+// The bytes of a message of a kind with a string (kinds.h) with text in its place, taken as it
+// is (no escapes): the bytes before the string as they were, text, a NUL. Throws Error for a
+// text longer than engines take (CheckTextSize) and for bytes that end before the string, and
+// std::invalid_argument for a kind without a string.
+Bytes WithString(std::span<const std::uint8_t> bytes, std::string_view text);
 
 // Makes newData the record's bytes and corrects the block's len by the difference between the
 // new and the old length. kind, text, pos and next stay as they are. Throws Error, changing

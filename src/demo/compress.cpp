@@ -4,10 +4,11 @@
 
 #include <deque>
 
-#include "demo/catalogue.h"
 #include "demo/errors.h"
 #include "demo/framing.h"
 #include "demo/io.h"
+#include "demo/kinds.h"
+#include "demo/lengths.h"
 
 namespace demo {
 

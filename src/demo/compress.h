@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "demo/kinds.h"
 #include "demo/protocol.h"
 #include "demo/ui.h"
 
@@ -19,8 +20,8 @@ inline constexpr const char* kCompressedText = "Successfully compressed";
 inline constexpr const char* kNegativeTimesText =
     "The times to keep before and after an event must be whole numbers of seconds, 0 or more.";
 
-// One box of the "Important Events" group: its caption, the command line's name for it, the
-// message kind it makes an event, and whether it is ticked at first.
+// One of the important events a compression keeps the blocks around: its caption, the command
+// line's name for it, the message kind it makes an event, and whether it is chosen at first.
 struct CompressEvent {
     std::string_view caption;
     std::string_view name;
@@ -28,24 +29,36 @@ struct CompressEvent {
     bool byDefault;
 };
 
-// In the order of the boxes, CheckBox1 to CheckBox10.
-inline constexpr std::array<CompressEvent, 10> kCompressEvents{{
-    {"Frag", "frag", 14, true},
-    {"Player connect/disconnect", "connect", 13, true},
-    {"Centerprint", "centerprint", 26, true},
-    {"Pause/unpause", "pause", 24, true},
-    {"Print", "print", 8, false},
-    {"Stufftext", "stufftext", 9, false},
-    {"Updatecolors", "updatecolors", 17, false},
-    {"Damage", "damage", 19, false},
-    {"Killed monstser", "killedmonster", 27, false},
-    {"Found secret", "foundsecret", 28, false},
-}};
+// The choosable events in the order they are offered, from the kinds' table.
+inline constexpr std::array<CompressEvent, 10> kCompressEvents = [] {
+    std::array<CompressEvent, 10> events{};
+    std::size_t placed = 0;
+    for (std::size_t k = 0; k < kKindCodes; ++k) {
+        const KindCompress& c = KindOf(static_cast<int>(k)).compress;
+        if (c.place < 0) continue;
+        events[static_cast<std::size_t>(c.place)] = {c.caption, c.name, static_cast<int>(k),
+                                                     c.byDefault};
+        ++placed;
+    }
+    if (placed != events.size()) throw "every place of kCompressEvents is taken once";
+    return events;
+}();
 
 // Disconnect and Signon: always events, so connection sequences and level changes are kept.
-inline constexpr std::array<int, 2> kAlwaysEventKinds{2, 25};
+inline constexpr std::array<int, 2> kAlwaysEventKinds = [] {
+    std::array<int, 2> kinds{};
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < kKindCodes; ++k)
+        if (KindOf(static_cast<int>(k)).compress.always) {
+            if (n == kinds.size())
+                throw "more kinds are always events than kAlwaysEventKinds holds";
+            kinds[n++] = static_cast<int>(k);
+        }
+    if (n != kinds.size()) throw "fewer kinds are always events than kAlwaysEventKinds holds";
+    return kinds;
+}();
 
-// The kinds of the boxes ticked at first.
+// The kinds of the events chosen at first.
 std::vector<int> DefaultEventKinds();
 
 struct CompressOptions {

@@ -8,8 +8,10 @@
 #include <limits>
 #include <optional>
 
-#include "demo/catalogue.h"
+#include "demo/displaytext.h"
 #include "demo/errors.h"
+#include "demo/kinds.h"
+#include "demo/lengths.h"
 #include "demo/limits.h"
 
 namespace demo {

@@ -33,16 +33,16 @@ Protocol ProtocolAfter(TMessageBlock& block, const std::string& workFile);
 // where another protocol is in effect) is refused with this text, and nothing changes.
 std::string ProtocolRefusal(const Protocol& was, const Protocol& wouldBe);
 
-// Which of the window's two lists has the keyboard focus.
+// Which of the two lists of a view, blocks or a block's messages, a command acts on.
 enum class Focus { None, BlockList, MessageView };
 
-// The window's selection as a command sees it.
+// What a command acts on: the current and selected blocks and the selected message.
 struct Selection {
     Focus focus = Focus::None;
-    int currentBlock = -1;           // ListBox2's current item, the block ListBox1 shows; -1: none
-    std::vector<int> selectedBlocks; // selected items of ListBox2, in any order
-    int messageRow = -1;             // selected row of ListBox1; -1: none
-    // The record that row shows (its item object). Null means "the record at messageRow of the
+    int currentBlock = -1;           // the current block, whose messages are shown; -1: none
+    std::vector<int> selectedBlocks; // the selected blocks' indices, in any order
+    int messageRow = -1;             // the selected row of the current block's messages; -1: none
+    // The record that row shows. Null means "the record at messageRow of the
     // current block". When given, Copy and Paste look it up by identity; Insert, Cut and Delete,
     // which work by row, do nothing when it is not the record at that row (a stale view).
     const TMsg* messageRecord = nullptr;

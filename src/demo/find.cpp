@@ -51,7 +51,9 @@ FindResult FindStep(const Document& doc, std::string_view text, int CurBlock, in
     if (!needle.empty()) {
         MessageTexts texts(doc);
         const bool entities = CouldBeInEntityText(needle);
-        const auto wanted = [entities](const TMsg& r) { return entities || r.kind < 128; };
+        const auto wanted = [entities](const TMsg& r) {
+            return entities || r.kind < kFirstSignalKind;
+        };
         const std::size_t first = static_cast<std::size_t>(std::max(CurBlock, 0));
         for (std::size_t k = first; k < doc.blocks.size(); ++k) {
             const int start = k == first && CurBlock >= 0 ? std::max(CurMsg, 0) : 0;

@@ -4,8 +4,10 @@
 
 #include <cstring>
 
-#include "demo/catalogue.h"
+#include "demo/byteorder.h"
 #include "demo/errors.h"
+#include "demo/kinds.h"
+#include "demo/lengths.h"
 #include "demo/reader.h"
 
 namespace demo {

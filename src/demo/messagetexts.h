@@ -11,7 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "demo/catalogue.h"
+#include "demo/displaytext.h"
+#include "demo/kinds.h"
 #include "demo/model.h"
 #include "demo/protocol.h"
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "demo/protocol.h"
+#include "demo/recordpool.h"
 #include "demo/text.h"
 #include "demo/workfile.h"
 
@@ -25,7 +26,7 @@ using Bytes = std::vector<std::uint8_t>;
 class MsgBytes;
 
 // One message record. A chain of these ends in the terminator: kind 0, len 0, no next.
-// Records are allocated from a recycling pool (see below and model.cpp): a long demo holds tens
+// Records are allocated from a recycling pool (recordpool.h): a long demo holds tens
 // of millions, so the size of this matters (32 bytes). Display texts are made from the bytes
 // when they are shown or searched (messagetexts.h).
 struct TMsg {
@@ -46,95 +47,9 @@ struct TMsg {
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
 };
-
-// The record pool of the calling thread, which blocks and short MsgBytes come from too. records
-// counts the slots it holds now, taken on this thread and not yet freed (one freed on another
-// thread is counted there); sliced those ever cut from its mappings (the others are reused);
-// reserved the address space of its mappings and faultedIn the part of that in memory. All zero
-// when records come from the global allocator (sanitizer builds), as RecordPoolEnabled says.
-// RecordPoolStatus waits for the helpers of a load that ended (RecordPoolAhead) to be done.
-struct RecordPoolStats {
-    std::int64_t records = 0;
-    std::size_t sliced = 0;
-    std::size_t slotSize = 0; // bytes per record
-    std::size_t reserved = 0;
-    std::size_t faultedIn = 0;
-};
-RecordPoolStats RecordPoolStatus();
-bool RecordPoolEnabled();
-
-// While one lives on a thread, its record pool has the fresh memory it is about to slice faulted
-// in by helper threads, a few steps ahead, instead of faulting in each step itself when it gets
-// there: a load takes its records faster than one thread brings pages in on a system where each
-// first touch of memory is expensive. records bounds what the helpers bring in: the most the
-// load is expected to take (more are faulted in as without helpers). When the last one ends,
-// the helpers stop and what they faulted in beyond one step past the records sliced is given
-// back, as if they had never run: at once, or for a step still being faulted in, by its helper
-// when it is done, so that the load does not wait for it. Nothing happens while the pool reuses
-// freed records.
-class RecordPoolAhead {
-  public:
-    explicit RecordPoolAhead(std::size_t records);
-    ~RecordPoolAhead();
-    RecordPoolAhead(const RecordPoolAhead&) = delete;
-    RecordPoolAhead& operator=(const RecordPoolAhead&) = delete;
-};
-
-#if defined(__SANITIZE_ADDRESS__)
-#define REELWICK_NO_POOL 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define REELWICK_NO_POOL 1
-#endif
-#endif
-
-namespace recordpool {
-
-constexpr std::size_t kSlot = (sizeof(TMsg) + alignof(TMsg) - 1) / alignof(TMsg) * alignof(TMsg);
-
-// What a record's allocation reads and writes: the run of slots it slices from, front to back.
-// That run is either fresh memory, faulted in up to limit, or a run of freed slots; model.cpp
-// keeps the others and moves from one to the next. A load takes its million records here, so
-// the common case is this inline step with no call.
-struct Cursor {
-    char* cur = nullptr;
-    char* limit = nullptr;
-    std::int64_t records = 0;
-};
-#ifndef REELWICK_NO_POOL
-extern constinit thread_local Cursor cursor;
-#endif
-
-void* TakeSlow();
-void GiveToPool(void* p) noexcept;
-
-inline void Give(void* p) noexcept {
-#ifdef REELWICK_NO_POOL
-    ::operator delete(p);
-#else
-    GiveToPool(p);
-#endif
-}
-
-// Sanitizer builds take every record from the global allocator, so that use-after-free is
-// still caught.
-inline void* Take(std::size_t size) {
-#ifdef REELWICK_NO_POOL
-    return ::operator new(size);
-#else
-    (void)size;
-    Cursor& c = cursor;
-    if (c.limit - c.cur >= static_cast<std::ptrdiff_t>(kSlot)) [[likely]] {
-        void* s = c.cur;
-        c.cur += kSlot;
-        ++c.records;
-        return s;
-    }
-    return TakeSlow();
-#endif
-}
-
-} // namespace recordpool
+static_assert((sizeof(TMsg) + alignof(TMsg) - 1) / alignof(TMsg) * alignof(TMsg) ==
+                  recordpool::kSlot,
+              "a record fills one slot of the record pool");
 
 // The bytes a record owns (TMsg::data). Their count and the bytes are one allocation, which
 // for a short message is a slot of the record pool: a loaded demo holds a time message's five

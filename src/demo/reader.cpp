@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "demo/catalogue.h"
+#include "demo/byteorder.h"
 #include "demo/errors.h"
 #include "demo/io.h"
+#include "demo/kinds.h"
+#include "demo/lengths.h"
 #include "demo/limits.h"
 #include "demo/timeline.h"
 #include "demo/workfile.h"

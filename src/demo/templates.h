@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "demo/kinds.h"
 #include "demo/model.h"
 #include "demo/protocol.h"
 
@@ -17,8 +18,18 @@ inline constexpr const char* kCannotInsertText =
 // "sample string " and a line feed: the text the string templates carry before their NUL.
 inline constexpr std::string_view kSampleText{"sample string \n", 15};
 
-inline constexpr std::array<int, 16> kInsertableKinds{2,  3,  4,  5,  6,  7,  8,  9,
-                                                      10, 12, 13, 14, 16, 17, 26, 32};
+// The insertable kinds in code order, from the kinds' table.
+inline constexpr std::array<int, 16> kInsertableKinds = [] {
+    std::array<int, 16> kinds{};
+    std::size_t n = 0;
+    for (std::size_t k = 0; k < kKindCodes; ++k)
+        if (KindOf(static_cast<int>(k)).insert.zeros >= 0) {
+            if (n == kinds.size()) throw "more insertable kinds than kInsertableKinds holds";
+            kinds[n++] = static_cast<int>(k);
+        }
+    if (n != kinds.size()) throw "fewer insertable kinds than kInsertableKinds holds";
+    return kinds;
+}();
 
 bool IsInsertable(int kind);
 

@@ -5,9 +5,10 @@
 #include <cmath>
 #include <memory>
 
-#include "demo/catalogue.h"
+#include "demo/byteorder.h"
 #include "demo/errors.h"
 #include "demo/io.h"
+#include "demo/kinds.h"
 
 namespace demo {
 

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
-#include "demo/catalogue.h"
+#include "demo/byteorder.h"
+#include "demo/displaytext.h"
+#include "demo/kinds.h"
 #include "demo/messagetexts.h"
 
 namespace demo {
@@ -19,26 +21,10 @@ constexpr std::uint8_t kNone = Timeline::kNoEvent;
 
 constexpr std::array<std::uint8_t, 256> MakeEventOf() {
     std::array<std::uint8_t, 256> t{};
-    for (auto& e : t)
-        e = kNone;
-    auto set = [&t](int k, EventKind e) {
-        t[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(e);
-    };
-    set(14, EventKind::Frag);
-    set(13, EventKind::Name);
-    set(8, EventKind::Print);
-    set(26, EventKind::Centerprint);
-    set(9, EventKind::Stufftext);
-    set(24, EventKind::Pause);
-    set(19, EventKind::Damage);
-    set(27, EventKind::KilledMonster);
-    set(28, EventKind::FoundSecret);
-    set(25, EventKind::Signon);
-    set(11, EventKind::LevelChange);
-    set(30, EventKind::Intermission);
-    set(31, EventKind::Finale);
-    set(34, EventKind::Cutscene);
-    set(2, EventKind::Disconnect);
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        const std::optional<EventKind> event = KindOf(static_cast<int>(k)).event;
+        t[k] = event ? static_cast<std::uint8_t>(*event) : kNone;
+    }
     t[kind::Time] = Timeline::kTimeMark;
     return t;
 }

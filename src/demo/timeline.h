@@ -13,28 +13,12 @@
 #include <vector>
 
 #include "demo/change.h"
+#include "demo/kinds.h"
 #include "demo/model.h"
 
 namespace demo {
 
-enum class EventKind : std::uint8_t {
-    Frag, // updatefrags
-    Name, // updatename: a player connects, leaves or is renamed
-    Print,
-    Centerprint,
-    Stufftext,
-    Pause, // setpause
-    Damage,
-    KilledMonster,
-    FoundSecret,
-    Signon,
-    LevelChange, // a serverinfo, or a "reconnect" stufftext
-    Intermission,
-    Finale,
-    Cutscene,
-    Disconnect,
-};
-inline constexpr std::size_t kEventKinds = 15;
+// The event classes (EventKind) and the kinds that make them are in kinds.h.
 
 // "frag", "name", "print" ... as the command line and the legend name them.
 std::string_view EventName(EventKind kind);
@@ -147,8 +131,8 @@ class Timeline {
     // The first Time value of the demo, when there is one.
     bool firstTime(float& t) const;
 
-    // The event a message kind makes (a Time message counts as one here), else kNoEvent. Kinds
-    // up to 34 mean the same in every protocol.
+    // The event a message kind makes (a Time message counts as one here), else kNoEvent, from
+    // the kinds' table. Kinds up to 34 mean the same in every protocol.
     static constexpr std::uint8_t kNoEvent = 0xFF;
     static constexpr std::uint8_t kTimeMark = 0xFE;
     static const std::array<std::uint8_t, 256> kEventOf;

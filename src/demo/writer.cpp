@@ -3,9 +3,10 @@
 
 #include <cstring>
 
-#include "demo/catalogue.h"
+#include "demo/byteorder.h"
 #include "demo/errors.h"
 #include "demo/io.h"
+#include "demo/kinds.h"
 #include "demo/workfile.h"
 
 namespace demo {
@@ -13,8 +14,10 @@ namespace demo {
 namespace {
 constexpr int kProgressEvery = 200;
 
-void SetClientdataBit9(std::uint8_t* msg, std::size_t len) {
-    if (len >= 3) msg[2] |= 0x02;
+// A saved clientdata announces its items (bit 9 of its flag word, in its third byte), which the
+// engines read whether or not the bit says so.
+void SetClientdataItemsFlag(std::uint8_t* msg, std::size_t len) {
+    if (len >= 3) msg[2] |= static_cast<std::uint8_t>(kClientFlagItems >> 8);
 }
 } // namespace
 
@@ -91,7 +94,7 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
                 if (source.tell() != start) source.seek(start);
                 if (source.read(fixed, n) == n) {
                     for (std::size_t i = 0; i < clientdata; ++i)
-                        SetClientdataBit9(fixed + clientdataAt[i], 3);
+                        SetClientdataItemsFlag(fixed + clientdataAt[i], 3);
                     out.write(fixed, n);
                     r = q;
                     continue;
@@ -103,7 +106,7 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
                     throw Error("Message at offset " + std::to_string(r->pos) + " of " +
                                 doc.blocks[static_cast<std::size_t>(I)].text() +
                                 " is inconsistent: its length differs from its bytes.");
-                if (r->kind == kind::Clientdata) SetClientdataBit9(r->data->data(), len);
+                if (r->kind == kind::Clientdata) SetClientdataItemsFlag(r->data->data(), len);
                 out.write(r->data->data(), len);
                 r = r->next.get();
                 continue;
@@ -121,7 +124,7 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
                             std::to_string(r->pos) + " (" +
                             doc.blocks[static_cast<std::size_t>(I)].text() +
                             "). Nothing was saved; open the demo again.");
-            if (r->kind == kind::Clientdata) SetClientdataBit9(buf, len);
+            if (r->kind == kind::Clientdata) SetClientdataItemsFlag(buf, len);
             out.write(buf, len);
             r = r->next.get();
         }

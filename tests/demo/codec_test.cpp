@@ -397,6 +397,30 @@ TEST(CodecTest, BytesAbove127SurviveDecodeAndEncode) {
     EXPECT_EQ(demo::EncodeFields(13, msg, Values(*rows)), msg);
 }
 
+// A new string in place of a message's own, taken as it is: a backslash before an n stays two
+// bytes, and the bytes before the string (a player's number) stay.
+TEST(CodecTest, WithStringPutsTheTextInThePlaceOfTheKindsString) {
+    const struct {
+        Bytes message;
+        std::string text;
+        Bytes expected;
+    } cases[] = {
+        {Print("old"), "new\\n", Print("new\\n")},
+        {Centerprint("a\nb"), "", Centerprint("")},
+        {UpdateName(7, "player"), "\xE9x", UpdateName(7, "\xE9x")},
+        {Lightstyle(3, "abc"), "mmm", Lightstyle(3, "mmm")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(demo::WithString(c.message, c.text), c.expected) << c.text;
+}
+
+TEST(CodecTest, WithStringRefusesKindsWithoutAStringTooLongTextsAndCutBytes) {
+    EXPECT_THROW(demo::WithString(Version(15), "x"), std::invalid_argument);
+    EXPECT_THROW(demo::WithString(Bytes{}, "x"), std::invalid_argument);
+    EXPECT_THROW(demo::WithString(Print("x"), std::string(1u << 20, 'a')), demo::Error);
+    EXPECT_THROW(demo::WithString(Bytes{13}, "x"), demo::Error); // its player byte is missing
+}
+
 TEST(CodecTest, MessagesCutShortAreErrorsWithoutReadingPastTheirBytes) {
     EXPECT_THROW(demo::DecodeFields(Bytes{}), demo::Error);
     for (const DecodeCase& c : DecodeCases())
