@@ -24,10 +24,11 @@ inline bool TakeFlag(std::string_view arg, std::string_view name, std::string& v
 }
 
 // Fills the processor's caches with data of their own: writes a buffer of twice the last
-// level's size. A benchmark calls it (untimed) before each timed step, as a user's command
-// follows the drawing and whatever else ran since the one before: a step timed straight after
-// the same step finds a small demo's data in the cache and a large one's in memory, and so
-// measures the cache's size rather than how the step grows with the demo.
+// level's size. An undo benchmark calls it (untimed) before each timed step, as a user's undo
+// follows the drawing and whatever else ran since the change: a step of well under a
+// millisecond, timed straight after the one that put the document back, finds a small demo's
+// block list in the cache and a large one's in memory, and so measures the cache's size rather
+// than how the step grows with the demo.
 inline void FillCaches() {
     static std::vector<unsigned char> other = [] {
         long last = ::sysconf(_SC_LEVEL3_CACHE_SIZE);
@@ -42,12 +43,6 @@ inline void FillCaches() {
     benchmark::ClobberMemory();
 }
 
-// The same, outside the benchmark's timing.
-inline void FillCachesUntimed(benchmark::State& state) {
-    state.PauseTiming();
-    FillCaches();
-    state.ResumeTiming();
-}
 
 // Prints the usual table and keeps, per benchmark, the fastest (or the slowest) of its runs'
 // times in milliseconds.

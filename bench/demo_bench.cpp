@@ -8,8 +8,6 @@
 // too ("ReadDemo/999"). With --demo, LIST is empty unless given.
 // The first load of each demo is measured in fresh processes of this program (--first-loads=N
 // of them, default 11), each of which loads it once and then again as a warm load.
-// Each timed step of a benchmark starts with the processor's caches filled by other data
-// (bench::FillCaches).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -84,7 +82,6 @@ void Copy(benchmark::State& state, const Subject& subject) {
     std::vector<char> buf(kCopyBuffer);
     const std::string out = (setup.dir / "copy.out").string();
     for (auto _ : state) {
-        bench::FillCachesUntimed(state);
         int in = ::open(subject.demo.c_str(), O_RDONLY);
         int to = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (in < 0 || to < 0) {
@@ -114,7 +111,6 @@ void DurableCopy(benchmark::State& state, const Subject& subject) {
     const std::string out = (setup.dir / "durable.out").string();
     const std::string temp = (setup.dir / ".durable.out.tmp").string();
     for (auto _ : state) {
-        bench::FillCachesUntimed(state);
         int in = ::open(subject.demo.c_str(), O_RDONLY);
         int to = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int dir = ::open(setup.dir.c_str(), O_RDONLY | O_DIRECTORY);
@@ -144,7 +140,6 @@ void DurableCopy(benchmark::State& state, const Subject& subject) {
 // is measured under the rules each serverinfo sets, as the reader measures it.
 template <bool kFollowServerinfo> void Walk(benchmark::State& state, const Subject& subject) {
     for (auto _ : state) {
-        bench::FillCachesUntimed(state);
         demo::InFile in(subject.demo);
         demo::ReadHeaderLine(in);
         demo::Bytes scratch;
@@ -192,7 +187,6 @@ void ReadDemo(benchmark::State& state, const Subject& subject) {
     demo::ReadOptions options;
     options.displayName = subject.demo;
     for (auto _ : state) {
-        bench::FillCachesUntimed(state);
         auto doc = std::make_unique<demo::Document>();
         demo::LoadResult r = demo::ReadDemo(*doc, subject.demo, options);
         benchmark::DoNotOptimize(r.messages);
@@ -208,7 +202,6 @@ void ReadDemo(benchmark::State& state, const Subject& subject) {
 void BuildTimeline(benchmark::State& state) {
     const demo::Document& doc = Loaded();
     for (auto _ : state) {
-        bench::FillCachesUntimed(state);
         demo::Timeline t;
         t.build(doc);
         benchmark::DoNotOptimize(t.blocks().data());
@@ -218,10 +211,8 @@ void BuildTimeline(benchmark::State& state) {
 void WriteDemo(benchmark::State& state) {
     const std::string out = (setup.dir / "saved.dem").string();
     demo::Document& doc = Loaded();
-    for (auto _ : state) {
-        bench::FillCachesUntimed(state);
+    for (auto _ : state)
         demo::WriteDemo(doc, out, setup.main.demo);
-    }
     state.SetBytesProcessed(state.iterations() * setup.main.size);
 }
 
@@ -232,29 +223,23 @@ void Split(benchmark::State& state) {
     // Each run replaces the parts of the one before, as a user who splits again agrees to.
     demo::SplitOptions options;
     options.confirmReplace = [](const std::string&) { return demo::ReplaceAnswer::YesToAll; };
-    for (auto _ : state) {
-        bench::FillCachesUntimed(state);
+    for (auto _ : state)
         benchmark::DoNotOptimize(demo::SplitDemo(in, options));
-    }
     state.SetBytesProcessed(state.iterations() * setup.main.size);
 }
 
 // The demo spliced with itself: about twice its bytes are read and written.
 void Splice(benchmark::State& state) {
     const std::string out = (setup.dir / "spliced.dem").string();
-    for (auto _ : state) {
-        bench::FillCachesUntimed(state);
+    for (auto _ : state)
         demo::SpliceDemos({setup.main.demo, setup.main.demo}, out);
-    }
     state.SetBytesProcessed(state.iterations() * 2 * setup.main.size);
 }
 
 void Compress(benchmark::State& state, const Subject& subject) {
     const std::string out = (setup.dir / "compressed.dem").string();
-    for (auto _ : state) {
-        bench::FillCachesUntimed(state);
+    for (auto _ : state)
         demo::CompressDemo(subject.demo, out, demo::CompressOptions{});
-    }
     state.SetBytesProcessed(state.iterations() * subject.size);
 }
 
