@@ -18,6 +18,7 @@
 #include "demo/reader.h"
 #include "run_cli.h"
 #include "support/demo_builder.h"
+#include "support/shared_demos.h"
 
 using namespace testing_demo;
 namespace fs = std::filesystem;
@@ -148,10 +149,8 @@ TEST_F(JsonCli, EveryMessageOfTheRealDemos) {
     const fs::path shared(REELWICK_SHARED_DEMOS);
     const fs::path demos[] = {shared / "vektar_demo1.dem", shared / "modern" / "libre_medsr.dem",
                               shared / "modern" / "libre_demo3_2024a.dem"};
-    int ran = 0;
     for (const fs::path& path : demos) {
-        if (!fs::exists(path)) continue;
-        ++ran;
+        REQUIRE_SHARED_DEMOS(path.string());
         const std::vector<std::string> lines = parsed({path.string()});
         demo::Document doc;
         demo::ReadOptions options;
@@ -190,7 +189,6 @@ TEST_F(JsonCli, EveryMessageOfTheRealDemos) {
         EXPECT_EQ(at, lines.size()) << path;
         EXPECT_EQ(messages, static_cast<std::size_t>(loaded.messages)) << path;
     }
-    if (ran == 0) GTEST_SKIP() << "no shared demos at " << shared;
 }
 
 } // namespace

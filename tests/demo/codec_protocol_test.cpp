@@ -11,6 +11,7 @@
 #include "demo/reader.h"
 #include "demo/templates.h"
 #include "support/protocol_builder.h"
+#include "support/shared_demos.h"
 
 using namespace testing_demo;
 using demo::FieldRows;
@@ -116,7 +117,7 @@ TEST(CodecProtocol, TemplatesAreValidWhereTheyAreInserted) {
 
 TEST(CodecProtocol, EveryEditableMessageOfTheRealDemosEncodesBackUnchanged) {
     const std::string dir = std::string(REELWICK_SHARED_DEMOS) + "/modern/";
-    if (!std::filesystem::exists(dir)) GTEST_SKIP() << "no shared demos here";
+    REQUIRE_SHARED_DEMOS(dir);
     for (const char* name : {"libre_demo3_2024a.dem", "libre_medsr.dem"}) {
         const std::string path = dir + name;
         demo::Document doc;

@@ -11,6 +11,7 @@
 #include "demo/errors.h"
 #include "demo/reader.h"
 #include "support/demo_builder.h"
+#include "support/shared_demos.h"
 
 using namespace testing_demo;
 using demo::FieldRow;
@@ -571,7 +572,7 @@ TEST_F(CodecFileTest, MissingShortOrChangedWorkFileLeavesTheRecordUnchanged) {
 
 TEST_F(CodecFileTest, EveryEditableMessageOfARecordedDemoEncodesBackUnchanged) {
     const std::string path = std::string(REELWICK_SHARED_DEMOS) + "/vektar_demo1.dem";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no shared demos here";
+    REQUIRE_SHARED_DEMOS(path);
     ASSERT_EQ(demo::ReadDemo(doc, path, {}).end, demo::LoadEnd::Normal);
     std::set<int> kinds;
     for (demo::BlockItem& item : doc.blocks)

@@ -11,6 +11,7 @@
 #include "demo/writer.h"
 #include "support/demo_builder.h"
 #include "support/recorders.h"
+#include "support/shared_demos.h"
 
 using namespace testing_demo;
 namespace fs = std::filesystem;
@@ -59,7 +60,7 @@ std::vector<Bytes> Blocks(const Bytes& file) {
 }
 
 TEST_P(ModernDemo, LoadsWholeAndResavesIdentically) {
-    if (!fs::exists(source())) GTEST_SKIP() << "no shared demos here";
+    REQUIRE_SHARED_DEMOS(source());
     const std::string work = dir.file("workfile.rwk");
     fs::copy_file(source(), work);
     demo::Document doc;
@@ -77,7 +78,7 @@ TEST_P(ModernDemo, LoadsWholeAndResavesIdentically) {
 }
 
 TEST_P(ModernDemo, CompressAndSplitOutputsReadBackExactly) {
-    if (!fs::exists(source())) GTEST_SKIP() << "no shared demos here";
+    REQUIRE_SHARED_DEMOS(source());
     const Bytes original = ReadFile(source());
     const std::vector<Bytes> blocks = Blocks(original);
     ASSERT_EQ(static_cast<int>(blocks.size()), GetParam().blocks);

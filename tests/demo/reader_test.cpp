@@ -11,6 +11,7 @@
 #include "demo/writer.h"
 #include "support/demo_builder.h"
 #include "support/recorders.h"
+#include "support/shared_demos.h"
 
 using namespace testing_demo;
 
@@ -338,7 +339,7 @@ TEST_F(ReaderTest, MultiLevelQuestionIsAskedOncePerLoad) {
 
 TEST_F(ReaderTest, RealRecordedDemoLoads) {
     const std::string path = std::string(REELWICK_SHARED_DEMOS) + "/vektar_demo1.dem";
-    if (!std::filesystem::exists(path)) GTEST_SKIP() << "no shared demos here";
+    REQUIRE_SHARED_DEMOS(path);
     demo::Document doc;
     demo::LoadResult r = demo::ReadDemo(doc, path, {});
     EXPECT_EQ(r.end, demo::LoadEnd::Normal);

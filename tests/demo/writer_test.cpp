@@ -20,6 +20,7 @@
 #include "demo/workfile.h"
 #include "support/demo_builder.h"
 #include "support/recorders.h"
+#include "support/shared_demos.h"
 
 using namespace testing_demo;
 namespace fs = std::filesystem;
@@ -370,7 +371,7 @@ TEST_F(WriterTest, DocumentCutShortByABadMessageSavesConsistently) {
 
 TEST_F(WriterTest, RealRecordedDemoResavesIdentically) {
     const std::string path = std::string(REELWICK_SHARED_DEMOS) + "/vektar_demo1.dem";
-    if (!fs::exists(path)) GTEST_SKIP() << "no shared demos here";
+    REQUIRE_SHARED_DEMOS(path);
     fs::copy_file(path, work());
     demo::ReadDemo(doc, work(), {});
     EXPECT_EQ(save("out.dem"), ReadFile(path));
