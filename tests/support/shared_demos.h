@@ -24,12 +24,12 @@ inline bool SharedDemosRequired() {
 
 // Ends the test at once when PATH is missing: a failure where the shared demos are required, a
 // skip elsewhere.
-#define REQUIRE_SHARED_DEMOS(path)                                                              \
-    do {                                                                                        \
-        const std::string required_path_ = (path);                                              \
-        if (std::filesystem::exists(required_path_)) break;                                     \
-        if (::testing_demo::SharedDemosRequired())                                              \
-            FAIL() << "the shared demos are missing: " << required_path_;                      \
-        GTEST_SKIP() << "no shared demos at " << required_path_                                 \
-                     << " (a run with REELWICK_REQUIRE_SHARED fails here)";                     \
+#define REQUIRE_SHARED_DEMOS(path)                                                                 \
+    do {                                                                                           \
+        const std::string required_path_ = (path);                                                 \
+        if (std::filesystem::exists(required_path_)) break;                                        \
+        if (::testing_demo::SharedDemosRequired())                                                 \
+            FAIL() << "the shared demos are missing: " << required_path_;                          \
+        GTEST_SKIP() << "no shared demos at " << required_path_                                    \
+                     << " (a run with REELWICK_REQUIRE_SHARED fails here)";                        \
     } while (false)
