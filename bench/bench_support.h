@@ -43,7 +43,6 @@ inline void FillCaches() {
     benchmark::ClobberMemory();
 }
 
-
 // Prints the usual table and keeps, per benchmark, the fastest (or the slowest) of its runs'
 // times in milliseconds.
 class Collector : public benchmark::ConsoleReporter {

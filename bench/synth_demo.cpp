@@ -22,9 +22,8 @@ constexpr unsigned kMoreBits = 1u << 0, kOrigin1 = 1u << 1, kOrigin2 = 1u << 2, 
                    kAngle1 = 1u << 8, kAngle3 = 1u << 9, kModel = 1u << 10, kColormap = 1u << 11,
                    kSkin = 1u << 12, kEffects = 1u << 13, kLongEntity = 1u << 14;
 // And those of 666 and 999: a third flag byte, and a fourth after it.
-constexpr unsigned kExtend1 = 1u << 15, kAlpha = 1u << 16, kFrame2 = 1u << 17,
-                   kModel2 = 1u << 18, kLerpFinish = 1u << 19, kScale = 1u << 20,
-                   kExtend2 = 1u << 23;
+constexpr unsigned kExtend1 = 1u << 15, kAlpha = 1u << 16, kFrame2 = 1u << 17, kModel2 = 1u << 18,
+                   kLerpFinish = 1u << 19, kScale = 1u << 20, kExtend2 = 1u << 23;
 
 // Clientdata flag bits.
 constexpr unsigned kViewHeight = 1u << 0, kIdealPitch = 1u << 1, kPunch1 = 1u << 2,
@@ -33,8 +32,8 @@ constexpr unsigned kViewHeight = 1u << 0, kIdealPitch = 1u << 1, kPunch1 = 1u <<
                    kWeapon = 1u << 14;
 // And those of 666 and 999: high bytes of the weapon model, armor, ammunition and weapon frame,
 // the weapon's alpha; kExtend1 and kExtend2 announce the flag bytes as for entity updates.
-constexpr unsigned kWeapon2 = 1u << 16, kArmor2 = 1u << 17, kAmmo2 = 1u << 18,
-                   kShells2 = 1u << 19, kWeaponFrame2 = 1u << 24, kWeaponAlpha = 1u << 25;
+constexpr unsigned kWeapon2 = 1u << 16, kArmor2 = 1u << 17, kAmmo2 = 1u << 18, kShells2 = 1u << 19,
+                   kWeaponFrame2 = 1u << 24, kWeaponAlpha = 1u << 25;
 
 // Sound mask bits.
 constexpr unsigned kVolume = 1u << 0, kAttenuation = 1u << 1, kLargeEntity = 1u << 3,
@@ -173,16 +172,22 @@ class SynthDemo::Writer {
     }
     Writer& coord(int units) {
         switch (sizes_->coord) {
-        case 3: return i16(units).u8(0); // whole units, then 255ths
-        case 4: return sizes_->floatCoord ? f32(static_cast<float>(units)) : i32(units * 16);
-        default: return i16(units * 8); // 1/8 unit fixed point
+        case 3:
+            return i16(units).u8(0); // whole units, then 255ths
+        case 4:
+            return sizes_->floatCoord ? f32(static_cast<float>(units)) : i32(units * 16);
+        default:
+            return i16(units * 8); // 1/8 unit fixed point
         }
     }
     Writer& angle(int degrees) {
         switch (sizes_->angle) {
-        case 2: return i16(degrees * 65536 / 360);
-        case 4: return f32(static_cast<float>(degrees));
-        default: return u8(degrees * 256 / 360);
+        case 2:
+            return i16(degrees * 65536 / 360);
+        case 4:
+            return f32(static_cast<float>(degrees));
+        default:
+            return u8(degrees * 256 / 360);
         }
     }
     Bytes take() { return std::move(b_); }
@@ -317,8 +322,14 @@ Bytes SynthDemo::baseline(int e) {
     Writer m = flags ? msg(demo::kind::Spawnbaseline2) : msg(22);
     m.i16(e);
     if (flags) m.u8(static_cast<int>(flags));
-    if (flags & kBaseLargeModel) m.i16(model); else m.u8(model);
-    if (flags & kBaseLargeFrame) m.i16(frame); else m.u8(frame);
+    if (flags & kBaseLargeModel)
+        m.i16(model);
+    else
+        m.u8(model);
+    if (flags & kBaseLargeFrame)
+        m.i16(frame);
+    else
+        m.u8(frame);
     m.u8(player ? e : 0).u8(0);
     m.coord(rng_.range(-2000, 2000)).angle(0);
     m.coord(rng_.range(-2000, 2000)).angle(rng_.range(0, 359));
@@ -352,7 +363,10 @@ Bytes SynthDemo::spawnStatic() {
     }
     if (rng_.chance(0.2)) flags |= kBaseAlpha;
     Writer m = flags ? msg(demo::kind::Spawnstatic2).u8(static_cast<int>(flags)) : msg(20);
-    if (flags & kBaseLargeModel) m.i16(model); else m.u8(model);
+    if (flags & kBaseLargeModel)
+        m.i16(model);
+    else
+        m.u8(model);
     m.u8(0).u8(0).u8(0);
     m.coord(rng_.range(-2000, 2000)).angle(0);
     m.coord(rng_.range(-2000, 2000)).angle(0);
@@ -519,8 +533,10 @@ void SynthDemo::extendedEvents(Bytes& body) {
     if (rng_.chance(0.001)) {
         const bool large = rng_.chance(0.3);
         Writer m = msg(Localsound).u8(large ? static_cast<int>(kLargeSound) : 0);
-        if (large) m.i16(rng_.range(kLargeFirst, kExtendedSoundCount - 1));
-        else m.u8(rng_.range(1, kSoundCount));
+        if (large)
+            m.i16(rng_.range(kLargeFirst, kExtendedSoundCount - 1));
+        else
+            m.u8(rng_.range(1, kSoundCount));
         add(body, m.take());
     }
     if (rng_.chance(0.0002)) add(body, msg(Achievement).str("ACH_SYNTH_ARENA").take());

@@ -85,7 +85,7 @@ class SynthDemo {
 
     SynthOptions options_;
     Sizes sizes_;
-    bool extended_ = false; // 666 or 999
+    bool extended_ = false;                    // 666 or 999
     demo::Protocol reading_ = demo::kNetQuake; // the protocol its messages so far are read under
     Rng rng_;
     SynthStats stats_;

@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(demo::IsEditable(msg[0]));
 
     std::vector<std::string> values;
-    for (const demo::FieldRow& r : *rows) values.push_back(r.value);
+    for (const demo::FieldRow& r : *rows)
+        values.push_back(r.value);
     const demo::LengthResult measured = demo::MessageLength(msg.data(), msg.size(), rules);
     if (measured && static_cast<std::size_t>(measured.len) == msg.size()) {
         // A whole, well-formed message comes back unchanged from its own rows, unless its

@@ -17,8 +17,8 @@ namespace fuzz {
 
 inline std::string ScratchPath(const char* name) {
     const char* dir = std::getenv("TMPDIR");
-    return std::string(dir && *dir ? dir : "/tmp") + "/reelwick-fuzz-" + std::to_string(::getpid()) +
-           "-" + name;
+    return std::string(dir && *dir ? dir : "/tmp") + "/reelwick-fuzz-" +
+           std::to_string(::getpid()) + "-" + name;
 }
 
 inline void WriteScratch(const std::string& path, const std::uint8_t* data, std::size_t size) {
@@ -35,8 +35,8 @@ inline void WriteScratch(const std::string& path, const std::uint8_t* data, std:
 inline demo::Protocol TakeProtocol(const std::uint8_t*& data, std::size_t& size) {
     if (size < 1) return demo::kNetQuake;
     const std::uint8_t select = data[0];
-    static constexpr std::int32_t kNumbers[] = {demo::protocol::NetQuake,
-                                                demo::protocol::FitzQuake, demo::protocol::RMQ};
+    static constexpr std::int32_t kNumbers[] = {demo::protocol::NetQuake, demo::protocol::FitzQuake,
+                                                demo::protocol::RMQ};
     demo::Protocol p{kNumbers[(select & 0x3Fu) % 3], 0};
     ++data;
     --size;

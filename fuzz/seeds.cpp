@@ -39,8 +39,14 @@ constexpr demo::Protocol kRmqPlain{demo::protocol::RMQ, 0};
 Bytes Serverinfo(const demo::Protocol& p) {
     Bytes b = Cat({{11}, I32(p.number)});
     if (p.number == demo::protocol::RMQ) b = Cat({b, I32(static_cast<std::int32_t>(p.flags))});
-    return Cat({b, {4, 1}, Str("start"), Str("maps/start.bsp"), Str("progs/player.mdl"), Str(""),
-                Str("weapons/r_exp3.wav"), Str("")});
+    return Cat({b,
+                {4, 1},
+                Str("start"),
+                Str("maps/start.bsp"),
+                Str("progs/player.mdl"),
+                Str(""),
+                Str("weapons/r_exp3.wav"),
+                Str("")});
 }
 
 // Messages only 666 and 999 know, and the extension bytes of the others, with coordinates of
@@ -76,7 +82,8 @@ std::vector<Bytes> ExtendedMessages() {
 // A block of the given messages, with its header.
 Bytes BlockOf(const std::vector<Bytes>& messages) {
     Bytes body;
-    for (const Bytes& m : messages) body.insert(body.end(), m.begin(), m.end());
+    for (const Bytes& m : messages)
+        body.insert(body.end(), m.begin(), m.end());
     return Cat({I32(static_cast<std::int32_t>(body.size())), F32(0), F32(0), F32(0), body});
 }
 
@@ -85,12 +92,30 @@ std::vector<Bytes> Messages() {
     Bytes beam(16, 0);
     beam[0] = 23;
     beam[1] = 13;
-    return {Nop(), Disconnect(), UpdateStat(3, 100), Cat({{4}, I32(15)}), Cat({{5}, I16(1)}),
-            Sound(0), Sound(3), Time(12.4f), Print("hello\n"), Stufftext("reconnect\n"),
-            Bytes{10, 1, 2, 3}, Cat({{12, 1}, Str("mmnmmommommnonmmonqnmmo")}),
-            UpdateName(3, "Ranger"), UpdateFrags(1, -5), Clientdata(0x4201), Bytes{16, 1, 0},
-            Bytes{17, 1, 0x4B}, temp, beam, Signon(2), Centerprint("Go!"), Bytes{32, 2, 5},
-            Entity(9), Bytes{129, 64, 1, 2}};
+    return {Nop(),
+            Disconnect(),
+            UpdateStat(3, 100),
+            Cat({{4}, I32(15)}),
+            Cat({{5}, I16(1)}),
+            Sound(0),
+            Sound(3),
+            Time(12.4f),
+            Print("hello\n"),
+            Stufftext("reconnect\n"),
+            Bytes{10, 1, 2, 3},
+            Cat({{12, 1}, Str("mmnmmommommnonmmonqnmmo")}),
+            UpdateName(3, "Ranger"),
+            UpdateFrags(1, -5),
+            Clientdata(0x4201),
+            Bytes{16, 1, 0},
+            Bytes{17, 1, 0x4B},
+            temp,
+            beam,
+            Signon(2),
+            Centerprint("Go!"),
+            Bytes{32, 2, 5},
+            Entity(9),
+            Bytes{129, 64, 1, 2}};
 }
 
 } // namespace
@@ -115,14 +140,14 @@ int main(int argc, char** argv) {
                                    Block({Time(2), UpdateFrags(0, 1)}), Block({Disconnect()})})},
         // A level of 15, then one of 999 and one of 666, each after its reconnect.
         {"protocols.dem",
-         Demo("-1", {Block({Serverinfo(demo::kNetQuake), Signon(1)}), Block({Signon(2)}),
-                     Block({Signon(3)}), Block({Time(1), Entity(3)}),
-                     Block({Stufftext("reconnect\n")}), Block({Serverinfo(kRmq), Signon(1)}),
-                     Block({Time(2), Cat({{10}, Bytes(6, 0)}), Cat({{29}, Bytes(15, 0)})}),
-                     Block({Stufftext("reconnect\n")}),
-                     Block({Serverinfo(demo::kFitzQuake), Signon(1)}),
-                     BlockOf({extended[0], extended[2], extended[6], extended[8]}),
-                     Block({Disconnect()})})},
+         Demo("-1",
+              {Block({Serverinfo(demo::kNetQuake), Signon(1)}), Block({Signon(2)}),
+               Block({Signon(3)}), Block({Time(1), Entity(3)}), Block({Stufftext("reconnect\n")}),
+               Block({Serverinfo(kRmq), Signon(1)}),
+               Block({Time(2), Cat({{10}, Bytes(6, 0)}), Cat({{29}, Bytes(15, 0)})}),
+               Block({Stufftext("reconnect\n")}), Block({Serverinfo(demo::kFitzQuake), Signon(1)}),
+               BlockOf({extended[0], extended[2], extended[6], extended[8]}),
+               Block({Disconnect()})})},
         // Every extended message in one block, under 999 without flags.
         {"extended.dem",
          Cat({Demo("-1", {Block({Serverinfo(kRmqPlain), Signon(1)})}), BlockOf(extended)})},
@@ -130,8 +155,8 @@ int main(int argc, char** argv) {
         {"unknown-protocol.dem",
          Demo("-1", {Block({Cat({{11}, I32(16), {4, 1}, Str("x"), Str(""), Str("")})}),
                      Block({Time(1)})})},
-        {"damaged.dem", Cat({Demo("3", {Block({Time(1), Nop()}), Block({Print("x")})}),
-                             RawBlock(40, {8, 'a'})})},
+        {"damaged.dem",
+         Cat({Demo("3", {Block({Time(1), Nop()}), Block({Print("x")})}), RawBlock(40, {8, 'a'})})},
     };
     for (const auto& [name, bytes] : demos)
         for (const char* target : {"reader", "compress", "framing", "outputs"})
@@ -139,7 +164,8 @@ int main(int argc, char** argv) {
     // Block bytes for the compress walk, after the bytes of the protocol it starts in.
     auto walk = [](const demo::Protocol& p, const std::vector<Bytes>& messages) {
         Bytes seed = fuzz::ProtocolPrefix(p);
-        for (const Bytes& m : messages) seed.insert(seed.end(), m.begin(), m.end());
+        for (const Bytes& m : messages)
+            seed.insert(seed.end(), m.begin(), m.end());
         return seed;
     };
     Put(root / "compress", "walk-999.bin", walk(kRmqPlain, extended));
@@ -151,9 +177,13 @@ int main(int argc, char** argv) {
         std::vector<Bytes> messages = Messages();
         const int a = demo::AngleSize(p), c = demo::CoordSize(p);
         messages.push_back(Cat({{10}, Bytes(static_cast<std::size_t>(3 * a), 1)}));
-        messages.push_back(Cat({{6, 0x1B, 200, 3}, I16(300), {9}, I16(280),
+        messages.push_back(Cat({{6, 0x1B, 200, 3},
+                                I16(300),
+                                {9},
+                                I16(280),
                                 Bytes(static_cast<std::size_t>(3 * c), 0)}));
-        messages.push_back(Cat({{6, 0x08}, I16(12), {2}, {5}, Bytes(static_cast<std::size_t>(3 * c), 0)}));
+        messages.push_back(
+            Cat({{6, 0x08}, I16(12), {2}, {5}, Bytes(static_cast<std::size_t>(3 * c), 0)}));
         for (const Bytes& m : messages) {
             Bytes seed = fuzz::ProtocolPrefix(p);
             seed.push_back(static_cast<std::uint8_t>(m.size()));

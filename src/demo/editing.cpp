@@ -426,8 +426,8 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
         }
         std::vector<BlockItem> items;
         for (const ClipEntry& e : clip.ClipList)
-            items.push_back({CopyBlock(*e.block), e.number,
-                             static_cast<std::int32_t>(MessageCount(*e.block))});
+            items.push_back(
+                {CopyBlock(*e.block), e.number, static_cast<std::int32_t>(MessageCount(*e.block))});
         r.blocks.insertedAt = sel.currentBlock + 1;
         r.blocks.insertedCount = static_cast<int>(items.size());
         InsertBlocks(doc.blocks, sel.currentBlock, std::move(items));

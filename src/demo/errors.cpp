@@ -17,12 +17,16 @@ std::string InvalidFloat(const std::string& text) {
 }
 
 namespace {
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 std::string_view Trimmed(const std::string& text) {
     std::string_view s(text);
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+    while (!s.empty() && IsBlank(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsBlank(s.back()))
+        s.remove_suffix(1);
     return s;
 }
 } // namespace
@@ -49,8 +53,10 @@ int StrToInt(const std::string& text) {
 double StrToFloat(const std::string& text, char decimalSeparator) {
     std::string s(Trimmed(text));
     for (char& c : s) {
-        if (c == decimalSeparator) c = '.';
-        else if (c == '.' && decimalSeparator != '.') throw Error(InvalidFloat(text));
+        if (c == decimalSeparator)
+            c = '.';
+        else if (c == '.' && decimalSeparator != '.')
+            throw Error(InvalidFloat(text));
     }
     if (!s.empty() && s.front() == '+') s.erase(0, 1);
     double v = 0;

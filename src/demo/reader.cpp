@@ -251,7 +251,8 @@ LoadResult ReadDemo(Document& doc, InFile& in, const ReadOptions& options) {
                                                oversizedProtocol, oversized);
     }
     if (empty > 0)
-        result.oversized += (result.oversized.empty() ? "" : "; ") + EmptyBlocksText(firstEmpty, empty);
+        result.oversized +=
+            (result.oversized.empty() ? "" : "; ") + EmptyBlocksText(firstEmpty, empty);
     if (!result.oversized.empty()) result.status += "; " + result.oversized;
     return result;
 }

@@ -216,8 +216,8 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
         }
     }
     if (blocks_.size() != doc.blocks.size()) return build(doc);
-    const bool asBefore =
-        !c.restored.empty() && restoredAsBefore && usualWithStash && stash.size() == c.restored.size();
+    const bool asBefore = !c.restored.empty() && restoredAsBefore && usualWithStash &&
+                          stash.size() == c.restored.size();
     // The stash's room takes the entries of the next removal: a delete after an undo then takes
     // no fresh memory for them.
     stash.clear();

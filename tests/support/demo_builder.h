@@ -23,7 +23,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 inline Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
-    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    for (const Bytes& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 inline Bytes I32(std::int32_t v) {
@@ -48,11 +49,21 @@ inline Bytes Str(const std::string& s) {
 }
 
 // Messages.
-inline Bytes Nop() { return {1}; }
-inline Bytes Time(float t) { return Cat({{7}, F32(t)}); }
-inline Bytes Print(const std::string& s) { return Cat({{8}, Str(s)}); }
-inline Bytes Stufftext(const std::string& s) { return Cat({{9}, Str(s)}); }
-inline Bytes Centerprint(const std::string& s) { return Cat({{26}, Str(s)}); }
+inline Bytes Nop() {
+    return {1};
+}
+inline Bytes Time(float t) {
+    return Cat({{7}, F32(t)});
+}
+inline Bytes Print(const std::string& s) {
+    return Cat({{8}, Str(s)});
+}
+inline Bytes Stufftext(const std::string& s) {
+    return Cat({{9}, Str(s)});
+}
+inline Bytes Centerprint(const std::string& s) {
+    return Cat({{26}, Str(s)});
+}
 inline Bytes UpdateStat(std::uint8_t index, std::int32_t value) {
     return Cat({{3, index}, I32(value)});
 }
@@ -62,8 +73,12 @@ inline Bytes UpdateName(std::uint8_t player, const std::string& name) {
 inline Bytes UpdateFrags(std::uint8_t player, std::int16_t frags) {
     return Cat({{14, player}, I16(frags)});
 }
-inline Bytes Signon(std::uint8_t stage) { return {25, stage}; }
-inline Bytes Disconnect() { return {2}; }
+inline Bytes Signon(std::uint8_t stage) {
+    return {25, stage};
+}
+inline Bytes Disconnect() {
+    return {2};
+}
 // A clientdata message with the given flag word and zero values for every counted byte.
 inline Bytes Clientdata(std::uint16_t bits) {
     int extra = __builtin_popcount(bits & 0xFFu) + __builtin_popcount(bits & 0x7000u);
@@ -75,7 +90,9 @@ inline Bytes Clientdata(std::uint16_t bits) {
     return b;
 }
 // An entity update with a one-byte entity number and no optional fields.
-inline Bytes Entity(std::uint8_t entity) { return {128, entity}; }
+inline Bytes Entity(std::uint8_t entity) {
+    return {128, entity};
+}
 inline Bytes Sound(std::uint8_t flags = 0) {
     Bytes b(static_cast<std::size_t>(11 + (flags & 1) + ((flags >> 1) & 1)), 0);
     b[0] = 6;
@@ -97,13 +114,15 @@ inline Bytes RawBlock(std::int32_t len, const Bytes& body) {
 inline Bytes Demo(const std::string& headerLine, const std::vector<Bytes>& blocks) {
     Bytes out(headerLine.begin(), headerLine.end());
     out.push_back(10);
-    for (const Bytes& b : blocks) out.insert(out.end(), b.begin(), b.end());
+    for (const Bytes& b : blocks)
+        out.insert(out.end(), b.begin(), b.end());
     return out;
 }
 
 inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
 }
 inline Bytes ReadFile(const std::filesystem::path& path) {
     std::ifstream f(path, std::ios::binary);
@@ -123,7 +142,7 @@ inline std::vector<std::string> Listing(const std::filesystem::path& dir) {
 // test, read-only files too. Those of test programs that ended without removing theirs (killed
 // by a time limit, or a crash) are removed by the first TempDir of a later one.
 class TempDir {
-public:
+  public:
     TempDir() {
         auto base = std::filesystem::temp_directory_path();
         static const bool swept = (RemoveStale(base), true);
@@ -140,7 +159,7 @@ public:
         return demo::sys::TextOf(path_ / demo::sys::PathOf(name));
     }
 
-private:
+  private:
     static int& counter() {
         static int c = 0;
         return c;

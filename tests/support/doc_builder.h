@@ -77,8 +77,8 @@ inline demo::Document MakeDocument(const std::vector<BlockMessages>& blocks,
         block->m = std::move(head);
         Bytes whole = Cat({I32(block->len), F32(1.5f), F32(-2.25f), F32(90.0f), body});
         file.insert(file.end(), whole.begin(), whole.end());
-        doc.blocks.push_back(
-            {std::move(block), static_cast<std::int32_t>(b), static_cast<std::int32_t>(blocks[b].size())});
+        doc.blocks.push_back({std::move(block), static_cast<std::int32_t>(b),
+                              static_cast<std::int32_t>(blocks[b].size())});
     }
     if (!workFile.empty()) {
         WriteFile(workFile, file);
@@ -145,7 +145,8 @@ inline std::string DocumentProblem(const demo::Document& doc) {
                              demo::MessageCount(*doc.blocks[i].block))
             p = "its item counts " + std::to_string(doc.blocks[i].messages) + " messages, not " +
                 std::to_string(demo::MessageCount(*doc.blocks[i].block));
-        if (!p.empty()) return "item " + std::to_string(i) + " (" + doc.blocks[i].text() + "), " + p;
+        if (!p.empty())
+            return "item " + std::to_string(i) + " (" + doc.blocks[i].text() + "), " + p;
     }
     return "";
 }

@@ -11,7 +11,7 @@
 namespace testing_demo {
 
 class RecordingProgress final : public demo::Progress {
-public:
+  public:
     void start(int maximum) override {
         ++starts;
         this->maximum = maximum;
@@ -30,7 +30,7 @@ public:
 };
 
 class RecordingPrompter final : public demo::Prompter {
-public:
+  public:
     void message(const std::string& text) override { messages.push_back(text); }
     bool ask(const std::string& question) override {
         questions.push_back(question);
