@@ -53,12 +53,14 @@ TEST(Kinds, AStringFieldIsWhereTheLengthRuleAndTheDisplayTextFindIt) {
             const std::optional<demo::FieldRows> rows = demo::DecodeFields(withAb);
             ASSERT_TRUE(rows) << code;
             EXPECT_EQ(rows->back().value, "ab") << code;
-            if (k.display.form == demo::DisplayForm::Quoted)
+            if (k.display.form == demo::DisplayForm::Quoted) {
                 EXPECT_EQ(demo::DisplayText(withAb.data(), withAb.size(), demo::kNetQuake).str(),
                           std::string(k.display.shown) + "ab\"")
                     << code;
-            if (k.setText)
+            }
+            if (k.setText) {
                 EXPECT_EQ(demo::WithString(Cat({msg, Str("old")}), "ab"), withAb) << code;
+            }
         }
     }
     EXPECT_EQ(strings, 5); // print, stufftext, lightstyle, updatename, centerprint

@@ -169,7 +169,7 @@ class QuakeTextTest : public QObject {
             const QString before = Child<editor::QuakeTextView>(d, "preview")->text();
             QTest::keyClick(Child<QLineEdit>(d, "valueEdit"), Qt::Key_G, Qt::ControlModifier);
             // A button's shortcut clicks it as a short animation, longer on a busy machine.
-            QTest::qWaitFor(
+            (void)QTest::qWaitFor(
                 [&] { return Child<editor::QuakeTextView>(d, "preview")->text() != before; }, 5000);
             preview = Child<editor::QuakeTextView>(d, "preview")->text();
         });

@@ -170,8 +170,8 @@ TEST(ScriptedBoxes, AnswersInOrderAndCancelsWhenTheScriptRunsOut) {
     boxes.answerFile(QString("/tmp/a.dem"));
     EXPECT_EQ(boxes.question("Save it?", false), platform::Answer::Yes);
     EXPECT_EQ(boxes.question("Again?", false), platform::Answer::No);
-    EXPECT_EQ(boxes.openFile({"Open", "/tmp", "", "dem", false}), QString("/tmp/a.dem"));
-    EXPECT_FALSE(boxes.saveFile({"Save", "/tmp", "", "dem", true}).has_value());
+    EXPECT_EQ(boxes.openFile({"Open", "/tmp", "", "dem", false, ""}), QString("/tmp/a.dem"));
+    EXPECT_FALSE(boxes.saveFile({"Save", "/tmp", "", "dem", true, ""}).has_value());
     boxes.message("Text not found");
     EXPECT_EQ(boxes.questions(), QStringList({"Save it?", "Again?"}));
     EXPECT_EQ(boxes.messages(), QStringList({"Text not found"}));
