@@ -14,7 +14,6 @@ namespace demo {
 
 namespace {
 constexpr int kProgressEvery = 200;
-constexpr int kBarMax = 32000;
 
 std::int64_t BlocksPerSecond(const CompressOptions& o) {
     return o.lan ? 20 : 10;
@@ -152,8 +151,7 @@ bool IsEventBlock(const std::uint8_t* data, std::size_t len, const std::array<bo
 
 void CompressDemo(const std::string& input, const std::string& output,
                   const CompressOptions& options, Progress* progress) {
-    NullProgress noProgress;
-    Progress& bar = progress ? *progress : noProgress;
+    Progress& bar = ProgressOrNone(progress);
 
     if (options.beforeSeconds < 0 || options.afterSeconds < 0) throw Error(kNegativeTimesText);
     if (SameFile(input, output))
@@ -163,7 +161,7 @@ void CompressDemo(const std::string& input, const std::string& output,
 
     BlockStream in(input);
     OutFile out(output, options.replaceReadOnly);
-    ProgressScope shown(bar, kBarMax);
+    ProgressScope shown(bar, kBarMaximum);
     CompressBlocks(in, out, options, &bar);
     // The last chance to stop comes once the bytes are on the disk: the move that follows is
     // quick and leaves the target old or new, never a mix.
@@ -174,8 +172,7 @@ void CompressDemo(const std::string& input, const std::string& output,
 
 void CompressBlocks(BlockStream& in, ByteSink& out, const CompressOptions& options,
                     Progress* progress) {
-    NullProgress noProgress;
-    Progress& bar = progress ? *progress : noProgress;
+    Progress& bar = ProgressOrNone(progress);
     if (options.beforeSeconds < 0 || options.afterSeconds < 0) throw Error(kNegativeTimesText);
 
     std::array<bool, 256> events{};
@@ -233,7 +230,7 @@ void CompressBlocks(BlockStream& in, ByteSink& out, const CompressOptions& optio
         for (std::size_t i = 0; i < got; ++i) {
             if (n % kProgressEvery == 0) {
                 const std::int64_t P = endOf[i], size = in.size();
-                if (P > kBarMax) position = static_cast<int>(P / (size / kBarMax));
+                if (P > kBarMaximum) position = static_cast<int>(P / (size / kBarMaximum));
                 Report(bar, "Compressing " + std::to_string(P) + " of " + std::to_string(size),
                        position);
             }

@@ -18,7 +18,6 @@ namespace demo {
 namespace {
 constexpr std::size_t kMaxHeaderText = 4096; // longer lines are no number anyway
 constexpr int kProgressEvery = 200;
-constexpr int kBarMax = 32000;
 
 std::string Num(std::int64_t v) {
     return std::to_string(v);
@@ -86,10 +85,8 @@ LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOption
 }
 
 LoadResult ReadDemo(Document& doc, InFile& in, const ReadOptions& options) {
-    NullProgress noProgress;
-    SilentPrompter noPrompter;
-    Progress& progress = options.progress ? *options.progress : noProgress;
-    Prompter& prompter = options.prompter ? *options.prompter : noPrompter;
+    Progress& progress = ProgressOrNone(options.progress);
+    Prompter& prompter = PrompterOrSilent(options.prompter);
 
     LoadResult result;
     doc.WorkFileName = in.path(); // where the records' bytes are, by their pos
@@ -103,7 +100,7 @@ LoadResult ReadDemo(Document& doc, InFile& in, const ReadOptions& options) {
     extent.stop.clear();
     if (S == 0) return result;
 
-    ProgressScope shown(progress, kBarMax);
+    ProgressScope shown(progress, kBarMaximum);
     RecordPoolAhead ahead(RecordsAtMost(S));
     doc.CDTrack = HeaderLineNumber(ReadHeaderLine(in, kMaxHeaderText));
 
@@ -158,7 +155,7 @@ LoadResult ReadDemo(Document& doc, InFile& in, const ReadOptions& options) {
         }
         if (B % kProgressEvery == 0)
             Report(progress, "Parsing " + Num(P) + " of " + Num(S),
-                   S > kBarMax ? static_cast<int>(P / (S / kBarMax)) : 0);
+                   S > kBarMaximum ? static_cast<int>(P / (S / kBarMaximum)) : 0);
 
         if (got != sizeof header)
             return bad("block " + Num(B) + " at offset " + Num(blockStart) +

@@ -12,13 +12,11 @@ namespace demo {
 
 namespace {
 constexpr int kProgressEvery = 200;
-constexpr int kBarMax = 32000;
 } // namespace
 
 void SpliceDemos(const std::vector<std::string>& inputs, const std::string& output,
                  Progress* progress, bool replaceReadOnly) {
-    NullProgress noProgress;
-    Progress& bar = progress ? *progress : noProgress;
+    Progress& bar = ProgressOrNone(progress);
 
     if (inputs.size() < 2) throw Error(kSpliceTooFewText);
     for (const std::string& in : inputs)
@@ -31,7 +29,7 @@ void SpliceDemos(const std::vector<std::string>& inputs, const std::string& outp
         total += InFile(in).size();
 
     OutFile out(output, replaceReadOnly);
-    ProgressScope shown(bar, kBarMax);
+    ProgressScope shown(bar, kBarMaximum);
     SpliceWriter writer(out, total, &bar);
     for (const std::string& in : inputs) {
         BlockStream stream(in);
@@ -45,7 +43,7 @@ void SpliceDemos(const std::vector<std::string>& inputs, const std::string& outp
 }
 
 SpliceWriter::SpliceWriter(ByteSink& out, std::int64_t total, Progress* progress)
-    : out_(out), total_(total), bar_(progress ? *progress : noProgress_) {}
+    : out_(out), total_(total), bar_(ProgressOrNone(progress)) {}
 
 void SpliceWriter::append(BlockStream& in) {
     const bool first = inputs_++ == 0;
@@ -76,7 +74,7 @@ void SpliceWriter::append(BlockStream& in) {
         ++blocks_;
         if (blocks_ % kProgressEvery == 0) {
             const std::int64_t P = in.tell();
-            if (P > kBarMax) position_ = static_cast<int>(P / (total_ / kBarMax));
+            if (P > kBarMaximum) position_ = static_cast<int>(P / (total_ / kBarMaximum));
             Report(bar_, "Splicing " + std::to_string(P) + " of " + std::to_string(total_),
                    position_);
         }

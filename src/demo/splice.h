@@ -45,7 +45,6 @@ class SpliceWriter {
   private:
     ByteSink& out_;
     std::int64_t total_;
-    NullProgress noProgress_;
     Progress& bar_;
     int inputs_ = 0;
     std::int64_t blocks_ = 0;

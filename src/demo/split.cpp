@@ -17,7 +17,6 @@ namespace demo {
 
 namespace {
 constexpr int kProgressEvery = 200;
-constexpr int kBarMax = 32000;
 
 struct Part {
     std::string name;
@@ -34,14 +33,12 @@ std::string PartStem(const std::string& path) {
 }
 
 std::vector<std::string> SplitDemo(const std::string& input, const SplitOptions& options) {
-    NullProgress noProgress;
-    SilentPrompter noPrompter;
-    Progress& progress = options.progress ? *options.progress : noProgress;
-    Prompter& prompter = options.prompter ? *options.prompter : noPrompter;
+    Progress& progress = ProgressOrNone(options.progress);
+    Prompter& prompter = PrompterOrSilent(options.prompter);
 
     BlockStream in(input);
     if (in.size() == 0) return {};
-    ProgressScope shown(progress, kBarMax);
+    ProgressScope shown(progress, kBarMaximum);
     const std::string headerLine = in.readHeaderLine();
 
     std::vector<Part> parts;
@@ -120,7 +117,7 @@ std::vector<std::string> SplitDemo(const std::string& input, const SplitOptions&
 
         if (in.blocksRead() % kProgressEvery == 0) {
             const std::int64_t P = in.tell(), S = in.size();
-            if (P > kBarMax) bar = static_cast<int>(P / (S / kBarMax));
+            if (P > kBarMaximum) bar = static_cast<int>(P / (S / kBarMaximum));
             Report(progress, "Splitting " + std::to_string(P) + " of " + std::to_string(S), bar);
         }
 

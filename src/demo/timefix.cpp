@@ -67,8 +67,7 @@ float ParseTimeStep(const std::string& text, char decimalSeparator) {
 }
 
 std::unique_ptr<Change> FixTime(Document& doc, const TimeFixOptions& options) {
-    NullProgress noProgress;
-    Progress& bar = options.progress ? *options.progress : noProgress;
+    Progress& bar = ProgressOrNone(options.progress);
     const TimeFixMethod method = options.method;
     const float step = options.step;
     if (method != TimeFixMethod::Linearize && !(std::isfinite(step) && step > 0.0f))

@@ -63,11 +63,27 @@ class SilentPrompter final : public Prompter {
     bool ask(const std::string&) override { return false; }
 };
 
-// A bar over a count of steps that keeps the bar's 16-bit range: up to 32000 steps the bar
-// counts them one by one; above that it runs to 32000 in proportion.
+// The progress display to report to: the one given, or one that shows nothing.
+inline Progress& ProgressOrNone(Progress* progress) {
+    static NullProgress none;
+    return progress ? *progress : none;
+}
+
+// The one to ask: the one given, or one that shows nothing and answers No.
+inline Prompter& PrompterOrSilent(Prompter* prompter) {
+    static SilentPrompter silent;
+    return prompter ? *prompter : silent;
+}
+
+// The bar's range for operations that report a share of the work: within 16 bits, as the
+// bars of the editor and the terminal take.
+constexpr int kBarMaximum = 32000;
+
+// A bar over a count of steps that keeps the bar's 16-bit range: up to kBarMaximum steps the
+// bar counts them one by one; above that it runs to kBarMaximum in proportion.
 class BarScale {
   public:
-    static constexpr long long kMaximum = 32000;
+    static constexpr long long kMaximum = kBarMaximum;
     explicit BarScale(long long steps) : steps_(steps) {}
     int maximum() const { return static_cast<int>(steps_ > kMaximum ? kMaximum : steps_); }
     int at(long long step) const {

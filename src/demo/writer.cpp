@@ -43,8 +43,7 @@ bool ConfirmSaveOfLoadedPart(const Document& doc, const std::string& outPath, Pr
 
 void WriteDemo(Document& doc, const std::string& outPath, const std::string& workFile,
                Progress* progress, bool replaceReadOnly) {
-    NullProgress noProgress;
-    Progress& bar = progress ? *progress : noProgress;
+    Progress& bar = ProgressOrNone(progress);
     const int C = static_cast<int>(doc.blocks.size());
     const BarScale scale(C);
     ProgressScope shown(bar, scale.maximum());
