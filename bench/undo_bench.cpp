@@ -56,7 +56,7 @@ bool hot = false;
 
 demo::Selection AllBlocksBut(int kept) {
     demo::Selection s;
-    s.focus = demo::Focus::BlockList;
+    s.scope = demo::Scope::Blocks;
     s.currentBlock = 0;
     for (int i = 0; i < static_cast<int>(setup.doc.blocks.size()); ++i)
         if (i != kept) s.selectedBlocks.push_back(i);
@@ -65,7 +65,7 @@ demo::Selection AllBlocksBut(int kept) {
 
 demo::Selection OnMessage(int block, int row) {
     demo::Selection s;
-    s.focus = demo::Focus::MessageView;
+    s.scope = demo::Scope::Message;
     s.currentBlock = block;
     s.selectedBlocks = {block};
     s.messageRow = row;

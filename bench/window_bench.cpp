@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     // A text only the last block holds, found from the first block.
     demo::Document& doc = ui.doc;
     demo::Selection last;
-    last.focus = demo::Focus::MessageView;
+    last.scope = demo::Scope::Message;
     last.currentBlock = static_cast<int>(doc.blocks.size()) - 1;
     last.selectedBlocks = {last.currentBlock};
     last.messageRow = 0;

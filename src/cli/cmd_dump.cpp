@@ -118,8 +118,9 @@ int RunDump(const std::vector<std::string>& args) {
     if (parsed->flag("--json") && readable)
         return cli::UsageError(self, "--json and --readable exclude each other");
 
-    demo::Document doc;
-    cli::Loaded loaded = cli::LoadDemo(self, doc, file, file);
+    demo::Session session({.history = false, .timeline = false});
+    cli::Loaded loaded = cli::LoadDemo(self, session, file, file);
+    demo::Document& doc = session.document();
 
     std::string out;
     int status = loaded.ok() ? cli::kDone : cli::kFailed;

@@ -267,11 +267,12 @@ std::string Counted(std::size_t n, const char* one, const char* many) {
 
 // The open demo while the options are applied, with the number every block had when it was
 // loaded, which the LISTs name.
-class Session {
+class EditRun {
   public:
-    Session(demo::Document& doc, const std::string& in, bool force)
-        : doc_(doc), in_(in), force_(force), loadedCount_(doc.blocks.size()) {
-        for (std::size_t i = 0; i < doc.blocks.size(); ++i)
+    EditRun(demo::Session& session, const std::string& in, bool force)
+        : session_(session), doc_(session.document()), in_(in), force_(force),
+          loadedCount_(doc_.blocks.size()) {
+        for (std::size_t i = 0; i < doc_.blocks.size(); ++i)
             loaded_.push_back(i);
     }
 
@@ -293,7 +294,7 @@ class Session {
             options.method = step.method;
             options.step = timeStep;
             options.progress = &progress;
-            demo::FixTime(doc_, options);
+            session_.fixTime(options);
             timeFixed_ = true;
             break;
         }
@@ -341,11 +342,7 @@ class Session {
                           ", and blocks 0 to 2 hold the connection and signon, without which "
                           "the demo does not play. Give --force to delete them anyway.");
 
-        demo::Selection sel;
-        sel.focus = demo::Focus::BlockList;
-        sel.currentBlock = chosen.front();
-        sel.selectedBlocks = chosen;
-        demo::EditResult r = demo::DeleteItems(doc_, sel);
+        const demo::EditResult r = session_.remove(demo::Selection::Blocks(std::move(chosen)));
         if (!r.message.empty()) throw Refused(step.option + ": " + r.message);
         std::vector<bool> gone(loaded_.size(), false);
         for (int i : r.blocks.removed)
@@ -371,11 +368,8 @@ class Session {
             });
             // From the last row up, so that the rows still to go keep their numbers.
             for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-                demo::Selection sel;
-                sel.focus = demo::Focus::MessageView;
-                sel.currentBlock = static_cast<int>(b);
-                sel.messageRow = *it;
-                demo::EditResult r = demo::DeleteItems(doc_, sel);
+                const demo::EditResult r =
+                    session_.remove(demo::Selection::Message(static_cast<int>(b), *it));
                 if (!r.message.empty())
                     throw Refused(step.option + ": block " + std::to_string(loaded_[b]) + ": " +
                                   r.message);
@@ -417,6 +411,7 @@ class Session {
                            demo::ProtocolAfter(block, doc_.WorkFileName));
     }
 
+    demo::Session& session_;
     demo::Document& doc_;
     const std::string& in_;
     bool force_;
@@ -458,20 +453,21 @@ int RunEdit(const std::vector<std::string>& args) {
 
     if (!cli::NamesAFile(self, parsed->positional[1], in)) return cli::kFailed;
     cli::WorkFolder folder;
-    demo::Document doc;
-    if (!cli::OpenToSave(self, doc, in, folder, out)) return cli::kFailed;
+    demo::Session session({.history = false, .timeline = false});
+    if (!cli::OpenToSave(self, session, in, folder, out)) return cli::kFailed;
 
-    Session session(doc, in, parsed->flag("--force"));
+    EditRun run(session, in, parsed->flag("--force"));
     cli::TerminalProgress progress;
     try {
         for (const Step& step : steps)
-            session.apply(step, timeStep, progress);
+            run.apply(step, timeStep, progress);
     } catch (const std::exception& e) {
         std::cerr << "reelwick-cli edit: " << e.what() << " Nothing was written.\n";
         return cli::kFailed;
     }
-    demo::WriteDemo(doc, out, doc.WorkFileName, &progress, parsed->flag("--force"));
-    std::cout << session.summary() << "\n";
+    cli::StderrPrompter prompter;
+    session.save(out, prompter, &progress, parsed->flag("--force"));
+    std::cout << run.summary() << "\n";
     return cli::kDone;
 }
 

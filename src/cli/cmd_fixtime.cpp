@@ -85,8 +85,9 @@ int RunFixtime(const std::vector<std::string>& args) {
 
     if (!cli::NamesAFile(self, out, in)) return cli::kFailed;
     cli::WorkFolder folder;
-    demo::Document doc;
-    if (!cli::OpenToSave(self, doc, in, folder, out)) return cli::kFailed;
+    demo::Session session({.history = false, .timeline = false});
+    if (!cli::OpenToSave(self, session, in, folder, out)) return cli::kFailed;
+    const demo::Document& doc = session.document();
     for (const cli::BlockRange& r : ranges) {
         if (r.last >= doc.blocks.size()) {
             std::cerr << "reelwick-cli fixtime: block " << r.last << " does not exist: \"" << in
@@ -99,8 +100,9 @@ int RunFixtime(const std::vector<std::string>& args) {
 
     cli::TerminalProgress progress;
     options.progress = &progress;
-    demo::FixTime(doc, options);
-    demo::WriteDemo(doc, out, doc.WorkFileName, &progress, parsed->flag("--force"));
+    session.fixTime(options);
+    cli::StderrPrompter prompter;
+    session.save(out, prompter, &progress, parsed->flag("--force"));
     std::cout << demo::kTimeFixedText << "\n";
     return cli::kDone;
 }

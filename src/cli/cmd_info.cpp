@@ -38,12 +38,13 @@ int RunInfo(const std::vector<std::string>& args) {
     if (!parsed) return cli::kUsage;
     const std::string& file = parsed->positional[0];
 
-    auto doc = std::make_unique<demo::Document>();
-    cli::Loaded loaded = cli::LoadDemo(self, *doc, file, file);
+    auto session =
+        std::make_unique<demo::Session>(demo::Session::Keeps{.history = false, .timeline = false});
+    cli::Loaded loaded = cli::LoadDemo(self, *session, file, file);
     if (!loaded.ok()) return cli::kFailed;
-    std::cout << loaded.result.status << "\nCD track: " << doc->CDTrack
+    std::cout << loaded.result.status << "\nCD track: " << session->document().CDTrack
               << "\nProtocol: " << demo::DescribeProtocols(loaded.result.protocols) << "\n";
-    cli::LeaveToExit(std::move(doc));
+    cli::LeaveToExit(std::move(session));
     return cli::kDone;
 }
 

@@ -43,10 +43,11 @@ int RunResave(const std::vector<std::string>& args) {
 
     if (!cli::NamesAFile(self, parsed->positional[1], in)) return cli::kFailed;
     cli::WorkFolder folder;
-    demo::Document doc;
-    if (!cli::OpenToSave(self, doc, in, folder, out)) return cli::kFailed;
+    demo::Session session({.history = false, .timeline = false});
+    if (!cli::OpenToSave(self, session, in, folder, out)) return cli::kFailed;
     cli::TerminalProgress progress;
-    demo::WriteDemo(doc, out, doc.WorkFileName, &progress, parsed->flag("--force"));
+    cli::StderrPrompter prompter;
+    session.save(out, prompter, &progress, parsed->flag("--force"));
     std::cout << out << "\n";
     return cli::kDone;
 }

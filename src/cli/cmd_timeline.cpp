@@ -78,11 +78,10 @@ int RunTimeline(const std::vector<std::string>& args) {
         }
     }
 
-    demo::Document doc;
-    demo::Timeline timeline;
-    cli::Loaded loaded = cli::LoadDemo(self, doc, file, file, &timeline);
+    demo::Session session({.history = false, .timeline = true});
+    cli::Loaded loaded = cli::LoadDemo(self, session, file, file);
     if (!loaded.ok()) return cli::kFailed;
-    timeline.finish(doc);
+    const demo::Timeline& timeline = session.timeline();
 
     std::string out;
     if (csv) out += "block,time,events,texts\r\n";

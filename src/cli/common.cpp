@@ -209,18 +209,24 @@ std::optional<std::vector<BlockRange>> ParseRanges(const Command& c, std::string
     }
 }
 
-Loaded LoadDemo(const Command& c, demo::Document& doc, const std::string& path,
-                const std::string& displayName, demo::Timeline* timeline) {
+namespace {
+
+// Runs read (a read of path through a session) with the terminal's prompter and progress bar;
+// see LoadDemo.
+template <typename Read>
+Loaded Reported(const Command& c, const std::string& path, const std::string& displayName,
+                Read read) {
     StderrPrompter prompter;
     TerminalProgress progress;
     demo::ReadOptions options;
     options.displayName = displayName;
     options.prompter = &prompter;
     options.progress = &progress;
-    options.timeline = timeline;
     Loaded loaded;
     try {
-        loaded.result = demo::ReadDemo(doc, path, options);
+        loaded.result = read(options);
+    } catch (const demo::CopyFailed&) {
+        throw;
     } catch (const demo::Error& e) {
         // The reader names the file it reads, which may be the work copy: the user knows only
         // the file they named, and the offsets are the same in both.
@@ -241,15 +247,24 @@ Loaded LoadDemo(const Command& c, demo::Document& doc, const std::string& path,
     return loaded;
 }
 
-void LeaveToExit(std::unique_ptr<demo::Document> doc) {
+} // namespace
+
+Loaded LoadDemo(const Command& c, demo::Session& session, const std::string& path,
+                const std::string& displayName) {
+    return Reported(c, path, displayName, [&](const demo::ReadOptions& options) {
+        return session.openInPlace(path, options);
+    });
+}
+
+void LeaveToExit(std::unique_ptr<demo::Session> session) {
 #if defined(__SANITIZE_ADDRESS__)
-    doc.reset();
+    session.reset();
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-    doc.reset();
+    session.reset();
 #endif
 #endif
-    static_cast<void>(doc.release());
+    static_cast<void>(session.release());
 }
 
 namespace {
@@ -313,30 +328,23 @@ WorkFolder::~WorkFolder() {
     }
 }
 
-Loaded OpenThroughWorkCopy(const Command& c, demo::Document& doc, const std::string& source,
+Loaded OpenThroughWorkCopy(const Command& c, demo::Session& session, const std::string& source,
                            const WorkFolder& folder) {
-    doc.clear();
-    doc.loaded.source = source;
-    doc.WorkFileName = folder.workFile();
     // A source that cannot be read (or is no regular file) is reported as the other commands
     // report it, not as a failed copy.
-    const std::int64_t size = demo::InFile(source).size();
-    // The records' memory is faulted in while the demo is copied, not only once it is read.
-    demo::RecordPoolAhead ahead(demo::RecordsAtMost(size));
-    const std::error_code ec = demo::CopyToWorkFile(source, doc.WorkFileName);
-    if (ec)
-        throw demo::Error("Cannot copy \"" + source + "\" to the work file \"" + doc.WorkFileName +
-                          "\". " + ec.message());
-    return LoadDemo(c, doc, doc.WorkFileName, source);
+    static_cast<void>(demo::InFile(source).size());
+    return Reported(c, folder.workFile(), source, [&](const demo::ReadOptions& options) {
+        return session.open(source, folder.workFile(), options);
+    });
 }
 
-bool OpenToSave(const Command& c, demo::Document& doc, const std::string& source,
+bool OpenToSave(const Command& c, demo::Session& session, const std::string& source,
                 const WorkFolder& folder, const std::string& out) {
-    const Loaded loaded = OpenThroughWorkCopy(c, doc, source, folder);
-    if (doc.loaded.partial) {
+    const Loaded loaded = OpenThroughWorkCopy(c, session, source, folder);
+    if (session.document().loaded.partial) {
         StderrPrompter prompter;
         try {
-            if (demo::ConfirmSaveOfLoadedPart(doc, out, prompter)) return true;
+            if (demo::ConfirmSaveOfLoadedPart(session.document(), out, prompter)) return true;
         } catch (const demo::Error& e) {
             std::cerr << "reelwick-cli " << c.name << ": " << e.what() << "\n";
             return false;

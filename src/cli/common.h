@@ -18,6 +18,7 @@
 #include "cli/console.h"
 #include "demo/model.h"
 #include "demo/reader.h"
+#include "demo/session.h"
 #include "demo/ui.h"
 
 namespace cli {
@@ -104,18 +105,19 @@ struct Loaded {
     bool ok() const { return result.end == demo::LoadEnd::Normal; }
 };
 
-// Runs ReadDemo on path with the terminal's prompter and progress bar, the status naming
-// displayName. A load that did not end normally or at the block limit is reported on standard
-// error, as "reelwick-cli NAME: PATH: what went wrong". Errors of ReadDemo pass through, made to
-// name displayName instead of path (the work copy) and shown with Printable. A timeline given is
-// built as the load reads (the caller finishes it).
-Loaded LoadDemo(const Command& c, demo::Document& doc, const std::string& path,
-                const std::string& displayName, demo::Timeline* timeline = nullptr);
+// Reads path itself through session (no work copy: for the commands that only look), with the
+// terminal's prompter and progress bar, the status naming displayName. A load that did not end
+// normally or at the block limit is reported on standard error, as "reelwick-cli NAME: PATH:
+// what went wrong". Errors of the read pass through, made to name displayName instead of the
+// file read (the work copy, for OpenThroughWorkCopy) and shown with Printable.
+Loaded LoadDemo(const Command& c, demo::Session& session, const std::string& path,
+                const std::string& displayName);
 
-// Hands a loaded document to the end of the process, which takes its memory back at once: its
-// records, a million in a large demo, are not freed one by one on the way out. Builds with a
-// leak checker free it as usual.
-void LeaveToExit(std::unique_ptr<demo::Document> doc);
+// Hands a session to the end of the process, which takes its memory back at once: the records
+// of its document, a million in a large demo, are not freed one by one on the way out, and
+// nothing else is to be done when it ends (it holds no work copy of its own: see WorkFolder).
+// Builds with a leak checker free it as usual.
+void LeaveToExit(std::unique_ptr<demo::Session> session);
 
 // A fresh private folder "reelwick-cli-PID-XXXXXX" under the system's temporary folder that
 // holds the work copy "workfile.rwk". It is removed with its contents when the object goes
@@ -141,16 +143,16 @@ class WorkFolder {
     std::string workFile_;
 };
 
-// The editor's File/Open: copies source to the work file of folder (replacing it), records it as
-// the document's WorkFileName and runs ReadDemo on the copy. A failed copy throws demo::Error.
-Loaded OpenThroughWorkCopy(const Command& c, demo::Document& doc, const std::string& source,
+// The editor's File/Open through session: copies source to the work file of folder (replacing
+// it) and reads the copy. A failed copy throws demo::Error.
+Loaded OpenThroughWorkCopy(const Command& c, demo::Session& session, const std::string& source,
                            const WorkFolder& folder);
 
 // OpenThroughWorkCopy for a command that saves what it loaded to out: false, said on standard
 // error, when the load failed. A load that stopped early is never saved over its own file (the
 // reason says what was loaded and what would be lost), and elsewhere only with the answer Yes
 // to the question whether to write the loaded part, which a command line run answers No.
-bool OpenToSave(const Command& c, demo::Document& doc, const std::string& source,
+bool OpenToSave(const Command& c, demo::Session& session, const std::string& source,
                 const WorkFolder& folder, const std::string& out);
 
 // False, said on standard error, when out names a folder (an existing one, or a name ending in a

@@ -28,11 +28,10 @@ std::string Counted(const std::string& verb, std::size_t n, const char* what) {
     return verb + " " + std::to_string(n) + " " + what + (n == 1 ? "" : "s");
 }
 
-EditResult Shown(int block, int row) {
+EditResult At(int block, int row) {
     EditResult r;
-    r.view = EditResult::View::Rebuild;
-    r.currentBlock = block;
-    r.selectRow = row;
+    r.block = block;
+    r.row = row;
     return r;
 }
 
@@ -85,7 +84,7 @@ class BlockRemoval final : public Change {
         }
         taken_.clear();
         taken_.shrink_to_fit();
-        EditResult r = Shown(indices_.front(), -1);
+        EditResult r = At(indices_.front(), -1);
         r.blocks.restored = indices_;
         return r;
     }
@@ -95,12 +94,8 @@ class BlockRemoval final : public Change {
         EditResult r;
         r.blocks.removed = indices_;
         // The first block after the removed ones takes the place of the first of them.
-        if (doc.blocks.empty()) {
-            r.view = EditResult::View::Empty;
-        } else {
-            r.view = EditResult::View::Rebuild;
-            r.currentBlock = std::min(indices_.front(), static_cast<int>(doc.blocks.size()) - 1);
-        }
+        if (!doc.blocks.empty())
+            r.block = std::min(indices_.front(), static_cast<int>(doc.blocks.size()) - 1);
         return r;
     }
 
@@ -127,20 +122,15 @@ class BlockInsertion final : public Change {
         EditResult r;
         for (int i = 0; i < count_; ++i)
             r.blocks.removed.push_back(at_ + i);
-        if (doc.blocks.empty()) {
-            r.view = EditResult::View::Empty;
-        } else {
-            r.view = EditResult::View::Rebuild;
-            r.currentBlock =
-                std::min(std::max(at_ - 1, 0), static_cast<int>(doc.blocks.size()) - 1);
-        }
+        if (!doc.blocks.empty())
+            r.block = std::min(std::max(at_ - 1, 0), static_cast<int>(doc.blocks.size()) - 1);
         return r;
     }
 
     EditResult redo(Document& doc) override {
         InsertBlocks(doc.blocks, at_ - 1, std::move(held_));
         held_.clear();
-        EditResult r = Shown(at_, -1);
+        EditResult r = At(at_, -1);
         r.blocks.insertedAt = at_;
         r.blocks.insertedCount = count_;
         return r;
@@ -164,11 +154,11 @@ class MessageInsertion final : public Change {
 
     EditResult undo(Document& doc) override {
         held_ = UnlinkAt(doc, block_, row_);
-        return Shown(block_, -1);
+        return At(block_, -1);
     }
     EditResult redo(Document& doc) override {
         LinkAt(doc, block_, row_, std::move(held_));
-        return Shown(block_, row_);
+        return At(block_, row_);
     }
 
   private:
@@ -189,11 +179,11 @@ class MessageRemoval final : public Change {
 
     EditResult undo(Document& doc) override {
         LinkAt(doc, block_, row_, std::move(held_));
-        return Shown(block_, row_);
+        return At(block_, row_);
     }
     EditResult redo(Document& doc) override {
         held_ = UnlinkAt(doc, block_, row_);
-        return Shown(block_, -1);
+        return At(block_, -1);
     }
 
   private:
@@ -227,7 +217,7 @@ class FieldEdit final : public Change {
         msg.len = len;
         // Bytes that came from the work file are there still, at the record's pos.
         msg.data = fromWorkFile ? nullptr : MsgBytes::Make(bytes);
-        return Shown(block_, row_);
+        return At(block_, row_);
     }
 
     int block_;
@@ -265,9 +255,7 @@ class TimeFix final : public Change {
             s.value = now;
         }
         // The block list is as it was; the texts of the shown messages changed.
-        EditResult r;
-        r.view = EditResult::View::Keep;
-        return r;
+        return {};
     }
 
     std::vector<TimeSwap> swaps_;

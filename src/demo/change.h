@@ -23,20 +23,20 @@ struct BlockListChange {
 
 class Change;
 
-// What a command did, for the views to follow in this order: message is a text for the user;
-// blocks is how the block list changed; when view is Rebuild, currentBlock is the block to make
-// current and show the messages of, and selectRow the row of them to select; when view is
-// Empty, no block's messages are shown any more.
+// What a command did to the document: message is a refusal or note for the user; blocks is how
+// the block list changed; block and row are where the change took place, as the document now
+// is. Each front-end shows it its own way.
 struct EditResult {
-    enum class View { Keep, Rebuild, Empty };
-
-    std::string message;      // empty: nothing to tell
-    bool modified = false;    // the command set doc.Modified
-    bool enablePaste = false; // the clipboard now holds something to paste (it never empties)
+    std::string message;   // empty: nothing to tell
+    bool modified = false; // the command set doc.Modified
     BlockListChange blocks;
-    View view = View::Keep;
-    int currentBlock = -1;  // for Rebuild: the block to make current and show
-    int selectRow = -1;     // for Rebuild: the row to select, -1 for none
+    // The block whose messages the change touched, or the one that now stands first where
+    // removed blocks stood; -1 when there is none: no block is left (blocks were removed), or
+    // the change is in no one block (blocks pasted, a time fix).
+    int block = -1;
+    // In that block, the row of the message the change put in, or of the one that now stands
+    // where the message it took out stood; -1 for none.
+    int row = -1;
     TMsg* record = nullptr; // Insert and message Paste: the new record
     // What the command changed, for the history; null when it changed nothing.
     std::unique_ptr<Change> change;

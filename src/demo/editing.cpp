@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "demo/displaytext.h"
 #include "demo/errors.h"
@@ -46,16 +47,34 @@ void SetModified(Document& doc, EditResult& r) {
     r.modified = true;
 }
 
-void ShowAfterRemoval(EditResult& r, int oldCurrent, std::size_t newSize) {
-    r.currentBlock = CurrentAfterRemoval(oldCurrent, r.blocks.removed, newSize);
-    r.view = r.currentBlock < 0 ? EditResult::View::Empty : EditResult::View::Rebuild;
+void PlaceAfterRemoval(EditResult& r, int oldCurrent, std::size_t newSize) {
+    r.block = CurrentAfterRemoval(oldCurrent, r.blocks.removed, newSize);
 }
 
-void Rebuild(EditResult& r, int block, int row) {
-    r.view = EditResult::View::Rebuild;
-    r.currentBlock = block;
-    r.selectRow = row;
+void PlaceAt(EditResult& r, int block, int row) {
+    r.block = block;
+    r.row = row;
 }
+
+} // namespace
+
+Selection Selection::Blocks(std::vector<int> blocks) {
+    Selection s;
+    s.scope = Scope::Blocks;
+    s.currentBlock = blocks.empty() ? -1 : blocks.front();
+    s.selectedBlocks = std::move(blocks);
+    return s;
+}
+
+Selection Selection::Message(int block, int row) {
+    Selection s;
+    s.scope = Scope::Message;
+    s.currentBlock = block;
+    s.messageRow = row;
+    return s;
+}
+
+namespace {
 
 // The record a row-based command acts on: the one at the selected row of the current block, or
 // null when there is none or the window's row shows another record.
@@ -318,14 +337,14 @@ std::unique_ptr<TMsg> UnlinkAt(Document& doc, int block, int row) {
 }
 
 bool BeginInsert(Document& doc, const Selection& sel) {
-    if (sel.focus != Focus::MessageView || !RecordOfRow(doc, sel)) return false;
+    if (sel.scope != Scope::Message || !RecordOfRow(doc, sel)) return false;
     doc.Modified = true;
     return true;
 }
 
 EditResult InsertMessage(Document& doc, const Selection& sel, std::unique_ptr<TMsg> msg) {
     EditResult r;
-    if (!msg || sel.focus != Focus::MessageView || !RecordOfRow(doc, sel)) return r;
+    if (!msg || sel.scope != Scope::Message || !RecordOfRow(doc, sel)) return r;
     TMessageBlock& block = CurrentBlock(doc, sel);
     int row = InsertionRow(block, sel.messageRow);
     if (std::string refusal = CheckGrowth(doc, block, row, msg->len); !refusal.empty()) {
@@ -335,8 +354,8 @@ EditResult InsertMessage(Document& doc, const Selection& sel, std::unique_ptr<TM
     r.record = msg.get();
     LinkAt(doc, sel.currentBlock, row, std::move(msg));
     SetModified(doc, r);
-    // The view is rebuilt as a click on the block does: no row selected, CurMsg 0.
-    Rebuild(r, sel.currentBlock, -1);
+    // The block, with no row: a view shows it as a click on the block does.
+    PlaceAt(r, sel.currentBlock, -1);
     r.change = MessageInserted("Insert", sel.currentBlock, row);
     return r;
 }
@@ -344,13 +363,12 @@ EditResult InsertMessage(Document& doc, const Selection& sel, std::unique_ptr<TM
 EditResult CopyItems(Document& doc, Clipboard& clip, const Selection& sel) {
     EditResult r;
     clip.ClearClipboard();
-    if (sel.focus == Focus::BlockList) {
+    if (sel.scope == Scope::Blocks) {
         std::vector<int> chosen = ListOrder(doc, sel.selectedBlocks);
         if (!ValidBlock(doc, sel.currentBlock) || chosen.empty()) return r;
         clip.ClipList = BlockCopies(doc, chosen);
         clip.ClipHoldsMsg = false;
-        r.enablePaste = true;
-    } else if (sel.focus == Focus::MessageView) {
+    } else if (sel.scope == Scope::Message) {
         if (sel.messageRow < 0) return r;
         int row = RowOfSelectedRecord(doc, sel);
         if (row < 0) {
@@ -362,7 +380,6 @@ EditResult CopyItems(Document& doc, Clipboard& clip, const Selection& sel) {
         clip.msgProtocol = ProtocolAt(CurrentBlock(doc, sel), row, doc.WorkFileName);
         clip.ClipList.push_back(MessageCopy(source, doc.WorkFileName, clip.msgProtocol));
         clip.ClipHoldsMsg = true;
-        r.enablePaste = true;
     }
     return r;
 }
@@ -370,7 +387,7 @@ EditResult CopyItems(Document& doc, Clipboard& clip, const Selection& sel) {
 EditResult CutItems(Document& doc, Clipboard& clip, const Selection& sel) {
     EditResult r;
     clip.ClearClipboard();
-    if (sel.focus == Focus::BlockList) {
+    if (sel.scope == Scope::Blocks) {
         std::vector<int> chosen = ListOrder(doc, sel.selectedBlocks);
         if (!ValidBlock(doc, sel.currentBlock) || chosen.empty()) return r;
         if (std::string refusal = CheckBlockRemoval(doc, chosen); !refusal.empty()) {
@@ -382,8 +399,8 @@ EditResult CutItems(Document& doc, Clipboard& clip, const Selection& sel) {
         clip.ClipList = std::move(copies);
         clip.ClipHoldsMsg = false;
         r.blocks.removed = chosen;
-        ShowAfterRemoval(r, sel.currentBlock, doc.blocks.size());
-    } else if (sel.focus == Focus::MessageView) {
+        PlaceAfterRemoval(r, sel.currentBlock, doc.blocks.size());
+    } else if (sel.scope == Scope::Message) {
         TMsg* target = RecordOfRow(doc, sel);
         if (!target || target->isTerminator()) return r;
         if (std::string refusal = CheckMessageRemoval(doc, sel); !refusal.empty()) {
@@ -397,18 +414,17 @@ EditResult CutItems(Document& doc, Clipboard& clip, const Selection& sel) {
         clip.ClipHoldsMsg = true;
         r.change = MessageRemoved("Cut", sel.currentBlock, sel.messageRow,
                                   UnlinkAt(doc, sel.currentBlock, sel.messageRow));
-        Rebuild(r, sel.currentBlock, -1);
+        PlaceAt(r, sel.currentBlock, -1);
     } else {
         return r;
     }
-    r.enablePaste = true;
     SetModified(doc, r);
     return r;
 }
 
 EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel) {
     EditResult r;
-    if (sel.focus == Focus::BlockList) {
+    if (sel.scope == Scope::Blocks) {
         if (clip.ClipHoldsMsg) {
             r.message = kMsgsIntoBlocksText;
             return r;
@@ -433,7 +449,7 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
         InsertBlocks(doc.blocks, sel.currentBlock, std::move(items));
         SetModified(doc, r);
         r.change = BlocksInserted(r.blocks.insertedAt, r.blocks.insertedCount);
-    } else if (sel.focus == Focus::MessageView) {
+    } else if (sel.scope == Scope::Message) {
         if (sel.messageRow < 0) return r;
         if (!clip.ClipHoldsMsg) {
             r.message = kBlocksIntoMsgsText;
@@ -462,7 +478,7 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
         r.record = copy.get();
         LinkAt(doc, sel.currentBlock, at, std::move(copy));
         SetModified(doc, r);
-        Rebuild(r, sel.currentBlock, -1);
+        PlaceAt(r, sel.currentBlock, -1);
         r.change = MessageInserted("Paste", sel.currentBlock, at);
     }
     return r;
@@ -470,7 +486,7 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
 
 EditResult DeleteItems(Document& doc, const Selection& sel) {
     EditResult r;
-    if (sel.focus == Focus::BlockList) {
+    if (sel.scope == Scope::Blocks) {
         if (!ValidBlock(doc, sel.currentBlock)) return r;
         std::vector<int> chosen = ListOrder(doc, sel.selectedBlocks);
         if (chosen.size() == 1) chosen = {sel.currentBlock};
@@ -481,8 +497,8 @@ EditResult DeleteItems(Document& doc, const Selection& sel) {
         SetModified(doc, r);
         r.change = BlocksRemoved("Delete", chosen, RemoveBlocks(doc.blocks, chosen));
         r.blocks.removed = chosen;
-        ShowAfterRemoval(r, sel.currentBlock, doc.blocks.size());
-    } else if (sel.focus == Focus::MessageView) {
+        PlaceAfterRemoval(r, sel.currentBlock, doc.blocks.size());
+    } else if (sel.scope == Scope::Message) {
         TMsg* target = RecordOfRow(doc, sel);
         if (!target || target->isTerminator()) return r;
         if (std::string refusal = CheckMessageRemoval(doc, sel); !refusal.empty()) {
@@ -492,7 +508,7 @@ EditResult DeleteItems(Document& doc, const Selection& sel) {
         SetModified(doc, r);
         r.change = MessageRemoved("Delete", sel.currentBlock, sel.messageRow,
                                   UnlinkAt(doc, sel.currentBlock, sel.messageRow));
-        Rebuild(r, sel.currentBlock, -1);
+        PlaceAt(r, sel.currentBlock, -1);
     }
     return r;
 }

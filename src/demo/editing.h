@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Editing a document's chains and block list: insert, delete, copy, cut and paste, on whichever
-// list has the focus. The window gathers its selection, calls one command and applies the
-// returned result to its views; nothing here knows about widgets.
+// Editing a document's chains and block list: insert, delete, copy, cut and paste, on blocks
+// or on one message. A front-end gathers what the user chose, calls one command and shows
+// the returned result its own way.
 #pragma once
 
 #include <memory>
@@ -33,12 +33,12 @@ Protocol ProtocolAfter(TMessageBlock& block, const std::string& workFile);
 // where another protocol is in effect) is refused with this text, and nothing changes.
 std::string ProtocolRefusal(const Protocol& was, const Protocol& wouldBe);
 
-// Which of the two lists of a view, blocks or a block's messages, a command acts on.
-enum class Focus { None, BlockList, MessageView };
+// What a command acts on: the blocks, or one message of a block.
+enum class Scope { None, Blocks, Message };
 
 // What a command acts on: the current and selected blocks and the selected message.
 struct Selection {
-    Focus focus = Focus::None;
+    Scope scope = Scope::None;
     int currentBlock = -1;           // the current block, whose messages are shown; -1: none
     std::vector<int> selectedBlocks; // the selected blocks' indices, in any order
     int messageRow = -1;             // the selected row of the current block's messages; -1: none
@@ -46,6 +46,11 @@ struct Selection {
     // current block". When given, Copy and Paste look it up by identity; Insert, Cut and Delete,
     // which work by row, do nothing when it is not the record at that row (a stale view).
     const TMsg* messageRecord = nullptr;
+
+    // The blocks at the given indices; the first of them is the current one.
+    static Selection Blocks(std::vector<int> blocks);
+    // The message at row of block.
+    static Selection Message(int block, int row);
 };
 
 // Chain operations. Rows count from 0 at the chain head; the terminator is the last row.
@@ -81,12 +86,13 @@ void InsertBlocks(BlockList& list, int after, std::vector<BlockItem> items);
 // the history; Copy changes nothing. Cut puts copies into the store and its change holds the
 // records it took out, so that undo gives the document back its own records.
 
-// Insert Msg, first half: true when the command acts (the message view has the focus and a
+// Insert Msg, first half: true when the command acts (it acts on a message, and a
 // valid row of the current block is selected); it then sets Modified at once, before the kind
 // is chosen, so a cancelled choice still leaves the document modified.
 bool BeginInsert(Document& doc, const Selection& sel);
-// Insert Msg, second half: links msg into the current block at InsertionRow and rebuilds the
-// view on it. Does nothing (msg is dropped) when BeginInsert would not act.
+// Insert Msg, second half: links msg into the current block at InsertionRow; the block is the
+// place of the change, with no row (the new record is the result's record). Does nothing (msg is
+// dropped) when BeginInsert would not act.
 EditResult InsertMessage(Document& doc, const Selection& sel, std::unique_ptr<TMsg> msg);
 
 // Delete, Cut and Paste refuse, changing nothing, an edit that would have later messages read

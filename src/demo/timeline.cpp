@@ -146,8 +146,7 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
     const bool listChanged = !c.removed.empty() || c.insertedCount > 0 || !c.restored.empty();
     if (!listChanged) {
         // One block's messages, or (a time fix) the clocks of them all.
-        if (r.view == EditResult::View::Rebuild && r.currentBlock >= 0)
-            return refresh(doc, static_cast<std::size_t>(r.currentBlock));
+        if (r.block >= 0) return refresh(doc, static_cast<std::size_t>(r.block));
         return build(doc);
     }
     MessageTexts texts(doc);

@@ -18,7 +18,6 @@
 #include <QStatusTipEvent>
 
 #include <algorithm>
-#include <filesystem>
 #include <system_error>
 
 #include "editor/aboutdialog.h"
@@ -81,7 +80,7 @@ void MainWindow::CreateDialogs() {
     fileListDialog_ = new FileListDialog(boxes_, this);
     settingsDialog_ = new SettingsDialog(boxes_, this);
     fixTimeDialog_ = new FixTimeDialog([this] { return SelectedBlockRows().size() >= 2; }, this);
-    messageEditorDialog_ = new MessageEditorDialog(doc_, boxes_, this);
+    messageEditorDialog_ = new MessageEditorDialog(doc(), boxes_, this);
     valueEditDialog_ = new ValueEditDialog(boxes_, this);
     messageEditorDialog_->SetValueDialog(valueEditDialog_);
     insertDialog_ = new InsertDialog(boxes_, this);
@@ -99,7 +98,7 @@ void MainWindow::CreateControls() {
     setCentralWidget(client_);
     client_->installEventFilter(this);
 
-    blockModel_ = new BlockListModel(doc_.blocks, this);
+    blockModel_ = new BlockListModel(doc().blocks, this);
     blockList_ = new BlockTable(kRowHeight, client_);
     blockList_->setObjectName("blockList");
     blockList_->setModel(blockModel_);
@@ -140,7 +139,7 @@ void MainWindow::CreateControls() {
 
     // Under the client area rather than the window itself, whose own children are its dialogs.
     timelinePanel_ = new TimelinePanel(
-        timeline_,
+        session_.timeline(),
         [this] {
             TimelinePanel::Ranges ranges;
             for (const QItemSelectionRange& r : blockList_->selectionModel()->selection())
@@ -149,17 +148,17 @@ void MainWindow::CreateControls() {
         },
         client_);
     timelinePanel_->blockName = [this](int b) {
-        return static_cast<std::size_t>(b) < doc_.blocks.size()
-                   ? BlockName(doc_.blocks[static_cast<std::size_t>(b)], b)
+        return static_cast<std::size_t>(b) < doc().blocks.size()
+                   ? BlockName(doc().blocks[static_cast<std::size_t>(b)], b)
                    : QString();
     };
     connect(timelinePanel_, &TimelinePanel::blockClicked, this, [this](int b) { GoToBlock(b); });
     connect(timelinePanel_, &TimelinePanel::rangeSelected, this,
             [this](int from, int to) { GoToBlock(to, from); });
     connect(timelinePanel_, &TimelinePanel::moveCurrent, this, [this](int delta) {
-        if (doc_.blocks.empty()) return;
+        if (doc().blocks.empty()) return;
         const int from = CurrentBlockRow() < 0 ? 0 : CurrentBlockRow();
-        GoToBlock(std::clamp(from + delta, 0, static_cast<int>(doc_.blocks.size()) - 1));
+        GoToBlock(std::clamp(from + delta, 0, static_cast<int>(doc().blocks.size()) - 1));
     });
     connect(blockList_->selectionModel(), &QItemSelectionModel::selectionChanged, timelinePanel_,
             [this] { timelinePanel_->update(); });
@@ -286,7 +285,7 @@ void MainWindow::SetInitialState() {
     saveChooser_.choice.filter = kSaveFilter;
     saveChooser_.choice.defaultSuffix = "dem";
     saveChooser_.choice.confirmOverwrite = true;
-    doc_.Modified = false;
+    doc().Modified = false;
     findDialog_->setOptions(FindDialog::SearchDown | FindDialog::HideMatchCase |
                             FindDialog::HideWholeWord | FindDialog::HideUpDown);
 }
@@ -302,11 +301,7 @@ void MainWindow::CleanUp() {
     SaveWindow();
     ClearClipboard();
     ClearDocument();
-    if (!doc_.WorkFileName.empty()) {
-        std::error_code ignored; // e.g. no demo was ever opened
-        std::filesystem::remove(std::filesystem::path(doc_.WorkFileName), ignored);
-    }
-    workLock_.reset();
+    session_.close();
 }
 
 void MainWindow::LayOutLists() {
@@ -315,7 +310,7 @@ void MainWindow::LayOutLists() {
     // A divider_ left outside a narrowed window could not be taken hold of again.
     if (divider_->x() > w - divider_->width())
         divider_->move(std::max(0, w - divider_->width()), 0);
-    // The timeline_, when shown, takes the bottom of the area; the lists sit above it.
+    // The session_.timeline(), when shown, takes the bottom of the area; the lists sit above it.
     const int panel = timelinePanel_ && timelinePanel_->isVisibleTo(this)
                           ? std::min(TimelinePanel::kHeight, h / 2)
                           : 0;
@@ -381,11 +376,11 @@ int MainWindow::CurrentMsgRow() const {
 
 void MainWindow::BlockListClick() {
     const int row = CurrentBlockRow();
-    if (row < 0 || static_cast<std::size_t>(row) >= doc_.blocks.size()) {
+    if (row < 0 || static_cast<std::size_t>(row) >= doc().blocks.size()) {
         messageModel_->clear();
         return;
     }
-    messageModel_->setBlock(doc_, *doc_.blocks[static_cast<std::size_t>(row)].block);
+    messageModel_->setBlock(doc(), *doc().blocks[static_cast<std::size_t>(row)].block);
     currentBlock_ = row;
     currentMessage_ = 0;
     timelinePanel_->setCurrent(row);
@@ -454,7 +449,7 @@ void MainWindow::TimelineClick() {
 }
 
 void MainWindow::GoToBlock(int block, int anchor) {
-    if (block < 0 || static_cast<std::size_t>(block) >= doc_.blocks.size()) return;
+    if (block < 0 || static_cast<std::size_t>(block) >= doc().blocks.size()) return;
     QItemSelectionModel* s = blockList_->selectionModel();
     const QModelIndex to = blockModel_->index(block, 0);
     const QModelIndex from = blockModel_->index(anchor < 0 ? block : anchor, 0);
@@ -466,17 +461,17 @@ void MainWindow::GoToBlock(int block, int anchor) {
 
 void MainWindow::UpdateBlockInfo() {
     const int b = CurrentBlockRow();
-    const auto& blocks = timeline_.blocks();
+    const auto& blocks = session_.timeline().blocks();
     if (b < 0 || static_cast<std::size_t>(b) >= blocks.size()) {
         blockInfo_->clear();
         return;
     }
     const demo::TimelineBlock& t = blocks[static_cast<std::size_t>(b)];
     // The name the row has, capitalised to begin the text.
-    QString name = BlockName(doc_.blocks[static_cast<std::size_t>(b)], b);
+    QString name = BlockName(doc().blocks[static_cast<std::size_t>(b)], b);
     if (!name.isEmpty()) name[0] = name[0].toUpper();
     float first = 0;
-    if (!t.hasTime || !timeline_.firstTime(first)) {
+    if (!t.hasTime || !session_.timeline().firstTime(first)) {
         blockInfo_->setText(name + ", no clock");
         return;
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// MainWindow: Reelwick's main window. It owns the open demo, lists its blocks and the messages
-// of one block, carries the menu of every command, and runs the document's life: open through
-// the work file, save, the unsaved-change question and the clean-up at exit.
+// MainWindow: Reelwick's main window. It drives the session of the open demo, lists its blocks
+// and the messages of one block, carries the menu of every command, and asks what the session's
+// commands need: the files, the unsaved-change question, the clean-up at exit.
 // The window is made in mainwindow.cpp, the open and save of the document in mainwindow_file.cpp,
 // the editing commands in mainwindow_edit.cpp and the batch operations in mainwindow_batch.cpp.
 #pragma once
@@ -13,12 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "demo/clipboard.h"
-#include "demo/editing.h"
-#include "demo/history.h"
-#include "demo/model.h"
-#include "demo/timeline.h"
-#include "demo/workfile.h"
+#include "demo/session.h"
 #include "editor/filedialog.h"
 
 class QAction;
@@ -177,8 +172,6 @@ class MainWindow final : public QMainWindow {
     void UndoHistoryClick();
     // Undoes or redoes until the first `position` steps are done.
     void GoToStep(std::size_t position);
-    // A change the document just went through becomes the newest step.
-    void Record(std::unique_ptr<demo::Change> change);
     // The Undo and Redo items and the history list as the history now is.
     void UpdateUndoItems();
     // Empties the clipboard store.
@@ -193,19 +186,20 @@ class MainWindow final : public QMainWindow {
     void FindClick();
     // The find dialog's Find Next: one search step from currentBlock_ and currentMessage_.
     void FindNext();
-    // The list the user last gave the focus to. The window keeps it while its menu is open and
-    // while one of its dialogs is in front, when the application's focus is elsewhere.
-    demo::Focus ListFocus() const;
+    // What the list the user last gave the focus to holds: blocks, or a block's messages. The
+    // window keeps it while its menu is open and while one of its dialogs is in front, when the
+    // application's focus is elsewhere.
+    demo::Scope ListFocus() const;
     // The highlighted row of the message view, -1 when none is (a current row without a
     // highlight, as the view sets on taking the focus, does not count).
     int SelectedMsgRow() const;
     // What the commands act on: the focused list, the blocks and the message chosen.
     demo::Selection CurrentSelection() const;
-    // Applies a command's result. The lists come first: until the message view is rebuilt it
+    // Shows a command's result. The lists come first: until the message view is rebuilt it
     // may still point at records the command released, and a message box would let it paint.
-    void ShowResult(demo::EditResult& r);
-    // An undo or redo: the lists follow the change and show its place; no box, nothing recorded.
-    void ShowStep(demo::EditResult r);
+    void ShowResult(const demo::EditResult& r);
+    // An undo or redo: the lists follow the change and show its place; no box.
+    void ShowStep(const demo::EditResult& r);
     // The block list follows the blocks removed, restored or inserted by a change.
     void ShowBlockChange(const demo::BlockListChange& change);
     // Where a modeless dialog does not hide the rows it works on: beside the main window when
@@ -226,20 +220,14 @@ class MainWindow final : public QMainWindow {
 
     platform::Boxes& boxes_;
 
-    // The open demo: CDTrack, the blocks behind blockList_ (doc_.blocks; their item texts are
-    // the list texts), WorkFileName (the local path of the work copy) and Modified.
-    demo::Document doc_;
+    // The open demo, with its history, timeline, clipboard store and work copy. The views show
+    // its document (the blocks behind blockList_; their item texts are the list texts).
+    demo::Session session_;
+    demo::Document& doc() { return session_.document(); }
+    const demo::Document& doc() const { return session_.document(); }
     int currentBlock_ = 0;   // row of blockList_ whose block messageList_ shows
     int currentMessage_ = 0; // row of messageList_ last selected (0 after the view is rebuilt)
     QString versionText_;
-    // The steps done to the open demo since it was opened. Open clears it, Save marks its
-    // position as the saved state, and doc_.Modified follows it on undo and redo.
-    demo::History history_;
-    // Each block's clock and events, kept current through every change.
-    demo::Timeline timeline_;
-    // The clipboard store: clip_.ClipList and clip_.ClipHoldsMsg. Everything in it holds its own
-    // bytes, so it stays good when another demo is opened.
-    demo::Clipboard clip_;
 
     // The dialogs, made by CreateDialogs.
     AboutDialog* aboutDialog_ = nullptr;
@@ -295,16 +283,13 @@ class MainWindow final : public QMainWindow {
     QAction* aboutAction_;
     FileDialog openChooser_;
     FileDialog saveChooser_;
-    // The models of the two lists. After a command changes doc_.blocks it tells blockModel_
+    // The models of the two lists. After a command changes the blocks it tells blockModel_
     // (reset(), or the begin/end pairs); after it changes a chain it calls BlockListClick.
     BlockListModel* blockModel_;
     MessageListModel* messageModel_;
     // The engines started by PlayClick, each with its temporary demo.
     EngineRuns* engines_ = nullptr;
 
-    // Held from an open until the work file is given up, so that a second Reelwick with the
-    // same work folder cannot overwrite the copy this one still reads from.
-    std::unique_ptr<demo::WorkFileLock> workLock_;
     QString documentName_;             // the demo last opened or saved; empty while none is open
     QString statusName_;               // how the load text named it
     QString protocolText_;             // the protocols of the open demo, as the load text gave them

@@ -147,8 +147,8 @@ void MainWindow::FixTimeClick() {
         options.selected.push_back(static_cast<std::size_t>(row));
     options.progress = progressDialog_;
     try {
-        Record(demo::FixTime(doc_, options));
-        timeline_.build(doc_); // every clock may have moved
+        session_.fixTime(options);
+        UpdateUndoItems();
     } catch (const std::exception& e) {
         boxes_.error(ErrorText(e));
         return;

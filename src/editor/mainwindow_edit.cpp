@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include <array>
+#include <optional>
 
 #include "demo/editing.h"
 #include "demo/errors.h"
@@ -45,11 +46,11 @@ std::vector<std::pair<int, int>> Runs(const std::vector<int>& rows) {
 
 } // namespace
 
-demo::Focus MainWindow::ListFocus() const {
+demo::Scope MainWindow::ListFocus() const {
     const QWidget* w = focusWidget();
-    if (w == blockList_) return demo::Focus::BlockList;
-    if (w == messageList_) return demo::Focus::MessageView;
-    return demo::Focus::None;
+    if (w == blockList_) return demo::Scope::Blocks;
+    if (w == messageList_) return demo::Scope::Message;
+    return demo::Scope::None;
 }
 
 int MainWindow::SelectedMsgRow() const {
@@ -59,7 +60,7 @@ int MainWindow::SelectedMsgRow() const {
 
 demo::Selection MainWindow::CurrentSelection() const {
     demo::Selection sel;
-    sel.focus = ListFocus();
+    sel.scope = ListFocus();
     sel.currentBlock = CurrentBlockRow();
     sel.selectedBlocks = SelectedBlockRows();
     sel.messageRow = SelectedMsgRow();
@@ -89,51 +90,52 @@ void MainWindow::ShowBlockChange(const demo::BlockListChange& change) {
     }
 }
 
-void MainWindow::ShowResult(demo::EditResult& r) {
-    if (r.change) timeline_.follow(doc_, r);
+void MainWindow::ShowResult(const demo::EditResult& r) {
     ShowBlockChange(r.blocks);
-    if (r.view == demo::EditResult::View::Rebuild) {
-        const QModelIndex block = blockModel_->index(r.currentBlock, 0);
-        if (!r.blocks.removed.empty() || !r.blocks.restored.empty() || r.blocks.insertedCount > 0) {
+    const bool listChanged =
+        !r.blocks.removed.empty() || !r.blocks.restored.empty() || r.blocks.insertedCount > 0;
+    if (r.block >= 0) {
+        const QModelIndex block = blockModel_->index(r.block, 0);
+        if (listChanged) {
             // The selected blocks are gone; the one shown now is the one a next command takes.
             blockList_->selectionModel()->setCurrentIndex(block,
                                                           QItemSelectionModel::ClearAndSelect);
             blockList_->scrollTo(block);
-        } else if (CurrentBlockRow() != r.currentBlock) {
+        } else if (CurrentBlockRow() != r.block) {
             blockList_->selectionModel()->setCurrentIndex(block, QItemSelectionModel::NoUpdate);
         }
         BlockListClick();
-        if (r.selectRow >= 0) {
-            const QModelIndex row = messageModel_->index(r.selectRow, 0);
+        if (r.row >= 0) {
+            const QModelIndex row = messageModel_->index(r.row, 0);
             messageList_->setCurrentIndex(row);
             messageList_->scrollTo(row);
         }
-    } else if (r.view == demo::EditResult::View::Empty) {
-        messageModel_->clear();
-    } else if (r.change) {
-        // The texts of the shown rows may have changed (a time fix).
+    } else if (!r.blocks.removed.empty()) {
+        messageModel_->clear(); // no block is left where the shown one was
+    } else if (r.modified) {
+        // The texts of the shown rows may have changed.
         messageModel_->refreshTexts();
     }
-    if (r.enablePaste) pasteAction_->setEnabled(true);
-    Record(std::move(r.change));
+    // The store never empties once it held something: Paste stays on.
+    if (!session_.clipboard().empty()) pasteAction_->setEnabled(true);
+    UpdateUndoItems();
     if (!r.message.empty()) boxes_.message(ToQt(r.message));
 }
 
-void MainWindow::ShowStep(demo::EditResult r) {
-    timeline_.follow(doc_, r);
+void MainWindow::ShowStep(const demo::EditResult& r) {
     ShowBlockChange(r.blocks);
-    if (r.view == demo::EditResult::View::Rebuild) {
-        const QModelIndex block = blockModel_->index(r.currentBlock, 0);
+    if (r.block >= 0) {
+        const QModelIndex block = blockModel_->index(r.block, 0);
         blockList_->selectionModel()->setCurrentIndex(block, QItemSelectionModel::ClearAndSelect);
         blockList_->scrollTo(block);
         BlockListClick();
-        if (r.selectRow >= 0) {
-            const QModelIndex row = messageModel_->index(r.selectRow, 0);
+        if (r.row >= 0) {
+            const QModelIndex row = messageModel_->index(r.row, 0);
             messageList_->setCurrentIndex(row);
             messageList_->scrollTo(row);
-            currentMessage_ = r.selectRow;
+            currentMessage_ = r.row;
         }
-    } else if (r.view == demo::EditResult::View::Empty) {
+    } else if (!r.blocks.removed.empty()) {
         messageModel_->clear();
     } else {
         // The texts of the shown rows may have changed (a time fix).
@@ -141,49 +143,43 @@ void MainWindow::ShowStep(demo::EditResult r) {
     }
 }
 
-void MainWindow::Record(std::unique_ptr<demo::Change> change) {
-    if (!change) return;
-    history_.push(std::move(change));
-    UpdateUndoItems();
-}
-
 void MainWindow::UpdateUndoItems() {
     if (!undoAction_) return; // the menu is not made yet
-    const std::string undo = history_.undoName(), redo = history_.redoName();
+    const std::string undo = session_.history().undoName(), redo = session_.history().redoName();
     undoAction_->setText(undo.empty() ? QString(kUndoText) : kUndoText + (" " + ToQt(undo)));
     redoAction_->setText(redo.empty() ? QString(kRedoText) : kRedoText + (" " + ToQt(redo)));
-    undoAction_->setEnabled(history_.canUndo());
-    redoAction_->setEnabled(history_.canRedo());
+    undoAction_->setEnabled(session_.history().canUndo());
+    redoAction_->setEnabled(session_.history().canRedo());
     if (undoHistoryDialog_) undoHistoryDialog_->refresh();
 }
 
 void MainWindow::UndoClick() {
-    if (!history_.canUndo()) return;
+    if (!session_.history().canUndo()) return;
     platform::WaitCursor hourglass;
-    ShowStep(history_.undo(doc_));
+    ShowStep(session_.undo());
     UpdateUndoItems();
 }
 
 void MainWindow::RedoClick() {
-    if (!history_.canRedo()) return;
+    if (!session_.history().canRedo()) return;
     platform::WaitCursor hourglass;
-    ShowStep(history_.redo(doc_));
+    ShowStep(session_.redo());
     UpdateUndoItems();
 }
 
 void MainWindow::GoToStep(std::size_t position) {
     platform::WaitCursor hourglass;
-    while (history_.position() > position && history_.canUndo())
-        ShowStep(history_.undo(doc_));
-    while (history_.position() < position && history_.canRedo())
-        ShowStep(history_.redo(doc_));
-    // Chosen in the history_ list, not the menu: the caption and status follow here.
+    while (session_.history().position() > position && session_.history().canUndo())
+        ShowStep(session_.undo());
+    while (session_.history().position() < position && session_.history().canRedo())
+        ShowStep(session_.redo());
+    // Chosen in the session_.history() list, not the menu: the caption and status follow here.
     Refresh();
 }
 
 void MainWindow::UndoHistoryClick() {
     if (!undoHistoryDialog_) {
-        undoHistoryDialog_ = new UndoHistoryDialog(history_, this);
+        undoHistoryDialog_ = new UndoHistoryDialog(session_.history(), this);
         connect(undoHistoryDialog_, &UndoHistoryDialog::chosen, this, &MainWindow::GoToStep);
     }
     undoHistoryDialog_->refresh();
@@ -193,13 +189,10 @@ void MainWindow::UndoHistoryClick() {
 }
 
 void MainWindow::ClearClipboard() {
-    if (clip_.ClipHoldsMsg) {
-        clip_.ClearClipboard();
-        return;
-    }
     // Blocks of a long demo take a while to release.
-    platform::WaitCursor hourglass;
-    clip_.ClearClipboard();
+    std::optional<platform::WaitCursor> hourglass;
+    if (!session_.clipboard().ClipHoldsMsg) hourglass.emplace();
+    session_.clearClipboard();
 }
 
 void MainWindow::CopyClick() {
@@ -207,7 +200,7 @@ void MainWindow::CopyClick() {
     ClearClipboard();
     demo::EditResult r;
     try {
-        r = demo::CopyItems(doc_, clip_, sel);
+        r = session_.copy(sel);
     } catch (const demo::Error& e) {
         boxes_.error(FromLocalPath(e.what()));
         return;
@@ -220,7 +213,7 @@ void MainWindow::CutClick() {
     ClearClipboard();
     demo::EditResult r;
     try {
-        r = demo::CutItems(doc_, clip_, sel);
+        r = session_.cut(sel);
     } catch (const demo::Error& e) {
         boxes_.error(FromLocalPath(e.what()));
         return;
@@ -229,23 +222,21 @@ void MainWindow::CutClick() {
 }
 
 void MainWindow::PasteClick() {
-    demo::EditResult r = demo::PasteItems(doc_, clip_, CurrentSelection());
-    ShowResult(r);
+    ShowResult(session_.paste(CurrentSelection()));
 }
 
 void MainWindow::DeleteClick() {
-    demo::EditResult r = demo::DeleteItems(doc_, CurrentSelection());
-    ShowResult(r);
+    ShowResult(session_.remove(CurrentSelection()));
 }
 
 void MainWindow::InsertClick() {
     const demo::Selection sel = CurrentSelection();
-    if (!demo::BeginInsert(doc_, sel)) return;
-    demo::TMessageBlock& block = *doc_.blocks[static_cast<std::size_t>(sel.currentBlock)].block;
+    if (!session_.beginInsert(sel)) return;
+    demo::TMessageBlock& block = *doc().blocks[static_cast<std::size_t>(sel.currentBlock)].block;
     try {
         // The chooser offers the kinds of the protocol the new message will be read under.
-        insertDialog_->ShowKinds(
-            demo::ProtocolAt(block, demo::InsertionRow(block, sel.messageRow), doc_.WorkFileName));
+        insertDialog_->ShowKinds(demo::ProtocolAt(block, demo::InsertionRow(block, sel.messageRow),
+                                                  session_.workFile()));
     } catch (const demo::Error& e) {
         boxes_.error(FromLocalPath(e.what()));
         BlockListClick();
@@ -256,7 +247,7 @@ void MainWindow::InsertClick() {
         BlockListClick();
         return;
     }
-    demo::EditResult r = demo::InsertMessage(doc_, sel, std::move(insertDialog_->newMessage));
+    const demo::EditResult r = session_.insert(sel, std::move(insertDialog_->newMessage));
     // The view is rebuilt before the editor opens, so the window behind it shows the new row;
     // the editor changes the record's bytes, never the chain.
     ShowResult(r);
@@ -266,18 +257,18 @@ void MainWindow::InsertClick() {
     if (messageEditorDialog_->DecodeMsg() == 0) messageEditorDialog_->exec();
     // The new message may have got its values: its row and the block's entry are made again.
     messageModel_->refreshTexts();
-    timeline_.refresh(doc_, static_cast<std::size_t>(sel.currentBlock));
+    session_.valuesSet(sel.currentBlock);
 }
 
 void MainWindow::EditMessage() {
-    if (ListFocus() != demo::Focus::MessageView) return;
+    if (ListFocus() != demo::Scope::Message) return;
     const int row = SelectedMsgRow();
     demo::TMsg* msg = messageModel_->msg(row);
     const int block = CurrentBlockRow();
     if (!msg || msg->isTerminator() || block < 0 ||
-        static_cast<std::size_t>(block) >= doc_.blocks.size())
+        static_cast<std::size_t>(block) >= doc().blocks.size())
         return;
-    demo::TMessageBlock* owner = doc_.blocks[static_cast<std::size_t>(block)].block.get();
+    demo::TMessageBlock* owner = doc().blocks[static_cast<std::size_t>(block)].block.get();
     // The view shows the current block's chain; a row that is not there is not edited.
     if (demo::RecordAt(*owner, row) != msg) return;
     messageEditorDialog_->message = msg;
@@ -287,11 +278,10 @@ void MainWindow::EditMessage() {
     // Decoding gave the record its bytes: what undo puts back.
     demo::Bytes before = msg->data->bytes();
     if (messageEditorDialog_->exec() != QDialog::Accepted) return;
-    doc_.Modified = true;
-    Record(demo::FieldsEdited(doc_, block, row, std::move(before), fetched));
+    session_.fieldsEdited(block, row, std::move(before), fetched);
+    UpdateUndoItems();
     // The row shows the message as it now is.
     messageModel_->refreshTexts();
-    timeline_.refresh(doc_, static_cast<std::size_t>(block));
 }
 
 QPoint MainWindow::BesideTheLists(const QSize& size) const {
@@ -322,7 +312,7 @@ void MainWindow::FindNext() {
     for (QChar c : typed)
         eightBit = eightBit && c.unicode() <= 0xFF;
     const demo::FindResult f =
-        demo::FindStep(doc_, eightBit ? FromQt(typed) : std::string(), currentBlock_,
+        demo::FindStep(doc(), eightBit ? FromQt(typed) : std::string(), currentBlock_,
                        currentMessage_, SelectedBlockRows().size(), findDialog_->IgnoreColours());
     if (f.deselectAll) blockList_->clearSelection();
     if (!f.found) {

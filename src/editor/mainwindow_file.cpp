@@ -19,15 +19,10 @@
 #include <QUrl>
 
 #include <cstdio>
-#include <filesystem>
-#include <optional>
-#include <string_view>
-#include <system_error>
 
 #include "demo/errors.h"
 #include "demo/io.h"
 #include "demo/reader.h"
-#include "demo/writer.h"
 #include "editor/listmodels.h"
 #include "editor/play.h"
 #include "editor/progressdialog.h"
@@ -50,10 +45,7 @@ void MainWindow::ClearDocument() {
     platform::WaitCursor hourglass;
     // The view's rows point into the chains, so it goes first.
     messageModel_->clear();
-    // The steps hold records of this document, read from the work file a next open replaces.
-    history_.clear();
-    timeline_.clear();
-    doc_.clear();
+    session_.clear();
     blockModel_->reset();
     timelinePanel_->showAll();
     timelinePanel_->setCurrent(-1);
@@ -62,7 +54,7 @@ void MainWindow::ClearDocument() {
 }
 
 bool MainWindow::MayLeaveDocument() {
-    if (!doc_.Modified) return true;
+    if (!doc().Modified) return true;
     switch (boxes_.saveChanges(kSaveQuestion)) {
     case platform::Answer::Yes:
         return Save();
@@ -75,15 +67,15 @@ bool MainWindow::MayLeaveDocument() {
 
 bool MainWindow::MayEndSession(bool interactive) {
     // Without leave to ask, the end is refused rather than the changes lost unasked.
-    if (!doc_.Modified) return true;
+    if (!doc().Modified) return true;
     if (!interactive || !MayLeaveDocument()) return false;
     // Still modified: discarded. The session's close of the window then takes that answer.
-    if (doc_.Modified) discardedVersion_ = history_.version();
+    if (doc().Modified) discardedVersion_ = session_.history().version();
     return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
-    const bool discarded = discardedVersion_ && *discardedVersion_ == history_.version();
+    const bool discarded = discardedVersion_ && *discardedVersion_ == session_.history().version();
     if (!discarded && !MayLeaveDocument()) {
         e->ignore();
         Refresh();
@@ -108,73 +100,35 @@ void MainWindow::OpenDemo(const QString& fileName) {
 
     const std::string wanted =
         LocalPath(QDir::toNativeSeparators(WorkDir() + QLatin1Char('/') + kWorkFile));
-    std::error_code ec;
-    // While other Reelwicks hold the work file asked for, this one takes one of its own.
-    const std::string taken = workLock_ ? workLock_->requested() : doc_.WorkFileName;
-    if (taken != wanted || !workLock_) {
-        workLock_.reset();
-        if (!doc_.WorkFileName.empty() && taken != wanted) {
-            // The work folder changed since the last open: the old copy would never be removed.
-            std::filesystem::remove(std::filesystem::path(doc_.WorkFileName), ec);
-            ec.clear();
-        }
-        doc_.WorkFileName.clear();
-        try {
-            workLock_ = demo::WorkFileLock::AcquireOwn(wanted);
-        } catch (const demo::Error& e) {
-            if (std::string_view(e.what()) == demo::kWorkFileInUseText) {
-                // Every work file there is another Reelwick's: none overwritten, none removed.
-                boxes_.error(ToQt(e.what()));
-                return;
-            }
-            // A folder that cannot hold the file shows up as the copy's error number below.
-        }
-    }
-    doc_.WorkFileName = workLock_ ? workLock_->path() : wanted;
-    const std::string workFile = doc_.WorkFileName;
-    // The records' memory is faulted in while the demo is copied, not only once it is read; the
-    // helpers that do it stop before any box is shown.
-    std::optional<demo::RecordPoolAhead> ahead;
-    ahead.emplace(demo::RecordsAtMost(QFileInfo(fileName).size()));
-    if (const std::error_code copy = demo::CopyToWorkFile(LocalPath(fileName), workFile)) {
-        ahead.reset();
-        // The number first, as the box always showed it, then what it means.
-        boxes_.message(QString::number(copy.value()) + "\n\n" +
-                       QString("Cannot copy \"%1\" to the work file \"%2\": %3.")
-                           .arg(fileName, FromLocalPath(workFile), FromLocalPath(copy.message())));
-        return;
-    }
-
     BoxesPrompter prompter(boxes_);
-    doc_.loaded.source = LocalPath(fileName);
     demo::ReadOptions options;
     options.displayName = LocalPath(fileName);
     options.progress = progressDialog_;
     options.prompter = &prompter;
-    options.timeline = &timeline_;
     demo::LoadResult result;
     try {
-        result = demo::ReadDemo(doc_, workFile, options);
+        result = session_.open(LocalPath(fileName), wanted, options);
     } catch (const demo::Interrupted&) {
-        timeline_.finish(doc_);
         blockModel_->reset();
         return;
+    } catch (const demo::CopyFailed& e) {
+        // The number first, as the box always showed it, then what it means.
+        boxes_.message(QString::number(e.code.value()) + "\n\n" +
+                       QString("Cannot copy \"%1\" to the work file \"%2\": %3.")
+                           .arg(fileName, FromLocalPath(session_.workFile()),
+                                FromLocalPath(e.code.message())));
+        return;
     } catch (const std::exception& e) {
-        ahead.reset();
-        timeline_.finish(doc_);
         blockModel_->reset();
         boxes_.error(FromLocalPath(e.what()));
         return;
     }
-    ahead.reset();
-    timeline_.finish(doc_);
     timelinePanel_->showAll();
-    doc_.Modified = false;
     blockModel_->reset();
     documentName_ = fileName;
     statusName_ = FromLocalPath(options.displayName);
     protocolText_ = ToQt(demo::DescribeProtocols(result.protocols));
-    countedVersion_ = history_.version();
+    countedVersion_ = session_.history().version();
     AddRecent(fileName);
     if (!result.status.empty()) {
         // The protocol says which engines_ can play the demo.
@@ -204,7 +158,7 @@ void MainWindow::SaveAsClick() {
 bool MainWindow::Save() {
     // A demo loaded in part cannot go back over its file (the guard refuses that): it is saved
     // under another name, after the guard's question.
-    if (documentName_.isEmpty() || doc_.loaded.partial) return SaveAs();
+    if (documentName_.isEmpty() || doc().loaded.partial) return SaveAs();
     return SaveTo(documentName_);
 }
 
@@ -233,19 +187,16 @@ bool MainWindow::SaveTo(const QString& target) {
         // A demo loaded in part is never saved over its file, and elsewhere only when the user
         // agrees to keep the part.
         BoxesPrompter prompter(boxes_);
-        if (!demo::ConfirmSaveOfLoadedPart(doc_, LocalPath(target), prompter)) return false;
-        demo::WriteDemo(doc_, LocalPath(target), doc_.WorkFileName, progressDialog_, readOnly);
+        if (!session_.save(LocalPath(target), prompter, progressDialog_, readOnly)) return false;
     } catch (const demo::Interrupted&) {
         return false; // the program is being ended: nothing to tell
     } catch (const std::exception& e) {
         boxes_.error(FromLocalPath(e.what()));
         return false;
     }
-    doc_.Modified = false;
-    history_.markClean();
     documentName_ = target;
     statusName_ = target;
-    countedVersion_ = history_.version();
+    countedVersion_ = session_.history().version();
     statusBar()->showMessage(target + " saved, " + CountsText());
     UpdateUndoItems();
     return true;
@@ -272,7 +223,7 @@ void MainWindow::PlayClick() {
     const QString demoFile = QDir(WorkDir()).filePath(
         QString("reelwick-play-%1-%2.dem").arg(QCoreApplication::applicationPid()).arg(++runs));
     try {
-        demo::WriteDemo(doc_, LocalPath(demoFile), doc_.WorkFileName, progressDialog_);
+        session_.writeCopy(LocalPath(demoFile), progressDialog_);
     } catch (const std::exception& e) {
         boxes_.error(FromLocalPath(e.what()));
         return;
@@ -392,20 +343,20 @@ void MainWindow::UpdateCaption() {
     setWindowTitle(documentName_.isEmpty() ? QString(kMainCaption)
                                            : QString(kMainCaption) + " - " +
                                                  QFileInfo(documentName_).fileName() + "[*]");
-    setWindowModified(!documentName_.isEmpty() && doc_.Modified);
+    setWindowModified(!documentName_.isEmpty() && doc().Modified);
 }
 
 void MainWindow::UpdateStatus() {
     // The load text stays until the document changes; then the counts follow every change.
-    if (documentName_.isEmpty() || history_.version() == countedVersion_) return;
-    countedVersion_ = history_.version();
+    if (documentName_.isEmpty() || session_.history().version() == countedVersion_) return;
+    countedVersion_ = session_.history().version();
     statusBar()->showMessage(statusName_ + ": " + CountsText());
 }
 
 QString MainWindow::CountsText() const {
     return QString("%1 blocks, %2 msgs - Protocol: %3")
-        .arg(doc_.blocks.size())
-        .arg(demo::MessageTotal(doc_.blocks))
+        .arg(doc().blocks.size())
+        .arg(demo::MessageTotal(doc().blocks))
         .arg(protocolText_);
 }
 

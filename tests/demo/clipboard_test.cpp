@@ -87,7 +87,7 @@ TEST_F(Store, MissingWorkFileIsAnError) {
 TEST_F(Store, ClearKeepsTheFlag) {
     demo::Clipboard clip;
     demo::Selection sel;
-    sel.focus = demo::Focus::MessageView;
+    sel.scope = demo::Scope::Message;
     sel.currentBlock = 0;
     sel.messageRow = 2;
     demo::CopyItems(doc, clip, sel);
@@ -105,7 +105,7 @@ TEST_F(Store, ClearKeepsTheFlag) {
 TEST_F(Store, SavedDemoCarriesThePastedBytesOfTheEarlierDemo) {
     demo::Clipboard clip;
     demo::Selection blocks;
-    blocks.focus = demo::Focus::BlockList;
+    blocks.scope = demo::Scope::Blocks;
     blocks.currentBlock = 0;
     blocks.selectedBlocks = {0};
     demo::CopyItems(doc, clip, blocks);

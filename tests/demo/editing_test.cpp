@@ -12,7 +12,7 @@
 
 using namespace testing_demo;
 using demo::EditResult;
-using demo::Focus;
+using demo::Scope;
 using demo::Selection;
 using Strings = std::vector<std::string>;
 
@@ -80,9 +80,8 @@ TEST_P(InsertAt, PrintGoesWhereTheRulesSay) {
     EXPECT_EQ(Block(c.block).len, before + 17);
     EXPECT_EQ(r.record, demo::RecordAt(Block(c.block), c.newRow));
     EXPECT_TRUE(r.modified);
-    EXPECT_EQ(r.view, EditResult::View::Rebuild);
-    EXPECT_EQ(r.currentBlock, c.block);
-    EXPECT_EQ(r.selectRow, -1) << "rebuilt as a click on the block: no row selected";
+    EXPECT_EQ(r.block, c.block);
+    EXPECT_EQ(r.row, -1) << "rebuilt as a click on the block: no row selected";
 }
 
 // The inserted template's text, made from its bytes.
@@ -168,8 +167,7 @@ TEST_P(DeleteBlocks, RemovesAndKeepsItemTexts) {
     EXPECT_EQ(ItemTexts(doc.blocks), c.items);
     EXPECT_TRUE(doc.Modified);
     EXPECT_TRUE(r.modified);
-    EXPECT_EQ(r.currentBlock, c.currentAfter);
-    EXPECT_EQ(r.view, c.currentAfter < 0 ? EditResult::View::Empty : EditResult::View::Rebuild);
+    EXPECT_EQ(r.block, c.currentAfter);
     EXPECT_TRUE(clip.empty());
 }
 
@@ -206,8 +204,7 @@ TEST_F(Editing, DeleteFirstMessageMovesTheHead) {
     EXPECT_EQ(Block(0).m.get(), second);
     EXPECT_EQ(Block(0).len, 5 + 5 + 1);
     EXPECT_TRUE(r.modified);
-    EXPECT_EQ(r.view, EditResult::View::Rebuild);
-    EXPECT_EQ(r.currentBlock, 0);
+    EXPECT_EQ(r.block, 0);
 }
 
 // An empty block ends a demo in the engines: the only message of a block neither goes by Delete
@@ -243,7 +240,6 @@ TEST_F(Editing, TerminatorRowIsNeverDeletedCutOrCopied) {
     EXPECT_FALSE(demo::DeleteItems(doc, term).modified);
     EXPECT_FALSE(demo::CutItems(doc, clip, term).modified);
     EditResult copy = demo::CopyItems(doc, clip, term);
-    EXPECT_FALSE(copy.enablePaste);
     EXPECT_TRUE(clip.empty());
     EXPECT_FALSE(doc.Modified);
     EXPECT_EQ(demo::MessageCount(Block(0)), 4u);
@@ -279,8 +275,8 @@ TEST_F(Editing, CutAndPasteOfTheFirstMessage) {
     EXPECT_EQ(Block(0).m.get(), second);
     EXPECT_EQ(Block(0).len, 11);
     EXPECT_TRUE(cut.modified);
-    EXPECT_TRUE(cut.enablePaste);
-    EXPECT_EQ(cut.view, EditResult::View::Rebuild);
+    EXPECT_FALSE(clip.empty());
+    EXPECT_GE(cut.block, 0);
     ASSERT_TRUE(clip.ClipHoldsMsg);
     ASSERT_EQ(clip.ClipList.size(), 1u);
     EXPECT_EQ(clip.ClipList[0].text, "updatestat 1 10");
@@ -291,7 +287,7 @@ TEST_F(Editing, CutAndPasteOfTheFirstMessage) {
     Check();
     EXPECT_EQ(Texts(doc, Block(0)), (Strings{"print \"one\"", "time 1", "NOP", "updatestat 1 10"}));
     EXPECT_EQ(Block(0).len, 17);
-    EXPECT_EQ(paste.selectRow, -1);
+    EXPECT_EQ(paste.row, -1);
     EXPECT_EQ(paste.record, demo::RecordAt(Block(0), 3));
     EXPECT_EQ(BytesAt(0, 3), first);
     EXPECT_NE(paste.record, clip.heldMessage());
@@ -317,7 +313,7 @@ TEST_F(Editing, PasteGoesRightAfterTheSelectedRecord) {
 
 TEST_F(Editing, CopiedTimeMessageGetsItsOwnBuffer) {
     EditResult copy = demo::CopyItems(doc, clip, Rows(3, 1));
-    EXPECT_TRUE(copy.enablePaste);
+    EXPECT_FALSE(clip.empty());
     EXPECT_FALSE(copy.modified);
     EXPECT_FALSE(doc.Modified);
     demo::PasteItems(doc, clip, Rows(4, 1));
@@ -335,7 +331,6 @@ TEST_F(Editing, CopyOfARecordOutsideTheCurrentBlockIsRefused) {
     sel.messageRecord = demo::RecordAt(Block(3), 1);
     EditResult r = demo::CopyItems(doc, clip, sel);
     EXPECT_EQ(r.message, "Could not copy message to clipboard");
-    EXPECT_FALSE(r.enablePaste);
     EXPECT_TRUE(clip.empty()); // emptied before the record was looked for
     EXPECT_FALSE(clip.ClipHoldsMsg);
 }
@@ -366,7 +361,7 @@ TEST_F(Editing, CopyWithNoRowSelectedEmptiesTheStoreOnly) {
     EditResult r = demo::CopyItems(doc, clip, Rows(0, -1));
     EXPECT_TRUE(clip.empty());
     EXPECT_TRUE(clip.ClipHoldsMsg);
-    EXPECT_FALSE(r.enablePaste);
+    EXPECT_TRUE(clip.empty());
     EXPECT_EQ(r.message, "");
 }
 
@@ -374,7 +369,7 @@ TEST_F(Editing, CopyWithNoRowSelectedEmptiesTheStoreOnly) {
 
 TEST_F(Editing, ThreeBlocksCopiedArePastedTwiceInOrder) {
     EditResult copy = demo::CopyItems(doc, clip, Blocks(2, {3, 1, 2}));
-    EXPECT_TRUE(copy.enablePaste);
+    EXPECT_FALSE(clip.empty());
     EXPECT_FALSE(copy.modified);
     ASSERT_EQ(clip.ClipList.size(), 3u);
     EXPECT_FALSE(clip.ClipHoldsMsg);
@@ -386,7 +381,7 @@ TEST_F(Editing, ThreeBlocksCopiedArePastedTwiceInOrder) {
         EXPECT_TRUE(paste.modified);
         EXPECT_EQ(paste.blocks.insertedAt, 1);
         EXPECT_EQ(paste.blocks.insertedCount, 3);
-        EXPECT_EQ(paste.view, EditResult::View::Keep);
+        EXPECT_EQ(paste.block, -1);
         EXPECT_EQ(clip.ClipList.size(), 3u);
     }
     EXPECT_EQ(ItemTexts(doc.blocks),
@@ -418,10 +413,9 @@ TEST_F(Editing, CutBlocksPutsCopiesIntoTheStoreAndKeepsTheBlocksInItsChange) {
     ASSERT_TRUE(cut.change);
     EXPECT_EQ(cut.change->name(), "Cut 2 blocks");
     EXPECT_EQ(cut.blocks.removed, (std::vector<int>{1, 3}));
-    EXPECT_EQ(cut.view, EditResult::View::Rebuild);
-    EXPECT_EQ(cut.currentBlock, 2);
+    EXPECT_EQ(cut.block, 2);
     EXPECT_TRUE(cut.modified);
-    EXPECT_TRUE(cut.enablePaste);
+    EXPECT_FALSE(clip.empty());
 
     demo::PasteItems(doc, clip, Blocks(2, {2}));
     Check();
@@ -434,16 +428,15 @@ TEST_F(Editing, CutOfTheOnlyBlockEmptiesTheView) {
     doc = MakeDocument({{Nop()}}, dir.file("one.rwk"));
     EditResult cut = demo::CutItems(doc, clip, Blocks(0, {0}));
     EXPECT_TRUE(doc.blocks.empty());
-    EXPECT_EQ(cut.view, EditResult::View::Empty);
-    EXPECT_EQ(cut.currentBlock, -1);
+    EXPECT_EQ(cut.block, -1);
 }
 
 TEST_F(Editing, BlockCommandsWithoutCurrentItemOrSelectionDoNothing) {
     for (const Selection& s : {Blocks(-1, {1}), Blocks(1, {})}) {
         EditResult copy = demo::CopyItems(doc, clip, s);
-        EXPECT_FALSE(copy.enablePaste);
+        EXPECT_TRUE(clip.empty());
         EditResult cut = demo::CutItems(doc, clip, s);
-        EXPECT_FALSE(cut.enablePaste);
+        EXPECT_TRUE(clip.empty());
         EXPECT_FALSE(cut.modified);
     }
     EXPECT_EQ(doc.blocks.size(), 5u);
@@ -457,7 +450,7 @@ enum class Store { EmptyFlagFalse, EmptyFlagTrue, Blocks, Message };
 struct PasteCase {
     const char* name;
     Store store;
-    Focus focus;
+    Scope scope;
     std::string message;
     bool pastes;
     // The empty store pasted into the block list: nothing pasted, yet the command has run
@@ -487,7 +480,7 @@ TEST_P(PasteStates, PasteAnswersAsTheStoreStateSays) {
         demo::CopyItems(doc, clip, Rows(2, 0));
         break;
     }
-    Selection sel = c.focus == Focus::BlockList ? Blocks(0, {0}) : Rows(0, 1);
+    Selection sel = c.scope == Scope::Blocks ? Blocks(0, {0}) : Rows(0, 1);
     EditResult r = demo::PasteItems(doc, clip, sel);
     Check();
     EXPECT_EQ(r.message, c.message);
@@ -496,8 +489,8 @@ TEST_P(PasteStates, PasteAnswersAsTheStoreStateSays) {
     EXPECT_EQ(r.change != nullptr, c.pastes) << "only a paste that changed something is a step";
     const bool blockPasted = doc.blocks.size() == 6;
     const bool messagePasted = demo::MessageCount(Block(0)) == 5;
-    EXPECT_EQ(blockPasted, c.pastes && c.focus == Focus::BlockList);
-    EXPECT_EQ(messagePasted, c.pastes && c.focus == Focus::MessageView);
+    EXPECT_EQ(blockPasted, c.pastes && c.scope == Scope::Blocks);
+    EXPECT_EQ(messagePasted, c.pastes && c.scope == Scope::Message);
     if (messagePasted) {
         EXPECT_EQ(Texts(doc, Block(0))[2], "print \"only\"");
     }
@@ -514,22 +507,21 @@ const std::string kIntoMessages =
 INSTANTIATE_TEST_SUITE_P(
     Table, PasteStates,
     ::testing::Values(
-        PasteCase{"EmptyFalseIntoBlocks", Store::EmptyFlagFalse, Focus::BlockList, "", false, true},
-        PasteCase{"EmptyFalseIntoMessages", Store::EmptyFlagFalse, Focus::MessageView,
-                  kIntoMessages, false},
-        PasteCase{"EmptyTrueIntoBlocks", Store::EmptyFlagTrue, Focus::BlockList, kIntoBlocks,
+        PasteCase{"EmptyFalseIntoBlocks", Store::EmptyFlagFalse, Scope::Blocks, "", false, true},
+        PasteCase{"EmptyFalseIntoMessages", Store::EmptyFlagFalse, Scope::Message, kIntoMessages,
                   false},
-        PasteCase{"EmptyTrueIntoMessages", Store::EmptyFlagTrue, Focus::MessageView, "", false},
-        PasteCase{"BlocksIntoBlocks", Store::Blocks, Focus::BlockList, "", true},
-        PasteCase{"BlocksIntoMessages", Store::Blocks, Focus::MessageView, kIntoMessages, false},
-        PasteCase{"MessageIntoBlocks", Store::Message, Focus::BlockList, kIntoBlocks, false},
-        PasteCase{"MessageIntoMessages", Store::Message, Focus::MessageView, "", true}),
+        PasteCase{"EmptyTrueIntoBlocks", Store::EmptyFlagTrue, Scope::Blocks, kIntoBlocks, false},
+        PasteCase{"EmptyTrueIntoMessages", Store::EmptyFlagTrue, Scope::Message, "", false},
+        PasteCase{"BlocksIntoBlocks", Store::Blocks, Scope::Blocks, "", true},
+        PasteCase{"BlocksIntoMessages", Store::Blocks, Scope::Message, kIntoMessages, false},
+        PasteCase{"MessageIntoBlocks", Store::Message, Scope::Blocks, kIntoBlocks, false},
+        PasteCase{"MessageIntoMessages", Store::Message, Scope::Message, "", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Editing, PasteWithoutFocusOrRowDoesNothing) {
     demo::CopyItems(doc, clip, Rows(0, 0));
     Selection none = Rows(0, 1);
-    none.focus = Focus::None;
+    none.scope = Scope::None;
     EXPECT_FALSE(demo::PasteItems(doc, clip, none).modified);
     EditResult noRow = demo::PasteItems(doc, clip, Rows(0, -1));
     EXPECT_FALSE(noRow.modified);

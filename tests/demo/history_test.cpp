@@ -17,7 +17,7 @@
 
 using namespace testing_demo;
 using demo::EditResult;
-using demo::Focus;
+using demo::Scope;
 using demo::Selection;
 
 namespace {
@@ -153,9 +153,8 @@ TEST_P(EveryChange, UndoRestoresTheRecordsAndRedoTheChangedOnes) {
     EXPECT_EQ(DocumentProblem(doc), "");
     EXPECT_EQ(Difference(StateOf(doc), before), "");
     if (c.undoBlock >= 0) {
-        EXPECT_EQ(undone.view, EditResult::View::Rebuild);
-        EXPECT_EQ(undone.currentBlock, c.undoBlock);
-        EXPECT_EQ(undone.selectRow, c.undoRow);
+        EXPECT_EQ(undone.block, c.undoBlock);
+        EXPECT_EQ(undone.row, c.undoRow);
     }
 
     change->redo(doc);
@@ -351,8 +350,8 @@ TEST_F(History, AnEmptyHistoryDoesNothing) {
     demo::History h;
     const std::vector<BlockState> before = StateOf(doc);
     h.push(nullptr);
-    EXPECT_EQ(h.undo(doc).view, EditResult::View::Keep);
-    EXPECT_EQ(h.redo(doc).view, EditResult::View::Keep);
+    EXPECT_EQ(h.undo(doc).block, -1);
+    EXPECT_EQ(h.redo(doc).block, -1);
     EXPECT_EQ(h.count(), 0u);
     EXPECT_EQ(Difference(StateOf(doc), before), "");
     EXPECT_FALSE(doc.Modified);

@@ -69,7 +69,7 @@ class Session {
 
     demo::Selection onMessage(int block) {
         demo::Selection s;
-        s.focus = demo::Focus::MessageView;
+        s.scope = demo::Scope::Message;
         s.currentBlock = block;
         s.selectedBlocks = {block};
         s.messageRow = pick(int(demo::MessageCount(*doc.blocks[block].block)) + 1);
@@ -77,7 +77,7 @@ class Session {
     }
     demo::Selection onBlocks() {
         demo::Selection s;
-        s.focus = demo::Focus::BlockList;
+        s.scope = demo::Scope::Blocks;
         s.currentBlock = pick(int(doc.blocks.size()));
         for (int k = 1 + pick(3); k > 0; --k)
             s.selectedBlocks.push_back(pick(int(doc.blocks.size())));

@@ -91,16 +91,16 @@ TEST(Timeline, FollowingEditsUndosAndRedosEqualsAFreshBuild) {
         sel.selectedBlocks = {block, pick(doc.blocks.size())};
         switch (rng() % 7) {
         case 0:
-            sel.focus = demo::Focus::BlockList;
+            sel.scope = demo::Scope::Blocks;
             if (doc.blocks.size() > 3) r = demo::DeleteItems(doc, sel);
             break;
         case 1:
-            sel.focus = demo::Focus::BlockList;
+            sel.scope = demo::Scope::Blocks;
             demo::CopyItems(doc, clip, sel);
             r = demo::PasteItems(doc, clip, sel);
             break;
         case 2:
-            sel.focus = demo::Focus::MessageView;
+            sel.scope = demo::Scope::Message;
             sel.messageRow = pick(demo::MessageCount(*doc.blocks[block].block) + 1);
             r = demo::DeleteItems(doc, sel);
             break;
@@ -118,7 +118,7 @@ TEST(Timeline, FollowingEditsUndosAndRedosEqualsAFreshBuild) {
             break;
         }
         default:
-            sel.focus = demo::Focus::MessageView;
+            sel.scope = demo::Scope::Message;
             sel.messageRow = 0;
             demo::CopyItems(doc, clip, sel);
             r = demo::PasteItems(doc, clip, sel);

@@ -9,7 +9,8 @@ namespace editor {
 
 struct MainWindowTestAccess {
     explicit MainWindowTestAccess(MainWindow& w)
-        : window(w), doc(w.doc_), history(w.history_), timeline(w.timeline_), clip(w.clip_),
+        : window(w), doc(w.session_.document()), history(w.session_.history()),
+          timeline(w.session_.timeline()), clip(w.session_.clipboard()),
           currentBlock(w.currentBlock_), currentMessage(w.currentMessage_),
           versionText(w.versionText_), openChooser(w.openChooser_), saveChooser(w.saveChooser_),
           aboutDialog(w.aboutDialog_), progressDialog(w.progressDialog_),

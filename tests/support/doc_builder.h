@@ -23,7 +23,7 @@ using BlockMessages = std::vector<Bytes>;
 // item and `selected` its selected items.
 inline demo::Selection Rows(int block, int row) {
     demo::Selection s;
-    s.focus = demo::Focus::MessageView;
+    s.scope = demo::Scope::Message;
     s.currentBlock = block;
     s.selectedBlocks = {block};
     s.messageRow = row;
@@ -31,7 +31,7 @@ inline demo::Selection Rows(int block, int row) {
 }
 inline demo::Selection Blocks(int current, std::vector<int> selected) {
     demo::Selection s;
-    s.focus = demo::Focus::BlockList;
+    s.scope = demo::Scope::Blocks;
     s.currentBlock = current;
     s.selectedBlocks = std::move(selected);
     return s;

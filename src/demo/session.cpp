@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "demo/session.h"
+
+#include <filesystem>
+#include <string_view>
+#include <utility>
+
+#include "demo/io.h"
+#include "demo/recordpool.h"
+#include "demo/system.h"
+#include "demo/writer.h"
+
+namespace demo {
+
+CopyFailed::CopyFailed(const std::string& source, const std::string& workFile,
+                       std::error_code failure)
+    : Error("Cannot copy \"" + source + "\" to the work file \"" + workFile + "\". " +
+            failure.message()),
+      code(failure) {}
+
+Session::Session() : Session(Keeps{}) {}
+
+Session::Session(Keeps keeps) : keeps_(keeps) {}
+
+Session::~Session() {
+    close();
+}
+
+void Session::clear() {
+    // The steps hold records of this document, read from the work file a next open replaces.
+    history_.clear();
+    timeline_.clear();
+    doc_.clear();
+}
+
+void Session::close() {
+    clip_.ClearClipboard();
+    clear();
+    if (ownsWorkFile_ && !doc_.WorkFileName.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(sys::PathOf(doc_.WorkFileName), ignored);
+    }
+    workLock_.reset();
+    ownsWorkFile_ = false;
+}
+
+LoadResult Session::open(const std::string& source, const std::string& wantedWorkFile,
+                         ReadOptions options) {
+    clear();
+    // While other processes hold the work file asked for, this one takes one of its own.
+    const std::string taken = workLock_ ? workLock_->requested() : doc_.WorkFileName;
+    if (taken != wantedWorkFile || !workLock_) {
+        workLock_.reset();
+        if (ownsWorkFile_ && !doc_.WorkFileName.empty() && taken != wantedWorkFile) {
+            std::error_code ignored;
+            std::filesystem::remove(sys::PathOf(doc_.WorkFileName), ignored);
+        }
+        doc_.WorkFileName.clear();
+        try {
+            workLock_ = WorkFileLock::AcquireOwn(wantedWorkFile);
+        } catch (const Error& e) {
+            // Every work file there is another one's: none overwritten, none removed.
+            if (std::string_view(e.what()) == kWorkFileInUseText) throw;
+            // A folder that cannot hold the file shows up as the copy's failure below.
+        }
+    }
+    doc_.WorkFileName = workLock_ ? workLock_->path() : wantedWorkFile;
+    ownsWorkFile_ = true;
+
+    // The records' memory is faulted in while the demo is copied, not only once it is read;
+    // the helper that does it stops when the open returns, before the caller tells of a failure.
+    std::error_code sizeError;
+    const auto size = std::filesystem::file_size(sys::PathOf(source), sizeError);
+    const RecordPoolAhead ahead(RecordsAtMost(sizeError ? 0 : static_cast<std::int64_t>(size)));
+    if (const std::error_code copy = CopyToWorkFile(source, doc_.WorkFileName))
+        throw CopyFailed(source, doc_.WorkFileName, copy);
+    doc_.loaded.source = source;
+    return read(doc_.WorkFileName, options);
+}
+
+LoadResult Session::openInPlace(const std::string& path, ReadOptions options) {
+    close();
+    doc_.loaded.source = path;
+    return read(path, options);
+}
+
+LoadResult Session::read(const std::string& path, ReadOptions& options) {
+    options.timeline = keeps_.timeline ? &timeline_ : nullptr;
+    struct Finish {
+        Session& s;
+        ~Finish() {
+            if (s.keeps_.timeline) s.timeline_.finish(s.doc_);
+        }
+    } finish{*this};
+    LoadResult result = ReadDemo(doc_, path, options);
+    doc_.Modified = false;
+    return result;
+}
+
+bool Session::save(const std::string& target, Prompter& prompter, Progress* progress,
+                   bool replaceReadOnly) {
+    if (!ConfirmSaveOfLoadedPart(doc_, target, prompter)) return false;
+    WriteDemo(doc_, target, doc_.WorkFileName, progress, replaceReadOnly);
+    doc_.Modified = false;
+    history_.markClean();
+    return true;
+}
+
+void Session::writeCopy(const std::string& path, Progress* progress) {
+    WriteDemo(doc_, path, doc_.WorkFileName, progress);
+}
+
+void Session::record(std::unique_ptr<Change> change) {
+    if (change && keeps_.history) history_.push(std::move(change));
+}
+
+EditResult Session::recorded(EditResult r) {
+    if (!r.change) return r;
+    if (keeps_.timeline) timeline_.follow(doc_, r);
+    record(std::move(r.change));
+    return r;
+}
+
+EditResult Session::copy(const Selection& sel) {
+    clip_.ClearClipboard();
+    return recorded(CopyItems(doc_, clip_, sel));
+}
+
+EditResult Session::cut(const Selection& sel) {
+    clip_.ClearClipboard();
+    return recorded(CutItems(doc_, clip_, sel));
+}
+
+EditResult Session::paste(const Selection& sel) {
+    return recorded(PasteItems(doc_, clip_, sel));
+}
+
+EditResult Session::remove(const Selection& sel) {
+    return recorded(DeleteItems(doc_, sel));
+}
+
+bool Session::beginInsert(const Selection& sel) {
+    return BeginInsert(doc_, sel);
+}
+
+EditResult Session::insert(const Selection& sel, std::unique_ptr<TMsg> msg) {
+    return recorded(InsertMessage(doc_, sel, std::move(msg)));
+}
+
+void Session::fieldsEdited(int block, int row, Bytes before, bool fetched) {
+    doc_.Modified = true;
+    record(FieldsEdited(doc_, block, row, std::move(before), fetched));
+    valuesSet(block);
+}
+
+void Session::valuesSet(int block) {
+    if (keeps_.timeline) timeline_.refresh(doc_, static_cast<std::size_t>(block));
+}
+
+void Session::fixTime(const TimeFixOptions& options) {
+    record(FixTime(doc_, options));
+    if (keeps_.timeline) timeline_.build(doc_);
+}
+
+EditResult Session::undo() {
+    EditResult r = history_.undo(doc_);
+    if (keeps_.timeline) timeline_.follow(doc_, r);
+    return r;
+}
+
+EditResult Session::redo() {
+    EditResult r = history_.redo(doc_);
+    if (keeps_.timeline) timeline_.follow(doc_, r);
+    return r;
+}
+
+} // namespace demo
