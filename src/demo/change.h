@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What an edit did to a document: how a view of its block list and of a block's messages
-// follows it, and the change that takes the document back to where it was and forward again.
+// What an edit did to a document (what changed, and where), and the change that takes the
+// document back to where it was and forward again.
 #pragma once
 
 #include <cstddef>
@@ -58,7 +58,7 @@ class Change {
 
     // "Delete 3 blocks", "Fix Time".
     virtual std::string name() const = 0;
-    // Each returns how the views of the document follow, with the place of the change current.
+    // Each returns what changed in the document and where (see EditResult).
     virtual EditResult undo(Document& doc) = 0;
     virtual EditResult redo(Document& doc) = 0;
     // Heap bytes the change keeps while it is done, the records it holds included; fixed when

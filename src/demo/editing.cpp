@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Edit menu's commands on a document: chains relinked and block lengths adjusted so that a
+// The editing commands on a document: chains relinked and block lengths adjusted so that a
 // block's len always equals the sum of its records' lengths.
 #include "demo/editing.h"
 
@@ -354,7 +354,7 @@ EditResult InsertMessage(Document& doc, const Selection& sel, std::unique_ptr<TM
     r.record = msg.get();
     LinkAt(doc, sel.currentBlock, row, std::move(msg));
     SetModified(doc, r);
-    // The block, with no row: a view shows it as a click on the block does.
+    // The block, with no row: shown as a block just made current is.
     PlaceAt(r, sel.currentBlock, -1);
     r.change = MessageInserted("Insert", sel.currentBlock, row);
     return r;

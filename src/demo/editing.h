@@ -81,7 +81,7 @@ std::vector<BlockItem> RemoveBlocks(BlockList& list, const std::vector<int>& ind
 // Puts items into the list right after index after (-1: at the front), keeping their order.
 void InsertBlocks(BlockList& list, int after, std::vector<BlockItem> items);
 
-// Commands of the Edit menu. Each sets doc.Modified when the command says so and reports it.
+// The editing commands. Each sets doc.Modified when the command says so and reports it.
 // A command that changes the document returns the change it made (EditResult::change), for
 // the history; Copy changes nothing. Cut puts copies into the store and its change holds the
 // records it took out, so that undo gives the document back its own records.

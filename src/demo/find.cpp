@@ -43,10 +43,10 @@ bool CouldBeInEntityText(std::string_view lowered) {
 }
 } // namespace
 
-FindResult FindStep(const Document& doc, std::string_view text, int CurBlock, int CurMsg,
+FindResult FindStep(const Document& doc, std::string_view text, int fromBlock, int fromRow,
                     std::size_t selectedBlocks, bool ignoreColours) {
     FindResult result;
-    result.deselectAll = selectedBlocks > 1;
+    result.replacesSelection = selectedBlocks > 1;
     const std::string needle = LowerAZ(ignoreColours ? WithoutColour(text) : std::string(text));
     if (!needle.empty()) {
         MessageTexts texts(doc);
@@ -54,9 +54,9 @@ FindResult FindStep(const Document& doc, std::string_view text, int CurBlock, in
         const auto wanted = [entities](const TMsg& r) {
             return entities || r.kind < kFirstSignalKind;
         };
-        const std::size_t first = static_cast<std::size_t>(std::max(CurBlock, 0));
+        const std::size_t first = static_cast<std::size_t>(std::max(fromBlock, 0));
         for (std::size_t k = first; k < doc.blocks.size(); ++k) {
-            const int start = k == first && CurBlock >= 0 ? std::max(CurMsg, 0) : 0;
+            const int start = k == first && fromBlock >= 0 ? std::max(fromRow, 0) : 0;
             int row = 0, hit = -1;
             texts.forEachWanted(*doc.blocks[k].block, wanted, [&](const TMsg&, std::string_view t) {
                 if (hit < 0 && row >= start && ContainsLowered(t, needle, ignoreColours)) hit = row;
@@ -66,14 +66,14 @@ FindResult FindStep(const Document& doc, std::string_view text, int CurBlock, in
             result.found = true;
             result.block = static_cast<int>(k);
             result.row = hit;
-            result.CurBlock = result.block;
-            result.CurMsg = hit + 1;
+            result.nextBlock = result.block;
+            result.nextRow = hit + 1;
             return result;
         }
     }
     result.message = kTextNotFoundText;
-    result.CurBlock = 0;
-    result.CurMsg = 0;
+    result.nextBlock = 0;
+    result.nextRow = 0;
     return result;
 }
 

@@ -20,7 +20,7 @@ CopyFailed::CopyFailed(const std::string& source, const std::string& workFile,
 
 Session::Session() : Session(Keeps{}) {}
 
-Session::Session(Keeps keeps) : keeps_(keeps) {}
+Session::Session(Keeps keeps) : keeps_(keeps), history_(keeps.historySteps, keeps.historyBytes) {}
 
 Session::~Session() {
     close();

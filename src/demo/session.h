@@ -38,6 +38,9 @@ class Session {
     struct Keeps {
         bool history = true;
         bool timeline = true;
+        // The history's limits (see History).
+        std::size_t historySteps = History::kDefaultMaxSteps;
+        std::size_t historyBytes = History::kDefaultMaxBytes;
     };
     Session();
     explicit Session(Keeps keeps);

@@ -314,10 +314,10 @@ void MainWindow::FindNext() {
     const demo::FindResult f =
         demo::FindStep(doc(), eightBit ? FromQt(typed) : std::string(), currentBlock_,
                        currentMessage_, SelectedBlockRows().size(), findDialog_->IgnoreColours());
-    if (f.deselectAll) blockList_->clearSelection();
+    if (f.replacesSelection) blockList_->clearSelection();
     if (!f.found) {
-        currentBlock_ = f.CurBlock;
-        currentMessage_ = f.CurMsg;
+        currentBlock_ = f.nextBlock;
+        currentMessage_ = f.nextRow;
         boxes_.message(ToQt(f.message));
         return;
     }
@@ -331,8 +331,8 @@ void MainWindow::FindNext() {
     blockList_->viewport()->repaint();
     messageList_->viewport()->repaint();
     // After the view's rebuild and row selection, which set the position their own way.
-    currentBlock_ = f.CurBlock;
-    currentMessage_ = f.CurMsg;
+    currentBlock_ = f.nextBlock;
+    currentMessage_ = f.nextRow;
 }
 
 } // namespace editor

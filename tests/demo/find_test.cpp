@@ -20,23 +20,23 @@ constexpr Hit kNone{-1, -1};
 // A window's position, as the find steps and the list clicks leave it.
 struct Searcher {
     const demo::Document& doc;
-    int CurBlock = 0;
-    int CurMsg = 0;
+    int nextBlock = 0;
+    int nextRow = 0;
     std::size_t selected = 1;
 
     Hit step(std::string_view text) {
-        demo::FindResult r = demo::FindStep(doc, text, CurBlock, CurMsg, selected);
-        CurBlock = r.CurBlock;
-        CurMsg = r.CurMsg;
+        demo::FindResult r = demo::FindStep(doc, text, nextBlock, nextRow, selected);
+        nextBlock = r.nextBlock;
+        nextRow = r.nextRow;
         if (!r.found) {
             EXPECT_EQ(r.message, "Text not found");
-            EXPECT_EQ(r.CurBlock, 0);
-            EXPECT_EQ(r.CurMsg, 0);
+            EXPECT_EQ(r.nextBlock, 0);
+            EXPECT_EQ(r.nextRow, 0);
             return kNone;
         }
         EXPECT_EQ(r.message, "");
-        EXPECT_EQ(r.CurBlock, r.block);
-        EXPECT_EQ(r.CurMsg, r.row + 1);
+        EXPECT_EQ(r.nextBlock, r.block);
+        EXPECT_EQ(r.nextRow, r.row + 1);
         return {r.block, r.row};
     }
     std::vector<Hit> steps(std::string_view text, int n) {
@@ -60,8 +60,8 @@ demo::Document Demo() {
 struct StepCase {
     const char* name;
     std::string text;
-    int CurBlock;
-    int CurMsg;
+    int nextBlock;
+    int nextRow;
     Hit hit;
 };
 
@@ -74,7 +74,7 @@ class FindFrom : public ::testing::TestWithParam<StepCase> {};
 TEST_P(FindFrom, OneStep) {
     const StepCase& c = GetParam();
     demo::Document doc = Demo();
-    Searcher s{doc, c.CurBlock, c.CurMsg};
+    Searcher s{doc, c.nextBlock, c.nextRow};
     EXPECT_EQ(s.step(c.text), c.hit);
 }
 
@@ -150,10 +150,10 @@ TEST(Find, SeveralSelectedBlocksAreDeselectedFirst) {
     demo::Document doc = Demo();
     for (std::size_t selected : {0u, 1u, 2u, 5u}) {
         demo::FindResult r = demo::FindStep(doc, "hello", 0, 0, selected);
-        EXPECT_EQ(r.deselectAll, selected > 1) << selected;
+        EXPECT_EQ(r.replacesSelection, selected > 1) << selected;
         EXPECT_TRUE(r.found);
         demo::FindResult miss = demo::FindStep(doc, "absent", 0, 0, selected);
-        EXPECT_EQ(miss.deselectAll, selected > 1) << selected;
+        EXPECT_EQ(miss.replacesSelection, selected > 1) << selected;
     }
 }
 
