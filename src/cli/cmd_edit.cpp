@@ -20,7 +20,6 @@
 #include "demo/limits.h"
 #include "demo/messagetexts.h"
 #include "demo/timefix.h"
-#include "demo/writer.h"
 
 namespace {
 
@@ -396,19 +395,24 @@ class EditRun {
             std::size_t row = 0;
             for (demo::TMsg* r = block.m.get(); !r->isTerminator(); r = r->next.get(), ++row) {
                 if (!hit[row]) continue;
-                setText(block, *r, step.newText);
+                setText(static_cast<int>(b), static_cast<int>(row), *r, step.newText);
                 ++texts_;
             }
         }
     }
 
-    void setText(demo::TMessageBlock& block, demo::TMsg& r, const std::string& text) {
+    // The record r at row of block gets text, as the message editor gives it new fields.
+    void setText(int block, int row, demo::TMsg& r, const std::string& text) {
         // The bytes the message editor makes of the text, in the kind's layout; taken as it is,
         // as the editor's escapes have none for a backslash before an n or r.
         demo::CheckTextSize(text.size()); // before the work file is read, as for every record
-        demo::FetchData(r, doc_.WorkFileName);
-        demo::ApplyEncoded(block, r, demo::WithString(*r.data, text),
-                           demo::ProtocolAfter(block, doc_.WorkFileName));
+        const bool fetched = !r.data;
+        demo::FetchData(r, session_.workFile());
+        demo::Bytes before = r.data->bytes();
+        demo::TMessageBlock& owner = *doc_.blocks[static_cast<std::size_t>(block)].block;
+        demo::ApplyEncoded(owner, r, demo::WithString(*r.data, text),
+                           demo::ProtocolAfter(owner, session_.workFile()));
+        session_.fieldsEdited(block, row, std::move(before), fetched);
     }
 
     demo::Session& session_;

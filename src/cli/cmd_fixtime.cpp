@@ -6,7 +6,6 @@
 #include "cli/common.h"
 #include "demo/errors.h"
 #include "demo/timefix.h"
-#include "demo/writer.h"
 
 namespace {
 
