@@ -19,6 +19,7 @@
 #include "demo/model.h"
 #include "demo/timeline.h"
 #include "demo/workfile.h"
+#include "editor/editorsettings.h"
 #include "editor/filedialog.h"
 
 class QAction;
@@ -55,7 +56,6 @@ inline constexpr const char* kMainCaption = "Reelwick - Quake Demo Editor";
 inline constexpr const char* kVersionText = "Version 0.92";
 inline constexpr const char* kRecentMenuText = "Open &Recent";
 inline constexpr const char* kClearRecentText = "&Clear List";
-inline constexpr int kMaxRecentFiles = 8;
 inline constexpr const char* kQuakeCharsText = "&Quake characters";
 inline constexpr const char* kUndoText = "&Undo";
 inline constexpr const char* kRedoText = "&Redo";
@@ -114,7 +114,7 @@ class MainWindow final : public QMainWindow {
     void RestoreWindow();
     void SaveWindow();
 
-    // The work directory in effect, as the settings dialog holds it (empty before it is made).
+    // The work directory in effect, as the settings hold it.
     QString WorkDir() const;
     // blockList_'s current row (-1 when it has none) and its selected rows in ascending order.
     int CurrentBlockRow() const;
@@ -225,6 +225,8 @@ class MainWindow final : public QMainWindow {
     void MultiLevelSplit(const QString& demoPath);
 
     platform::Boxes& boxes_;
+    // Loaded as the window is made; File/Options edits them.
+    EditorSettings settings_;
 
     // The open demo: CDTrack, the blocks behind blockList_ (doc_.blocks; their item texts are
     // the list texts), WorkFileName (the local path of the work copy) and Modified.

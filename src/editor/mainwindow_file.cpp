@@ -33,18 +33,11 @@
 #include "editor/progressdialog.h"
 #include "editor/prompter.h"
 #include "editor/qtext.h"
-#include "editor/settingsdialog.h"
 #include "editor/timelinepanel.h"
 #include "platform/boxes.h"
-#include "platform/inistore.h"
 #include "platform/waitcursor.h"
 
 namespace editor {
-
-namespace {
-const QString kSettingsKey = "Software\\Reelwick";
-const QString kRecentSection = "Recent";
-} // namespace
 
 void MainWindow::ClearDocument() {
     platform::WaitCursor hourglass;
@@ -260,7 +253,7 @@ void MainWindow::PlayClick() {
         boxes_.message(kAlreadyPlayingText);
         return;
     }
-    const QString engine = settingsDialog_->engine();
+    const QString engine = settings_.enginePath();
     if (engine.isEmpty()) {
         boxes_.error("No Quake engine is set. Choose one (quakespasm, ironwail, vkquake or "
                      "darkplaces) in File/Options.");
@@ -277,41 +270,21 @@ void MainWindow::PlayClick() {
         boxes_.error(FromLocalPath(e.what()));
         return;
     }
-    const QString failed = engines_->start(
-        engine, PlayArguments(settingsDialog_->engineArguments(), demoFile), demoFile);
+    const QString failed =
+        engines_->start(engine, PlayArguments(settings_.engineArguments, demoFile), demoFile);
     if (!failed.isEmpty()) boxes_.error(failed);
 }
 
 QStringList MainWindow::RecentFiles() const {
-    const platform::IniStore store(kSettingsKey);
-    QStringList files;
-    for (int i = 1; i <= kMaxRecentFiles; ++i) {
-        const QString f = store.readString(kRecentSection, "File" + QString::number(i));
-        if (!f.isEmpty()) files << f;
-    }
-    return files;
+    return settings_.recentFiles();
 }
-
-namespace {
-// Keeps files (newest first, at most kMaxRecentFiles of them) as the list of recent demos.
-void StoreRecent(const QStringList& files) {
-    platform::IniStore store(kSettingsKey);
-    for (int i = 1; i <= kMaxRecentFiles; ++i) {
-        const QString entry = "File" + QString::number(i);
-        if (i <= files.size())
-            store.writeString(kRecentSection, entry, files[i - 1]);
-        else
-            store.deleteKey(kRecentSection, entry);
-    }
-}
-} // namespace
 
 void MainWindow::AddRecent(const QString& fileName) {
     const QString path = QFileInfo(fileName).absoluteFilePath();
     QStringList files = RecentFiles();
     files.removeAll(path);
     files.prepend(path);
-    StoreRecent(files);
+    settings_.setRecentFiles(files);
 }
 
 void MainWindow::FillRecentMenu() {
@@ -334,7 +307,7 @@ void MainWindow::FillRecentMenu() {
     QAction* clear = recentMenu_->addAction(kClearRecentText);
     clear->setObjectName("clearRecentAction");
     clear->setEnabled(!files.isEmpty());
-    connect(clear, &QAction::triggered, this, [] { StoreRecent({}); });
+    connect(clear, &QAction::triggered, this, [this] { settings_.setRecentFiles({}); });
 }
 
 void MainWindow::OpenRecent(const QString& fileName) {
@@ -344,7 +317,7 @@ void MainWindow::OpenRecent(const QString& fileName) {
                          .arg(fileName));
         QStringList files = RecentFiles();
         files.removeAll(fileName);
-        StoreRecent(files);
+        settings_.setRecentFiles(files);
         return;
     }
     AskAndOpen(fileName);
