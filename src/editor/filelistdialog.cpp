@@ -58,8 +58,8 @@ void FileListDialog::SetInitialState() {
 }
 
 void FileListDialog::AddClick() {
-    if (!addChooser_.ExecuteOpenMany(boxes_)) return;
-    for (auto it = addChooser_.Files.crbegin(); it != addChooser_.Files.crend(); ++it)
+    const QStringList files = addChooser_.openMany(boxes_);
+    for (auto it = files.crbegin(); it != files.crend(); ++it)
         fileList_->addItem(*it);
 }
 

@@ -41,8 +41,9 @@ void MainWindow::RunSplit(const QString& demoPath) {
     options.progress = progressDialog_;
     options.prompter = &prompter;
     options.chooseSaveName = [this]() -> std::optional<std::string> {
-        if (!saveChooser_.ExecuteSave(boxes_)) return std::nullopt;
-        return LocalPath(saveChooser_.FileName);
+        const std::optional<QString> name = saveChooser_.save(boxes_);
+        if (!name) return std::nullopt;
+        return LocalPath(*name);
     };
     options.confirmReplace = [this](const std::string& part) {
         switch (boxes_.questionYesToAll(FromLocalPath(demo::ReplacePartQuestion(part)))) {
@@ -74,8 +75,7 @@ void MainWindow::RunSplit(const QString& demoPath) {
 
 void MainWindow::SplitClick() {
     openChooser_.choice.folder = WorkDir();
-    if (!openChooser_.ExecuteOpen(boxes_)) return;
-    RunSplit(openChooser_.FileName);
+    if (const std::optional<QString> demoPath = openChooser_.open(boxes_)) RunSplit(*demoPath);
 }
 
 void MainWindow::MultiLevelSplit(const QString& demoPath) {
@@ -93,13 +93,14 @@ void MainWindow::SpliceClick() {
         boxes_.message(demo::kSpliceTooFewText);
         return;
     }
-    if (!saveChooser_.ExecuteSave(boxes_)) return;
+    const std::optional<QString> output = saveChooser_.save(boxes_);
+    if (!output) return;
 
     std::vector<std::string> inputs;
     for (const QString& f : files)
         inputs.push_back(LocalPath(f));
     try {
-        demo::SpliceDemos(inputs, LocalPath(saveChooser_.FileName), progressDialog_);
+        demo::SpliceDemos(inputs, LocalPath(*output), progressDialog_);
     } catch (const demo::Interrupted&) {
         return; // the program is being ended: nothing to tell
     } catch (const std::exception& e) {
@@ -119,11 +120,12 @@ void MainWindow::CompressClick() {
         boxes_.error(ErrorText(e));
         return;
     }
-    if (!openChooser_.ExecuteOpen(boxes_)) return;
-    if (!saveChooser_.ExecuteSave(boxes_)) return;
+    const std::optional<QString> input = openChooser_.open(boxes_);
+    if (!input) return;
+    const std::optional<QString> output = saveChooser_.save(boxes_);
+    if (!output) return;
     try {
-        demo::CompressDemo(LocalPath(openChooser_.FileName), LocalPath(saveChooser_.FileName),
-                           options, progressDialog_);
+        demo::CompressDemo(LocalPath(*input), LocalPath(*output), options, progressDialog_);
     } catch (const demo::Interrupted&) {
         return; // the program is being ended: nothing to tell
     } catch (const std::exception& e) {

@@ -88,8 +88,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 void MainWindow::OpenClick() {
     if (!MayLeaveDocument()) return;
     openChooser_.choice.folder = WorkDir();
-    if (!openChooser_.ExecuteOpen(boxes_)) return;
-    OpenDemo(openChooser_.FileName);
+    if (const std::optional<QString> fileName = openChooser_.open(boxes_)) OpenDemo(*fileName);
 }
 
 void MainWindow::OpenDemo(const QString& fileName) {
@@ -210,9 +209,10 @@ bool MainWindow::SaveAs() {
         saveChooser_.choice.folder = opened.absolutePath();
         saveChooser_.choice.name = opened.fileName();
     }
-    if (!saveChooser_.ExecuteSave(boxes_)) return false;
-    if (!saveChooser_.FileName.contains(QLatin1Char('.'))) saveChooser_.FileName += ".dem";
-    return SaveTo(saveChooser_.FileName);
+    std::optional<QString> target = saveChooser_.save(boxes_);
+    if (!target) return false;
+    if (!target->contains(QLatin1Char('.'))) *target += ".dem";
+    return SaveTo(*target);
 }
 
 bool MainWindow::SaveTo(const QString& target) {
