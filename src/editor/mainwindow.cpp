@@ -82,7 +82,7 @@ void MainWindow::CreateDialogs() {
     fixTimeDialog_ = new FixTimeDialog([this] { return SelectedBlockRows().size() >= 2; }, this);
     messageEditorDialog_ = new MessageEditorDialog(doc_, boxes_, this);
     valueEditDialog_ = new ValueEditDialog(boxes_, this);
-    messageEditorDialog_->SetValueDialog(valueEditDialog_);
+    messageEditorDialog_->setValueDialog(valueEditDialog_);
     insertDialog_ = new InsertDialog(boxes_, this);
 }
 
