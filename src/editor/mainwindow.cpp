@@ -294,7 +294,7 @@ void MainWindow::PointChoosersAtWorkDir() {
     const QString dir = WorkDir();
     openChooser_.choice.folder = dir;
     saveChooser_.choice.folder = dir;
-    if (fileListDialog_) fileListDialog_->SetAddFolder(dir);
+    if (fileListDialog_) fileListDialog_->setAddFolder(dir);
 }
 
 void MainWindow::CleanUp() {

@@ -35,7 +35,6 @@ QString ErrorText(const std::exception& e) {
 } // namespace
 
 void MainWindow::RunSplit(const QString& demoPath) {
-    fileListDialog_->ClearLines();
     BoxesPrompter prompter(boxes_);
     demo::SplitOptions options;
     options.progress = progressDialog_;
@@ -66,11 +65,10 @@ void MainWindow::RunSplit(const QString& demoPath) {
     }
     // An empty input makes nothing and says nothing.
     if (parts.empty()) return;
+    QStringList made;
     for (const std::string& p : parts)
-        fileListDialog_->AddLine(FromLocalPath(p));
-    fileListDialog_->setWindowTitle(demo::kSplitResultCaption);
-    fileListDialog_->ShowButtons(false);
-    fileListDialog_->exec();
+        made << FromLocalPath(p);
+    fileListDialog_->showFiles(demo::kSplitResultCaption, made);
 }
 
 void MainWindow::SplitClick() {
@@ -83,13 +81,9 @@ void MainWindow::MultiLevelSplit(const QString& demoPath) {
 }
 
 void MainWindow::SpliceClick() {
-    fileListDialog_->ClearLines();
-    fileListDialog_->setWindowTitle(demo::kSpliceCaption);
-    fileListDialog_->ShowButtons(true);
-    if (fileListDialog_->exec() != QDialog::Accepted) return;
-
-    const QStringList files = fileListDialog_->Lines();
-    if (files.size() < 2) {
+    const std::optional<QStringList> files = fileListDialog_->chooseFiles(demo::kSpliceCaption);
+    if (!files) return;
+    if (files->size() < 2) {
         boxes_.message(demo::kSpliceTooFewText);
         return;
     }
@@ -97,7 +91,7 @@ void MainWindow::SpliceClick() {
     if (!output) return;
 
     std::vector<std::string> inputs;
-    for (const QString& f : files)
+    for (const QString& f : *files)
         inputs.push_back(LocalPath(f));
     try {
         demo::SpliceDemos(inputs, LocalPath(*output), progressDialog_);
@@ -115,7 +109,7 @@ void MainWindow::CompressClick() {
     // The settings are checked before any file is asked for.
     demo::CompressOptions options;
     try {
-        options = compressDialog_->Options();
+        options = compressDialog_->options();
     } catch (const std::exception& e) {
         boxes_.error(ErrorText(e));
         return;
@@ -139,12 +133,12 @@ void MainWindow::FixTimeClick() {
     if (fixTimeDialog_->exec() != QDialog::Accepted) return;
     demo::TimeFixOptions options;
     try {
-        options.step = fixTimeDialog_->Step();
+        options.step = fixTimeDialog_->step();
     } catch (const std::exception& e) {
         boxes_.error(ErrorText(e));
         return;
     }
-    options.method = fixTimeDialog_->Method();
+    options.method = fixTimeDialog_->method();
     for (int row : SelectedBlockRows())
         options.selected.push_back(static_cast<std::size_t>(row));
     options.progress = progressDialog_;

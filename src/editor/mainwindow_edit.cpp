@@ -309,18 +309,18 @@ void MainWindow::FindClick() {
         findDialog_->adjustSize();
         findDialog_->move(BesideTheLists(findDialog_->frameGeometry().size()));
     }
-    findDialog_->Execute();
+    findDialog_->showAndRaise();
 }
 
 void MainWindow::FindNext() {
-    const QString typed = findDialog_->FindText();
+    const QString typed = findDialog_->findText();
     // Display texts are 8-bit: a character beyond Latin-1 occurs in none of them.
     bool eightBit = true;
     for (QChar c : typed)
         eightBit = eightBit && c.unicode() <= 0xFF;
     const demo::FindResult f =
         demo::FindStep(doc_, eightBit ? FromQt(typed) : std::string(), currentBlock_,
-                       currentMessage_, SelectedBlockRows().size(), findDialog_->IgnoreColours());
+                       currentMessage_, SelectedBlockRows().size(), findDialog_->ignoreColours());
     if (f.deselectAll) blockList_->clearSelection();
     if (!f.found) {
         currentBlock_ = f.CurBlock;

@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
     ui.insertDialog->findChild<QListWidget*>("kindList")->scrollToBottom();
     ok = Save(ui.insertDialog, out + "/insert_end.png") && ok;
     ui.insertDialog->hide();
-    ui.findDialog->Execute();
+    ui.findDialog->showAndRaise();
     ui.findDialog->setFindText("welcome");
     ok = Save(ui.findDialog, out + "/find.png") && ok;
     ui.findDialog->hide();
