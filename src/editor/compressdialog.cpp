@@ -24,7 +24,7 @@ CompressDialog::CompressDialog(QWidget* parent) : QDialog(parent) {
 
     connectionGroup_ =
         new RadioGroup("connectionGroup", "Recorded on...", {"Internet", "LAN"}, 2, this);
-    connectionGroup_->SetItemIndex(0);
+    connectionGroup_->setCurrentIndex(0);
 
     auto* keep = new QGroupBox("Time to keep...", this);
     keep->setObjectName("keepGroup");
@@ -83,9 +83,9 @@ CompressDialog::CompressDialog(QWidget* parent) : QDialog(parent) {
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-demo::CompressOptions CompressDialog::Options() const {
+demo::CompressOptions CompressDialog::options() const {
     demo::CompressOptions o;
-    o.lan = connectionGroup_->ItemIndex() != 0;
+    o.lan = connectionGroup_->currentIndex() != 0;
     o.beforeSeconds = demo::StrToInt(FromQt(beforeEdit_->text()));
     o.afterSeconds = demo::StrToInt(FromQt(afterEdit_->text()));
     // Refused here, before the user names any file, rather than after both choosers.

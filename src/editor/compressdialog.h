@@ -23,7 +23,7 @@ class CompressDialog final : public QDialog {
     explicit CompressDialog(QWidget* parent);
 
     // The shown settings; throws demo::Error when a time is not a whole number or is negative.
-    demo::CompressOptions Options() const;
+    demo::CompressOptions options() const;
 
   private:
     RadioGroup* connectionGroup_; // "Internet" (item 0) or "LAN"

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A file chooser that belongs to a window: its settings stay from one use to the next and it keeps
-// the name last chosen, as handlers that share the main window's choosers expect.
+// A file chooser that belongs to a window: its settings (caption, folder, filter, name) stay
+// from one use to the next; each use returns what the user chose.
 #pragma once
 
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 #include "platform/boxes.h"
 
@@ -12,27 +14,12 @@ namespace editor {
 
 struct FileDialog {
     platform::FileChoice choice; // caption, initial folder, filter, default suffix, overwrite
-    QString FileName;            // the last chosen file
-    QStringList Files;           // the last chosen files of a several-files chooser
 
-    // Each returns false when the user cancels; the names chosen before stay then.
-    bool ExecuteOpen(platform::Boxes& boxes) { return take(boxes.openFile(choice)); }
-    bool ExecuteSave(platform::Boxes& boxes) { return take(boxes.saveFile(choice)); }
-    bool ExecuteOpenMany(platform::Boxes& boxes) {
-        QStringList chosen = boxes.openFiles(choice);
-        if (chosen.isEmpty()) return false;
-        Files = std::move(chosen);
-        FileName = Files.first();
-        return true;
-    }
-
-  private:
-    bool take(const std::optional<QString>& chosen) {
-        if (!chosen) return false;
-        FileName = *chosen;
-        Files = QStringList{*chosen};
-        return true;
-    }
+    // The file chosen; nothing when the user cancels.
+    std::optional<QString> open(platform::Boxes& boxes) const { return boxes.openFile(choice); }
+    std::optional<QString> save(platform::Boxes& boxes) const { return boxes.saveFile(choice); }
+    // The files chosen in a several-files chooser, empty when the user cancels.
+    QStringList openMany(platform::Boxes& boxes) const { return boxes.openFiles(choice); }
 };
 
 } // namespace editor

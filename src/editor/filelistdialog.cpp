@@ -58,8 +58,8 @@ void FileListDialog::SetInitialState() {
 }
 
 void FileListDialog::AddClick() {
-    if (!addChooser_.ExecuteOpenMany(boxes_)) return;
-    for (auto it = addChooser_.Files.crbegin(); it != addChooser_.Files.crend(); ++it)
+    const QStringList files = addChooser_.openMany(boxes_);
+    for (auto it = files.crbegin(); it != files.crend(); ++it)
         fileList_->addItem(*it);
 }
 
@@ -69,24 +69,30 @@ void FileListDialog::DeleteClick() {
     std::unique_ptr<QListWidgetItem> removed(fileList_->takeItem(fileList_->row(selected.first())));
 }
 
-void FileListDialog::ClearLines() {
+void FileListDialog::Prepare(const QString& caption, bool buttonsShown) {
     fileList_->clear();
+    setWindowTitle(caption);
+    addButton_->setVisible(buttonsShown);
+    deleteButton_->setVisible(buttonsShown);
 }
 
-void FileListDialog::AddLine(const QString& line) {
-    fileList_->addItem(line);
+std::optional<QStringList> FileListDialog::chooseFiles(const QString& caption) {
+    Prepare(caption, true);
+    if (exec() != QDialog::Accepted) return std::nullopt;
+    return lines();
 }
 
-QStringList FileListDialog::Lines() const {
+void FileListDialog::showFiles(const QString& caption, const QStringList& files) {
+    Prepare(caption, false);
+    fileList_->addItems(files);
+    exec();
+}
+
+QStringList FileListDialog::lines() const {
     QStringList lines;
     for (int r = 0; r < fileList_->count(); ++r)
         lines << fileList_->item(r)->text();
     return lines;
-}
-
-void FileListDialog::ShowButtons(bool shown) {
-    addButton_->setVisible(shown);
-    deleteButton_->setVisible(shown);
 }
 
 } // namespace editor

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <optional>
+
 #include "editor/filedialog.h"
 
 class QListWidget;
@@ -19,15 +21,17 @@ class FileListDialog final : public QDialog {
     // The chooser of "&Add..." asks through boxes.
     FileListDialog(platform::Boxes& boxes, QWidget* parent);
 
-    // The lines of the list, top to bottom; emptying it and adding one at the bottom.
-    QStringList Lines() const;
-    void ClearLines();
-    void AddLine(const QString& line);
+    // The splice list under caption, empty at first, with Add and Delete: the files listed,
+    // top to bottom, after OK; none after Cancel.
+    std::optional<QStringList> chooseFiles(const QString& caption);
+    // The result list of a split under caption: files, without Add and Delete, until closed.
+    void showFiles(const QString& caption, const QStringList& files);
+
+    // The lines of the list, top to bottom.
+    QStringList lines() const;
     // The folder the chooser of "&Add..." starts in; the main window points it at the work
     // directory whenever the main window becomes active.
-    void SetAddFolder(const QString& folder) { addChooser_.choice.folder = folder; }
-    // The splice list (Add and Delete shown) or the result list of a split (both hidden).
-    void ShowButtons(bool shown);
+    void setAddFolder(const QString& folder) { addChooser_.choice.folder = folder; }
 
   private:
     // Appends the chosen files, the last one the chooser reports first.
@@ -35,6 +39,8 @@ class FileListDialog final : public QDialog {
     // Removes the selected line, if there is one.
     void DeleteClick();
     void SetInitialState();
+    // Empties the list and gives the dialog caption, with Add and Delete shown or hidden.
+    void Prepare(const QString& caption, bool buttonsShown);
     platform::Boxes& boxes_;
 
     QListWidget* fileList_;     // one full path per line

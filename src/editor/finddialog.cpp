@@ -95,7 +95,7 @@ void FindDialog::setOptions(Options options) {
     directionGroup_->setVisible(!options.testFlag(HideUpDown));
 }
 
-QString FindDialog::FindText() const {
+QString FindDialog::findText() const {
     return findTextEdit_->text();
 }
 
@@ -103,7 +103,7 @@ void FindDialog::setFindText(const QString& text) {
     findTextEdit_->setText(text);
 }
 
-void FindDialog::Execute() {
+void FindDialog::showAndRaise() {
     show();
     raise();
     activateWindow();
@@ -111,7 +111,7 @@ void FindDialog::Execute() {
     findTextEdit_->selectAll();
 }
 
-bool FindDialog::IgnoreColours() const {
+bool FindDialog::ignoreColours() const {
     return ignoreColoursBox_->isChecked();
 }
 

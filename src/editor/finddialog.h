@@ -34,14 +34,14 @@ class FindDialog final : public QDialog {
     void setOptions(Options options);
 
     // The text box's text, kept from one search to the next.
-    QString FindText() const;
+    QString findText() const;
     void setFindText(const QString& text);
 
     // Whether the search is to take a gold character for its plain one.
-    bool IgnoreColours() const;
+    bool ignoreColours() const;
 
     // Shows the dialog, or brings it to the front when it is already open.
-    void Execute();
+    void showAndRaise();
 
   signals:
     // The user asked for the next match.

@@ -103,7 +103,7 @@ void FixTimeDialog::OtherClick() {
 
 void FixTimeDialog::PrepareShowing() {
     const bool severalSelected = severalSelected_ && severalSelected_();
-    methodGroup_->SetItemIndex(severalSelected ? kSelectedItem : kStandardizeItem);
+    methodGroup_->setCurrentIndex(severalSelected ? kSelectedItem : kStandardizeItem);
 }
 
 void FixTimeDialog::showEvent(QShowEvent* e) {
@@ -113,13 +113,13 @@ void FixTimeDialog::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
 }
 
-demo::TimeFixMethod FixTimeDialog::Method() const {
-    const int i = methodGroup_->ItemIndex();
+demo::TimeFixMethod FixTimeDialog::method() const {
+    const int i = methodGroup_->currentIndex();
     return i >= 0 && i < static_cast<int>(kMethods.size()) ? kMethods[static_cast<std::size_t>(i)]
                                                            : demo::TimeFixMethod::Standardize;
 }
 
-float FixTimeDialog::Step() const {
+float FixTimeDialog::step() const {
     if (lanButton_->isChecked()) return demo::kLanStep;
     if (otherButton_->isChecked()) return demo::ParseTimeStep(FromQt(otherStepEdit_->text()));
     return demo::kInternetStep;

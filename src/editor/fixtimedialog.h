@@ -25,9 +25,9 @@ class FixTimeDialog final : public QDialog {
     // in the main window's block list.
     FixTimeDialog(std::function<bool()> severalSelected, QWidget* parent);
 
-    demo::TimeFixMethod Method() const;
+    demo::TimeFixMethod method() const;
     // The chosen step; throws demo::Error when the "Other" text is not a decimal number.
-    float Step() const;
+    float step() const;
 
   protected:
     void showEvent(QShowEvent* e) override;

@@ -67,7 +67,14 @@ void InsertDialog::FillKinds() {
     }
 }
 
-void InsertDialog::ShowKinds(const demo::Protocol& protocol) {
+std::unique_ptr<demo::TMsg> InsertDialog::choose(const demo::Protocol& protocol) {
+    showKinds(protocol);
+    chosen_.reset();
+    if (exec() != QDialog::Accepted) chosen_.reset();
+    return std::move(chosen_);
+}
+
+void InsertDialog::showKinds(const demo::Protocol& protocol) {
     if (protocol == protocol_) return;
     const QListWidgetItem* current = kindList_->currentItem();
     const int chosen = current && current->isSelected() ? current->data(Qt::UserRole).toInt() : -1;
@@ -91,7 +98,7 @@ void InsertDialog::OkClick() {
         reject();
         return;
     }
-    newMessage = std::move(kind.msg);
+    chosen_ = std::move(kind.msg);
     accept();
 }
 

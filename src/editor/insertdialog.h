@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // InsertDialog: the chooser of the kind of message that Edit/Insert Msg adds; its OK makes the new
-// record from the kind's template.
+// record from the kind's template, which the choice returns.
 #pragma once
 
 #include <QDialog>
@@ -27,21 +27,24 @@ class InsertDialog final : public QDialog {
     // A kind that cannot be inserted is refused through boxes.
     InsertDialog(platform::Boxes& boxes, QWidget* parent);
 
-    // The record made by the last OK, for the main window to link into a chain.
-    std::unique_ptr<demo::TMsg> newMessage;
+    // Shows the kinds of protocol, the one in effect at the insertion point, and returns the
+    // record OK made from the chosen kind's template, for the caller to link into a chain; none
+    // after Cancel or a refused kind.
+    std::unique_ptr<demo::TMsg> choose(const demo::Protocol& protocol);
 
-    // Lists the kinds of the protocol in effect at the insertion point, whose template OK then
-    // makes. A kind chosen before stays chosen when the new list holds it; otherwise nothing is.
-    void ShowKinds(const demo::Protocol& protocol);
+    // Lists the kinds of protocol, whose template OK then makes. A kind chosen before stays
+    // chosen when the new list holds it; otherwise nothing is.
+    void showKinds(const demo::Protocol& protocol);
 
   private:
-    // OK and double-click: closes with OK and the new record in newMessage for an insertable kind;
+    // OK and double-click: closes with OK and the new record in chosen_ for an insertable kind;
     // with Cancel when nothing is chosen, and after a message for any other kind.
     void OkClick();
     void SetInitialState();
     void FillKinds();
     platform::Boxes& boxes_;
     demo::Protocol protocol_ = demo::kNetQuake;
+    std::unique_ptr<demo::TMsg> chosen_; // made by OK, until choose returns it
 
     // The kind list of the protocol in effect where the message goes (KindList), the kind code
     // of each entry as its Qt::UserRole data.

@@ -37,7 +37,6 @@
 #include "editor/timelinepanel.h"
 #include "editor/valueeditdialog.h"
 #include "platform/boxes.h"
-#include "platform/inistore.h"
 #include "platform/waitcursor.h"
 
 namespace editor {
@@ -49,7 +48,7 @@ constexpr int kDividerWidth = 4;
 } // namespace
 
 MainWindow::MainWindow(platform::Boxes& boxes, QWidget* parent)
-    : QMainWindow(parent), boxes_(boxes) {
+    : QMainWindow(parent), boxes_(boxes), settings_(EditorSettings::load()) {
     setObjectName("MainWindow");
     setWindowTitle(kMainCaption);
     setWindowIcon(ProgramIcon());
@@ -78,11 +77,11 @@ void MainWindow::CreateDialogs() {
     progressDialog_ = new ProgressDialog(this);
     compressDialog_ = new CompressDialog(this);
     fileListDialog_ = new FileListDialog(boxes_, this);
-    settingsDialog_ = new SettingsDialog(boxes_, this);
+    settingsDialog_ = new SettingsDialog(settings_, boxes_, this);
     fixTimeDialog_ = new FixTimeDialog([this] { return SelectedBlockRows().size() >= 2; }, this);
     messageEditorDialog_ = new MessageEditorDialog(doc(), boxes_, this);
     valueEditDialog_ = new ValueEditDialog(boxes_, this);
-    messageEditorDialog_->SetValueDialog(valueEditDialog_);
+    messageEditorDialog_->setValueDialog(valueEditDialog_);
     insertDialog_ = new InsertDialog(boxes_, this);
 }
 
@@ -294,7 +293,7 @@ void MainWindow::PointChoosersAtWorkDir() {
     const QString dir = WorkDir();
     openChooser_.choice.folder = dir;
     saveChooser_.choice.folder = dir;
-    if (fileListDialog_) fileListDialog_->SetAddFolder(dir);
+    if (fileListDialog_) fileListDialog_->setAddFolder(dir);
 }
 
 void MainWindow::CleanUp() {
@@ -349,7 +348,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
 }
 
 QString MainWindow::WorkDir() const {
-    return settingsDialog_ ? settingsDialog_->workDir() : QString();
+    return settings_.workDir;
 }
 
 int MainWindow::CurrentBlockRow() const {
@@ -403,19 +402,14 @@ void MainWindow::AboutClick() {
     aboutDialog_->exec();
 }
 
-// The window's own settings, beside the work directory of the configuration dialog.
+// The window's own settings.
 namespace {
-const QString kSettingsKey = "Software\\Reelwick";
-const QString kWindowSection = "Window";
-const QString kViewSection = "View";
 // A first start opens at a size for working, not at the design size.
 constexpr QSize kFirstSize(960, 640);
 } // namespace
 
 void MainWindow::RestoreWindow() {
-    const platform::IniStore store(kSettingsKey);
-    const QByteArray geometry =
-        QByteArray::fromBase64(store.readString(kWindowSection, "Geometry").toLatin1());
+    const QByteArray& geometry = settings_.windowGeometry;
     if (geometry.isEmpty() || !restoreGeometry(geometry)) {
         if (const QScreen* s = QGuiApplication::primaryScreen()) {
             const QRect free = s->availableGeometry();
@@ -423,13 +417,13 @@ void MainWindow::RestoreWindow() {
             move(free.center() - rect().center());
         }
     }
-    const bool quake = store.readBool(kViewSection, "QuakeCharacters", true);
+    const bool quake = settings_.quakeCharacters;
     ShowQuakeCharacters(quake);
     quakeCharsAction_->setChecked(quake);
-    const bool timelineShown = store.readBool(kViewSection, "Timeline", true);
+    const bool timelineShown = settings_.timelineShown;
     timelineAction_->setChecked(timelineShown);
     timelinePanel_->setVisible(timelineShown);
-    const int dividerX = store.readInteger(kWindowSection, "Divider", divider_->x());
+    const int dividerX = settings_.dividerX.value_or(divider_->x());
     // Laid out with the rest when the window gets its size.
     divider_->move(std::max(0, dividerX), 0);
 }
@@ -437,14 +431,16 @@ void MainWindow::RestoreWindow() {
 void MainWindow::QuakeCharsClick() {
     const bool on = quakeCharsAction_->isChecked();
     ShowQuakeCharacters(on);
-    platform::IniStore(kSettingsKey).writeBool(kViewSection, "QuakeCharacters", on);
+    settings_.quakeCharacters = on;
+    settings_.saveQuakeCharacters();
     messageList_->viewport()->update();
 }
 
 void MainWindow::TimelineClick() {
     const bool on = timelineAction_->isChecked();
     timelinePanel_->setVisible(on);
-    platform::IniStore(kSettingsKey).writeBool(kViewSection, "Timeline", on);
+    settings_.timelineShown = on;
+    settings_.saveTimelineShown();
     LayOutLists();
 }
 
@@ -482,9 +478,9 @@ void MainWindow::UpdateBlockInfo() {
 }
 
 void MainWindow::SaveWindow() {
-    platform::IniStore store(kSettingsKey);
-    store.writeString(kWindowSection, "Geometry", QString::fromLatin1(saveGeometry().toBase64()));
-    store.writeInteger(kWindowSection, "Divider", divider_->x());
+    settings_.windowGeometry = saveGeometry();
+    settings_.dividerX = divider_->x();
+    settings_.saveWindow();
 }
 
 } // namespace editor

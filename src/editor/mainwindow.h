@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "demo/session.h"
+#include "editor/editorsettings.h"
 #include "editor/filedialog.h"
 
 class QAction;
@@ -50,7 +51,6 @@ inline constexpr const char* kMainCaption = "Reelwick - Quake Demo Editor";
 inline constexpr const char* kVersionText = "Version 0.92";
 inline constexpr const char* kRecentMenuText = "Open &Recent";
 inline constexpr const char* kClearRecentText = "&Clear List";
-inline constexpr int kMaxRecentFiles = 8;
 inline constexpr const char* kQuakeCharsText = "&Quake characters";
 inline constexpr const char* kUndoText = "&Undo";
 inline constexpr const char* kRedoText = "&Redo";
@@ -109,7 +109,7 @@ class MainWindow final : public QMainWindow {
     void RestoreWindow();
     void SaveWindow();
 
-    // The work directory in effect, as the settings dialog holds it (empty before it is made).
+    // The work directory in effect, as the settings hold it.
     QString WorkDir() const;
     // blockList_'s current row (-1 when it has none) and its selected rows in ascending order.
     int CurrentBlockRow() const;
@@ -219,6 +219,8 @@ class MainWindow final : public QMainWindow {
     void MultiLevelSplit(const QString& demoPath);
 
     platform::Boxes& boxes_;
+    // Loaded as the window is made; File/Options edits them.
+    EditorSettings settings_;
 
     // The open demo, with its history, timeline, clipboard store and work copy. The views show
     // its document (the blocks behind blockList_; their item texts are the list texts).

@@ -35,14 +35,14 @@ QString ErrorText(const std::exception& e) {
 } // namespace
 
 void MainWindow::RunSplit(const QString& demoPath) {
-    fileListDialog_->ClearLines();
     BoxesPrompter prompter(boxes_);
     demo::SplitOptions options;
     options.progress = progressDialog_;
     options.prompter = &prompter;
     options.chooseSaveName = [this]() -> std::optional<std::string> {
-        if (!saveChooser_.ExecuteSave(boxes_)) return std::nullopt;
-        return LocalPath(saveChooser_.FileName);
+        const std::optional<QString> name = saveChooser_.save(boxes_);
+        if (!name) return std::nullopt;
+        return LocalPath(*name);
     };
     options.confirmReplace = [this](const std::string& part) {
         switch (boxes_.questionYesToAll(FromLocalPath(demo::ReplacePartQuestion(part)))) {
@@ -65,17 +65,15 @@ void MainWindow::RunSplit(const QString& demoPath) {
     }
     // An empty input makes nothing and says nothing.
     if (parts.empty()) return;
+    QStringList made;
     for (const std::string& p : parts)
-        fileListDialog_->AddLine(FromLocalPath(p));
-    fileListDialog_->setWindowTitle(demo::kSplitResultCaption);
-    fileListDialog_->ShowButtons(false);
-    fileListDialog_->exec();
+        made << FromLocalPath(p);
+    fileListDialog_->showFiles(demo::kSplitResultCaption, made);
 }
 
 void MainWindow::SplitClick() {
     openChooser_.choice.folder = WorkDir();
-    if (!openChooser_.ExecuteOpen(boxes_)) return;
-    RunSplit(openChooser_.FileName);
+    if (const std::optional<QString> demoPath = openChooser_.open(boxes_)) RunSplit(*demoPath);
 }
 
 void MainWindow::MultiLevelSplit(const QString& demoPath) {
@@ -83,23 +81,20 @@ void MainWindow::MultiLevelSplit(const QString& demoPath) {
 }
 
 void MainWindow::SpliceClick() {
-    fileListDialog_->ClearLines();
-    fileListDialog_->setWindowTitle(demo::kSpliceCaption);
-    fileListDialog_->ShowButtons(true);
-    if (fileListDialog_->exec() != QDialog::Accepted) return;
-
-    const QStringList files = fileListDialog_->Lines();
-    if (files.size() < 2) {
+    const std::optional<QStringList> files = fileListDialog_->chooseFiles(demo::kSpliceCaption);
+    if (!files) return;
+    if (files->size() < 2) {
         boxes_.message(demo::kSpliceTooFewText);
         return;
     }
-    if (!saveChooser_.ExecuteSave(boxes_)) return;
+    const std::optional<QString> output = saveChooser_.save(boxes_);
+    if (!output) return;
 
     std::vector<std::string> inputs;
-    for (const QString& f : files)
+    for (const QString& f : *files)
         inputs.push_back(LocalPath(f));
     try {
-        demo::SpliceDemos(inputs, LocalPath(saveChooser_.FileName), progressDialog_);
+        demo::SpliceDemos(inputs, LocalPath(*output), progressDialog_);
     } catch (const demo::Interrupted&) {
         return; // the program is being ended: nothing to tell
     } catch (const std::exception& e) {
@@ -114,16 +109,17 @@ void MainWindow::CompressClick() {
     // The settings are checked before any file is asked for.
     demo::CompressOptions options;
     try {
-        options = compressDialog_->Options();
+        options = compressDialog_->options();
     } catch (const std::exception& e) {
         boxes_.error(ErrorText(e));
         return;
     }
-    if (!openChooser_.ExecuteOpen(boxes_)) return;
-    if (!saveChooser_.ExecuteSave(boxes_)) return;
+    const std::optional<QString> input = openChooser_.open(boxes_);
+    if (!input) return;
+    const std::optional<QString> output = saveChooser_.save(boxes_);
+    if (!output) return;
     try {
-        demo::CompressDemo(LocalPath(openChooser_.FileName), LocalPath(saveChooser_.FileName),
-                           options, progressDialog_);
+        demo::CompressDemo(LocalPath(*input), LocalPath(*output), options, progressDialog_);
     } catch (const demo::Interrupted&) {
         return; // the program is being ended: nothing to tell
     } catch (const std::exception& e) {
@@ -137,12 +133,12 @@ void MainWindow::FixTimeClick() {
     if (fixTimeDialog_->exec() != QDialog::Accepted) return;
     demo::TimeFixOptions options;
     try {
-        options.step = fixTimeDialog_->Step();
+        options.step = fixTimeDialog_->step();
     } catch (const std::exception& e) {
         boxes_.error(ErrorText(e));
         return;
     }
-    options.method = fixTimeDialog_->Method();
+    options.method = fixTimeDialog_->method();
     for (int row : SelectedBlockRows())
         options.selected.push_back(static_cast<std::size_t>(row));
     options.progress = progressDialog_;

@@ -233,28 +233,27 @@ void MainWindow::InsertClick() {
     const demo::Selection sel = CurrentSelection();
     if (!session_.beginInsert(sel)) return;
     demo::TMessageBlock& block = *doc().blocks[static_cast<std::size_t>(sel.currentBlock)].block;
+    demo::Protocol protocol;
     try {
         // The chooser offers the kinds of the protocol the new message will be read under.
-        insertDialog_->ShowKinds(demo::ProtocolAt(block, demo::InsertionRow(block, sel.messageRow),
-                                                  session_.workFile()));
+        protocol =
+            demo::ProtocolAt(block, demo::InsertionRow(block, sel.messageRow), session_.workFile());
     } catch (const demo::Error& e) {
         boxes_.error(FromLocalPath(e.what()));
         BlockListClick();
         return;
     }
-    insertDialog_->newMessage.reset();
-    if (insertDialog_->exec() != QDialog::Accepted || !insertDialog_->newMessage) {
+    std::unique_ptr<demo::TMsg> inserted = insertDialog_->choose(protocol);
+    if (!inserted) {
         BlockListClick();
         return;
     }
-    const demo::EditResult r = session_.insert(sel, std::move(insertDialog_->newMessage));
+    const demo::EditResult r = session_.insert(sel, std::move(inserted));
     // The view is rebuilt before the editor opens, so the window behind it shows the new row;
     // the editor changes the record's bytes, never the chain.
     ShowResult(r);
     if (!r.record) return;
-    messageEditorDialog_->block = &block;
-    messageEditorDialog_->message = r.record;
-    if (messageEditorDialog_->DecodeMsg() == 0) messageEditorDialog_->exec();
+    if (messageEditorDialog_->setMessage(block, *r.record)) messageEditorDialog_->exec();
     // The new message may have got its values: its row and the block's entry are made again.
     messageModel_->refreshTexts();
     session_.valuesSet(sel.currentBlock);
@@ -271,10 +270,8 @@ void MainWindow::EditMessage() {
     demo::TMessageBlock* owner = doc().blocks[static_cast<std::size_t>(block)].block.get();
     // The view shows the current block's chain; a row that is not there is not edited.
     if (demo::RecordAt(*owner, row) != msg) return;
-    messageEditorDialog_->message = msg;
-    messageEditorDialog_->block = owner;
     const bool fetched = !msg->data;
-    if (messageEditorDialog_->DecodeMsg() != 0 || !msg->data) return;
+    if (!messageEditorDialog_->setMessage(*owner, *msg) || !msg->data) return;
     // Decoding gave the record its bytes: what undo puts back.
     demo::Bytes before = msg->data->bytes();
     if (messageEditorDialog_->exec() != QDialog::Accepted) return;
@@ -302,18 +299,18 @@ void MainWindow::FindClick() {
         findDialog_->adjustSize();
         findDialog_->move(BesideTheLists(findDialog_->frameGeometry().size()));
     }
-    findDialog_->Execute();
+    findDialog_->showAndRaise();
 }
 
 void MainWindow::FindNext() {
-    const QString typed = findDialog_->FindText();
+    const QString typed = findDialog_->findText();
     // Display texts are 8-bit: a character beyond Latin-1 occurs in none of them.
     bool eightBit = true;
     for (QChar c : typed)
         eightBit = eightBit && c.unicode() <= 0xFF;
     const demo::FindResult f =
         demo::FindStep(doc(), eightBit ? FromQt(typed) : std::string(), currentBlock_,
-                       currentMessage_, SelectedBlockRows().size(), findDialog_->IgnoreColours());
+                       currentMessage_, SelectedBlockRows().size(), findDialog_->ignoreColours());
     if (f.replacesSelection) blockList_->clearSelection();
     if (!f.found) {
         currentBlock_ = f.nextBlock;

@@ -28,18 +28,11 @@
 #include "editor/progressdialog.h"
 #include "editor/prompter.h"
 #include "editor/qtext.h"
-#include "editor/settingsdialog.h"
 #include "editor/timelinepanel.h"
 #include "platform/boxes.h"
-#include "platform/inistore.h"
 #include "platform/waitcursor.h"
 
 namespace editor {
-
-namespace {
-const QString kSettingsKey = "Software\\Reelwick";
-const QString kRecentSection = "Recent";
-} // namespace
 
 void MainWindow::ClearDocument() {
     platform::WaitCursor hourglass;
@@ -87,8 +80,7 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 void MainWindow::OpenClick() {
     if (!MayLeaveDocument()) return;
     openChooser_.choice.folder = WorkDir();
-    if (!openChooser_.ExecuteOpen(boxes_)) return;
-    OpenDemo(openChooser_.FileName);
+    if (const std::optional<QString> fileName = openChooser_.open(boxes_)) OpenDemo(*fileName);
 }
 
 void MainWindow::OpenDemo(const QString& fileName) {
@@ -171,9 +163,10 @@ bool MainWindow::SaveAs() {
         saveChooser_.choice.folder = opened.absolutePath();
         saveChooser_.choice.name = opened.fileName();
     }
-    if (!saveChooser_.ExecuteSave(boxes_)) return false;
-    if (!saveChooser_.FileName.contains(QLatin1Char('.'))) saveChooser_.FileName += ".dem";
-    return SaveTo(saveChooser_.FileName);
+    std::optional<QString> target = saveChooser_.save(boxes_);
+    if (!target) return false;
+    if (!target->contains(QLatin1Char('.'))) *target += ".dem";
+    return SaveTo(*target);
 }
 
 bool MainWindow::SaveTo(const QString& target) {
@@ -211,7 +204,7 @@ void MainWindow::PlayClick() {
         boxes_.message(kAlreadyPlayingText);
         return;
     }
-    const QString engine = settingsDialog_->engine();
+    const QString engine = settings_.enginePath();
     if (engine.isEmpty()) {
         boxes_.error("No Quake engine is set. Choose one (quakespasm, ironwail, vkquake or "
                      "darkplaces) in File/Options.");
@@ -228,41 +221,21 @@ void MainWindow::PlayClick() {
         boxes_.error(FromLocalPath(e.what()));
         return;
     }
-    const QString failed = engines_->start(
-        engine, PlayArguments(settingsDialog_->engineArguments(), demoFile), demoFile);
+    const QString failed =
+        engines_->start(engine, PlayArguments(settings_.engineArguments, demoFile), demoFile);
     if (!failed.isEmpty()) boxes_.error(failed);
 }
 
 QStringList MainWindow::RecentFiles() const {
-    const platform::IniStore store(kSettingsKey);
-    QStringList files;
-    for (int i = 1; i <= kMaxRecentFiles; ++i) {
-        const QString f = store.readString(kRecentSection, "File" + QString::number(i));
-        if (!f.isEmpty()) files << f;
-    }
-    return files;
+    return settings_.recentFiles();
 }
-
-namespace {
-// Keeps files (newest first, at most kMaxRecentFiles of them) as the list of recent demos.
-void StoreRecent(const QStringList& files) {
-    platform::IniStore store(kSettingsKey);
-    for (int i = 1; i <= kMaxRecentFiles; ++i) {
-        const QString entry = "File" + QString::number(i);
-        if (i <= files.size())
-            store.writeString(kRecentSection, entry, files[i - 1]);
-        else
-            store.deleteKey(kRecentSection, entry);
-    }
-}
-} // namespace
 
 void MainWindow::AddRecent(const QString& fileName) {
     const QString path = QFileInfo(fileName).absoluteFilePath();
     QStringList files = RecentFiles();
     files.removeAll(path);
     files.prepend(path);
-    StoreRecent(files);
+    settings_.setRecentFiles(files);
 }
 
 void MainWindow::FillRecentMenu() {
@@ -285,7 +258,7 @@ void MainWindow::FillRecentMenu() {
     QAction* clear = recentMenu_->addAction(kClearRecentText);
     clear->setObjectName("clearRecentAction");
     clear->setEnabled(!files.isEmpty());
-    connect(clear, &QAction::triggered, this, [] { StoreRecent({}); });
+    connect(clear, &QAction::triggered, this, [this] { settings_.setRecentFiles({}); });
 }
 
 void MainWindow::OpenRecent(const QString& fileName) {
@@ -295,7 +268,7 @@ void MainWindow::OpenRecent(const QString& fileName) {
                          .arg(fileName));
         QStringList files = RecentFiles();
         files.removeAll(fileName);
-        StoreRecent(files);
+        settings_.setRecentFiles(files);
         return;
     }
     AskAndOpen(fileName);

@@ -126,7 +126,7 @@ bool MessageEditorDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MessageEditorDialog::PrepareShowing() {
-    changed = false;
+    changed_ = false;
 }
 
 void MessageEditorDialog::ShowKinds(const demo::Protocol& protocol) {
@@ -137,24 +137,26 @@ void MessageEditorDialog::ShowKinds(const demo::Protocol& protocol) {
     listed_ = protocol;
 }
 
-int MessageEditorDialog::DecodeMsg() {
+bool MessageEditorDialog::setMessage(demo::TMessageBlock& block, demo::TMsg& message) {
+    block_ = &block;
+    message_ = &message;
     std::optional<demo::FieldRows> rows;
     try {
         // The serverinfos in front of the message may need their bytes from the work file too.
-        messageProtocol = demo::ProtocolAt(*block, demo::RowOf(*block, message), doc_.WorkFileName);
-        rows = demo::DecodeMsg(*message, doc_.WorkFileName, '.', messageProtocol);
+        protocol_ = demo::ProtocolAt(block, demo::RowOf(block, &message), doc_.WorkFileName);
+        rows = demo::DecodeMsg(message, doc_.WorkFileName, '.', protocol_);
     } catch (const demo::Error& e) {
         boxes_.error(FromLocalPath(e.what()));
-        return 1;
+        return false;
     }
-    ShowKinds(messageProtocol);
+    ShowKinds(protocol_);
     kindBox_->setCurrentIndex(
-        demo::KindListIndex(demo::KindList(messageProtocol), (*message->data)[0], messageProtocol));
+        demo::KindListIndex(demo::KindList(protocol_), (*message.data)[0], protocol_));
     kindBox_->setEnabled(false);
     kindBox_->repaint();
     if (!rows) {
         boxes_.message(demo::kNotEditableText);
-        return 1;
+        return false;
     }
 
     fieldGrid_->clearContents();
@@ -168,7 +170,7 @@ int MessageEditorDialog::DecodeMsg() {
     }
     fieldGrid_->setCurrentCell(0, 0);
     fieldGrid_->scrollToTop();
-    return 0;
+    return true;
 }
 
 void MessageEditorDialog::SetValue(int row, const QString& text) {
@@ -177,20 +179,20 @@ void MessageEditorDialog::SetValue(int row, const QString& text) {
     cell->setText(ListText(FromQt(text)));
 }
 
-std::string MessageEditorDialog::ValueText(int row) const {
+std::string MessageEditorDialog::valueText(int row) const {
     const QTableWidgetItem* cell = fieldGrid_->item(row, kValueColumn);
     return cell ? FromQt(cell->data(kBytesRole).toString()) : std::string();
 }
 
-std::vector<std::string> MessageEditorDialog::Values() const {
-    std::vector<std::string> values;
+std::vector<std::string> MessageEditorDialog::values() const {
+    std::vector<std::string> all;
     for (int r = 0; r < fieldGrid_->rowCount(); ++r)
-        values.push_back(ValueText(r));
-    return values;
+        all.push_back(valueText(r));
+    return all;
 }
 
 void MessageEditorDialog::EncodeMsg() {
-    demo::EncodeMsg(*block, *message, Values(), '.', messageProtocol);
+    demo::EncodeMsg(*block_, *message_, values(), '.', protocol_);
 }
 
 void MessageEditorDialog::EditRowValue() {
@@ -198,14 +200,14 @@ void MessageEditorDialog::EditRowValue() {
     const QTableWidgetItem* parameter = row >= 0 ? fieldGrid_->item(row, 0) : nullptr;
     if (!parameter || parameter->text().isEmpty()) return;
     ValueEditDialog& value = *valueDialog_;
-    value.SetText(ToQt(ValueText(row)));
+    value.setText(ToQt(valueText(row)));
     if (value.exec() != QDialog::Accepted) return;
-    SetValue(row, value.Text());
-    changed = true;
+    SetValue(row, value.text());
+    changed_ = true;
 }
 
 void MessageEditorDialog::OkClick() {
-    if (!changed) {
+    if (!changed_) {
         reject();
         return;
     }

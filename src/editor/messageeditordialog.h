@@ -37,29 +37,27 @@ class MessageEditorDialog final : public QDialog {
     // show the refusals and errors.
     MessageEditorDialog(const demo::Document& doc, platform::Boxes& boxes, QWidget* parent);
     // The dialog in which a row's value is edited; set once, before the first showing.
-    void SetValueDialog(ValueEditDialog* dialog) { valueDialog_ = dialog; }
+    void setValueDialog(ValueEditDialog* dialog) { valueDialog_ = dialog; }
 
-    // Set by the caller before DecodeMsg; both belong to the document.
-    demo::TMsg* message = nullptr;
-    demo::TMessageBlock* block = nullptr;
+    // Takes message of block (both belong to the document and must outlive the showing) and
+    // lays it out in the grid as it reads under the protocol in effect at its row, giving it
+    // its bytes from the work file first when it has none; the kind list becomes that
+    // protocol's, its entry for the message selected. True when the dialog can be shown; false
+    // when the kind is not editable or the bytes could not be read (the box saying so has been
+    // shown). OK then stores the values in the message.
+    bool setMessage(demo::TMessageBlock& block, demo::TMsg& message);
+
+    // The message last taken, none before the first.
+    const demo::TMsg* message() const { return message_; }
+    // The protocol in effect at the message, which OK writes it for.
+    demo::Protocol protocol() const { return protocol_; }
     // A value was changed through the value dialog during the current showing.
-    bool changed = false;
-    // The protocol in effect at message, found by DecodeMsg; EncodeMsg writes the message for it.
-    demo::Protocol messageProtocol = demo::kNetQuake;
-
-    // Lays message out in the grid as it reads under the protocol in effect at its row of block,
-    // giving it its bytes from the work file first when it has none; the kind list becomes that
-    // protocol's, its entry for the message selected. 0 when the dialog can be shown; 1 when the
-    // kind is not editable or the bytes could not be read (the box saying so has been shown).
-    int DecodeMsg();
-    // Rebuilds message's bytes from the Value cells under messageProtocol and corrects block's len.
-    // Throws demo::Error, changing nothing, for a value that does not convert.
-    void EncodeMsg();
+    bool changed() const { return changed_; }
 
     // The bytes a row's Value cell stands for (each character one byte, Latin-1).
-    std::string ValueText(int row) const;
-    // The Value cells of all rows, as EncodeMsg reads them.
-    std::vector<std::string> Values() const;
+    std::string valueText(int row) const;
+    // The Value cells of all rows, as OK reads them.
+    std::vector<std::string> values() const;
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -68,6 +66,9 @@ class MessageEditorDialog final : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Rebuilds the message's bytes from the Value cells under protocol_ and corrects its
+    // block's len. Throws demo::Error, changing nothing, for a value that does not convert.
+    void EncodeMsg();
     void EditRowValue();
     void OkClick();
     void CancelClick();
@@ -80,6 +81,10 @@ class MessageEditorDialog final : public QDialog {
     const demo::Document& doc_;
     platform::Boxes& boxes_;
     ValueEditDialog* valueDialog_ = nullptr;
+    demo::TMsg* message_ = nullptr;
+    demo::TMessageBlock* block_ = nullptr;
+    demo::Protocol protocol_ = demo::kNetQuake;
+    bool changed_ = false;
     demo::Protocol listed_ = demo::kNetQuake; // the protocol whose kinds kindBox_ lists
 
     // The kind list of the protocol in effect at the message (KindList), the kind code of each

@@ -30,11 +30,11 @@ RadioGroup::RadioGroup(const QString& name, const QString& caption, const QStrin
         grid->setColumnStretch(c, 1);
 }
 
-int RadioGroup::ItemIndex() const {
+int RadioGroup::currentIndex() const {
     return group_->checkedId();
 }
 
-void RadioGroup::SetItemIndex(int index) {
+void RadioGroup::setCurrentIndex(int index) {
     if (index >= 0 && index < count()) {
         item(index)->setChecked(true);
         return;

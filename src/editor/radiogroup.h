@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// RadioGroup: a framed group of radio buttons laid out in columns and chosen by item index, as
+// RadioGroup: a framed group of radio buttons laid out in columns and chosen by index, as
 // the compression settings and the time fixing dialog use it.
 #pragma once
 
@@ -22,8 +22,8 @@ class RadioGroup final : public QGroupBox {
                QWidget* parent);
 
     // The chosen item; -1 when none is chosen.
-    int ItemIndex() const;
-    void SetItemIndex(int index);
+    int currentIndex() const;
+    void setCurrentIndex(int index);
 
     int count() const { return static_cast<int>(items_.size()); }
     QRadioButton* item(int index) const { return items_.at(static_cast<std::size_t>(index)); }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The configuration dialog and its stored work directory.
+// The configuration dialog.
 #include "editor/settingsdialog.h"
 
 #include <QDir>
@@ -10,54 +10,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 #include "platform/boxes.h"
-#include "platform/inistore.h"
 
 #include "editor/dialogbuttons.h"
+#include "editor/editorsettings.h"
 #include "editor/play.h"
 
 namespace editor {
 
-namespace {
-const QString kKey = "Software\\Reelwick";
-const QString kSection = "Config";
-const QString kEntry = "WorkDir";
-
-// The game's folder in base when it holds the game's data (the names in any case, as the
-// original's "ID1/PAK0.PAK"), or an empty text.
-QString DataFolder(const QString& base) {
-    for (const QString& game : QDir(base).entryList({"id1"}, QDir::Dirs)) {
-        const QDir folder(QDir(base).filePath(game));
-        if (!folder.entryList({"pak0.pak"}, QDir::Files).isEmpty()) return folder.path();
-    }
-    return {};
-}
-} // namespace
-
-QString FirstRunWorkDir(const QString& engine) {
-    const QString home = QDir::homePath();
-    QStringList bases;
-    if (!engine.isEmpty()) bases << QFileInfo(engine).absolutePath();
-    bases << home + "/quake" << home + "/Quake" << home + "/games/quake";
-    for (const QString& name : kKnownEngines)
-        bases << home + "/." + name;
-    bases << home + "/.local/share/Steam/steamapps/common/Quake"
-          << home + "/.steam/steam/steamapps/common/Quake";
-    for (const QString& base : bases) {
-        const QString data = DataFolder(base);
-        if (!data.isEmpty() && QFileInfo(data).isWritable()) return QDir::toNativeSeparators(data);
-    }
-    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (!own.isEmpty() && QDir().mkpath(own) && QFileInfo(own).isWritable())
-        return QDir::toNativeSeparators(own);
-    return {};
-}
-
-SettingsDialog::SettingsDialog(platform::Boxes& boxes, QWidget* parent)
-    : QDialog(parent), boxes_(boxes) {
+SettingsDialog::SettingsDialog(EditorSettings& settings, platform::Boxes& boxes, QWidget* parent)
+    : QDialog(parent), settings_(settings), boxes_(boxes) {
     setObjectName("SettingsDialog");
     setWindowTitle("Configuration");
     // Wider than the work directory alone needed, for the engine's path and arguments.
@@ -72,8 +36,6 @@ SettingsDialog::SettingsDialog(platform::Boxes& boxes, QWidget* parent)
     workDirEdit_ = new QLineEdit(bevel);
     workDirEdit_->setObjectName("workDirEdit");
     label->setBuddy(workDirEdit_);
-    connect(workDirEdit_, &QLineEdit::textChanged, this,
-            [this](const QString& text) { workDir_ = text; });
     auto* row = new QHBoxLayout(bevel);
     row->setContentsMargins(12, 12, 12, 12);
     browseButton_ = new QPushButton("&Browse...", bevel);
@@ -120,6 +82,13 @@ SettingsDialog::SettingsDialog(platform::Boxes& boxes, QWidget* parent)
     layout->addWidget(engine, 1);
     layout->addLayout(buttons.row);
 
+    // Each field is its setting as it is typed.
+    connect(workDirEdit_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { settings_.workDir = text; });
+    connect(engineEdit_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { settings_.engine = text; });
+    connect(argumentsEdit_, &QLineEdit::textChanged, this,
+            [this](const QString& text) { settings_.engineArguments = text; });
     connect(okButton_, &QPushButton::clicked, this, &SettingsDialog::OkClick);
     connect(browseButton_, &QPushButton::clicked, this, &SettingsDialog::BrowseClick);
     connect(engineButton_, &QPushButton::clicked, this, &SettingsDialog::EngineBrowseClick);
@@ -129,24 +98,11 @@ SettingsDialog::SettingsDialog(platform::Boxes& boxes, QWidget* parent)
 }
 
 void SettingsDialog::SetInitialState() {
-    platform::IniStore store(kKey);
-    store.create();
-    const QString engine = store.readString(kSection, "Engine");
-    engineEdit_->setText(engine.isEmpty() ? QDir::toNativeSeparators(FindEngine()) : engine);
-    argumentsEdit_->setText(store.readString(kSection, "EngineArgs"));
-    // Until the user chooses one, a folder that works is taken afresh at each start; a choice is
-    // asked for only where none could be found or made.
-    const QString stored = store.readString(kSection, kEntry, QString());
-    workDirEdit_->setText(stored.isEmpty() ? FirstRunWorkDir(engineEdit_->text()) : stored);
+    engineEdit_->setText(settings_.engine);
+    argumentsEdit_->setText(settings_.engineArguments);
+    workDirEdit_->setText(settings_.workDir);
+    // A choice is asked for only where no folder could be found or made.
     if (workDirEdit_->text().isEmpty()) boxes_.message(kBlankWorkDirText);
-}
-
-QString SettingsDialog::engine() const {
-    return engineEdit_->text().trimmed();
-}
-
-QString SettingsDialog::engineArguments() const {
-    return argumentsEdit_->text();
 }
 
 void SettingsDialog::BrowseClick() {
@@ -166,7 +122,7 @@ void SettingsDialog::EngineBrowseClick() {
 void SettingsDialog::OkClick() {
     // The work copy of every demo opened goes here: a folder it cannot go to is refused now
     // rather than at the next open.
-    const QString folder = workDir_;
+    const QString folder = settings_.workDir;
     const QFileInfo info(folder);
     QString problem;
     if (folder.trimmed().isEmpty())
@@ -183,11 +139,7 @@ void SettingsDialog::OkClick() {
         boxes_.error(problem);
         return;
     }
-    platform::IniStore store(kKey);
-    store.writeString(kSection, kEntry, workDir_);
-    store.writeString(kSection, "Engine", engineEdit_->text());
-    store.writeString(kSection, "EngineArgs", argumentsEdit_->text());
-    store.sync();
+    settings_.saveOptions();
     accept();
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// SettingsDialog: the editor's settings, the work directory and the engine File/Play in Engine
-// starts. The work directory it holds is the one in effect at every moment: the dialog's field
-// edits it as the user types, Cancel leaves it as typed for the run, and OK also keeps it for
-// the next run.
+// SettingsDialog: File/Options, the work directory and the engine File/Play in Engine starts.
+// It edits the window's EditorSettings in place, so its fields are in effect at every moment:
+// each changes its setting as the user types, Cancel leaves them as typed for the run, and OK
+// also keeps them for the next runs.
 #pragma once
 
 #include <QDialog>
@@ -21,35 +21,24 @@ inline constexpr const char* kBlankWorkDirText =
     "Your working directory is blank. You will probably want to go to File/Options and set it to "
     "your quake\\id1 directory";
 
-// The work directory of a run with none stored: the writable id1 folder of the game's data in
-// a place where it is usually kept (beside the engine, in the user's home or an engine's user
-// folder), else a folder of the user's own that is made for it (the application data folder).
-// Empty when neither can be had.
-QString FirstRunWorkDir(const QString& engine);
+struct EditorSettings;
 
 class SettingsDialog final : public QDialog {
     Q_OBJECT
   public:
-    // Reads the stored work directory, or takes FirstRunWorkDir when none is stored; warns
-    // through boxes when it is still blank.
-    SettingsDialog(platform::Boxes& boxes, QWidget* parent = nullptr);
-
-    // The work directory in effect.
-    QString workDir() const { return workDir_; }
-    // The engine File/Play in Engine starts, without surrounding blanks, and the text of its
-    // arguments (empty: the engine's known form).
-    QString engine() const;
-    QString engineArguments() const;
+    // Shows settings, which it then edits and which must outlive it; warns through boxes when
+    // the work directory is blank.
+    SettingsDialog(EditorSettings& settings, platform::Boxes& boxes, QWidget* parent = nullptr);
 
   private:
-    // Keeps the folder, or refuses one that does not exist or cannot take the work copy (the
-    // dialog stays open then, with a message).
+    // Keeps the settings, or refuses a work directory that does not exist or cannot take the
+    // work copy (the dialog stays open then, with a message).
     void OkClick();
     void BrowseClick();
     void EngineBrowseClick();
     void SetInitialState();
+    EditorSettings& settings_;
     platform::Boxes& boxes_;
-    QString workDir_;
 
     QLineEdit* workDirEdit_;
     QPushButton* browseButton_; // chooses the folder for workDirEdit_

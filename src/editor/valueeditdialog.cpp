@@ -136,11 +136,11 @@ void ValueEditDialog::OkClick() {
     accept();
 }
 
-QString ValueEditDialog::Text() const {
+QString ValueEditDialog::text() const {
     return valueEdit_->text();
 }
 
-void ValueEditDialog::SetText(const QString& text) {
+void ValueEditDialog::setText(const QString& text) {
     valueEdit_->setText(text);
 }
 

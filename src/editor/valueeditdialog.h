@@ -28,8 +28,8 @@ class ValueEditDialog final : public QDialog {
     ValueEditDialog(platform::Boxes& boxes, QWidget* parent);
 
     // The value text the dialog shows and edits.
-    QString Text() const;
-    void SetText(const QString& text);
+    QString text() const;
+    void setText(const QString& text);
 
   protected:
     void showEvent(QShowEvent* event) override;

@@ -78,7 +78,7 @@ struct ListSeen {
 
 ListSeen Look(editor::FileListDialog* d) {
     return {d->windowTitle(), Child<QPushButton>(d, "addButton")->isVisible(),
-            Child<QPushButton>(d, "deleteButton")->isVisible(), d->Lines()};
+            Child<QPushButton>(d, "deleteButton")->isVisible(), d->lines()};
 }
 
 // File/Splice with the list dialog answered: "&Add..." once (the chooser answered before),
@@ -175,13 +175,13 @@ class BatchTest : public QObject {
                      auto* d = qobject_cast<editor::FileListDialog*>(w);
                      if (!d) return;
                      QTest::mouseClick(Child<QPushButton>(d, "addButton"), Qt::LeftButton);
-                     added = d->Lines();
+                     added = d->lines();
                      Child<QListWidget>(d, "fileList")->clearSelection();
                      QTest::mouseClick(Child<QPushButton>(d, "deleteButton"), Qt::LeftButton);
-                     unselectedDelete = d->Lines();
+                     unselectedDelete = d->lines();
                      Child<QListWidget>(d, "fileList")->item(1)->setSelected(true);
                      QTest::mouseClick(Child<QPushButton>(d, "deleteButton"), Qt::LeftButton);
-                     deleted = d->Lines();
+                     deleted = d->lines();
                      QTest::mouseClick(Child<QPushButton>(d, "cancelButton"), Qt::LeftButton);
                  });
         QCOMPARE(added, QStringList({"/d/z.dem", "/d/y.dem", "/d/x.dem"}));
@@ -368,7 +368,7 @@ class BatchTest : public QObject {
                 seen.group = Child<editor::RadioGroup>(c, "connectionGroup")->title();
                 for (int i = 0; i < Child<editor::RadioGroup>(c, "connectionGroup")->count(); ++i)
                     seen.items << Child<editor::RadioGroup>(c, "connectionGroup")->item(i)->text();
-                seen.item = Child<editor::RadioGroup>(c, "connectionGroup")->ItemIndex();
+                seen.item = Child<editor::RadioGroup>(c, "connectionGroup")->currentIndex();
                 seen.keep = c->findChild<QGroupBox*>("keepGroup")->title();
                 seen.events = c->findChild<QGroupBox*>("eventsGroup")->title();
                 seen.before = c->findChild<QLabel*>("beforeLabel")->text();
@@ -431,7 +431,7 @@ class BatchTest : public QObject {
                  [&](QWidget* w) {
                      auto* c = qobject_cast<editor::CompressDialog*>(w);
                      if (!c) return;
-                     item = Child<editor::RadioGroup>(c, "connectionGroup")->ItemIndex();
+                     item = Child<editor::RadioGroup>(c, "connectionGroup")->currentIndex();
                      stufftext = Child<QCheckBox>(c, "eventBox6")->isChecked();
                      QTest::mouseClick(Child<QPushButton>(c, "cancelButton"), Qt::LeftButton);
                  });
@@ -493,7 +493,7 @@ class BatchTest : public QObject {
                      seen.method = Child<editor::RadioGroup>(t, "methodGroup")->title();
                      for (int i = 0; i < Child<editor::RadioGroup>(t, "methodGroup")->count(); ++i)
                          seen.items << Child<editor::RadioGroup>(t, "methodGroup")->item(i)->text();
-                     seen.item = Child<editor::RadioGroup>(t, "methodGroup")->ItemIndex();
+                     seen.item = Child<editor::RadioGroup>(t, "methodGroup")->currentIndex();
                      seen.base = Child<QGroupBox>(t, "stepGroup")->title();
                      seen.b1 = Child<QRadioButton>(t, "internetButton")->text();
                      seen.b2 = Child<QRadioButton>(t, "lanButton")->text();
@@ -575,7 +575,7 @@ class BatchTest : public QObject {
                  [&](QWidget* w) {
                      auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                      if (!t) return;
-                     item = Child<editor::RadioGroup>(t, "methodGroup")->ItemIndex();
+                     item = Child<editor::RadioGroup>(t, "methodGroup")->currentIndex();
                      QTest::mouseClick(Child<QPushButton>(t, "okButton"), Qt::LeftButton);
                  });
         QCOMPARE(item, 2);
@@ -592,7 +592,7 @@ class BatchTest : public QObject {
                  [&](QWidget* w) {
                      auto* t = qobject_cast<editor::FixTimeDialog*>(w);
                      if (!t) return;
-                     item = Child<editor::RadioGroup>(t, "methodGroup")->ItemIndex();
+                     item = Child<editor::RadioGroup>(t, "methodGroup")->currentIndex();
                      QTest::mouseClick(Child<QPushButton>(t, "cancelButton"), Qt::LeftButton);
                  });
         QCOMPARE(item, 0);

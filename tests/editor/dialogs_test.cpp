@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The configuration dialog against a temporary store (first run, OK, Cancel), the About box
-// and the progress window.
+// The editor's settings and the configuration dialog against a temporary store (first run, OK,
+// Cancel), the About box and the progress window.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,9 +8,16 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <map>
+
 #include "editor/aboutdialog.h"
+#include "editor/editorsettings.h"
 #include "editor/progressdialog.h"
 #include "editor/settingsdialog.h"
 #include "editor_support.h"
@@ -241,6 +248,84 @@ class DialogsTest : public QObject {
                      if (auto* edit = w->findChild<QLineEdit*>("workDirEdit")) seen = edit->text();
                  });
         QCOMPARE(seen, QString("/first"));
+    }
+
+    // Each part of the settings is stored by its own save, under the keys and in the form the
+    // program has always used, and by no other save; the next load reads it back.
+    void eachPartIsStoredByItsOwnSave_data() {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QStringList>("stored"); // the store's entries after the save alone
+        const QByteArray geometry("\x01\xd9\xd0\xcb\x00\x03");
+        QTest::newRow("options") << "options"
+                                 << QStringList({"Config/Engine=/games/quakespasm ",
+                                                 "Config/EngineArgs=-game {game}",
+                                                 "Config/WorkDir=/games/id1"});
+        QTest::newRow("quake characters")
+            << "quake characters" << QStringList({"View/QuakeCharacters=0"});
+        QTest::newRow("timeline") << "timeline" << QStringList({"View/Timeline=0"});
+        QTest::newRow("window") << "window"
+                                << QStringList({"Window/Divider=210",
+                                                "Window/Geometry=" + geometry.toBase64()});
+        QTest::newRow("recent demos")
+            << "recent demos" << QStringList({"Recent/File1=/demos/b.dem", "Recent/File2=/a.dem"});
+    }
+
+    void eachPartIsStoredByItsOwnSave() {
+        QFETCH(QString, part);
+        QFETCH(QStringList, stored);
+        QTemporaryDir folder;
+        platform::IniStore::setFolder(folder.path());
+        const auto reset = qScopeGuard([] { platform::IniStore::setFolder({}); });
+
+        editor::EditorSettings s;
+        s.workDir = "/games/id1";
+        s.engine = "/games/quakespasm ";
+        s.engineArguments = "-game {game}";
+        s.quakeCharacters = false;
+        s.timelineShown = false;
+        s.windowGeometry = QByteArray("\x01\xd9\xd0\xcb\x00\x03");
+        s.dividerX = 210;
+        const std::map<QString, std::function<void()>> saves{
+            {"options", [&] { s.saveOptions(); }},
+            {"quake characters", [&] { s.saveQuakeCharacters(); }},
+            {"timeline", [&] { s.saveTimelineShown(); }},
+            {"window", [&] { s.saveWindow(); }},
+            {"recent demos", [&] {
+                 s.setRecentFiles({"/demos/b.dem", "/a.dem"});
+             }}};
+        saves.at(part)();
+
+        QStringList entries;
+        {
+            platform::IniStore store("Software\\Reelwick");
+            store.sync();
+            const QSettings ini(store.location(), QSettings::IniFormat);
+            for (const QString& key : ini.allKeys())
+                entries << key + "=" + ini.value(key).toString();
+        }
+        QCOMPARE(entries, stored);
+
+        // A load without a stored work directory looks for one under the home and makes one in
+        // the user's data folder: both in the temporary folder here.
+        QVERIFY(QDir(folder.path()).mkpath("home"));
+        const QByteArray oldHome = qgetenv("HOME"), oldData = qgetenv("XDG_DATA_HOME");
+        qputenv("HOME", folder.filePath("home").toLocal8Bit());
+        qputenv("XDG_DATA_HOME", folder.filePath("share").toLocal8Bit());
+        const editor::EditorSettings loaded = editor::EditorSettings::load();
+        qputenv("HOME", oldHome);
+        qputenv("XDG_DATA_HOME", oldData);
+        if (part == "options") {
+            QCOMPARE(loaded.workDir, s.workDir);
+            QCOMPARE(loaded.engine, s.engine);
+            QCOMPARE(loaded.enginePath(), QString("/games/quakespasm"));
+            QCOMPARE(loaded.engineArguments, s.engineArguments);
+        }
+        QCOMPARE(loaded.quakeCharacters, part != "quake characters");
+        QCOMPARE(loaded.timelineShown, part != "timeline");
+        QCOMPARE(loaded.windowGeometry, part == "window" ? s.windowGeometry : QByteArray());
+        QCOMPARE(loaded.dividerX, part == "window" ? s.dividerX : std::nullopt);
+        QCOMPARE(loaded.recentFiles(),
+                 part == "recent demos" ? QStringList({"/demos/b.dem", "/a.dem"}) : QStringList());
     }
 
     void aboutShowsTheProgramsVersion() {

@@ -113,9 +113,7 @@ class EditDialogTest : public QObject {
 
         // Rows of 16 pixels once a message is laid out.
         OpenEditDemo(s);
-        e.message = &RecordOf(s, 0, 3);
-        e.block = &BlockOf(s, 0);
-        QCOMPARE(e.DecodeMsg(), 0);
+        QVERIFY(e.setMessage(BlockOf(s, 0), RecordOf(s, 0, 3)));
         QCOMPARE(g.rowCount(), 2);
         QCOMPARE(g.rowHeight(0), 16);
         QCOMPARE(g.rowHeight(1), 16);
@@ -344,7 +342,7 @@ class EditDialogTest : public QObject {
         QVERIFY(!shown);
         QCOMPARE(s.script().messages(), QStringList());
         QVERIFY(!s.ui->doc.Modified);
-        QCOMPARE(s.ui->messageEditorDialog->message, nullptr);
+        QCOMPARE(s.ui->messageEditorDialog->message(), nullptr);
     }
 
     void theKindListFollowsTheMessage() {
@@ -374,7 +372,7 @@ class EditDialogTest : public QObject {
                 out.cells = GridCells(e);
                 ValueAnswer a{"5"};
                 valueDialog = EditRow(e, 0, a);
-                out.changedAtStart = e->changed;
+                out.changedAtStart = e->changed();
                 QTest::mouseClick(Child<QPushButton>(e, "okButton"), Qt::LeftButton);
             });
             return out;
@@ -418,11 +416,9 @@ class EditDialogTest : public QObject {
 
         // The grid draws a control byte as its picture but keeps the byte.
         editor::MessageEditorDialog& e = *s.ui->messageEditorDialog;
-        e.message = &RecordOf(s, 0, 2);
-        e.block = &BlockOf(s, 0);
         RecordOf(s, 0, 2).data = demo::MsgBytes::Make(td::Print("a\x01z"));
-        QCOMPARE(e.DecodeMsg(), 0);
-        QCOMPARE(e.ValueText(0), std::string("a\x01z"));
+        QVERIFY(e.setMessage(BlockOf(s, 0), RecordOf(s, 0, 2)));
+        QCOMPARE(e.valueText(0), std::string("a\x01z"));
         QCOMPARE(Child<QTableWidget>(&e, "fieldGrid")->item(0, 2)->text(),
                  QString("a") + QChar(0x2401) + "z");
         RecordOf(s, 0, 2).data = demo::MsgBytes::Make(td::Print("caf\xE9\xFF\n"));

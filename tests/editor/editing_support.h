@@ -185,7 +185,7 @@ inline QStringList GridCells(const editor::MessageEditorDialog* e) {
     for (int r = 0; r < Child<QTableWidget>(e, "fieldGrid")->rowCount(); ++r)
         out << Child<QTableWidget>(e, "fieldGrid")->item(r, 0)->text() + "|" +
                    Child<QTableWidget>(e, "fieldGrid")->item(r, 1)->text() + "|" +
-                   editor::ToQt(e->ValueText(r));
+                   editor::ToQt(e->valueText(r));
     return out;
 }
 
@@ -200,7 +200,7 @@ inline EditorSeen RunEditor(const std::function<void()>& trigger, std::vector<Ro
         seen.kindShown = Child<QComboBox>(e, "kindBox")->currentText();
         seen.kindEnabled = Child<QComboBox>(e, "kindBox")->isEnabled();
         seen.cells = GridCells(e);
-        seen.changedAtStart = e->changed;
+        seen.changedAtStart = e->changed();
         for (RowEdit& edit : edits)
             EditRow(e, edit.row, edit.answer);
         QTest::mouseClick(e->findChild<QPushButton*>(button), Qt::LeftButton);

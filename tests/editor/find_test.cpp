@@ -122,7 +122,7 @@ class FindTest : public QObject {
         FindNext(s);
         QCOMPARE(Where(s), (Place{0, 2, 0, 3}));
         // The text box keeps its text between steps.
-        QCOMPARE(s.ui->findDialog->FindText(), QString("PRINT"));
+        QCOMPARE(s.ui->findDialog->findText(), QString("PRINT"));
     }
 
     void lettersAToZMatchWithoutCaseOnly_data() {

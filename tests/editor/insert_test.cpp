@@ -98,7 +98,7 @@ class InsertTest : public QObject {
         // The editor opened on the new message, which keeps its template when it is cancelled.
         QCOMPARE(editor.kindShown, QString("Print"));
         QCOMPARE(editor.cells, QStringList({"Text|String|sample string \\n"}));
-        QCOMPARE(s.ui->messageEditorDialog->message, &RecordOf(s, block, at));
+        QCOMPARE(s.ui->messageEditorDialog->message(), &RecordOf(s, block, at));
 
         QCOMPARE(ChainTexts(s, block), expected);
         QCOMPARE(*RecordOf(s, block, at).data, td::Print("sample string \n"));

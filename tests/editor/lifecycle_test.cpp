@@ -91,7 +91,7 @@ class LifecycleTest : public QObject {
         QCOMPARE(c.folder, s.workDir());
         QCOMPARE(c.filter, QString("Quake demos (*.dem)|*.dem|All Files (*.*)|*.*"));
         QCOMPARE(c.defaultSuffix, QString("dem"));
-        QCOMPARE(s.ui->openChooser.FileName, path);
+        QCOMPARE(s.ui->documentName, path);
 
         QVERIFY(QFile::exists(s.workFile()));
         QCOMPARE(Session::read(s.workFile()), SmallDemo());

@@ -12,27 +12,27 @@ struct MainWindowTestAccess {
         : window(w), doc(w.session_.document()), history(w.session_.history()),
           timeline(w.session_.timeline()), clip(w.session_.clipboard()),
           currentBlock(w.currentBlock_), currentMessage(w.currentMessage_),
-          versionText(w.versionText_), openChooser(w.openChooser_), saveChooser(w.saveChooser_),
-          aboutDialog(w.aboutDialog_), progressDialog(w.progressDialog_),
-          compressDialog(w.compressDialog_), fileListDialog(w.fileListDialog_),
-          settingsDialog(w.settingsDialog_), fixTimeDialog(w.fixTimeDialog_),
-          messageEditorDialog(w.messageEditorDialog_), valueEditDialog(w.valueEditDialog_),
-          insertDialog(w.insertDialog_), undoHistoryDialog(w.undoHistoryDialog_),
-          findDialog(w.findDialog_), blockList(w.blockList_), divider(w.divider_),
-          messageList(w.messageList_), timelinePanel(w.timelinePanel_), blockInfo(w.blockInfo_),
-          blockModel(w.blockModel_), messageModel(w.messageModel_), engines(w.engines_),
-          fileMenu(w.fileMenu_), editMenu(w.editMenu_), viewMenu(w.viewMenu_),
-          helpMenu(w.helpMenu_), recentMenu(w.recentMenu_), openAction(w.openAction_),
-          saveAction(w.saveAction_), saveAsAction(w.saveAsAction_), playAction(w.playAction_),
-          splitAction(w.splitAction_), spliceAction(w.spliceAction_),
-          compressAction(w.compressAction_), optionsAction(w.optionsAction_),
-          exitAction(w.exitAction_), undoAction(w.undoAction_), redoAction(w.redoAction_),
-          undoHistoryAction(w.undoHistoryAction_), copyAction(w.copyAction_),
-          cutAction(w.cutAction_), pasteAction(w.pasteAction_), insertAction(w.insertAction_),
-          deleteAction(w.deleteAction_), propertiesAction(w.propertiesAction_),
-          findAction(w.findAction_), fixTimeAction(w.fixTimeAction_),
-          quakeCharsAction(w.quakeCharsAction_), timelineAction(w.timelineAction_),
-          aboutAction(w.aboutAction_) {}
+          versionText(w.versionText_), documentName(w.documentName_), openChooser(w.openChooser_),
+          saveChooser(w.saveChooser_), aboutDialog(w.aboutDialog_),
+          progressDialog(w.progressDialog_), compressDialog(w.compressDialog_),
+          fileListDialog(w.fileListDialog_), settingsDialog(w.settingsDialog_),
+          fixTimeDialog(w.fixTimeDialog_), messageEditorDialog(w.messageEditorDialog_),
+          valueEditDialog(w.valueEditDialog_), insertDialog(w.insertDialog_),
+          undoHistoryDialog(w.undoHistoryDialog_), findDialog(w.findDialog_),
+          blockList(w.blockList_), divider(w.divider_), messageList(w.messageList_),
+          timelinePanel(w.timelinePanel_), blockInfo(w.blockInfo_), blockModel(w.blockModel_),
+          messageModel(w.messageModel_), engines(w.engines_), fileMenu(w.fileMenu_),
+          editMenu(w.editMenu_), viewMenu(w.viewMenu_), helpMenu(w.helpMenu_),
+          recentMenu(w.recentMenu_), openAction(w.openAction_), saveAction(w.saveAction_),
+          saveAsAction(w.saveAsAction_), playAction(w.playAction_), splitAction(w.splitAction_),
+          spliceAction(w.spliceAction_), compressAction(w.compressAction_),
+          optionsAction(w.optionsAction_), exitAction(w.exitAction_), undoAction(w.undoAction_),
+          redoAction(w.redoAction_), undoHistoryAction(w.undoHistoryAction_),
+          copyAction(w.copyAction_), cutAction(w.cutAction_), pasteAction(w.pasteAction_),
+          insertAction(w.insertAction_), deleteAction(w.deleteAction_),
+          propertiesAction(w.propertiesAction_), findAction(w.findAction_),
+          fixTimeAction(w.fixTimeAction_), quakeCharsAction(w.quakeCharsAction_),
+          timelineAction(w.timelineAction_), aboutAction(w.aboutAction_) {}
 
     QString WorkDir() const { return window.WorkDir(); }
     int CurrentBlockRow() const { return window.CurrentBlockRow(); }
@@ -48,6 +48,7 @@ struct MainWindowTestAccess {
     int& currentBlock;
     int& currentMessage;
     QString& versionText;
+    const QString& documentName; // the demo last opened or saved
     FileDialog& openChooser;
     FileDialog& saveChooser;
 

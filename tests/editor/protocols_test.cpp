@@ -129,7 +129,7 @@ KindsSeen OpenEditor(Session& s, int block, int row) {
         seen.codes << Child<QComboBox>(&editor, "kindBox")->itemData(i).toInt();
     }
     seen.current = Child<QComboBox>(&editor, "kindBox")->currentText();
-    seen.protocol = editor.messageProtocol;
+    seen.protocol = editor.protocol();
     return seen;
 }
 

@@ -130,18 +130,20 @@ int main(int argc, char** argv) {
 
     // The message editor on the first sound message (five rows), its value dialog, the
     // insertion chooser and the find dialog.
-    for (std::size_t b = 0; b < ui.doc.blocks.size() && !ui.messageEditorDialog->message; ++b)
+    demo::TMessageBlock* soundBlock = nullptr;
+    demo::TMsg* sound = nullptr;
+    for (std::size_t b = 0; b < ui.doc.blocks.size() && !sound; ++b)
         for (demo::TMsg* m = ui.doc.blocks[b].block->m.get(); m && m->next; m = m->next.get())
-            if (m->kind == 6 && !ui.messageEditorDialog->message) {
-                ui.messageEditorDialog->message = m;
-                ui.messageEditorDialog->block = ui.doc.blocks[b].block.get();
+            if (m->kind == 6 && !sound) {
+                sound = m;
+                soundBlock = ui.doc.blocks[b].block.get();
             }
-    if (ui.messageEditorDialog->message && ui.messageEditorDialog->DecodeMsg() == 0) {
+    if (sound && ui.messageEditorDialog->setMessage(*soundBlock, *sound)) {
         ui.messageEditorDialog->findChild<QTableWidget*>("fieldGrid")->selectRow(3);
         ui.messageEditorDialog->show();
         ok = Save(ui.messageEditorDialog, out + "/edit.png") && ok;
         ui.valueEditDialog->findChild<QLineEdit*>("valueEdit")
-            ->setText(editor::ToQt(ui.messageEditorDialog->ValueText(
+            ->setText(editor::ToQt(ui.messageEditorDialog->valueText(
                 ui.messageEditorDialog->findChild<QTableWidget*>("fieldGrid")->currentRow())));
         ui.valueEditDialog->show();
         ok = Save(ui.valueEditDialog, out + "/editvalue.png") && ok;
@@ -149,15 +151,14 @@ int main(int argc, char** argv) {
         ui.messageEditorDialog->hide();
     }
     // A print of the demo's own 8-bit text: control bytes are drawn as their pictures.
-    ui.messageEditorDialog->message = ui.doc.blocks[0].block->m->next.get();
-    ui.messageEditorDialog->block = ui.doc.blocks[0].block.get();
-    if (ui.messageEditorDialog->message->kind == 8 && ui.messageEditorDialog->DecodeMsg() == 0) {
+    demo::TMsg& print = *ui.doc.blocks[0].block->m->next;
+    if (print.kind == 8 && ui.messageEditorDialog->setMessage(*ui.doc.blocks[0].block, print)) {
         ui.messageEditorDialog->show();
         ok = Save(ui.messageEditorDialog, out + "/edit_print.png") && ok;
         // Its value in the value dialog, with the preview in the game's characters.
         ui.messageEditorDialog->findChild<QTableWidget*>("fieldGrid")->selectRow(0);
         ui.valueEditDialog->findChild<QLineEdit*>("valueEdit")
-            ->setText(editor::ToQt(ui.messageEditorDialog->ValueText(0)));
+            ->setText(editor::ToQt(ui.messageEditorDialog->valueText(0)));
         ui.valueEditDialog->show();
         ok = Save(ui.valueEditDialog, out + "/editvalue_print.png") && ok;
         // A text in the game's gold with its brackets and digits, half of it selected, in the
@@ -174,7 +175,7 @@ int main(int argc, char** argv) {
     // then scrolled to the end of the list, where the later protocols add theirs.
     if (ui.doc.blocks.size() > 10) {
         demo::TMessageBlock& shownBlock = *ui.doc.blocks[10].block;
-        ui.insertDialog->ShowKinds(
+        ui.insertDialog->showKinds(
             demo::ProtocolAt(shownBlock, demo::InsertionRow(shownBlock, 1), ui.doc.WorkFileName));
     }
     ui.insertDialog->findChild<QListWidget*>("kindList")->setCurrentRow(8);
@@ -183,7 +184,7 @@ int main(int argc, char** argv) {
     ui.insertDialog->findChild<QListWidget*>("kindList")->scrollToBottom();
     ok = Save(ui.insertDialog, out + "/insert_end.png") && ok;
     ui.insertDialog->hide();
-    ui.findDialog->Execute();
+    ui.findDialog->showAndRaise();
     ui.findDialog->setFindText("welcome");
     ok = Save(ui.findDialog, out + "/find.png") && ok;
     ui.findDialog->hide();
