@@ -31,9 +31,9 @@ namespace {
 
 // A block of n messages that hold their bytes: prints with gold words, frames and digits, and
 // entity updates.
-std::unique_ptr<demo::TMessageBlock> Chain(int n) {
-    auto block = std::make_unique<demo::TMessageBlock>();
-    demo::TMsg* tail = block->m.get();
+std::unique_ptr<demo::MessageBlock> Chain(int n) {
+    auto block = std::make_unique<demo::MessageBlock>();
+    demo::Message* tail = block->m.get();
     for (int i = 0; i < n; ++i) {
         demo::Bytes bytes;
         if (i % 3) {
@@ -49,7 +49,7 @@ std::unique_ptr<demo::TMessageBlock> Chain(int n) {
         tail->len = static_cast<std::int32_t>(bytes.size());
         tail->data = demo::MsgBytes::Make(bytes);
         block->len += tail->len;
-        tail->next = std::make_unique<demo::TMsg>();
+        tail->next = std::make_unique<demo::Message>();
         tail = tail->next.get();
     }
     return block;
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int frames = std::max(1, argc > 1 ? std::atoi(argv[1]) : 400);
     const int repaints = std::max(1, frames / 4); // of the timeline, which takes longer
-    std::unique_ptr<demo::TMessageBlock> chain = Chain(3000);
+    std::unique_ptr<demo::MessageBlock> chain = Chain(3000);
     const demo::Document none; // the records hold their bytes: no work file is read
     editor::MessageListModel model;
     model.setBlock(none, *chain);

@@ -97,13 +97,13 @@ const std::map<std::string, Make>& Changes() {
          }},
         {"EditMessage",
          [] {
-             demo::TMessageBlock& b = *setup.doc.blocks[20000].block;
+             demo::MessageBlock& b = *setup.doc.blocks[20000].block;
              int row = 0;
              while (demo::RecordAt(b, row)->kind != demo::kind::Time)
                  ++row;
-             demo::TMsg& msg = *demo::RecordAt(b, row);
+             demo::Message& msg = *demo::RecordAt(b, row);
              const bool fetched = !msg.data;
-             demo::DecodeMsg(msg, setup.doc.WorkFileName);
+             demo::DecodeMsg(msg, setup.doc.workFile);
              demo::Bytes before = msg.data->bytes();
              demo::EncodeMsg(b, msg, {"1234.5"});
              return demo::FieldsEdited(setup.doc, 20000, row, std::move(before), fetched);
@@ -121,7 +121,7 @@ void Step(benchmark::State& state, const std::string& name, bool undo) {
     const std::size_t heap0 = HeapInUse();
     demo::History history;
     history.push(Changes().at(name)());
-    setup.clip.ClearClipboard();
+    setup.clip.clear();
     if (undo)
         footprint[name] = {static_cast<double>(HeapInUse()) - static_cast<double>(heap0),
                            static_cast<double>(history.bytes())};
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     setup.demo = (setup.dir / "synthetic.dem").string();
     bench::WriteSynthDemo(setup.demo, synth);
     const demo::LoadResult load = demo::ReadDemo(setup.doc, setup.demo, {});
-    setup.doc.WorkFileName = setup.demo;
+    setup.doc.workFile = setup.demo;
     if (load.end != demo::LoadEnd::Normal || setup.doc.blocks.size() < 20001) {
         std::fprintf(stderr, "undo_bench: the synthetic demo does not load (%s)\n",
                      load.problem.c_str());

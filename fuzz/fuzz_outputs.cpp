@@ -29,17 +29,17 @@ demo::Bytes Slurp(const std::string& path) {
 }
 
 void SameDocument(const demo::Document& a, const demo::Document& b) {
-    Check(a.CDTrack == b.CDTrack);
+    Check(a.cdTrack == b.cdTrack);
     Check(a.blocks.size() == b.blocks.size());
     for (std::size_t i = 0; i < a.blocks.size(); ++i) {
-        const demo::TMessageBlock& x = *a.blocks[i].block;
-        const demo::TMessageBlock& y = *b.blocks[i].block;
+        const demo::MessageBlock& x = *a.blocks[i].block;
+        const demo::MessageBlock& y = *b.blocks[i].block;
         Check(x.len == y.len);
         Check(x.protocol == y.protocol);
         const std::vector<std::string> xt = demo::BlockTexts(a, x), yt = demo::BlockTexts(b, y);
         Check(xt.size() == yt.size());
-        const demo::TMsg* r = x.m.get();
-        const demo::TMsg* s = y.m.get();
+        const demo::Message* r = x.m.get();
+        const demo::Message* s = y.m.get();
         for (std::size_t k = 0; r && s; r = r->next.get(), s = s->next.get(), ++k) {
             Check(r->kind == s->kind && r->len == s->len);
             // Clientdata texts may differ: the writer sets bit 9 of their flag word.

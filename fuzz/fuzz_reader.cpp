@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t change = 0;
     demo::Protocol protocol = demo::kNetQuake;
     for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
-        const demo::TMessageBlock& block = *doc.blocks[i].block;
+        const demo::MessageBlock& block = *doc.blocks[i].block;
         Check(block.protocol == protocol);
-        for (const demo::TMsg* m = block.m.get(); !m->isTerminator(); m = m->next.get()) {
+        for (const demo::Message* m = block.m.get(); !m->isTerminator(); m = m->next.get()) {
             // A record without bytes of its own names them in the input by its offset.
             if (!m->data)
                 Check(m->pos >= 0 && m->len > 0 &&

@@ -76,9 +76,9 @@ const cli::CommandRegistration reg{{
 }};
 
 void DumpBlock(std::string& out, demo::MessageTexts& texts, std::size_t index,
-               const demo::TMessageBlock& block, bool readable) {
+               const demo::MessageBlock& block, bool readable) {
     const std::string prefix = std::to_string(index) + "\t";
-    texts.forEach(block, [&](const demo::TMsg& r, std::string_view text) {
+    texts.forEach(block, [&](const demo::Message& r, std::string_view text) {
         out += prefix;
         out += std::to_string(r.pos);
         out += '\t';

@@ -119,7 +119,7 @@ bool IsKindWord(std::string_view word) {
 struct KindMatch {
     int code = -1;
     std::string word;
-    bool matches(const demo::TMsg& r, std::string_view text) const {
+    bool matches(const demo::Message& r, std::string_view text) const {
         return code >= 0 ? r.kind == code : FirstWord(text) == word;
     }
 };
@@ -341,7 +341,7 @@ class EditRun {
                           ", and blocks 0 to 2 hold the connection and signon, without which "
                           "the demo does not play. Give --force to delete them anyway.");
 
-        const demo::EditResult r = session_.remove(demo::Selection::Blocks(std::move(chosen)));
+        const demo::EditResult r = session_.remove(demo::Selection::OfBlocks(std::move(chosen)));
         if (!r.message.empty()) throw Refused(step.option + ": " + r.message);
         std::vector<bool> gone(loaded_.size(), false);
         for (int i : r.blocks.removed)
@@ -359,16 +359,17 @@ class EditRun {
         for (std::size_t b = 0; b < doc_.blocks.size(); ++b) {
             rows.clear();
             int row = 0;
-            texts.forEach(*doc_.blocks[b].block, [&](const demo::TMsg& r, std::string_view text) {
-                if (step.match.matches(r, text) &&
-                    (!step.contains || text.find(*step.contains) != std::string::npos))
-                    rows.push_back(row);
-                ++row;
-            });
+            texts.forEach(
+                *doc_.blocks[b].block, [&](const demo::Message& r, std::string_view text) {
+                    if (step.match.matches(r, text) &&
+                        (!step.contains || text.find(*step.contains) != std::string::npos))
+                        rows.push_back(row);
+                    ++row;
+                });
             // From the last row up, so that the rows still to go keep their numbers.
             for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
                 const demo::EditResult r =
-                    session_.remove(demo::Selection::Message(static_cast<int>(b), *it));
+                    session_.remove(demo::Selection::OfMessage(static_cast<int>(b), *it));
                 if (!r.message.empty())
                     throw Refused(step.option + ": block " + std::to_string(loaded_[b]) + ": " +
                                   r.message);
@@ -386,14 +387,14 @@ class EditRun {
         demo::MessageTexts texts(doc_);
         std::vector<bool> hit;
         for (std::size_t b = 0; b < doc_.blocks.size(); ++b) {
-            demo::TMessageBlock& block = *doc_.blocks[b].block;
+            demo::MessageBlock& block = *doc_.blocks[b].block;
             hit.clear();
-            texts.forEach(block, [&](const demo::TMsg& r, std::string_view text) {
+            texts.forEach(block, [&](const demo::Message& r, std::string_view text) {
                 hit.push_back(r.kind == k.code && text == shown);
             });
             // The texts are all made before the first record changes.
             std::size_t row = 0;
-            for (demo::TMsg* r = block.m.get(); !r->isTerminator(); r = r->next.get(), ++row) {
+            for (demo::Message* r = block.m.get(); !r->isTerminator(); r = r->next.get(), ++row) {
                 if (!hit[row]) continue;
                 setText(static_cast<int>(b), static_cast<int>(row), *r, step.newText);
                 ++texts_;
@@ -402,14 +403,14 @@ class EditRun {
     }
 
     // The record r at row of block gets text, as the message editor gives it new fields.
-    void setText(int block, int row, demo::TMsg& r, const std::string& text) {
+    void setText(int block, int row, demo::Message& r, const std::string& text) {
         // The bytes the message editor makes of the text, in the kind's layout; taken as it is,
         // as the editor's escapes have none for a backslash before an n or r.
         demo::CheckTextSize(text.size()); // before the work file is read, as for every record
         const bool fetched = !r.data;
         demo::FetchData(r, session_.workFile());
         demo::Bytes before = r.data->bytes();
-        demo::TMessageBlock& owner = *doc_.blocks[static_cast<std::size_t>(block)].block;
+        demo::MessageBlock& owner = *doc_.blocks[static_cast<std::size_t>(block)].block;
         demo::ApplyEncoded(owner, r, demo::WithString(*r.data, text),
                            demo::ProtocolAfter(owner, session_.workFile()));
         session_.fieldsEdited(block, row, std::move(before), fetched);

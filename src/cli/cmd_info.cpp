@@ -42,7 +42,7 @@ int RunInfo(const std::vector<std::string>& args) {
         std::make_unique<demo::Session>(demo::Session::Keeps{.history = false, .timeline = false});
     cli::Loaded loaded = cli::LoadDemo(self, *session, file, file);
     if (!loaded.ok()) return cli::kFailed;
-    std::cout << loaded.result.status << "\nCD track: " << session->document().CDTrack
+    std::cout << loaded.result.status << "\nCD track: " << session->document().cdTrack
               << "\nProtocol: " << demo::DescribeProtocols(loaded.result.protocols) << "\n";
     cli::LeaveToExit(std::move(session));
     return cli::kDone;

@@ -127,7 +127,7 @@ void JsonDump::begin(const demo::Document& doc, const demo::LoadResult& loaded) 
     buf_ += "{\"file\":";
     AppendJsonString(buf_, file_);
     buf_ += ",\"cdtrack\":";
-    AppendNumber(buf_, doc.CDTrack);
+    AppendNumber(buf_, doc.cdTrack);
     buf_ += ",\"end\":";
     switch (loaded.end) {
     case demo::LoadEnd::Normal:
@@ -144,7 +144,7 @@ void JsonDump::begin(const demo::Document& doc, const demo::LoadResult& loaded) 
     buf_ += ",\"blocks\":[";
 }
 
-void JsonDump::block(std::size_t index, const demo::TMessageBlock& block) {
+void JsonDump::block(std::size_t index, const demo::MessageBlock& block) {
     buf_ += firstBlock_ ? "\n{\"block\":" : ",\n{\"block\":";
     firstBlock_ = false;
     AppendNumber(buf_, index);
@@ -162,7 +162,7 @@ void JsonDump::block(std::size_t index, const demo::TMessageBlock& block) {
     buf_ += ",\"messages\":[";
     demo::Protocol protocol = block.protocol;
     bool first = true;
-    for (const demo::TMsg* r = block.m.get(); !r->isTerminator(); r = r->next.get()) {
+    for (const demo::Message* r = block.m.get(); !r->isTerminator(); r = r->next.get()) {
         buf_ += first ? "\n" : ",\n";
         first = false;
         message(*r, protocol);
@@ -171,7 +171,7 @@ void JsonDump::block(std::size_t index, const demo::TMessageBlock& block) {
     buf_ += "]}";
 }
 
-void JsonDump::message(const demo::TMsg& r, demo::Protocol& protocol) {
+void JsonDump::message(const demo::Message& r, demo::Protocol& protocol) {
     buf_ += "{\"pos\":";
     AppendNumber(buf_, r.pos);
     buf_ += ",\"kind\":";
@@ -208,7 +208,7 @@ void JsonDump::message(const demo::TMsg& r, demo::Protocol& protocol) {
     buf_ += '}';
 }
 
-std::span<const std::uint8_t> JsonDump::bytesOf(const demo::TMsg& r) {
+std::span<const std::uint8_t> JsonDump::bytesOf(const demo::Message& r) {
     return texts_->bytes(r);
 }
 

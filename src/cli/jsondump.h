@@ -32,12 +32,12 @@ class JsonDump {
     void begin(const demo::Document& doc, const demo::LoadResult& loaded);
     // index: the block's number in the demo. Throws demo::Error when file no longer holds the
     // bytes of a message it reads.
-    void block(std::size_t index, const demo::TMessageBlock& block);
+    void block(std::size_t index, const demo::MessageBlock& block);
     void end();
 
   private:
-    void message(const demo::TMsg& r, demo::Protocol& protocol);
-    std::span<const std::uint8_t> bytesOf(const demo::TMsg& r);
+    void message(const demo::Message& r, demo::Protocol& protocol);
+    std::span<const std::uint8_t> bytesOf(const demo::Message& r);
     void flushIfFull();
 
     std::FILE* out_;

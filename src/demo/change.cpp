@@ -18,8 +18,8 @@ EditResult::~EditResult() = default;
 
 namespace {
 
-std::size_t RecordBytes(const TMsg& r) {
-    std::size_t n = sizeof(TMsg);
+std::size_t RecordBytes(const Message& r) {
+    std::size_t n = sizeof(Message);
     if (r.data) n += r.data->footprint();
     return n;
 }
@@ -35,7 +35,7 @@ EditResult At(int block, int row) {
     return r;
 }
 
-TMessageBlock& BlockAt(Document& doc, int block) {
+MessageBlock& BlockAt(Document& doc, int block) {
     return *doc.blocks[static_cast<std::size_t>(block)].block;
 }
 
@@ -52,10 +52,11 @@ std::size_t HeldBytes(const std::vector<BlockItem>& items) {
         messages += item.messages;
     std::size_t n = items.capacity() * sizeof(BlockItem);
     for (const BlockItem& item : items) {
-        n += sizeof(TMessageBlock);
-        n += messages <= kCountedExactly
-                 ? ChainBytes(*item.block)
-                 : static_cast<std::size_t>(item.messages + 1) * sizeof(TMsg) + recordpool::kSlot;
+        n += sizeof(MessageBlock);
+        n +=
+            messages <= kCountedExactly
+                ? ChainBytes(*item.block)
+                : static_cast<std::size_t>(item.messages + 1) * sizeof(Message) + recordpool::kSlot;
     }
     return n;
 }
@@ -165,13 +166,13 @@ class MessageInsertion final : public Change {
     std::string name_;
     int block_;
     int row_;
-    std::unique_ptr<TMsg> held_;
+    std::unique_ptr<Message> held_;
 };
 
 // A message unlinked (deleted or cut) and held, linked back by undo.
 class MessageRemoval final : public Change {
   public:
-    MessageRemoval(const std::string& verb, int block, int row, std::unique_ptr<TMsg> taken)
+    MessageRemoval(const std::string& verb, int block, int row, std::unique_ptr<Message> taken)
         : name_(verb + " message"), block_(block), row_(row), held_(std::move(taken)),
           size_(sizeof(MessageRemoval) + RecordBytes(*held_)) {}
     std::string name() const override { return name_; }
@@ -190,7 +191,7 @@ class MessageRemoval final : public Change {
     std::string name_;
     int block_;
     int row_;
-    std::unique_ptr<TMsg> held_;
+    std::unique_ptr<Message> held_;
     std::size_t size_;
 };
 
@@ -210,8 +211,8 @@ class FieldEdit final : public Change {
 
   private:
     EditResult set(Document& doc, const Bytes& bytes, bool fromWorkFile) {
-        TMessageBlock& block = BlockAt(doc, block_);
-        TMsg& msg = *RecordAt(block, row_);
+        MessageBlock& block = BlockAt(doc, block_);
+        Message& msg = *RecordAt(block, row_);
         const auto len = static_cast<std::int32_t>(bytes.size());
         block.len += len - msg.len;
         msg.len = len;
@@ -263,9 +264,9 @@ class TimeFix final : public Change {
 
 } // namespace
 
-std::size_t ChainBytes(const TMessageBlock& block) {
+std::size_t ChainBytes(const MessageBlock& block) {
     std::size_t n = 0;
-    for (const TMsg* r = block.m.get(); r; r = r->next.get())
+    for (const Message* r = block.m.get(); r; r = r->next.get())
         n += RecordBytes(*r);
     return n;
 }
@@ -286,14 +287,14 @@ std::unique_ptr<Change> MessageInserted(const std::string& verb, int block, int 
 }
 
 std::unique_ptr<Change> MessageRemoved(const std::string& verb, int block, int row,
-                                       std::unique_ptr<TMsg> taken) {
+                                       std::unique_ptr<Message> taken) {
     if (!taken) return nullptr;
     return std::make_unique<MessageRemoval>(verb, block, row, std::move(taken));
 }
 
 std::unique_ptr<Change> FieldsEdited(const Document& doc, int block, int row, Bytes before,
                                      bool fetched) {
-    const TMsg* msg = RecordAt(*doc.blocks[static_cast<std::size_t>(block)].block, row);
+    const Message* msg = RecordAt(*doc.blocks[static_cast<std::size_t>(block)].block, row);
     return std::make_unique<FieldEdit>(block, row, std::move(before), msg->data->bytes(), fetched);
 }
 

@@ -28,7 +28,7 @@ class Change;
 // is. Each front-end shows it its own way.
 struct EditResult {
     std::string message;   // empty: nothing to tell
-    bool modified = false; // the command set doc.Modified
+    bool modified = false; // the command set doc.modified
     BlockListChange blocks;
     // The block whose messages the change touched, or the one that now stands first where
     // removed blocks stood; -1 when there is none: no block is left (blocks were removed), or
@@ -37,7 +37,7 @@ struct EditResult {
     // In that block, the row of the message the change put in, or of the one that now stands
     // where the message it took out stood; -1 for none.
     int row = -1;
-    TMsg* record = nullptr; // Insert and message Paste: the new record
+    Message* record = nullptr; // Insert and message Paste: the new record
     // What the command changed, for the history; null when it changed nothing.
     std::unique_ptr<Change> change;
 
@@ -78,7 +78,7 @@ std::unique_ptr<Change> BlocksInserted(int at, int count);
 std::unique_ptr<Change> MessageInserted(const std::string& verb, int block, int row);
 // The message at row of a block unlinked and held in taken; verb is "Delete" or "Cut".
 std::unique_ptr<Change> MessageRemoved(const std::string& verb, int block, int row,
-                                       std::unique_ptr<TMsg> taken);
+                                       std::unique_ptr<Message> taken);
 // The record at row of a block was given new bytes (and the block its new len); before are
 // the bytes it had. fetched: they were read from the work file for the edit, and undo leaves
 // the record reading them from there again.
@@ -87,12 +87,12 @@ std::unique_ptr<Change> FieldsEdited(const Document& doc, int block, int row, By
 
 // A Time record's value on the other side of a time fix.
 struct TimeSwap {
-    TMsg* record;
+    Message* record;
     float value;
 };
 std::unique_ptr<Change> TimesFixed(std::vector<TimeSwap> swaps);
 
 // Heap bytes of a chain's records, terminator included: what holding it costs.
-std::size_t ChainBytes(const TMessageBlock& block);
+std::size_t ChainBytes(const MessageBlock& block);
 
 } // namespace demo

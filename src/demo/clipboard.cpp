@@ -4,14 +4,14 @@
 
 namespace demo {
 
-const TMsg* Clipboard::heldMessage() const {
-    if (!ClipHoldsMsg || ClipList.empty()) return nullptr;
-    return ClipList.front().msg.get();
+const Message* Clipboard::heldMessage() const {
+    if (!holdsMessage || entries.empty()) return nullptr;
+    return entries.front().msg.get();
 }
 
-std::vector<TMsg*> ChainRecords(TMessageBlock& block) {
-    std::vector<TMsg*> out;
-    for (TMsg* r = block.m.get(); r; r = r->next.get())
+std::vector<Message*> ChainRecords(MessageBlock& block) {
+    std::vector<Message*> out;
+    for (Message* r = block.m.get(); r; r = r->next.get())
         out.push_back(r);
     return out;
 }

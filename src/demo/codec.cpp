@@ -419,7 +419,7 @@ Bytes WithString(std::span<const std::uint8_t> bytes, std::string_view text) {
     return out;
 }
 
-void ApplyEncoded(TMessageBlock& block, TMsg& msg, Bytes newData, const Protocol& protocol) {
+void ApplyEncoded(MessageBlock& block, Message& msg, Bytes newData, const Protocol& protocol) {
     if (newData.empty()) throw std::invalid_argument("ApplyEncoded: a message has a kind byte");
     const auto newLen = static_cast<std::int64_t>(newData.size());
     const std::int64_t blockLen = std::int64_t{block.len} - msg.len + newLen;
@@ -429,7 +429,7 @@ void ApplyEncoded(TMessageBlock& block, TMsg& msg, Bytes newData, const Protocol
     block.len = static_cast<std::int32_t>(blockLen);
 }
 
-void EncodeMsg(TMessageBlock& block, TMsg& msg, const std::vector<std::string>& values,
+void EncodeMsg(MessageBlock& block, Message& msg, const std::vector<std::string>& values,
                char decimalSeparator, const Protocol& protocol) {
     if (!msg.data || msg.data->empty())
         throw std::invalid_argument("EncodeMsg: the record has no bytes; fetch them first");
@@ -438,13 +438,13 @@ void EncodeMsg(TMessageBlock& block, TMsg& msg, const std::vector<std::string>& 
                  protocol);
 }
 
-void FetchData(TMsg& msg, const std::string& workFile) {
+void FetchData(Message& msg, const std::string& workFile) {
     if (msg.data) return;
     if (msg.len <= 0) throw Error("The message has no bytes to read");
     OwnBytes({&msg}, workFile);
 }
 
-std::optional<FieldRows> DecodeMsg(TMsg& msg, const std::string& workFile, char decimalSeparator,
+std::optional<FieldRows> DecodeMsg(Message& msg, const std::string& workFile, char decimalSeparator,
                                    const Protocol& protocol) {
     FetchData(msg, workFile);
     return DecodeFields(*msg.data, decimalSeparator, protocol);

@@ -85,11 +85,11 @@ Bytes WithString(std::span<const std::uint8_t> bytes, std::string_view text);
 // new and the old length. kind, text, pos and next stay as they are. Throws Error, changing
 // nothing, when the block would grow past what engines take (CheckBlockSize, with the block's
 // own protocol and protocol, the one in effect at the message).
-void ApplyEncoded(TMessageBlock& block, TMsg& msg, Bytes newData, const Protocol& protocol);
+void ApplyEncoded(MessageBlock& block, Message& msg, Bytes newData, const Protocol& protocol);
 
 // EncodeFields on the record's own bytes (kind from their first byte), then ApplyEncoded. When
 // it throws, the record and the block are unchanged. The record must have its data (FetchData).
-void EncodeMsg(TMessageBlock& block, TMsg& msg, const std::vector<std::string>& values,
+void EncodeMsg(MessageBlock& block, Message& msg, const std::vector<std::string>& values,
                char decimalSeparator = '.', const Protocol& protocol = kNetQuake);
 
 // Gives a record without data its bytes: len bytes at pos in the work file. A record that has
@@ -97,11 +97,11 @@ void EncodeMsg(TMessageBlock& block, TMsg& msg, const std::vector<std::string>& 
 // when the file cannot be opened or read, is shorter than pos + len, or holds another kind
 // byte at pos (a work file that is not the one the record was read from), and for a record
 // of no bytes (the terminator).
-void FetchData(TMsg& msg, const std::string& workFile);
+void FetchData(Message& msg, const std::string& workFile);
 
 // FetchData, then DecodeFields of the record's bytes. The fetched bytes stay in the record
 // also when the kind is not editable (nullopt).
-std::optional<FieldRows> DecodeMsg(TMsg& msg, const std::string& workFile,
+std::optional<FieldRows> DecodeMsg(Message& msg, const std::string& workFile,
                                    char decimalSeparator = '.',
                                    const Protocol& protocol = kNetQuake);
 

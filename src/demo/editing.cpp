@@ -43,7 +43,7 @@ int CurrentAfterRemoval(int oldCurrent, const std::vector<int>& removed, std::si
 }
 
 void SetModified(Document& doc, EditResult& r) {
-    doc.Modified = true;
+    doc.modified = true;
     r.modified = true;
 }
 
@@ -58,7 +58,7 @@ void PlaceAt(EditResult& r, int block, int row) {
 
 } // namespace
 
-Selection Selection::Blocks(std::vector<int> blocks) {
+Selection Selection::OfBlocks(std::vector<int> blocks) {
     Selection s;
     s.scope = Scope::Blocks;
     s.currentBlock = blocks.empty() ? -1 : blocks.front();
@@ -66,7 +66,7 @@ Selection Selection::Blocks(std::vector<int> blocks) {
     return s;
 }
 
-Selection Selection::Message(int block, int row) {
+Selection Selection::OfMessage(int block, int row) {
     Selection s;
     s.scope = Scope::Message;
     s.currentBlock = block;
@@ -78,9 +78,9 @@ namespace {
 
 // The record a row-based command acts on: the one at the selected row of the current block, or
 // null when there is none or the window's row shows another record.
-TMsg* RecordOfRow(Document& doc, const Selection& sel) {
+Message* RecordOfRow(Document& doc, const Selection& sel) {
     if (sel.messageRow < 0 || !ValidBlock(doc, sel.currentBlock)) return nullptr;
-    TMsg* r =
+    Message* r =
         RecordAt(*doc.blocks[static_cast<std::size_t>(sel.currentBlock)].block, sel.messageRow);
     if (sel.messageRecord && sel.messageRecord != r) return nullptr;
     return r;
@@ -89,17 +89,17 @@ TMsg* RecordOfRow(Document& doc, const Selection& sel) {
 // The record Copy and Paste act on, looked up by identity in the current block; its row or -1.
 int RowOfSelectedRecord(Document& doc, const Selection& sel) {
     if (!ValidBlock(doc, sel.currentBlock)) return -1;
-    TMessageBlock& block = *doc.blocks[static_cast<std::size_t>(sel.currentBlock)].block;
-    const TMsg* target = sel.messageRecord ? sel.messageRecord : RecordAt(block, sel.messageRow);
+    MessageBlock& block = *doc.blocks[static_cast<std::size_t>(sel.currentBlock)].block;
+    const Message* target = sel.messageRecord ? sel.messageRecord : RecordAt(block, sel.messageRow);
     return target ? RowOf(block, target) : -1;
 }
 
-TMessageBlock& CurrentBlock(Document& doc, const Selection& sel) {
+MessageBlock& CurrentBlock(Document& doc, const Selection& sel) {
     return *doc.blocks[static_cast<std::size_t>(sel.currentBlock)].block;
 }
 
 // The protocol a serverinfo record sets; records of other kinds set none.
-std::optional<Protocol> SetsProtocol(TMsg& r, const std::string& workFile) {
+std::optional<Protocol> SetsProtocol(Message& r, const std::string& workFile) {
     if (r.kind != kind::Serverinfo || r.isTerminator()) return std::nullopt;
     if (!r.data) OwnBytes({&r}, workFile);
     return ServerinfoProtocol(r.data->data(), r.data->size());
@@ -108,7 +108,7 @@ std::optional<Protocol> SetsProtocol(TMsg& r, const std::string& workFile) {
 // True when a message of the document comes after row of block blockIndex (that row's own
 // record included): what would be read under a changed protocol.
 bool MessagesFrom(Document& doc, int blockIndex, int row) {
-    TMsg* r = RecordAt(*doc.blocks[static_cast<std::size_t>(blockIndex)].block, row);
+    Message* r = RecordAt(*doc.blocks[static_cast<std::size_t>(blockIndex)].block, row);
     if (r && !r->isTerminator()) return true;
     for (std::size_t i = static_cast<std::size_t>(blockIndex) + 1; i < doc.blocks.size(); ++i)
         if (!doc.blocks[i].block->m->isTerminator()) return true;
@@ -117,10 +117,10 @@ bool MessagesFrom(Document& doc, int blockIndex, int row) {
 
 // A message of len bytes linked in at row of block must leave the block within what engines
 // take. Empty when it does, else the refusal.
-std::string CheckGrowth(Document& doc, TMessageBlock& block, int row, std::int32_t len) {
+std::string CheckGrowth(Document& doc, MessageBlock& block, int row, std::int32_t len) {
     try {
         CheckBlockSize(std::int64_t{block.len} + len, block.protocol,
-                       ProtocolAt(block, row, doc.WorkFileName));
+                       ProtocolAt(block, row, doc.workFile));
     } catch (const Error& e) {
         return e.what();
     }
@@ -149,10 +149,10 @@ std::string CheckBlockRemoval(const Document& doc, const std::vector<int>& chose
 // Removing the message at the selected row must not change the protocol of the messages after
 // it: a serverinfo may go only when it sets the protocol already in effect, or nothing follows.
 std::string CheckMessageRemoval(Document& doc, const Selection& sel) {
-    TMessageBlock& block = CurrentBlock(doc, sel);
-    TMsg* target = RecordAt(block, sel.messageRow);
-    if (std::optional<Protocol> sets = SetsProtocol(*target, doc.WorkFileName)) {
-        const Protocol before = ProtocolAt(block, sel.messageRow, doc.WorkFileName);
+    MessageBlock& block = CurrentBlock(doc, sel);
+    Message* target = RecordAt(block, sel.messageRow);
+    if (std::optional<Protocol> sets = SetsProtocol(*target, doc.workFile)) {
+        const Protocol before = ProtocolAt(block, sel.messageRow, doc.workFile);
         if (*sets != before && MessagesFrom(doc, sel.currentBlock, sel.messageRow + 1))
             return ProtocolRefusal(*sets, before);
     }
@@ -168,9 +168,9 @@ std::string CheckBlockPaste(Document& doc, const Clipboard& clip, int after) {
     const Protocol here =
         next < doc.blocks.size()
             ? doc.blocks[next].block->protocol
-            : ProtocolAfter(*doc.blocks[static_cast<std::size_t>(after)].block, doc.WorkFileName);
+            : ProtocolAfter(*doc.blocks[static_cast<std::size_t>(after)].block, doc.workFile);
     Protocol p = here;
-    for (const ClipEntry& e : clip.ClipList) {
+    for (const ClipEntry& e : clip.entries) {
         if (e.block->protocol != p) return ProtocolRefusal(e.block->protocol, p);
         p = ProtocolAfter(*e.block, {}); // the store's records all have their bytes
     }
@@ -180,9 +180,9 @@ std::string CheckBlockPaste(Document& doc, const Clipboard& clip, int after) {
 
 // The held message pasted as row `at` of block blockIndex.
 std::string CheckMessagePaste(Document& doc, const Clipboard& clip, int blockIndex, int at) {
-    const TMsg& held = *clip.heldMessage();
-    TMessageBlock& block = *doc.blocks[static_cast<std::size_t>(blockIndex)].block;
-    const Protocol here = ProtocolAt(block, at, doc.WorkFileName);
+    const Message& held = *clip.heldMessage();
+    MessageBlock& block = *doc.blocks[static_cast<std::size_t>(blockIndex)].block;
+    const Protocol here = ProtocolAt(block, at, doc.workFile);
     if (held.kind == kind::Serverinfo) {
         const std::optional<Protocol> sets =
             ServerinfoProtocol(held.data->data(), held.data->size());
@@ -202,23 +202,24 @@ std::string CheckMessagePaste(Document& doc, const Clipboard& clip, int blockInd
 // Copies of the chosen blocks (in list order) for the store, each with its own bytes.
 std::vector<ClipEntry> BlockCopies(const Document& doc, const std::vector<int>& chosen) {
     std::vector<ClipEntry> entries;
-    std::vector<TMsg*> records;
+    std::vector<Message*> records;
     for (int i : chosen) {
         const BlockItem& item = doc.blocks[static_cast<std::size_t>(i)];
         ClipEntry e;
         e.number = item.number;
         e.block = CopyBlock(*item.block);
-        std::vector<TMsg*> chain = ChainRecords(*e.block);
+        std::vector<Message*> chain = ChainRecords(*e.block);
         records.insert(records.end(), chain.begin(), chain.end());
         entries.push_back(std::move(e));
     }
-    OwnBytes(records, doc.WorkFileName);
+    OwnBytes(records, doc.workFile);
     return entries;
 }
 
 // A copy of a message for the store, with its own bytes and its display text under the
 // protocol it was read under.
-ClipEntry MessageCopy(const TMsg& source, const std::string& workFile, const Protocol& protocol) {
+ClipEntry MessageCopy(const Message& source, const std::string& workFile,
+                      const Protocol& protocol) {
     ClipEntry e;
     e.msg = CopyMsg(source);
     OwnBytes({e.msg.get()}, workFile);
@@ -228,15 +229,15 @@ ClipEntry MessageCopy(const TMsg& source, const std::string& workFile, const Pro
 
 } // namespace
 
-Protocol ProtocolAt(TMessageBlock& block, int row, const std::string& workFile) {
+Protocol ProtocolAt(MessageBlock& block, int row, const std::string& workFile) {
     Protocol p = block.protocol;
     int i = 0;
-    for (TMsg* r = block.m.get(); r && i < row; r = r->next.get(), ++i)
+    for (Message* r = block.m.get(); r && i < row; r = r->next.get(), ++i)
         if (std::optional<Protocol> set = SetsProtocol(*r, workFile)) p = *set;
     return p;
 }
 
-Protocol ProtocolAfter(TMessageBlock& block, const std::string& workFile) {
+Protocol ProtocolAfter(MessageBlock& block, const std::string& workFile) {
     return ProtocolAt(block, std::numeric_limits<int>::max(), workFile);
 }
 
@@ -247,24 +248,24 @@ std::string ProtocolRefusal(const Protocol& was, const Protocol& wouldBe) {
            "messages after it. Nothing was changed.";
 }
 
-TMsg* RecordAt(TMessageBlock& block, int row) {
+Message* RecordAt(MessageBlock& block, int row) {
     if (row < 0) return nullptr;
-    TMsg* r = block.m.get();
+    Message* r = block.m.get();
     for (int i = 0; r && i < row; ++i)
         r = r->next.get();
     return r;
 }
 
-int RowOf(const TMessageBlock& block, const TMsg* record) {
+int RowOf(const MessageBlock& block, const Message* record) {
     int row = 0;
-    for (const TMsg* r = block.m.get(); r; r = r->next.get(), ++row)
+    for (const Message* r = block.m.get(); r; r = r->next.get(), ++row)
         if (r == record) return row;
     return -1;
 }
 
-bool LinkAt(TMessageBlock& block, int row, std::unique_ptr<TMsg> msg) {
+bool LinkAt(MessageBlock& block, int row, std::unique_ptr<Message> msg) {
     if (!msg || row < 0) return false;
-    std::unique_ptr<TMsg>* link = &block.m;
+    std::unique_ptr<Message>* link = &block.m;
     for (int i = 0; i < row; ++i) {
         // Nothing may follow the terminator.
         if ((*link)->isTerminator()) return false;
@@ -276,21 +277,21 @@ bool LinkAt(TMessageBlock& block, int row, std::unique_ptr<TMsg> msg) {
     return true;
 }
 
-std::unique_ptr<TMsg> UnlinkAt(TMessageBlock& block, int row) {
+std::unique_ptr<Message> UnlinkAt(MessageBlock& block, int row) {
     if (row < 0) return nullptr;
-    std::unique_ptr<TMsg>* link = &block.m;
+    std::unique_ptr<Message>* link = &block.m;
     for (int i = 0; i < row; ++i) {
         if ((*link)->isTerminator()) return nullptr;
         link = &(*link)->next;
     }
     if ((*link)->isTerminator()) return nullptr;
-    std::unique_ptr<TMsg> out = std::move(*link);
+    std::unique_ptr<Message> out = std::move(*link);
     *link = std::move(out->next);
     block.len -= out->len;
     return out;
 }
 
-int InsertionRow(const TMessageBlock& block, int selectedRow) {
+int InsertionRow(const MessageBlock& block, int selectedRow) {
     if (selectedRow >= 1) return selectedRow;
     if (selectedRow == 0) return block.m->isTerminator() ? 0 : 1;
     return -1;
@@ -322,30 +323,30 @@ void InsertBlocks(BlockList& list, int after, std::vector<BlockItem> items) {
                 std::make_move_iterator(items.end()));
 }
 
-bool LinkAt(Document& doc, int block, int row, std::unique_ptr<TMsg> msg) {
+bool LinkAt(Document& doc, int block, int row, std::unique_ptr<Message> msg) {
     BlockItem& item = doc.blocks[static_cast<std::size_t>(block)];
     if (!LinkAt(*item.block, row, std::move(msg))) return false;
     ++item.messages;
     return true;
 }
 
-std::unique_ptr<TMsg> UnlinkAt(Document& doc, int block, int row) {
+std::unique_ptr<Message> UnlinkAt(Document& doc, int block, int row) {
     BlockItem& item = doc.blocks[static_cast<std::size_t>(block)];
-    std::unique_ptr<TMsg> out = UnlinkAt(*item.block, row);
+    std::unique_ptr<Message> out = UnlinkAt(*item.block, row);
     if (out) --item.messages;
     return out;
 }
 
 bool BeginInsert(Document& doc, const Selection& sel) {
     if (sel.scope != Scope::Message || !RecordOfRow(doc, sel)) return false;
-    doc.Modified = true;
+    doc.modified = true;
     return true;
 }
 
-EditResult InsertMessage(Document& doc, const Selection& sel, std::unique_ptr<TMsg> msg) {
+EditResult InsertMessage(Document& doc, const Selection& sel, std::unique_ptr<Message> msg) {
     EditResult r;
     if (!msg || sel.scope != Scope::Message || !RecordOfRow(doc, sel)) return r;
-    TMessageBlock& block = CurrentBlock(doc, sel);
+    MessageBlock& block = CurrentBlock(doc, sel);
     int row = InsertionRow(block, sel.messageRow);
     if (std::string refusal = CheckGrowth(doc, block, row, msg->len); !refusal.empty()) {
         r.message = refusal;
@@ -362,12 +363,12 @@ EditResult InsertMessage(Document& doc, const Selection& sel, std::unique_ptr<TM
 
 EditResult CopyItems(Document& doc, Clipboard& clip, const Selection& sel) {
     EditResult r;
-    clip.ClearClipboard();
+    clip.clear();
     if (sel.scope == Scope::Blocks) {
         std::vector<int> chosen = ListOrder(doc, sel.selectedBlocks);
         if (!ValidBlock(doc, sel.currentBlock) || chosen.empty()) return r;
-        clip.ClipList = BlockCopies(doc, chosen);
-        clip.ClipHoldsMsg = false;
+        clip.entries = BlockCopies(doc, chosen);
+        clip.holdsMessage = false;
     } else if (sel.scope == Scope::Message) {
         if (sel.messageRow < 0) return r;
         int row = RowOfSelectedRecord(doc, sel);
@@ -375,18 +376,18 @@ EditResult CopyItems(Document& doc, Clipboard& clip, const Selection& sel) {
             r.message = kCouldNotCopyText;
             return r;
         }
-        const TMsg& source = *RecordAt(CurrentBlock(doc, sel), row);
+        const Message& source = *RecordAt(CurrentBlock(doc, sel), row);
         if (source.isTerminator()) return r;
-        clip.msgProtocol = ProtocolAt(CurrentBlock(doc, sel), row, doc.WorkFileName);
-        clip.ClipList.push_back(MessageCopy(source, doc.WorkFileName, clip.msgProtocol));
-        clip.ClipHoldsMsg = true;
+        clip.msgProtocol = ProtocolAt(CurrentBlock(doc, sel), row, doc.workFile);
+        clip.entries.push_back(MessageCopy(source, doc.workFile, clip.msgProtocol));
+        clip.holdsMessage = true;
     }
     return r;
 }
 
 EditResult CutItems(Document& doc, Clipboard& clip, const Selection& sel) {
     EditResult r;
-    clip.ClearClipboard();
+    clip.clear();
     if (sel.scope == Scope::Blocks) {
         std::vector<int> chosen = ListOrder(doc, sel.selectedBlocks);
         if (!ValidBlock(doc, sel.currentBlock) || chosen.empty()) return r;
@@ -396,22 +397,22 @@ EditResult CutItems(Document& doc, Clipboard& clip, const Selection& sel) {
         }
         std::vector<ClipEntry> copies = BlockCopies(doc, chosen);
         r.change = BlocksRemoved("Cut", chosen, RemoveBlocks(doc.blocks, chosen));
-        clip.ClipList = std::move(copies);
-        clip.ClipHoldsMsg = false;
+        clip.entries = std::move(copies);
+        clip.holdsMessage = false;
         r.blocks.removed = chosen;
         PlaceAfterRemoval(r, sel.currentBlock, doc.blocks.size());
     } else if (sel.scope == Scope::Message) {
-        TMsg* target = RecordOfRow(doc, sel);
+        Message* target = RecordOfRow(doc, sel);
         if (!target || target->isTerminator()) return r;
         if (std::string refusal = CheckMessageRemoval(doc, sel); !refusal.empty()) {
             r.message = refusal;
             return r;
         }
-        const Protocol at = ProtocolAt(CurrentBlock(doc, sel), sel.messageRow, doc.WorkFileName);
-        ClipEntry copy = MessageCopy(*target, doc.WorkFileName, at);
+        const Protocol at = ProtocolAt(CurrentBlock(doc, sel), sel.messageRow, doc.workFile);
+        ClipEntry copy = MessageCopy(*target, doc.workFile, at);
         clip.msgProtocol = at;
-        clip.ClipList.push_back(std::move(copy));
-        clip.ClipHoldsMsg = true;
+        clip.entries.push_back(std::move(copy));
+        clip.holdsMessage = true;
         r.change = MessageRemoved("Cut", sel.currentBlock, sel.messageRow,
                                   UnlinkAt(doc, sel.currentBlock, sel.messageRow));
         PlaceAt(r, sel.currentBlock, -1);
@@ -425,7 +426,7 @@ EditResult CutItems(Document& doc, Clipboard& clip, const Selection& sel) {
 EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel) {
     EditResult r;
     if (sel.scope == Scope::Blocks) {
-        if (clip.ClipHoldsMsg) {
+        if (clip.holdsMessage) {
             r.message = kMsgsIntoBlocksText;
             return r;
         }
@@ -441,7 +442,7 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
             return r;
         }
         std::vector<BlockItem> items;
-        for (const ClipEntry& e : clip.ClipList)
+        for (const ClipEntry& e : clip.entries)
             items.push_back(
                 {CopyBlock(*e.block), e.number, static_cast<std::int32_t>(MessageCount(*e.block))});
         r.blocks.insertedAt = sel.currentBlock + 1;
@@ -451,7 +452,7 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
         r.change = BlocksInserted(r.blocks.insertedAt, r.blocks.insertedCount);
     } else if (sel.scope == Scope::Message) {
         if (sel.messageRow < 0) return r;
-        if (!clip.ClipHoldsMsg) {
+        if (!clip.holdsMessage) {
             r.message = kBlocksIntoMsgsText;
             return r;
         }
@@ -460,9 +461,9 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
             r.message = kCouldNotPasteText;
             return r;
         }
-        const TMsg* held = clip.heldMessage();
+        const Message* held = clip.heldMessage();
         if (!held) return r;
-        TMessageBlock& block = CurrentBlock(doc, sel);
+        MessageBlock& block = CurrentBlock(doc, sel);
         // Nothing goes after the terminator: with its row selected the message becomes the last.
         int at = RecordAt(block, row)->isTerminator() ? row : row + 1;
         if (std::string refusal = CheckMessagePaste(doc, clip, sel.currentBlock, at);
@@ -474,7 +475,7 @@ EditResult PasteItems(Document& doc, const Clipboard& clip, const Selection& sel
             r.message = refusal;
             return r;
         }
-        std::unique_ptr<TMsg> copy = CopyMsg(*held);
+        std::unique_ptr<Message> copy = CopyMsg(*held);
         r.record = copy.get();
         LinkAt(doc, sel.currentBlock, at, std::move(copy));
         SetModified(doc, r);
@@ -499,7 +500,7 @@ EditResult DeleteItems(Document& doc, const Selection& sel) {
         r.blocks.removed = chosen;
         PlaceAfterRemoval(r, sel.currentBlock, doc.blocks.size());
     } else if (sel.scope == Scope::Message) {
-        TMsg* target = RecordOfRow(doc, sel);
+        Message* target = RecordOfRow(doc, sel);
         if (!target || target->isTerminator()) return r;
         if (std::string refusal = CheckMessageRemoval(doc, sel); !refusal.empty()) {
             r.message = refusal;

@@ -24,9 +24,9 @@ inline constexpr const char* kCouldNotPasteText = "Could not paste message to bl
 // Protocols in effect inside a document. A block's own protocol holds in front of its first
 // message; a serverinfo changes it for the messages after it. The bytes of serverinfo records
 // without data are taken from the work file (and kept in the record).
-Protocol ProtocolAt(TMessageBlock& block, int row, const std::string& workFile);
+Protocol ProtocolAt(MessageBlock& block, int row, const std::string& workFile);
 // The protocol in effect after the block's last message.
-Protocol ProtocolAfter(TMessageBlock& block, const std::string& workFile);
+Protocol ProtocolAfter(MessageBlock& block, const std::string& workFile);
 
 // An edit after which later messages would be read under another protocol than the one they
 // were read under (a serverinfo of another protocol removed, or blocks or a message pasted
@@ -45,33 +45,33 @@ struct Selection {
     // The record that row shows. Null means "the record at messageRow of the
     // current block". When given, Copy and Paste look it up by identity; Insert, Cut and Delete,
     // which work by row, do nothing when it is not the record at that row (a stale view).
-    const TMsg* messageRecord = nullptr;
+    const Message* messageRecord = nullptr;
 
     // The blocks at the given indices; the first of them is the current one.
-    static Selection Blocks(std::vector<int> blocks);
+    static Selection OfBlocks(std::vector<int> blocks);
     // The message at row of block.
-    static Selection Message(int block, int row);
+    static Selection OfMessage(int block, int row);
 };
 
 // Chain operations. Rows count from 0 at the chain head; the terminator is the last row.
 
 // The record at row, or null past the terminator.
-TMsg* RecordAt(TMessageBlock& block, int row);
+Message* RecordAt(MessageBlock& block, int row);
 // Row of record in the chain (by identity), or -1.
-int RowOf(const TMessageBlock& block, const TMsg* record);
+int RowOf(const MessageBlock& block, const Message* record);
 // Links msg in as row (0 .. the terminator's row, pushing the record there down) and adds its
 // len to the block's len. False, and msg is dropped, for a row past the terminator's.
-bool LinkAt(TMessageBlock& block, int row, std::unique_ptr<TMsg> msg);
+bool LinkAt(MessageBlock& block, int row, std::unique_ptr<Message> msg);
 // Unlinks the record at row (not the terminator), clears its next and subtracts its len from
 // the block's len. Null when row is the terminator's or out of range.
-std::unique_ptr<TMsg> UnlinkAt(TMessageBlock& block, int row);
+std::unique_ptr<Message> UnlinkAt(MessageBlock& block, int row);
 
 // The same on the block at index block of doc, keeping its item's message count.
-bool LinkAt(Document& doc, int block, int row, std::unique_ptr<TMsg> msg);
-std::unique_ptr<TMsg> UnlinkAt(Document& doc, int block, int row);
+bool LinkAt(Document& doc, int block, int row, std::unique_ptr<Message> msg);
+std::unique_ptr<Message> UnlinkAt(Document& doc, int block, int row);
 // Where Insert Msg puts a new message when selectedRow is selected: in front of it for rows
 // 1 and up, second for row 0, first in a block that holds only the terminator.
-int InsertionRow(const TMessageBlock& block, int selectedRow);
+int InsertionRow(const MessageBlock& block, int selectedRow);
 
 // Block list operations. Item texts travel with their blocks and are never renumbered.
 
@@ -81,19 +81,19 @@ std::vector<BlockItem> RemoveBlocks(BlockList& list, const std::vector<int>& ind
 // Puts items into the list right after index after (-1: at the front), keeping their order.
 void InsertBlocks(BlockList& list, int after, std::vector<BlockItem> items);
 
-// The editing commands. Each sets doc.Modified when the command says so and reports it.
+// The editing commands. Each sets doc.modified when the command says so and reports it.
 // A command that changes the document returns the change it made (EditResult::change), for
 // the history; Copy changes nothing. Cut puts copies into the store and its change holds the
 // records it took out, so that undo gives the document back its own records.
 
 // Insert Msg, first half: true when the command acts (it acts on a message, and a
-// valid row of the current block is selected); it then sets Modified at once, before the kind
-// is chosen, so a cancelled choice still leaves the document modified.
+// valid row of the current block is selected); it then marks the document modified at once, before
+// the kind is chosen, so a cancelled choice still leaves the document modified.
 bool BeginInsert(Document& doc, const Selection& sel);
 // Insert Msg, second half: links msg into the current block at InsertionRow; the block is the
 // place of the change, with no row (the new record is the result's record). Does nothing (msg is
 // dropped) when BeginInsert would not act.
-EditResult InsertMessage(Document& doc, const Selection& sel, std::unique_ptr<TMsg> msg);
+EditResult InsertMessage(Document& doc, const Selection& sel, std::unique_ptr<Message> msg);
 
 // Delete, Cut and Paste refuse, changing nothing, an edit that would have later messages read
 // under another protocol (see ProtocolRefusal). A message pasted where another protocol is in
@@ -101,7 +101,7 @@ EditResult InsertMessage(Document& doc, const Selection& sel, std::unique_ptr<TM
 // serverinfo, of the same length).
 //
 // Copy and Cut empty the store first, even when they then find nothing to do. What they put
-// into the store gets its own bytes from doc.WorkFileName (see OwnBytes); they throw Error when
+// into the store gets its own bytes from doc.workFile (see OwnBytes); they throw Error when
 // that file cannot give them, and the document is then unchanged.
 EditResult CopyItems(Document& doc, Clipboard& clip, const Selection& sel);
 EditResult CutItems(Document& doc, Clipboard& clip, const Selection& sel);

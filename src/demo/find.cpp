@@ -51,17 +51,19 @@ FindResult FindStep(const Document& doc, std::string_view text, int fromBlock, i
     if (!needle.empty()) {
         MessageTexts texts(doc);
         const bool entities = CouldBeInEntityText(needle);
-        const auto wanted = [entities](const TMsg& r) {
+        const auto wanted = [entities](const Message& r) {
             return entities || r.kind < kFirstSignalKind;
         };
         const std::size_t first = static_cast<std::size_t>(std::max(fromBlock, 0));
         for (std::size_t k = first; k < doc.blocks.size(); ++k) {
             const int start = k == first && fromBlock >= 0 ? std::max(fromRow, 0) : 0;
             int row = 0, hit = -1;
-            texts.forEachWanted(*doc.blocks[k].block, wanted, [&](const TMsg&, std::string_view t) {
-                if (hit < 0 && row >= start && ContainsLowered(t, needle, ignoreColours)) hit = row;
-                ++row;
-            });
+            texts.forEachWanted(
+                *doc.blocks[k].block, wanted, [&](const Message&, std::string_view t) {
+                    if (hit < 0 && row >= start && ContainsLowered(t, needle, ignoreColours))
+                        hit = row;
+                    ++row;
+                });
             if (hit < 0) continue;
             result.found = true;
             result.block = static_cast<int>(k);

@@ -43,8 +43,8 @@ EditResult History::undo(Document& doc) {
     ++version_;
     EditResult r = steps_[position_ - 1]->undo(doc);
     --position_;
-    doc.Modified = !isClean();
-    r.modified = doc.Modified;
+    doc.modified = !isClean();
+    r.modified = doc.modified;
     return r;
 }
 
@@ -53,8 +53,8 @@ EditResult History::redo(Document& doc) {
     ++version_;
     EditResult r = steps_[position_]->redo(doc);
     ++position_;
-    doc.Modified = !isClean();
-    r.modified = doc.Modified;
+    doc.modified = !isClean();
+    r.modified = doc.modified;
     return r;
 }
 

@@ -35,7 +35,7 @@ class History {
     std::string undoName() const;
     std::string redoName() const;
 
-    // Take back the last done step, or do again the first undone one. Each sets doc.Modified to
+    // Take back the last done step, or do again the first undone one. Each sets doc.modified to
     // whether the document now differs from its last opened or saved state. Nothing happens
     // (an empty result) when there is no such step.
     EditResult undo(Document& doc);

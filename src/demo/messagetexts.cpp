@@ -9,7 +9,7 @@
 namespace demo {
 
 MessageTexts::MessageTexts(const Document& doc)
-    : workFile_(doc.WorkFileName), decimalSeparator_(doc.decimalSeparator) {}
+    : workFile_(doc.workFile), decimalSeparator_(doc.decimalSeparator) {}
 
 MessageTexts::~MessageTexts() = default;
 
@@ -17,7 +17,7 @@ namespace {
 constexpr std::size_t kWindow = std::size_t{256} << 10;
 }
 
-std::span<const std::uint8_t> MessageTexts::bytes(const TMsg& r) {
+std::span<const std::uint8_t> MessageTexts::bytes(const Message& r) {
     if (r.data) return *r.data;
     const auto len = static_cast<std::size_t>(r.len > 0 ? r.len : 0);
     const std::int64_t end = r.pos + static_cast<std::int64_t>(len);
@@ -41,10 +41,10 @@ std::span<const std::uint8_t> MessageTexts::bytes(const TMsg& r) {
                 ". Open the demo again.");
 }
 
-std::vector<std::string> BlockTexts(const Document& doc, const TMessageBlock& block) {
+std::vector<std::string> BlockTexts(const Document& doc, const MessageBlock& block) {
     MessageTexts texts(doc);
     std::vector<std::string> out;
-    texts.forEach(block, [&](const TMsg&, std::string_view t) { out.emplace_back(t); });
+    texts.forEach(block, [&](const Message&, std::string_view t) { out.emplace_back(t); });
     return out;
 }
 

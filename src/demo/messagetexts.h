@@ -32,23 +32,23 @@ class MessageTexts {
 
     // The record's bytes: its data, or its len bytes at pos in the work file; valid until the
     // next call. Throws Error when the work file does not hold them.
-    std::span<const std::uint8_t> bytes(const TMsg& record);
+    std::span<const std::uint8_t> bytes(const Message& record);
 
     // Calls fn(record, text) for every record of block's chain in order, terminator excluded;
     // the text is valid during the call. Each message is read under the protocol in effect at
     // it: the block's, changed by a serverinfo before it in the same block.
-    template <typename Fn> void forEach(const TMessageBlock& block, Fn&& fn) {
+    template <typename Fn> void forEach(const MessageBlock& block, Fn&& fn) {
         forEachWanted(
-            block, [](const TMsg&) { return true; }, fn);
+            block, [](const Message&) { return true; }, fn);
     }
 
     // The same, where fn(record, text) is called only for the records wanted(record) takes; the
     // others are passed over unread (fn(record, {}) for them, so that rows can be counted).
     // Serverinfos are always read.
     template <typename Want, typename Fn>
-    void forEachWanted(const TMessageBlock& block, Want&& wanted, Fn&& fn) {
+    void forEachWanted(const MessageBlock& block, Want&& wanted, Fn&& fn) {
         Protocol protocol = block.protocol;
-        for (const TMsg* r = block.m.get(); !r->isTerminator(); r = r->next.get()) {
+        for (const Message* r = block.m.get(); !r->isTerminator(); r = r->next.get()) {
             if (r->kind != kind::Serverinfo && !wanted(*r)) {
                 fn(*r, std::string_view());
                 continue;
@@ -74,6 +74,6 @@ class MessageTexts {
 
 // The texts of a block's chain in order, terminator excluded: for callers that show or compare
 // a block at a time.
-std::vector<std::string> BlockTexts(const Document& doc, const TMessageBlock& block);
+std::vector<std::string> BlockTexts(const Document& doc, const MessageBlock& block);
 
 } // namespace demo

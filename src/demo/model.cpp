@@ -7,14 +7,14 @@
 
 namespace demo {
 
-TMsg::~TMsg() {
-    std::unique_ptr<TMsg> rest = std::move(next);
+Message::~Message() {
+    std::unique_ptr<Message> rest = std::move(next);
     while (rest)
         rest = std::move(rest->next);
 }
 
-std::unique_ptr<TMsg> CopyMsg(const TMsg& source) {
-    auto copy = std::make_unique<TMsg>();
+std::unique_ptr<Message> CopyMsg(const Message& source) {
+    auto copy = std::make_unique<Message>();
     copy->kind = source.kind;
     copy->len = source.len;
     copy->pos = source.pos;
@@ -22,23 +22,23 @@ std::unique_ptr<TMsg> CopyMsg(const TMsg& source) {
     return copy;
 }
 
-std::unique_ptr<TMessageBlock> CopyBlock(const TMessageBlock& source) {
-    auto copy = std::make_unique<TMessageBlock>();
+std::unique_ptr<MessageBlock> CopyBlock(const MessageBlock& source) {
+    auto copy = std::make_unique<MessageBlock>();
     copy->len = source.len;
     copy->angles = source.angles;
     copy->protocol = source.protocol;
     copy->m = CopyMsg(*source.m);
-    TMsg* tail = copy->m.get();
-    for (const TMsg* r = source.m->next.get(); r; r = r->next.get()) {
+    Message* tail = copy->m.get();
+    for (const Message* r = source.m->next.get(); r; r = r->next.get()) {
         tail->next = CopyMsg(*r);
         tail = tail->next.get();
     }
     return copy;
 }
 
-std::int64_t ChainLength(const TMessageBlock& block) {
+std::int64_t ChainLength(const MessageBlock& block) {
     std::int64_t sum = 0;
-    for (const TMsg* r = block.m.get(); r; r = r->next.get())
+    for (const Message* r = block.m.get(); r; r = r->next.get())
         sum += r->len;
     return sum;
 }
@@ -54,9 +54,9 @@ std::int64_t MessageTotal(const BlockList& blocks) {
     return n;
 }
 
-std::size_t MessageCount(const TMessageBlock& block) {
+std::size_t MessageCount(const MessageBlock& block) {
     std::size_t n = 0;
-    for (const TMsg* r = block.m.get(); r && r->next; r = r->next.get())
+    for (const Message* r = block.m.get(); r && r->next; r = r->next.get())
         ++n;
     return n;
 }

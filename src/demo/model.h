@@ -29,29 +29,29 @@ class MsgBytes;
 // Records are allocated from a recycling pool (recordpool.h): a long demo holds tens
 // of millions, so the size of this matters (32 bytes). Display texts are made from the bytes
 // when they are shown or searched (messagetexts.h).
-struct TMsg {
+struct Message {
     std::int32_t kind = 0;
     std::int32_t len = 0;           // total length, kind byte included
     std::int64_t pos = 0;           // offset of the kind byte in the work file
     std::unique_ptr<MsgBytes> data; // when present: exactly len bytes, authoritative
-    std::unique_ptr<TMsg> next;     // empty only in the terminator
+    std::unique_ptr<Message> next;  // empty only in the terminator
 
-    TMsg() = default;
-    TMsg(const TMsg&) = delete;
-    TMsg& operator=(const TMsg&) = delete;
+    Message() = default;
+    Message(const Message&) = delete;
+    Message& operator=(const Message&) = delete;
     // Unlinks the rest of the chain iteratively: a block can hold tens of thousands of records.
-    ~TMsg();
+    ~Message();
 
     bool isTerminator() const { return !next; }
 
     static void* operator new(std::size_t size);
     static void operator delete(void* p, std::size_t size) noexcept;
 };
-static_assert((sizeof(TMsg) + alignof(TMsg) - 1) / alignof(TMsg) * alignof(TMsg) ==
+static_assert((sizeof(Message) + alignof(Message) - 1) / alignof(Message) * alignof(Message) ==
                   recordpool::kSlot,
               "a record fills one slot of the record pool");
 
-// The bytes a record owns (TMsg::data). Their count and the bytes are one allocation, which
+// The bytes a record owns (Message::data). Their count and the bytes are one allocation, which
 // for a short message is a slot of the record pool: a loaded demo holds a time message's five
 // bytes for each of its blocks, so these come in tens of thousands and take no heap call.
 class MsgBytes {
@@ -129,14 +129,14 @@ class MsgBytes {
     std::uint32_t size_;
 };
 
-inline void* TMsg::operator new(std::size_t size) {
-    if (size != sizeof(TMsg)) return ::operator new(size);
+inline void* Message::operator new(std::size_t size) {
+    if (size != sizeof(Message)) return ::operator new(size);
     return recordpool::Take(size);
 }
 
-inline void TMsg::operator delete(void* p, std::size_t size) noexcept {
+inline void Message::operator delete(void* p, std::size_t size) noexcept {
     if (!p) return;
-    if (size != sizeof(TMsg)) {
+    if (size != sizeof(Message)) {
         ::operator delete(p);
         return;
     }
@@ -144,24 +144,24 @@ inline void TMsg::operator delete(void* p, std::size_t size) noexcept {
 }
 
 // One block: its header values and the head of its chain (never empty).
-struct TMessageBlock {
+struct MessageBlock {
     std::int32_t len = 0;
     std::array<float, 3> angles{};
     // The protocol its messages are read under from its first one on: the one the last
     // serverinfo before the block set. A serverinfo inside the block changes it for the rest.
     Protocol protocol = kNetQuake;
-    std::unique_ptr<TMsg> m = std::make_unique<TMsg>();
+    std::unique_ptr<Message> m = std::make_unique<Message>();
 
     // From the records' pool: a demo holds tens of thousands.
     static void* operator new(std::size_t size) {
-        static_assert(sizeof(TMessageBlock) <= recordpool::kSlot &&
-                      alignof(TMessageBlock) <= alignof(TMsg));
-        if (size != sizeof(TMessageBlock)) return ::operator new(size);
+        static_assert(sizeof(MessageBlock) <= recordpool::kSlot &&
+                      alignof(MessageBlock) <= alignof(Message));
+        if (size != sizeof(MessageBlock)) return ::operator new(size);
         return recordpool::Take(size);
     }
     static void operator delete(void* p, std::size_t size) noexcept {
         if (!p) return;
-        if (size != sizeof(TMessageBlock)) {
+        if (size != sizeof(MessageBlock)) {
             ::operator delete(p);
             return;
         }
@@ -174,7 +174,7 @@ struct TMessageBlock {
 // kept by whatever links or unlinks one, so that the counts of a long demo are had without
 // walking its chains. A long demo holds one per block, and edits move them: 16 bytes.
 struct BlockItem {
-    std::unique_ptr<TMessageBlock> block;
+    std::unique_ptr<MessageBlock> block;
     std::int32_t number = 0;
     std::int32_t messages = 0; // a block's length is 32-bit, and each message takes a byte
 
@@ -197,10 +197,10 @@ struct LoadExtent {
 
 // The open demo, apart from its views.
 struct Document {
-    std::int32_t CDTrack = 0;
+    std::int32_t cdTrack = 0;
     BlockList blocks;
-    std::string WorkFileName;
-    bool Modified = false;
+    std::string workFile;
+    bool modified = false;
     WorkFileStamp workStamp; // the work file as it was read; saves check it first
     LoadExtent loaded;
     char decimalSeparator = '.'; // of the times in display texts
@@ -212,14 +212,14 @@ struct Document {
 };
 
 // Deep copies: every record with its kind, len, pos and a copy of its data.
-std::unique_ptr<TMsg> CopyMsg(const TMsg& source);
-std::unique_ptr<TMessageBlock> CopyBlock(const TMessageBlock& source);
+std::unique_ptr<Message> CopyMsg(const Message& source);
+std::unique_ptr<MessageBlock> CopyBlock(const MessageBlock& source);
 
 // Sum of the record lengths of a chain; equals the block's len in a consistent document.
-std::int64_t ChainLength(const TMessageBlock& block);
+std::int64_t ChainLength(const MessageBlock& block);
 
 // Number of records in a chain, terminator excluded.
-std::size_t MessageCount(const TMessageBlock& block);
+std::size_t MessageCount(const MessageBlock& block);
 
 // The messages of every block, from the items' counts.
 std::int64_t MessageTotal(const BlockList& blocks);

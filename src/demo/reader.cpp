@@ -89,7 +89,7 @@ LoadResult ReadDemo(Document& doc, InFile& in, const ReadOptions& options) {
     Prompter& prompter = PrompterOrSilent(options.prompter);
 
     LoadResult result;
-    doc.WorkFileName = in.path(); // where the records' bytes are, by their pos
+    doc.workFile = in.path(); // where the records' bytes are, by their pos
     doc.decimalSeparator = options.decimalSeparator;
     const std::int64_t S = in.size();
     LoadExtent& extent = doc.loaded;
@@ -102,7 +102,7 @@ LoadResult ReadDemo(Document& doc, InFile& in, const ReadOptions& options) {
 
     ProgressScope shown(progress, kBarMaximum);
     RecordPoolAhead ahead(RecordsAtMost(S));
-    doc.CDTrack = HeaderLineNumber(ReadHeaderLine(in, kMaxHeaderText));
+    doc.cdTrack = HeaderLineNumber(ReadHeaderLine(in, kMaxHeaderText));
 
     // The block list grows in few steps: first for a short demo, then, once the first blocks
     // tell how long a block of this demo is, for the whole file with a margin.
@@ -166,8 +166,8 @@ LoadResult ReadDemo(Document& doc, InFile& in, const ReadOptions& options) {
                            ": the block header gives the negative length " + Num(len),
                        blockStart);
 
-        auto item = BlockItem{std::make_unique<TMessageBlock>(), B};
-        TMessageBlock& block = *item.block;
+        auto item = BlockItem{std::make_unique<MessageBlock>(), B};
+        MessageBlock& block = *item.block;
         block.len = len;
         std::memcpy(block.angles.data(), header + 4, 12);
         block.protocol = protocol;
@@ -175,7 +175,7 @@ LoadResult ReadDemo(Document& doc, InFile& in, const ReadOptions& options) {
         std::int32_t& counted = doc.blocks.back().messages;
         ++B;
 
-        TMsg* tail = block.m.get();
+        Message* tail = block.m.get();
         std::size_t O = 0;
         if (options.timeline) options.timeline->beginBlock(block);
         while (O < static_cast<std::size_t>(len)) {
@@ -216,7 +216,7 @@ LoadResult ReadDemo(Document& doc, InFile& in, const ReadOptions& options) {
                 askedMultiLevel = true;
                 result.splitRequested = prompter.ask(kMultiLevelQuestion);
             }
-            tail->next = std::make_unique<TMsg>();
+            tail->next = std::make_unique<Message>();
             tail = tail->next.get();
             O += static_cast<std::size_t>(L.len);
         }

@@ -66,8 +66,8 @@ inline std::size_t RecordsAtMost(std::int64_t bytes) {
     return bytes > 0 ? static_cast<std::size_t>(bytes / 4) + 1 : 1;
 }
 
-// Reads the work file into doc (whose block list the caller has emptied): sets CDTrack,
-// WorkFileName (the file the records' offsets are in) and appends the blocks. Throws Error when the
+// Reads the work file into doc (whose block list the caller has emptied): sets cdTrack,
+// workFile (the file the records' offsets are in) and appends the blocks. Throws Error when the
 // file cannot be opened or its first line is not an integer. After a bad message the block being
 // parsed is kept with the messages before the bad one, and its len is cut to their sum, so that the
 // document stays consistent. doc.loaded says how far the load got: it is partial from the start and
@@ -76,7 +76,7 @@ inline std::size_t RecordsAtMost(std::int64_t bytes) {
 // was made of.
 LoadResult ReadDemo(Document& doc, const std::string& workFile, const ReadOptions& options);
 
-// The same from a reader that is open already, such as bytes in memory: WorkFileName becomes
+// The same from a reader that is open already, such as bytes in memory: workFile becomes
 // in's name, and the document's stamp of the work file is left to the caller.
 class InFile;
 LoadResult ReadDemo(Document& doc, InFile& in, const ReadOptions& options);

@@ -53,7 +53,7 @@ class RecordPoolAhead {
 
 namespace recordpool {
 
-// A slot holds a record (TMsg), a block or a short MsgBytes; model.h checks that a record
+// A slot holds a record (Message), a block or a short MsgBytes; model.h checks that a record
 // fills it exactly.
 inline constexpr std::size_t kSlot = 32;
 

@@ -34,11 +34,11 @@ void Session::clear() {
 }
 
 void Session::close() {
-    clip_.ClearClipboard();
+    clip_.clear();
     clear();
-    if (ownsWorkFile_ && !doc_.WorkFileName.empty()) {
+    if (ownsWorkFile_ && !doc_.workFile.empty()) {
         std::error_code ignored;
-        std::filesystem::remove(sys::PathOf(doc_.WorkFileName), ignored);
+        std::filesystem::remove(sys::PathOf(doc_.workFile), ignored);
     }
     workLock_.reset();
     ownsWorkFile_ = false;
@@ -48,14 +48,14 @@ LoadResult Session::open(const std::string& source, const std::string& wantedWor
                          ReadOptions options) {
     clear();
     // While other processes hold the work file asked for, this one takes one of its own.
-    const std::string taken = workLock_ ? workLock_->requested() : doc_.WorkFileName;
+    const std::string taken = workLock_ ? workLock_->requested() : doc_.workFile;
     if (taken != wantedWorkFile || !workLock_) {
         workLock_.reset();
-        if (ownsWorkFile_ && !doc_.WorkFileName.empty() && taken != wantedWorkFile) {
+        if (ownsWorkFile_ && !doc_.workFile.empty() && taken != wantedWorkFile) {
             std::error_code ignored;
-            std::filesystem::remove(sys::PathOf(doc_.WorkFileName), ignored);
+            std::filesystem::remove(sys::PathOf(doc_.workFile), ignored);
         }
-        doc_.WorkFileName.clear();
+        doc_.workFile.clear();
         try {
             workLock_ = WorkFileLock::AcquireOwn(wantedWorkFile);
         } catch (const Error& e) {
@@ -64,7 +64,7 @@ LoadResult Session::open(const std::string& source, const std::string& wantedWor
             // A folder that cannot hold the file shows up as the copy's failure below.
         }
     }
-    doc_.WorkFileName = workLock_ ? workLock_->path() : wantedWorkFile;
+    doc_.workFile = workLock_ ? workLock_->path() : wantedWorkFile;
     ownsWorkFile_ = true;
 
     // The records' memory is faulted in while the demo is copied, not only once it is read;
@@ -72,10 +72,10 @@ LoadResult Session::open(const std::string& source, const std::string& wantedWor
     std::error_code sizeError;
     const auto size = std::filesystem::file_size(sys::PathOf(source), sizeError);
     const RecordPoolAhead ahead(RecordsAtMost(sizeError ? 0 : static_cast<std::int64_t>(size)));
-    if (const std::error_code copy = CopyToWorkFile(source, doc_.WorkFileName))
-        throw CopyFailed(source, doc_.WorkFileName, copy);
+    if (const std::error_code copy = CopyToWorkFile(source, doc_.workFile))
+        throw CopyFailed(source, doc_.workFile, copy);
     doc_.loaded.source = source;
-    return read(doc_.WorkFileName, options);
+    return read(doc_.workFile, options);
 }
 
 LoadResult Session::openInPlace(const std::string& path, ReadOptions options) {
@@ -93,21 +93,21 @@ LoadResult Session::read(const std::string& path, ReadOptions& options) {
         }
     } finish{*this};
     LoadResult result = ReadDemo(doc_, path, options);
-    doc_.Modified = false;
+    doc_.modified = false;
     return result;
 }
 
 bool Session::save(const std::string& target, Prompter& prompter, Progress* progress,
                    bool replaceReadOnly) {
     if (!ConfirmSaveOfLoadedPart(doc_, target, prompter)) return false;
-    WriteDemo(doc_, target, doc_.WorkFileName, progress, replaceReadOnly);
-    doc_.Modified = false;
+    WriteDemo(doc_, target, doc_.workFile, progress, replaceReadOnly);
+    doc_.modified = false;
     history_.markClean();
     return true;
 }
 
 void Session::writeCopy(const std::string& path, Progress* progress) {
-    WriteDemo(doc_, path, doc_.WorkFileName, progress);
+    WriteDemo(doc_, path, doc_.workFile, progress);
 }
 
 void Session::record(std::unique_ptr<Change> change) {
@@ -122,12 +122,12 @@ EditResult Session::recorded(EditResult r) {
 }
 
 EditResult Session::copy(const Selection& sel) {
-    clip_.ClearClipboard();
+    clip_.clear();
     return recorded(CopyItems(doc_, clip_, sel));
 }
 
 EditResult Session::cut(const Selection& sel) {
-    clip_.ClearClipboard();
+    clip_.clear();
     return recorded(CutItems(doc_, clip_, sel));
 }
 
@@ -143,12 +143,12 @@ bool Session::beginInsert(const Selection& sel) {
     return BeginInsert(doc_, sel);
 }
 
-EditResult Session::insert(const Selection& sel, std::unique_ptr<TMsg> msg) {
+EditResult Session::insert(const Selection& sel, std::unique_ptr<Message> msg) {
     return recorded(InsertMessage(doc_, sel, std::move(msg)));
 }
 
 void Session::fieldsEdited(int block, int row, Bytes before, bool fetched) {
-    doc_.Modified = true;
+    doc_.modified = true;
     record(FieldsEdited(doc_, block, row, std::move(before), fetched));
     valuesSet(block);
 }

@@ -59,9 +59,9 @@ class Session {
     const Timeline& timeline() const { return timeline_; }
     Clipboard& clipboard() { return clip_; }
     const Clipboard& clipboard() const { return clip_; }
-    bool modified() const { return doc_.Modified; }
+    bool modified() const { return doc_.modified; }
     // The work copy the records' offsets point into; empty before the first open.
-    const std::string& workFile() const { return doc_.WorkFileName; }
+    const std::string& workFile() const { return doc_.workFile; }
 
     // Opens source: empties the document, its history and timeline, takes the work file asked
     // for (or, while other processes hold it, one of its own beside it), copies source to it
@@ -98,7 +98,7 @@ class Session {
     EditResult remove(const Selection& sel);
     // Insert Msg in two halves, as in editing.h: the kind is chosen in between.
     bool beginInsert(const Selection& sel);
-    EditResult insert(const Selection& sel, std::unique_ptr<TMsg> msg);
+    EditResult insert(const Selection& sel, std::unique_ptr<Message> msg);
     // The record at row of block was given new bytes (by the message editor); before are the
     // bytes it had, fetched whether they were read from the work file for the edit.
     void fieldsEdited(int block, int row, Bytes before, bool fetched);
@@ -108,7 +108,7 @@ class Session {
     // Fix Time; every clock may move. Throws as FixTime does, with nothing changed.
     void fixTime(const TimeFixOptions& options);
     // Empties the clipboard store.
-    void clearClipboard() { clip_.ClearClipboard(); }
+    void clearClipboard() { clip_.clear(); }
 
     // One step back or forward in the history, the timeline following.
     EditResult undo();

@@ -11,7 +11,7 @@ bool IsInsertable(int kind) {
     return KindOf(kind).insert.zeros >= 0;
 }
 
-std::unique_ptr<TMsg> MakeTemplate(int kind, const Protocol& protocol) {
+std::unique_ptr<Message> MakeTemplate(int kind, const Protocol& protocol) {
     const KindTemplate& t = KindOf(kind).insert;
     if (t.zeros < 0) return nullptr;
     std::size_t zeros = static_cast<std::size_t>(t.zeros);
@@ -24,7 +24,7 @@ std::unique_ptr<TMsg> MakeTemplate(int kind, const Protocol& protocol) {
         bytes.insert(bytes.end(), kSampleText.begin(), kSampleText.end());
         bytes.push_back(0);
     }
-    auto msg = std::make_unique<TMsg>();
+    auto msg = std::make_unique<Message>();
     msg->kind = kind;
     msg->len = static_cast<std::int32_t>(bytes.size());
     msg->pos = 0;

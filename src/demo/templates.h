@@ -36,12 +36,12 @@ bool IsInsertable(int kind);
 // A fresh record of an insertable kind, valid under the protocol of the place it goes to: its
 // template bytes as data, pos 0, no next. Null for any other kind. The sound's coordinates and the
 // setangle's angles take the protocol's sizes.
-std::unique_ptr<TMsg> MakeTemplate(int kind, const Protocol& protocol = kNetQuake);
+std::unique_ptr<Message> MakeTemplate(int kind, const Protocol& protocol = kNetQuake);
 
 // What the chooser's OK does with the kind code of its selected entry (-1 when nothing is
 // selected): a record to insert, or no record and possibly a text for a plain message box.
 struct ChosenKind {
-    std::unique_ptr<TMsg> msg;
+    std::unique_ptr<Message> msg;
     std::string message;
 };
 ChosenKind ChooseInsertKind(int code, const Protocol& protocol = kNetQuake);

@@ -18,15 +18,15 @@ constexpr std::size_t kTimeLen = 5;
 
 struct TimeRef {
     std::size_t block;
-    TMsg* msg;
+    Message* msg;
 };
 
-float ValueOf(const TMsg& m) {
+float ValueOf(const Message& m) {
     return ReadF32(m.data->data() + 1);
 }
 
 // Sets the value and keeps what the record had in swaps.
-void SetValue(TMsg& m, float v, std::vector<TimeSwap>& swaps) {
+void SetValue(Message& m, float v, std::vector<TimeSwap>& swaps) {
     swaps.push_back({&m, ValueOf(m)});
     WriteF32(m.data->data() + 1, v);
 }
@@ -37,7 +37,7 @@ std::vector<TimeRef> CollectTimes(Document& doc) {
     std::vector<TimeRef> refs;
     std::unique_ptr<InFile> work;
     for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
-        for (TMsg* r = doc.blocks[i].block->m.get(); r->next; r = r->next.get()) {
+        for (Message* r = doc.blocks[i].block->m.get(); r->next; r = r->next.get()) {
             if (r->kind != kind::Time) continue;
             const std::string where = "The Time message at offset " + std::to_string(r->pos) +
                                       " of " + doc.blocks[i].text();
@@ -47,11 +47,11 @@ std::vector<TimeRef> CollectTimes(Document& doc) {
                                     "changed.");
             if (!r->data) {
                 auto bytes = MsgBytes::Zeroed(kTimeLen);
-                if (!work) work = std::make_unique<InFile>(doc.WorkFileName);
+                if (!work) work = std::make_unique<InFile>(doc.workFile);
                 if (r->pos >= 0) work->seek(r->pos);
                 if (r->pos < 0 || work->read(bytes->data(), kTimeLen) != kTimeLen ||
                     (*bytes)[0] != kind::Time)
-                    throw Error(where + " is no longer in the work file \"" + doc.WorkFileName +
+                    throw Error(where + " is no longer in the work file \"" + doc.workFile +
                                 "\". Nothing was changed; open the demo again.");
                 r->data = std::move(bytes);
             }
@@ -103,7 +103,7 @@ std::unique_ptr<Change> FixTime(Document& doc, const TimeFixOptions& options) {
             bar.update("Fixing " + std::to_string(i) + " of " + std::to_string(C),
                        scale.at(static_cast<long long>(i)));
         for (; k < K && refs[k].block == i; ++k) {
-            TMsg& m = *refs[k].msg;
+            Message& m = *refs[k].msg;
             const float v = ValueOf(m);
             if (previous == 0.0f) previous = v;
             switch (method) {
@@ -130,7 +130,7 @@ std::unique_ptr<Change> FixTime(Document& doc, const TimeFixOptions& options) {
             }
         }
     }
-    doc.Modified = true;
+    doc.modified = true;
     return TimesFixed(std::move(swaps));
 }
 

@@ -40,10 +40,10 @@ struct TimeFixOptions {
 float ParseTimeStep(const std::string& text, char decimalSeparator = '.');
 
 // Rewrites the float of every affected Time message in its data copy, refreshes its display text
-// and sets doc.Modified (also when nothing changed, as the command always does). Block headers
+// and sets doc.modified (also when nothing changed, as the command always does). Block headers
 // and lengths stay as they are. Throws Error, before anything is changed, for a step that is not
 // a positive finite number (Standardize and Selected), and for a Time record that holds no
-// 5-byte copy of its bytes and whose bytes cannot be read from doc.WorkFileName. Returns the
+// 5-byte copy of its bytes and whose bytes cannot be read from doc.workFile. Returns the
 // change it made, for the history (a record given its copy from the work file keeps it on undo).
 std::unique_ptr<Change> FixTime(Document& doc, const TimeFixOptions& options);
 

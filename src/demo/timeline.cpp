@@ -35,7 +35,7 @@ bool IsReconnectText(std::string_view text) {
 
 // A message's part in its block's entry. bytes are the record's len bytes, or null for an event
 // whose bytes could not be read (it then has no text).
-void Add(TimelineBlock& b, std::uint8_t mark, const std::uint8_t* bytes, const TMsg& r,
+void Add(TimelineBlock& b, std::uint8_t mark, const std::uint8_t* bytes, const Message& r,
          const Protocol& protocol) {
     if (mark == Timeline::kTimeMark) {
         if (r.len != 5 || !bytes) return;
@@ -60,7 +60,8 @@ void Add(TimelineBlock& b, std::uint8_t mark, const std::uint8_t* bytes, const T
 
 const std::array<std::uint8_t, 256> Timeline::kEventOf = MakeEventOf();
 
-void Timeline::noteEvent(const std::uint8_t* bytes, const TMsg& record, const Protocol& protocol) {
+void Timeline::noteEvent(const std::uint8_t* bytes, const Message& record,
+                         const Protocol& protocol) {
     Add(current_, kEventOf[bytes[0]], bytes, record, protocol);
 }
 
@@ -77,11 +78,11 @@ bool EventByName(std::string_view name, EventKind& kind) {
     return false;
 }
 
-TimelineBlock BlockTimeline(const TMessageBlock& block, MessageTexts& texts) {
+TimelineBlock BlockTimeline(const MessageBlock& block, MessageTexts& texts) {
     TimelineBlock b;
     b.block = &block;
     Protocol protocol = block.protocol;
-    for (const TMsg* r = block.m.get(); r->next; r = r->next.get()) {
+    for (const Message* r = block.m.get(); r->next; r = r->next.get()) {
         const std::uint8_t mark = Timeline::kEventOf[static_cast<unsigned>(r->kind) & 0xFFu];
         if (mark == kNone) continue;
         // A Time message's bytes are its own (the reader gives every one of them a copy); the
@@ -205,7 +206,7 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
                 continue;
             }
             --back;
-            const TMessageBlock* block = doc.blocks[i].block.get();
+            const MessageBlock* block = doc.blocks[i].block.get();
             if (stashed && stash[back].block == block) {
                 blocks_[i] = std::move(stash[back]);
             } else {

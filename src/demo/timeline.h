@@ -80,14 +80,14 @@ struct TimelineBlock {
     EventList list;
     // The block it was made of: the entries of removed blocks are known again by it when an
     // undo puts the blocks back.
-    const TMessageBlock* block = nullptr;
+    const MessageBlock* block = nullptr;
 };
 
 class MessageTexts;
 
 // The timeline entry of one block, as build() makes it; the events' texts are made from the
 // bytes that texts gives (the work file is read for the event messages only).
-TimelineBlock BlockTimeline(const TMessageBlock& block, MessageTexts& texts);
+TimelineBlock BlockTimeline(const MessageBlock& block, MessageTexts& texts);
 
 class Timeline {
   public:
@@ -102,11 +102,11 @@ class Timeline {
     // under), endBlock; then
     // finish, which adds what the steps missed (a load that stopped inside a block) and checks
     // the clocks.
-    void beginBlock(const TMessageBlock& block) {
+    void beginBlock(const MessageBlock& block) {
         current_ = {};
         current_.block = &block;
     }
-    void note(const std::uint8_t* bytes, const TMsg& record, const Protocol& protocol) {
+    void note(const std::uint8_t* bytes, const Message& record, const Protocol& protocol) {
         // Most messages make no event: one lookup sends them away.
         if (kEventOf[bytes[0]] != kNoEvent) noteEvent(bytes, record, protocol);
     }
@@ -138,7 +138,7 @@ class Timeline {
     static const std::array<std::uint8_t, 256> kEventOf;
 
   private:
-    void noteEvent(const std::uint8_t* bytes, const TMsg& record, const Protocol& protocol);
+    void noteEvent(const std::uint8_t* bytes, const Message& record, const Protocol& protocol);
     // The anomalies from the clocks, and the usual step with them unless usual is given.
     void recheck(std::optional<double> usual = std::nullopt);
     TimelineBlock current_;

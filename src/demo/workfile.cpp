@@ -36,13 +36,13 @@ void CheckWorkFile(const std::string& path, const WorkFileStamp& stamp) {
                     "the same work directory?). Nothing was saved; open the demo again.");
 }
 
-void OwnBytes(const std::vector<TMsg*>& records, const std::string& workFile) {
+void OwnBytes(const std::vector<Message*>& records, const std::string& workFile) {
     std::unique_ptr<InFile> in;
     // All bytes are read before any record takes them, so a failure leaves every record as it
     // was.
     std::vector<std::unique_ptr<MsgBytes>> fetched(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const TMsg& r = *records[i];
+        const Message& r = *records[i];
         if (r.data || r.len <= 0) continue;
         if (!in) in = std::make_unique<InFile>(workFile);
         auto bytes = MsgBytes::Zeroed(static_cast<std::size_t>(r.len));

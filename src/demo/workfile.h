@@ -15,7 +15,7 @@ namespace demo {
 namespace sys {
 class FileLock;
 }
-struct TMsg;
+struct Message;
 
 // Identity and state of a file when it was read.
 struct WorkFileStamp {
@@ -37,7 +37,7 @@ void CheckWorkFile(const std::string& path, const WorkFileStamp& stamp);
 // longer depend on that file (terminators need none). The file is only opened when a record
 // needs it. Throws Error when it cannot be opened, when a record's bytes are not all there, or
 // when the byte at pos is not the record's kind; no record is changed then.
-void OwnBytes(const std::vector<TMsg*>& records, const std::string& workFile);
+void OwnBytes(const std::vector<Message*>& records, const std::string& workFile);
 
 inline constexpr const char* kWorkFileInUseText =
     "The work file is in use by another Reelwick. Choose another work directory in "

@@ -57,13 +57,13 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
     OutFile out(outPath, replaceReadOnly);
     InFile source(workFile);
 
-    std::string headerLine = std::to_string(doc.CDTrack) + "\n";
+    std::string headerLine = std::to_string(doc.cdTrack) + "\n";
     out.write(headerLine.data(), headerLine.size());
 
     std::uint8_t fixed[256];
     Bytes large;
     for (int I = 0; I < C; ++I) {
-        const TMessageBlock& block = *doc.blocks[static_cast<std::size_t>(I)].block;
+        const MessageBlock& block = *doc.blocks[static_cast<std::size_t>(I)].block;
         std::uint8_t header[16];
         WriteI32(header, block.len);
         std::memcpy(header + 4, block.angles.data(), 12);
@@ -72,7 +72,7 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
         if (I % kProgressEvery == 0)
             Report(bar, "Writing " + std::to_string(I) + " of " + std::to_string(C), scale.at(I));
 
-        for (TMsg* r = block.m.get(); r->next;) {
+        for (Message* r = block.m.get(); r->next;) {
             // Unedited messages lie back to back in the work file: a run of them is copied
             // with one read and one write through the fixed buffer, which costs a fraction of
             // copying them one by one. A run that the work file no longer holds falls back to
@@ -82,7 +82,7 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
                 const std::int64_t start = r->pos;
                 std::size_t n = 0, clientdata = 0;
                 std::uint8_t clientdataAt[sizeof fixed / 15];
-                TMsg* q = r;
+                Message* q = r;
                 for (; q->next && !q->data && q->pos == start + static_cast<std::int64_t>(n) &&
                        q->len >= 0 && n + static_cast<std::size_t>(q->len) <= sizeof fixed;
                      q = q->next.get()) {

@@ -67,7 +67,7 @@ void InsertDialog::FillKinds() {
     }
 }
 
-std::unique_ptr<demo::TMsg> InsertDialog::choose(const demo::Protocol& protocol) {
+std::unique_ptr<demo::Message> InsertDialog::choose(const demo::Protocol& protocol) {
     showKinds(protocol);
     chosen_.reset();
     if (exec() != QDialog::Accepted) chosen_.reset();

@@ -30,7 +30,7 @@ class InsertDialog final : public QDialog {
     // Shows the kinds of protocol, the one in effect at the insertion point, and returns the
     // record OK made from the chosen kind's template, for the caller to link into a chain; none
     // after Cancel or a refused kind.
-    std::unique_ptr<demo::TMsg> choose(const demo::Protocol& protocol);
+    std::unique_ptr<demo::Message> choose(const demo::Protocol& protocol);
 
     // Lists the kinds of protocol, whose template OK then makes. A kind chosen before stays
     // chosen when the new list holds it; otherwise nothing is.
@@ -44,7 +44,7 @@ class InsertDialog final : public QDialog {
     void FillKinds();
     platform::Boxes& boxes_;
     demo::Protocol protocol_ = demo::kNetQuake;
-    std::unique_ptr<demo::TMsg> chosen_; // made by OK, until choose returns it
+    std::unique_ptr<demo::Message> chosen_; // made by OK, until choose returns it
 
     // The kind list of the protocol in effect where the message goes (KindList), the kind code
     // of each entry as its Qt::UserRole data.

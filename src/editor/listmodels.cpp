@@ -64,7 +64,7 @@ int MessageListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant MessageListModel::data(const QModelIndex& index, int role) const {
-    demo::TMsg* m = index.isValid() ? msg(index.row()) : nullptr;
+    demo::Message* m = index.isValid() ? msg(index.row()) : nullptr;
     if (!m) return {};
     const auto row = static_cast<std::size_t>(index.row());
     const std::string_view raw = row < texts_.size() ? std::string_view(texts_[row]) : "";
@@ -79,18 +79,18 @@ void MessageListModel::makeTexts() {
     try {
         demo::MessageTexts texts(*doc_);
         texts.forEach(*block_,
-                      [&](const demo::TMsg&, std::string_view t) { texts_.emplace_back(t); });
+                      [&](const demo::Message&, std::string_view t) { texts_.emplace_back(t); });
     } catch (const std::exception&) {
         // Bytes the work file no longer holds show as empty rows; a save reports them.
     }
 }
 
-void MessageListModel::setBlock(const demo::Document& doc, demo::TMessageBlock& block) {
+void MessageListModel::setBlock(const demo::Document& doc, demo::MessageBlock& block) {
     beginResetModel();
     doc_ = &doc;
     block_ = &block;
     rows_.clear();
-    for (demo::TMsg* m = block.m.get(); m; m = m->next.get())
+    for (demo::Message* m = block.m.get(); m; m = m->next.get())
         rows_.push_back(m);
     makeTexts();
     endResetModel();
@@ -110,7 +110,7 @@ void MessageListModel::clear() {
     endResetModel();
 }
 
-demo::TMsg* MessageListModel::msg(int row) const {
+demo::Message* MessageListModel::msg(int row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return nullptr;
     return rows_[static_cast<std::size_t>(row)];
 }

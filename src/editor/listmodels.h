@@ -58,18 +58,18 @@ class MessageListModel final : public QAbstractListModel {
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
-    void setBlock(const demo::Document& doc, demo::TMessageBlock& block);
+    void setBlock(const demo::Document& doc, demo::MessageBlock& block);
     void refreshTexts();
     void clear();
     // The record of a row (the item object), or null outside the rows.
-    demo::TMsg* msg(int row) const;
+    demo::Message* msg(int row) const;
 
   private:
     void makeTexts();
 
     const demo::Document* doc_ = nullptr;
-    demo::TMessageBlock* block_ = nullptr;
-    std::vector<demo::TMsg*> rows_;
+    demo::MessageBlock* block_ = nullptr;
+    std::vector<demo::Message*> rows_;
     std::vector<std::string> texts_; // of the rows but the terminator
 };
 

@@ -284,7 +284,7 @@ void MainWindow::SetInitialState() {
     saveChooser_.choice.filter = kSaveFilter;
     saveChooser_.choice.defaultSuffix = "dem";
     saveChooser_.choice.confirmOverwrite = true;
-    doc().Modified = false;
+    doc().modified = false;
     findDialog_->setOptions(FindDialog::SearchDown | FindDialog::HideMatchCase |
                             FindDialog::HideWholeWord | FindDialog::HideUpDown);
 }

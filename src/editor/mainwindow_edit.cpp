@@ -191,7 +191,7 @@ void MainWindow::UndoHistoryClick() {
 void MainWindow::ClearClipboard() {
     // Blocks of a long demo take a while to release.
     std::optional<platform::WaitCursor> hourglass;
-    if (!session_.clipboard().ClipHoldsMsg) hourglass.emplace();
+    if (!session_.clipboard().holdsMessage) hourglass.emplace();
     session_.clearClipboard();
 }
 
@@ -232,7 +232,7 @@ void MainWindow::DeleteClick() {
 void MainWindow::InsertClick() {
     const demo::Selection sel = CurrentSelection();
     if (!session_.beginInsert(sel)) return;
-    demo::TMessageBlock& block = *doc().blocks[static_cast<std::size_t>(sel.currentBlock)].block;
+    demo::MessageBlock& block = *doc().blocks[static_cast<std::size_t>(sel.currentBlock)].block;
     demo::Protocol protocol;
     try {
         // The chooser offers the kinds of the protocol the new message will be read under.
@@ -243,7 +243,7 @@ void MainWindow::InsertClick() {
         BlockListClick();
         return;
     }
-    std::unique_ptr<demo::TMsg> inserted = insertDialog_->choose(protocol);
+    std::unique_ptr<demo::Message> inserted = insertDialog_->choose(protocol);
     if (!inserted) {
         BlockListClick();
         return;
@@ -262,12 +262,12 @@ void MainWindow::InsertClick() {
 void MainWindow::EditMessage() {
     if (ListFocus() != demo::Scope::Message) return;
     const int row = SelectedMsgRow();
-    demo::TMsg* msg = messageModel_->msg(row);
+    demo::Message* msg = messageModel_->msg(row);
     const int block = CurrentBlockRow();
     if (!msg || msg->isTerminator() || block < 0 ||
         static_cast<std::size_t>(block) >= doc().blocks.size())
         return;
-    demo::TMessageBlock* owner = doc().blocks[static_cast<std::size_t>(block)].block.get();
+    demo::MessageBlock* owner = doc().blocks[static_cast<std::size_t>(block)].block.get();
     // The view shows the current block's chain; a row that is not there is not edited.
     if (demo::RecordAt(*owner, row) != msg) return;
     const bool fetched = !msg->data;

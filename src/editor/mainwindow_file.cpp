@@ -47,7 +47,7 @@ void MainWindow::ClearDocument() {
 }
 
 bool MainWindow::MayLeaveDocument() {
-    if (!doc().Modified) return true;
+    if (!doc().modified) return true;
     switch (boxes_.saveChanges(kSaveQuestion)) {
     case platform::Answer::Yes:
         return Save();
@@ -60,10 +60,10 @@ bool MainWindow::MayLeaveDocument() {
 
 bool MainWindow::MayEndSession(bool interactive) {
     // Without leave to ask, the end is refused rather than the changes lost unasked.
-    if (!doc().Modified) return true;
+    if (!doc().modified) return true;
     if (!interactive || !MayLeaveDocument()) return false;
     // Still modified: discarded. The session's close of the window then takes that answer.
-    if (doc().Modified) discardedVersion_ = session_.history().version();
+    if (doc().modified) discardedVersion_ = session_.history().version();
     return true;
 }
 
@@ -316,7 +316,7 @@ void MainWindow::UpdateCaption() {
     setWindowTitle(documentName_.isEmpty() ? QString(kMainCaption)
                                            : QString(kMainCaption) + " - " +
                                                  QFileInfo(documentName_).fileName() + "[*]");
-    setWindowModified(!documentName_.isEmpty() && doc().Modified);
+    setWindowModified(!documentName_.isEmpty() && doc().modified);
 }
 
 void MainWindow::UpdateStatus() {

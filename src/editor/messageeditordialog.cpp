@@ -137,14 +137,14 @@ void MessageEditorDialog::ShowKinds(const demo::Protocol& protocol) {
     listed_ = protocol;
 }
 
-bool MessageEditorDialog::setMessage(demo::TMessageBlock& block, demo::TMsg& message) {
+bool MessageEditorDialog::setMessage(demo::MessageBlock& block, demo::Message& message) {
     block_ = &block;
     message_ = &message;
     std::optional<demo::FieldRows> rows;
     try {
         // The serverinfos in front of the message may need their bytes from the work file too.
-        protocol_ = demo::ProtocolAt(block, demo::RowOf(block, &message), doc_.WorkFileName);
-        rows = demo::DecodeMsg(message, doc_.WorkFileName, '.', protocol_);
+        protocol_ = demo::ProtocolAt(block, demo::RowOf(block, &message), doc_.workFile);
+        rows = demo::DecodeMsg(message, doc_.workFile, '.', protocol_);
     } catch (const demo::Error& e) {
         boxes_.error(FromLocalPath(e.what()));
         return false;

@@ -16,8 +16,8 @@ class QTableWidget;
 
 namespace demo {
 struct Document;
-struct TMsg;
-struct TMessageBlock;
+struct Message;
+struct MessageBlock;
 } // namespace demo
 
 namespace platform {
@@ -45,10 +45,10 @@ class MessageEditorDialog final : public QDialog {
     // protocol's, its entry for the message selected. True when the dialog can be shown; false
     // when the kind is not editable or the bytes could not be read (the box saying so has been
     // shown). OK then stores the values in the message.
-    bool setMessage(demo::TMessageBlock& block, demo::TMsg& message);
+    bool setMessage(demo::MessageBlock& block, demo::Message& message);
 
     // The message last taken, none before the first.
-    const demo::TMsg* message() const { return message_; }
+    const demo::Message* message() const { return message_; }
     // The protocol in effect at the message, which OK writes it for.
     demo::Protocol protocol() const { return protocol_; }
     // A value was changed through the value dialog during the current showing.
@@ -81,8 +81,8 @@ class MessageEditorDialog final : public QDialog {
     const demo::Document& doc_;
     platform::Boxes& boxes_;
     ValueEditDialog* valueDialog_ = nullptr;
-    demo::TMsg* message_ = nullptr;
-    demo::TMessageBlock* block_ = nullptr;
+    demo::Message* message_ = nullptr;
+    demo::MessageBlock* block_ = nullptr;
     demo::Protocol protocol_ = demo::kNetQuake;
     bool changed_ = false;
     demo::Protocol listed_ = demo::kNetQuake; // the protocol whose kinds kindBox_ lists

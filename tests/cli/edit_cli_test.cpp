@@ -121,7 +121,7 @@ void ExpectLoadsAs(const std::string& path, const Blocks& expected, const std::s
     ASSERT_EQ(doc.blocks.size(), expected.size()) << what;
     auto it = expected.begin();
     for (const demo::BlockItem& item : doc.blocks) {
-        const demo::TMessageBlock& block = *item.block;
+        const demo::MessageBlock& block = *item.block;
         EXPECT_EQ(block.angles[0], float(it->first)) << what;
         EXPECT_EQ(demo::ChainLength(block), block.len) << what;
         const std::vector<std::string> texts = demo::BlockTexts(doc, block);

@@ -158,13 +158,13 @@ TEST_F(JsonCli, EveryMessageOfTheRealDemos) {
         ASSERT_EQ(loaded.end, demo::LoadEnd::Normal);
         std::size_t at = 1, messages = 0;
         for (std::size_t b = 0; b < doc.blocks.size(); ++b) {
-            demo::TMessageBlock& block = *doc.blocks[b].block;
+            demo::MessageBlock& block = *doc.blocks[b].block;
             ASSERT_LT(at, lines.size());
             ASSERT_EQ(lines[at++].rfind("block " + std::to_string(b) + " ", 0), 0u) << path;
             int row = 0;
             demo::Protocol protocol = block.protocol;
             const std::vector<std::string> texts = demo::BlockTexts(doc, block);
-            for (demo::TMsg* m = block.m.get(); !m->isTerminator(); m = m->next.get(), ++row) {
+            for (demo::Message* m = block.m.get(); !m->isTerminator(); m = m->next.get(), ++row) {
                 ++messages;
                 ASSERT_LT(at, lines.size()) << path;
                 const std::string& line = lines[at++];

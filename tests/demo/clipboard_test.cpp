@@ -20,17 +20,17 @@ class Store : public ::testing::Test {
         doc = MakeDocument({{Print("first"), Time(3.0f), UpdateName(1, "Ranger")}, {Nop()}},
                            dir.file("workfile.rwk"));
     }
-    demo::TMessageBlock& BlockAt(int i) { return *doc.blocks[static_cast<std::size_t>(i)].block; }
+    demo::MessageBlock& BlockAt(int i) { return *doc.blocks[static_cast<std::size_t>(i)].block; }
 
     TempDir dir;
     demo::Document doc;
 };
 
 TEST_F(Store, OwnBytesReadsEveryRecordWithoutData) {
-    std::vector<demo::TMsg*> records = demo::ChainRecords(BlockAt(0));
+    std::vector<demo::Message*> records = demo::ChainRecords(BlockAt(0));
     ASSERT_EQ(records.size(), 4u);
     const demo::MsgBytes* timeBytes = records[1]->data.get();
-    demo::OwnBytes(records, doc.WorkFileName);
+    demo::OwnBytes(records, doc.workFile);
     EXPECT_EQ(*records[0]->data, Print("first"));
     EXPECT_EQ(records[1]->data.get(), timeBytes); // already its own, left alone
     EXPECT_EQ(*records[2]->data, UpdateName(1, "Ranger"));
@@ -39,8 +39,8 @@ TEST_F(Store, OwnBytesReadsEveryRecordWithoutData) {
 }
 
 TEST_F(Store, OwnBytesOpensNoFileWhenNothingIsMissing) {
-    demo::TMsg* time = demo::RecordAt(BlockAt(0), 1);
-    demo::TMsg* terminator = demo::RecordAt(BlockAt(0), 3);
+    demo::Message* time = demo::RecordAt(BlockAt(0), 1);
+    demo::Message* terminator = demo::RecordAt(BlockAt(0), 3);
     EXPECT_NO_THROW(demo::OwnBytes({time, terminator}, dir.file("no such file")));
 }
 
@@ -57,9 +57,9 @@ class OwnBytesRefuses : public Store, public ::testing::WithParamInterface<Broke
 
 TEST_P(OwnBytesRefuses, AndChangesNoRecord) {
     const Broken& c = GetParam();
-    WriteFile(doc.WorkFileName, c.file);
-    std::vector<demo::TMsg*> records = demo::ChainRecords(BlockAt(0));
-    EXPECT_THROW(demo::OwnBytes(records, doc.WorkFileName), demo::Error);
+    WriteFile(doc.workFile, c.file);
+    std::vector<demo::Message*> records = demo::ChainRecords(BlockAt(0));
+    EXPECT_THROW(demo::OwnBytes(records, doc.workFile), demo::Error);
     EXPECT_FALSE(records[0]->data);
     EXPECT_FALSE(records[2]->data);
 }
@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Store, MissingWorkFileIsAnError) {
-    std::filesystem::remove(doc.WorkFileName);
-    EXPECT_THROW(demo::OwnBytes(demo::ChainRecords(BlockAt(0)), doc.WorkFileName), demo::Error);
+    std::filesystem::remove(doc.workFile);
+    EXPECT_THROW(demo::OwnBytes(demo::ChainRecords(BlockAt(0)), doc.workFile), demo::Error);
 }
 
 TEST_F(Store, ClearKeepsTheFlag) {
@@ -92,11 +92,11 @@ TEST_F(Store, ClearKeepsTheFlag) {
     sel.messageRow = 2;
     demo::CopyItems(doc, clip, sel);
     ASSERT_NE(clip.heldMessage(), nullptr);
-    EXPECT_EQ(clip.ClipList[0].text, "updatename \"Ranger\"");
+    EXPECT_EQ(clip.entries[0].text, "updatename \"Ranger\"");
     EXPECT_EQ(Texts(doc, *doc.blocks[0].block)[2], "updatename \"Ranger\"");
-    clip.ClearClipboard();
+    clip.clear();
     EXPECT_TRUE(clip.empty());
-    EXPECT_TRUE(clip.ClipHoldsMsg);
+    EXPECT_TRUE(clip.holdsMessage);
     EXPECT_EQ(clip.heldMessage(), nullptr);
 }
 
@@ -110,11 +110,11 @@ TEST_F(Store, SavedDemoCarriesThePastedBytesOfTheEarlierDemo) {
     blocks.selectedBlocks = {0};
     demo::CopyItems(doc, clip, blocks);
 
-    demo::Document later = MakeDocument({{Stufftext("bf\n"), Signon(2), Nop()}}, doc.WorkFileName);
+    demo::Document later = MakeDocument({{Stufftext("bf\n"), Signon(2), Nop()}}, doc.workFile);
     demo::PasteItems(later, clip, blocks);
     ASSERT_EQ(DocumentProblem(later), "");
     const std::string out = dir.file("saved.dem");
-    demo::WriteDemo(later, out, later.WorkFileName);
+    demo::WriteDemo(later, out, later.workFile);
 
     EXPECT_EQ(ReadFile(out),
               Demo("-1", {Block({Stufftext("bf\n"), Signon(2), Nop()}),

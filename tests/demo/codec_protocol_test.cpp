@@ -103,7 +103,7 @@ TEST(CodecProtocol, TemplatesAreValidWhereTheyAreInserted) {
     for (const demo::Protocol p : {demo::kNetQuake, demo::kFitzQuake, demo::Protocol{999, 0},
                                    demo::Protocol{999, 130}, demo::Protocol{999, 20}})
         for (int kind : demo::kInsertableKinds) {
-            std::unique_ptr<demo::TMsg> m = demo::MakeTemplate(kind, p);
+            std::unique_ptr<demo::Message> m = demo::MakeTemplate(kind, p);
             ASSERT_TRUE(m);
             const demo::LengthResult L =
                 demo::MessageLength(m->data->data(), m->data->size(), demo::RulesFor(p));
@@ -125,7 +125,7 @@ TEST(CodecProtocol, EveryEditableMessageOfTheRealDemosEncodesBackUnchanged) {
         int sounds = 0;
         for (demo::BlockItem& item : doc.blocks) {
             demo::Protocol p = item.block->protocol;
-            for (demo::TMsg* r = item.block->m.get(); !r->isTerminator(); r = r->next.get()) {
+            for (demo::Message* r = item.block->m.get(); !r->isTerminator(); r = r->next.get()) {
                 if (!demo::IsEditable(r->kind) && r->kind != demo::kind::Serverinfo) continue;
                 std::optional<FieldRows> rows = demo::DecodeMsg(*r, path, '.', p);
                 if (r->kind == demo::kind::Serverinfo)

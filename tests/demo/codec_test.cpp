@@ -40,7 +40,7 @@ Bytes Stopsound(std::int16_t n) {
 Bytes UpdateColors(std::uint8_t player, std::uint8_t colors) {
     return {17, player, colors};
 }
-Bytes CDTrack(std::uint8_t from, std::uint8_t to) {
+Bytes cdTrack(std::uint8_t from, std::uint8_t to) {
     return {32, from, to};
 }
 const Bytes kPosition{1, 2, 3, 4, 5, 6};
@@ -133,7 +133,7 @@ const std::vector<DecodeCase>& DecodeCases() {
         {"updatecolors",
          UpdateColors(2, 75),
          {{"Player", "Byte", "2"}, {"Shirtcolor", "Byte", "4"}, {"Pantcolor", "Byte", "11"}}},
-        {"cdtrack", CDTrack(2, 5), {{"From track", "Byte", "2"}, {"To track", "Byte", "5"}}},
+        {"cdtrack", cdTrack(2, 5), {{"From track", "Byte", "2"}, {"To track", "Byte", "5"}}},
         {"print of every byte value",
          Print(AllByteValues()),
          {{"Text", "String", demo::EscapeString(AllByteValues())}}},
@@ -232,7 +232,7 @@ TEST(CodecTest, EncodesEditedValues) {
         {"colours 16 and 0", UpdateColors(0, 75), {"1", "16", "0"}, UpdateColors(1, 0)},
         {"colours beyond a nibble", UpdateColors(0, 0), {"0", "1", "17"}, UpdateColors(0, 33)},
         {"setangle keeps its further bytes", Setangle(1, 7, 9), {"300"}, Setangle(44, 7, 9)},
-        {"cdtrack", CDTrack(0, 0), {"2", "5"}, CDTrack(2, 5)},
+        {"cdtrack", cdTrack(0, 0), {"2", "5"}, cdTrack(2, 5)},
         {"time", Time(0), {"12.3999996185303"}, Time(12.4f)},
         {"time rounds to the nearest float", Time(0), {"0.1"}, Time(0.1f)},
         {"print unescaped", Print("x"), {"hello\\n"}, Print("hello\n")},
@@ -252,21 +252,21 @@ TEST(CodecTest, EncodesEditedValues) {
 
 // A block holding a nop and msg, so that its len differs from the message's.
 struct OneMessageBlock {
-    demo::TMessageBlock block;
-    demo::TMsg* msg;
-    demo::TMsg* after;
+    demo::MessageBlock block;
+    demo::Message* msg;
+    demo::Message* after;
 
     explicit OneMessageBlock(const Bytes& bytes) {
         block.m->kind = 1;
         block.m->len = 1;
         block.m->data = demo::MsgBytes::Make(Nop());
-        block.m->next = std::make_unique<demo::TMsg>();
+        block.m->next = std::make_unique<demo::Message>();
         msg = block.m->next.get();
         msg->kind = bytes[0];
         msg->len = static_cast<std::int32_t>(bytes.size());
         msg->pos = 1234;
         msg->data = demo::MsgBytes::Make(bytes);
-        msg->next = std::make_unique<demo::TMsg>();
+        msg->next = std::make_unique<demo::Message>();
         after = msg->next.get();
         block.len = 1 + msg->len;
     }
@@ -479,8 +479,8 @@ class CodecFileTest : public ::testing::Test {
         WriteFile(work(), file);
         ASSERT_EQ(demo::ReadDemo(doc, work(), {}).end, demo::LoadEnd::Normal);
     }
-    demo::TMsg& record(std::size_t block, std::size_t index) {
-        demo::TMsg* r = doc.blocks.at(block).block->m.get();
+    demo::Message& record(std::size_t block, std::size_t index) {
+        demo::Message* r = doc.blocks.at(block).block->m.get();
         for (std::size_t i = 0; i < index; ++i)
             r = r->next.get();
         return *r;
@@ -496,7 +496,7 @@ TEST_F(CodecFileTest, FetchesTheBytesOfEveryRecordFromTheWorkFile) {
     load(Demo("2", {Block({Nop()}),
                     Block({messages[0], messages[1], messages[2], messages[3], messages[4]})}));
     for (std::size_t i = 0; i < messages.size(); ++i) {
-        demo::TMsg& r = record(1, i);
+        demo::Message& r = record(1, i);
         ASSERT_FALSE(r.data) << i;
         demo::FetchData(r, work());
         ASSERT_TRUE(r.data) << i;
@@ -516,7 +516,7 @@ TEST_F(CodecFileTest, DecodeMsgFetchesAndKeepsTheBytesEvenWhenRefused) {
 
 TEST_F(CodecFileTest, RecordWithBytesNeedsNoWorkFile) {
     load(Demo("2", {Block({Time(1.5f)})}));
-    demo::TMsg& r = record(0, 0);
+    demo::Message& r = record(0, 0);
     const demo::MsgBytes* before = r.data.get();
     demo::FetchData(r, dir.file("missing.rwk"));
     EXPECT_EQ(r.data.get(), before);
@@ -525,8 +525,8 @@ TEST_F(CodecFileTest, RecordWithBytesNeedsNoWorkFile) {
 
 TEST_F(CodecFileTest, MissingShortOrChangedWorkFileLeavesTheRecordUnchanged) {
     load(Demo("2", {Block({UpdateStat(3, 100), Print("hi")})}));
-    demo::TMsg& stat = record(0, 0);
-    demo::TMsg& print = record(0, 1);
+    demo::Message& stat = record(0, 0);
+    demo::Message& print = record(0, 1);
     ASSERT_EQ(print.pos, 2 + 16 + 6);
 
     try {
@@ -564,7 +564,7 @@ TEST_F(CodecFileTest, MissingShortOrChangedWorkFileLeavesTheRecordUnchanged) {
     }
     EXPECT_FALSE(print.data);
 
-    demo::TMsg& terminator = record(0, 2);
+    demo::Message& terminator = record(0, 2);
     ASSERT_TRUE(terminator.isTerminator());
     EXPECT_THROW(demo::FetchData(terminator, work()), demo::Error);
     EXPECT_FALSE(terminator.data);
@@ -576,7 +576,7 @@ TEST_F(CodecFileTest, EveryEditableMessageOfARecordedDemoEncodesBackUnchanged) {
     ASSERT_EQ(demo::ReadDemo(doc, path, {}).end, demo::LoadEnd::Normal);
     std::set<int> kinds;
     for (demo::BlockItem& item : doc.blocks)
-        for (demo::TMsg* r = item.block->m.get(); !r->isTerminator(); r = r->next.get()) {
+        for (demo::Message* r = item.block->m.get(); !r->isTerminator(); r = r->next.get()) {
             std::optional<FieldRows> rows = demo::DecodeMsg(*r, path);
             if (!rows) continue;
             kinds.insert(r->kind);

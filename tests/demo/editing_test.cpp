@@ -32,10 +32,10 @@ class Editing : public ::testing::Test {
                 {Signon(3), Centerprint("Go")},
             },
             dir.file("workfile.rwk"));
-        work = ReadFile(doc.WorkFileName);
+        work = ReadFile(doc.workFile);
     }
 
-    demo::TMessageBlock& Block(int i) { return *doc.blocks[static_cast<std::size_t>(i)].block; }
+    demo::MessageBlock& Block(int i) { return *doc.blocks[static_cast<std::size_t>(i)].block; }
     Bytes BytesAt(int block, int row) {
         return RecordBytes(*demo::RecordAt(Block(block), row), work);
     }
@@ -73,7 +73,7 @@ TEST_P(InsertAt, PrintGoesWhereTheRulesSay) {
     const std::int32_t before = Block(c.block).len;
     Selection sel = Rows(c.block, c.row);
     ASSERT_TRUE(demo::BeginInsert(doc, sel));
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.modified);
     EditResult r = demo::InsertMessage(doc, sel, demo::MakeTemplate(demo::kind::Print));
     Check();
     EXPECT_EQ(Texts(doc, Block(c.block)), c.texts);
@@ -132,14 +132,14 @@ TEST_F(Editing, InsertActsOnlyOnASelectedRowOfTheFocusedView) {
         EXPECT_FALSE(r.modified);
         EXPECT_EQ(r.record, nullptr);
     }
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.modified);
     EXPECT_EQ(Block(0).len, 6 + 5 + 5 + 1);
     Check();
 }
 
 TEST_F(Editing, CancelledInsertStillLeavesTheDocumentModified) {
     ASSERT_TRUE(demo::BeginInsert(doc, Rows(0, 1)));
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.modified);
     EXPECT_EQ(demo::MessageCount(Block(0)), 4u);
     Check();
 }
@@ -165,7 +165,7 @@ TEST_P(DeleteBlocks, RemovesAndKeepsItemTexts) {
     EditResult r = demo::DeleteItems(doc, Blocks(c.current, c.selected));
     Check();
     EXPECT_EQ(ItemTexts(doc.blocks), c.items);
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.modified);
     EXPECT_TRUE(r.modified);
     EXPECT_EQ(r.block, c.currentAfter);
     EXPECT_TRUE(clip.empty());
@@ -193,12 +193,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Editing, DeleteWithoutCurrentBlockDoesNothing) {
     EditResult r = demo::DeleteItems(doc, Blocks(-1, {1, 2}));
     EXPECT_FALSE(r.modified);
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.modified);
     EXPECT_EQ(doc.blocks.size(), 5u);
 }
 
 TEST_F(Editing, DeleteFirstMessageMovesTheHead) {
-    demo::TMsg* second = demo::RecordAt(Block(0), 1);
+    demo::Message* second = demo::RecordAt(Block(0), 1);
     EditResult r = demo::DeleteItems(doc, Rows(0, 0));
     Check();
     EXPECT_EQ(Block(0).m.get(), second);
@@ -210,7 +210,7 @@ TEST_F(Editing, DeleteFirstMessageMovesTheHead) {
 // An empty block ends a demo in the engines: the only message of a block neither goes by Delete
 // nor by Cut, and the refusal says why.
 TEST_F(Editing, TheOnlyMessageOfABlockStays) {
-    const demo::TMsg* only = Block(2).m.get();
+    const demo::Message* only = Block(2).m.get();
     const std::int32_t len = Block(2).len;
     for (const bool cut : {false, true}) {
         const EditResult r =
@@ -222,7 +222,7 @@ TEST_F(Editing, TheOnlyMessageOfABlockStays) {
         EXPECT_EQ(Block(2).m.get(), only) << cut;
         EXPECT_EQ(Block(2).len, len) << cut;
     }
-    EXPECT_TRUE(clip.ClipList.empty());
+    EXPECT_TRUE(clip.entries.empty());
 }
 
 TEST_F(Editing, DeleteInTheMiddleAndAtTheEnd) {
@@ -241,7 +241,7 @@ TEST_F(Editing, TerminatorRowIsNeverDeletedCutOrCopied) {
     EXPECT_FALSE(demo::CutItems(doc, clip, term).modified);
     EditResult copy = demo::CopyItems(doc, clip, term);
     EXPECT_TRUE(clip.empty());
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.modified);
     EXPECT_EQ(demo::MessageCount(Block(0)), 4u);
     Check();
 }
@@ -252,7 +252,7 @@ TEST_F(Editing, StaleRowChangesNothing) {
     EXPECT_FALSE(demo::DeleteItems(doc, stale).modified);
     EXPECT_FALSE(demo::CutItems(doc, clip, stale).modified);
     EXPECT_EQ(demo::MessageCount(Block(0)), 4u);
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.modified);
 }
 
 TEST_F(Editing, DeleteDoesNotTouchTheStore) {
@@ -269,7 +269,7 @@ TEST_F(Editing, DeleteDoesNotTouchTheStore) {
 
 TEST_F(Editing, CutAndPasteOfTheFirstMessage) {
     const Bytes first = BytesAt(0, 0);
-    demo::TMsg* second = demo::RecordAt(Block(0), 1);
+    demo::Message* second = demo::RecordAt(Block(0), 1);
     EditResult cut = demo::CutItems(doc, clip, Rows(0, 0));
     Check();
     EXPECT_EQ(Block(0).m.get(), second);
@@ -277,9 +277,9 @@ TEST_F(Editing, CutAndPasteOfTheFirstMessage) {
     EXPECT_TRUE(cut.modified);
     EXPECT_FALSE(clip.empty());
     EXPECT_GE(cut.block, 0);
-    ASSERT_TRUE(clip.ClipHoldsMsg);
-    ASSERT_EQ(clip.ClipList.size(), 1u);
-    EXPECT_EQ(clip.ClipList[0].text, "updatestat 1 10");
+    ASSERT_TRUE(clip.holdsMessage);
+    ASSERT_EQ(clip.entries.size(), 1u);
+    EXPECT_EQ(clip.entries[0].text, "updatestat 1 10");
     EXPECT_EQ(*clip.heldMessage()->data, first);
 
     // With the terminator's row selected the message becomes the last one.
@@ -315,11 +315,11 @@ TEST_F(Editing, CopiedTimeMessageGetsItsOwnBuffer) {
     EditResult copy = demo::CopyItems(doc, clip, Rows(3, 1));
     EXPECT_FALSE(clip.empty());
     EXPECT_FALSE(copy.modified);
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.modified);
     demo::PasteItems(doc, clip, Rows(4, 1));
     Check();
-    demo::TMsg* pasted = demo::RecordAt(Block(4), 2);
-    demo::TMsg* source = demo::RecordAt(Block(3), 1);
+    demo::Message* pasted = demo::RecordAt(Block(4), 2);
+    demo::Message* source = demo::RecordAt(Block(3), 1);
     ASSERT_TRUE(pasted->data);
     EXPECT_EQ(*pasted->data, Time(2.5f));
     EXPECT_NE(pasted->data.get(), source->data.get());
@@ -332,7 +332,7 @@ TEST_F(Editing, CopyOfARecordOutsideTheCurrentBlockIsRefused) {
     EditResult r = demo::CopyItems(doc, clip, sel);
     EXPECT_EQ(r.message, "Could not copy message to clipboard");
     EXPECT_TRUE(clip.empty()); // emptied before the record was looked for
-    EXPECT_FALSE(clip.ClipHoldsMsg);
+    EXPECT_FALSE(clip.holdsMessage);
 }
 
 TEST_F(Editing, CopyFindsTheRecordByIdentity) {
@@ -340,7 +340,7 @@ TEST_F(Editing, CopyFindsTheRecordByIdentity) {
     sel.messageRecord = demo::RecordAt(Block(3), 2);
     demo::CopyItems(doc, clip, sel);
     ASSERT_TRUE(clip.heldMessage());
-    EXPECT_EQ(clip.ClipList[0].text, "updatename \"Ranger\"");
+    EXPECT_EQ(clip.entries[0].text, "updatename \"Ranger\"");
 }
 
 TEST_F(Editing, PasteAfterARecordOutsideTheCurrentBlockIsRefused) {
@@ -360,7 +360,7 @@ TEST_F(Editing, CopyWithNoRowSelectedEmptiesTheStoreOnly) {
     ASSERT_FALSE(clip.empty());
     EditResult r = demo::CopyItems(doc, clip, Rows(0, -1));
     EXPECT_TRUE(clip.empty());
-    EXPECT_TRUE(clip.ClipHoldsMsg);
+    EXPECT_TRUE(clip.holdsMessage);
     EXPECT_TRUE(clip.empty());
     EXPECT_EQ(r.message, "");
 }
@@ -371,8 +371,8 @@ TEST_F(Editing, ThreeBlocksCopiedArePastedTwiceInOrder) {
     EditResult copy = demo::CopyItems(doc, clip, Blocks(2, {3, 1, 2}));
     EXPECT_FALSE(clip.empty());
     EXPECT_FALSE(copy.modified);
-    ASSERT_EQ(clip.ClipList.size(), 3u);
-    EXPECT_FALSE(clip.ClipHoldsMsg);
+    ASSERT_EQ(clip.entries.size(), 3u);
+    EXPECT_FALSE(clip.holdsMessage);
     Check();
 
     for (int round = 1; round <= 2; ++round) {
@@ -382,7 +382,7 @@ TEST_F(Editing, ThreeBlocksCopiedArePastedTwiceInOrder) {
         EXPECT_EQ(paste.blocks.insertedAt, 1);
         EXPECT_EQ(paste.blocks.insertedCount, 3);
         EXPECT_EQ(paste.block, -1);
-        EXPECT_EQ(clip.ClipList.size(), 3u);
+        EXPECT_EQ(clip.entries.size(), 3u);
     }
     EXPECT_EQ(ItemTexts(doc.blocks),
               (Strings{"block 0", "block 1", "block 2", "block 3", "block 1", "block 2", "block 3",
@@ -394,21 +394,21 @@ TEST_F(Editing, ThreeBlocksCopiedArePastedTwiceInOrder) {
                   (Strings{"sound", "time 2.5", "updatename \"Ranger\""}));
         EXPECT_EQ(Block(i + 2).len, 11 + 5 + 9);
         EXPECT_EQ(Block(i + 2).angles, Block(10).angles);
-        EXPECT_NE(&Block(i + 2), clip.ClipList[2].block.get());
+        EXPECT_NE(&Block(i + 2), clip.entries[2].block.get());
     }
     EXPECT_EQ(RecordBytes(*demo::RecordAt(Block(6), 2), work), UpdateName(2, "Ranger"));
 }
 
 // The store gets copies; the blocks themselves go into the change, for undo.
 TEST_F(Editing, CutBlocksPutsCopiesIntoTheStoreAndKeepsTheBlocksInItsChange) {
-    demo::TMessageBlock* one = &Block(1);
+    demo::MessageBlock* one = &Block(1);
     EditResult cut = demo::CutItems(doc, clip, Blocks(3, {1, 3}));
     Check();
     EXPECT_EQ(ItemTexts(doc.blocks), (Strings{"block 0", "block 2", "block 4"}));
-    ASSERT_EQ(clip.ClipList.size(), 2u);
-    EXPECT_EQ(clip.ClipList[0].number, 1);
-    EXPECT_NE(clip.ClipList[0].block.get(), one);
-    EXPECT_EQ(Texts(*clip.ClipList[1].block),
+    ASSERT_EQ(clip.entries.size(), 2u);
+    EXPECT_EQ(clip.entries[0].number, 1);
+    EXPECT_NE(clip.entries[0].block.get(), one);
+    EXPECT_EQ(Texts(*clip.entries[1].block),
               (Strings{"sound", "time 2.5", "updatename \"Ranger\""}));
     ASSERT_TRUE(cut.change);
     EXPECT_EQ(cut.change->name(), "Cut 2 blocks");
@@ -440,7 +440,7 @@ TEST_F(Editing, BlockCommandsWithoutCurrentItemOrSelectionDoNothing) {
         EXPECT_FALSE(cut.modified);
     }
     EXPECT_EQ(doc.blocks.size(), 5u);
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.modified);
 }
 
 // The store's states against the two lists -------------------------------------------------
@@ -485,7 +485,7 @@ TEST_P(PasteStates, PasteAnswersAsTheStoreStateSays) {
     Check();
     EXPECT_EQ(r.message, c.message);
     EXPECT_EQ(r.modified, c.pastes || c.modifiesWithoutPaste);
-    EXPECT_EQ(doc.Modified, c.pastes || c.modifiesWithoutPaste);
+    EXPECT_EQ(doc.modified, c.pastes || c.modifiesWithoutPaste);
     EXPECT_EQ(r.change != nullptr, c.pastes) << "only a paste that changed something is a step";
     const bool blockPasted = doc.blocks.size() == 6;
     const bool messagePasted = demo::MessageCount(Block(0)) == 5;
@@ -542,9 +542,9 @@ TEST_F(Editing, StoreNeverPastesBytesOfAnotherDemo) {
     EXPECT_EQ(StoreProblem(blocks), "");
 
     // Another demo is opened: the same work file now holds other bytes at those offsets.
-    doc = MakeDocument({{Stufftext("other demo, other bytes at every offset"), Nop()}},
-                       doc.WorkFileName);
-    work = ReadFile(doc.WorkFileName);
+    doc =
+        MakeDocument({{Stufftext("other demo, other bytes at every offset"), Nop()}}, doc.workFile);
+    work = ReadFile(doc.workFile);
     demo::PasteItems(doc, clip, Rows(0, 0));
     demo::PasteItems(doc, blocks, Blocks(0, {0}));
     Check();
@@ -557,16 +557,15 @@ TEST_F(Editing, StoreNeverPastesBytesOfAnotherDemo) {
 
 TEST_F(Editing, CutOutlivesItsDocumentToo) {
     demo::CutItems(doc, clip, Rows(4, 1));
-    doc =
-        MakeDocument({{Nop(), Nop(), Nop(), Nop(), Nop(), Nop(), Nop(), Nop()}}, doc.WorkFileName);
-    work = ReadFile(doc.WorkFileName);
+    doc = MakeDocument({{Nop(), Nop(), Nop(), Nop(), Nop(), Nop(), Nop(), Nop()}}, doc.workFile);
+    work = ReadFile(doc.workFile);
     demo::PasteItems(doc, clip, Rows(0, 0));
     Check();
     EXPECT_EQ(BytesAt(0, 1), Centerprint("Go"));
 }
 
 TEST_F(Editing, CopyFailsCleanlyWhenTheWorkFileIsGone) {
-    std::filesystem::remove(doc.WorkFileName);
+    std::filesystem::remove(doc.workFile);
     EXPECT_THROW(demo::CopyItems(doc, clip, Blocks(0, {0, 3})), demo::Error);
     EXPECT_TRUE(clip.empty());
     EXPECT_THROW(demo::CutItems(doc, clip, Blocks(0, {0})), demo::Error);
@@ -574,7 +573,7 @@ TEST_F(Editing, CopyFailsCleanlyWhenTheWorkFileIsGone) {
     EXPECT_EQ(doc.blocks.size(), 5u);
     EXPECT_EQ(demo::MessageCount(Block(0)), 4u);
     EXPECT_FALSE(demo::RecordAt(Block(0), 0)->data);
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.modified);
     Check();
     // A time message carries its bytes already and needs no work file.
     demo::CopyItems(doc, clip, Rows(0, 2));
@@ -582,7 +581,7 @@ TEST_F(Editing, CopyFailsCleanlyWhenTheWorkFileIsGone) {
 }
 
 TEST_F(Editing, CopyRefusesAWorkFileThatHoldsAnotherMessage) {
-    WriteFile(doc.WorkFileName, Bytes(work.size(), 1));
+    WriteFile(doc.workFile, Bytes(work.size(), 1));
     EXPECT_THROW(demo::CopyItems(doc, clip, Rows(0, 0)), demo::Error);
     EXPECT_TRUE(clip.empty());
 }
@@ -590,8 +589,8 @@ TEST_F(Editing, CopyRefusesAWorkFileThatHoldsAnotherMessage) {
 // Chain primitives -------------------------------------------------------------------------
 
 TEST_F(Editing, LinkAndUnlinkAreInverse) {
-    demo::TMessageBlock& b = Block(0);
-    std::unique_ptr<demo::TMsg> out = demo::UnlinkAt(b, 2);
+    demo::MessageBlock& b = Block(0);
+    std::unique_ptr<demo::Message> out = demo::UnlinkAt(b, 2);
     ASSERT_TRUE(out);
     EXPECT_FALSE(out->next);
     EXPECT_EQ(b.len, 12);

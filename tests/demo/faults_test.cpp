@@ -70,7 +70,7 @@ TEST(Faults, FailedSaveKeepsTargetAndDocument) {
     WriteFile(dir.file("workfile.rwk"), original);
     demo::Document doc;
     demo::ReadDemo(doc, dir.file("workfile.rwk"), {});
-    doc.Modified = true;
+    doc.modified = true;
     const Bytes before = {'k', 'e', 'e', 'p'};
     for (const Fault& f : kFaults) {
         WriteFile(dir.file("target.dem"), before);
@@ -89,7 +89,7 @@ TEST(Faults, FailedSaveKeepsTargetAndDocument) {
         EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"target.dem", "workfile.rwk"}))
             << f.what;
         EXPECT_EQ(doc.blocks.size(), 5000u);
-        EXPECT_TRUE(doc.Modified);
+        EXPECT_TRUE(doc.modified);
     }
     // The same document saves once the disk has room again.
     demo::WriteDemo(doc, dir.file("target.dem"), dir.file("workfile.rwk"));

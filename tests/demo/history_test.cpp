@@ -24,7 +24,7 @@ namespace {
 
 // Everything a document's records are, identities included.
 struct RecordState {
-    const demo::TMsg* id;
+    const demo::Message* id;
     std::int32_t kind, len;
     std::int64_t pos;
     std::optional<Bytes> data;
@@ -32,7 +32,7 @@ struct RecordState {
 };
 struct BlockState {
     std::string text;
-    const demo::TMessageBlock* id;
+    const demo::MessageBlock* id;
     std::int32_t len;
     std::array<float, 3> angles;
     int protocol;
@@ -49,7 +49,7 @@ std::vector<BlockState> StateOf(const demo::Document& doc) {
                      item.block->angles,
                      item.block->protocol.number,
                      {}};
-        for (const demo::TMsg* r = item.block->m.get(); r; r = r->next.get())
+        for (const demo::Message* r = item.block->m.get(); r; r = r->next.get())
             b.records.push_back({r, r->kind, r->len, r->pos,
                                  r->data ? std::optional<Bytes>(r->data->bytes()) : std::nullopt});
         out.push_back(std::move(b));
@@ -91,7 +91,7 @@ class History : public ::testing::Test {
             dir.file("workfile.rwk"));
     }
 
-    demo::TMessageBlock& Block(int i) { return *doc.blocks[static_cast<std::size_t>(i)].block; }
+    demo::MessageBlock& Block(int i) { return *doc.blocks[static_cast<std::size_t>(i)].block; }
 
     TempDir dir;
     demo::Document doc;
@@ -114,11 +114,11 @@ void PrintTo(const ChangeCase& c, std::ostream* os) {
 // The message editor's way: decode, change the last row's value, encode.
 std::unique_ptr<demo::Change> EditFields(demo::Document& doc, int block, int row,
                                          const std::string& lastValue) {
-    demo::TMessageBlock& b = *doc.blocks[static_cast<std::size_t>(block)].block;
-    demo::TMsg& msg = *demo::RecordAt(b, row);
+    demo::MessageBlock& b = *doc.blocks[static_cast<std::size_t>(block)].block;
+    demo::Message& msg = *demo::RecordAt(b, row);
     const bool fetched = !msg.data;
     std::vector<std::string> values;
-    const std::optional<demo::FieldRows> rows = demo::DecodeMsg(msg, doc.WorkFileName);
+    const std::optional<demo::FieldRows> rows = demo::DecodeMsg(msg, doc.workFile);
     for (const demo::FieldRow& r : *rows)
         values.push_back(r.value);
     values.back() = lastValue;
@@ -258,15 +258,15 @@ INSTANTIATE_TEST_SUITE_P(
 // A cut's store holds copies, so undo gives the document its own records back while the store
 // keeps what was cut, ready to paste.
 TEST_F(History, UndoOfACutLeavesTheStoreAsItIs) {
-    demo::TMessageBlock* five = &Block(5);
+    demo::MessageBlock* five = &Block(5);
     demo::History h;
     h.push(demo::CutItems(doc, clip, Blocks(5, {5})).change);
     h.undo(doc);
     EXPECT_EQ(&Block(5), five);
-    ASSERT_EQ(clip.ClipList.size(), 1u);
-    EXPECT_NE(clip.ClipList[0].block.get(), five);
+    ASSERT_EQ(clip.entries.size(), 1u);
+    EXPECT_NE(clip.entries[0].block.get(), five);
     EXPECT_EQ(StoreProblem(clip), "");
-    EXPECT_EQ(Texts(*clip.ClipList[0].block), Texts(doc, *five));
+    EXPECT_EQ(Texts(*clip.entries[0].block), Texts(doc, *five));
 }
 
 // Modified follows the steps: the opened (or saved) state is clean wherever the steps lead.
@@ -274,26 +274,26 @@ TEST_F(History, ModifiedFollowsTheSavedState) {
     demo::History h;
     h.push(demo::DeleteItems(doc, Rows(1, 0)).change);
     h.push(demo::DeleteItems(doc, Blocks(2, {2})).change);
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.modified);
     EXPECT_EQ(h.undoName(), "Delete 1 block");
 
     h.undo(doc);
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.modified);
     EXPECT_EQ(h.redoName(), "Delete 1 block");
     h.undo(doc);
-    EXPECT_FALSE(doc.Modified) << "back at the opened demo";
+    EXPECT_FALSE(doc.modified) << "back at the opened demo";
     EXPECT_FALSE(h.canUndo());
     EXPECT_EQ(h.undoName(), "");
     h.redo(doc);
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.modified);
 
     h.markClean(); // a save after the first step
     h.redo(doc);
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.modified);
     h.undo(doc);
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.modified);
     h.undo(doc);
-    EXPECT_TRUE(doc.Modified) << "the opened demo differs from the saved one";
+    EXPECT_TRUE(doc.modified) << "the opened demo differs from the saved one";
 
     // A new step where undone ones were: they go, and with them the saved state.
     h.redo(doc);
@@ -302,7 +302,7 @@ TEST_F(History, ModifiedFollowsTheSavedState) {
     EXPECT_EQ(h.count(), 1u);
     EXPECT_FALSE(h.canRedo());
     h.undo(doc);
-    EXPECT_TRUE(doc.Modified) << "the saved state was on the dropped branch";
+    EXPECT_TRUE(doc.modified) << "the saved state was on the dropped branch";
 }
 
 TEST_F(History, OldestStepsGoBeyondTheStepLimit) {
@@ -313,7 +313,7 @@ TEST_F(History, OldestStepsGoBeyondTheStepLimit) {
     EXPECT_EQ(h.position(), 3u);
     while (h.canUndo())
         h.undo(doc);
-    EXPECT_TRUE(doc.Modified) << "the opened state was dropped with the oldest steps";
+    EXPECT_TRUE(doc.modified) << "the opened state was dropped with the oldest steps";
 }
 
 // Beyond its byte budget the history drops its oldest steps, but never the newest, which may
@@ -323,7 +323,7 @@ TEST_F(History, OldestStepsGoBeyondTheByteBudget) {
     h.push(demo::DeleteItems(doc, Blocks(6, {5, 6})).change);
     const std::vector<BlockState> afterFirst = StateOf(doc);
     EXPECT_EQ(h.count(), 1u);
-    EXPECT_GT(h.bytes(), 2 * sizeof(demo::TMessageBlock));
+    EXPECT_GT(h.bytes(), 2 * sizeof(demo::MessageBlock));
     h.push(demo::DeleteItems(doc, Blocks(1, {1})).change);
     EXPECT_EQ(h.count(), 1u);
     EXPECT_EQ(h.undoName(), "Delete 1 block");
@@ -354,7 +354,7 @@ TEST_F(History, AnEmptyHistoryDoesNothing) {
     EXPECT_EQ(h.redo(doc).block, -1);
     EXPECT_EQ(h.count(), 0u);
     EXPECT_EQ(Difference(StateOf(doc), before), "");
-    EXPECT_FALSE(doc.Modified);
+    EXPECT_FALSE(doc.modified);
 }
 
 } // namespace

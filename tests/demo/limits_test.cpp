@@ -60,17 +60,17 @@ class Limits : public ::testing::Test {
         ASSERT_EQ(demo::ReadDemo(doc, work(), {}).end, demo::LoadEnd::Normal);
         ASSERT_EQ(big().protocol.number, c.protocol);
     }
-    demo::TMessageBlock& big() { return *doc.blocks[1].block; }
+    demo::MessageBlock& big() { return *doc.blocks[1].block; }
     int lastRow() { return static_cast<int>(demo::MessageCount(big())) - 1; }
     // The message editor's OK on the big block's last print, with a text that makes the block
     // hold bytes; the error's text, or empty when it was taken.
     std::string editTo(std::int64_t bytes) {
-        demo::TMsg& last = *demo::RecordAt(big(), lastRow());
+        demo::Message& last = *demo::RecordAt(big(), lastRow());
         const std::int64_t text = bytes - (big().len - last.len) - 2;
-        demo::FetchData(last, doc.WorkFileName);
+        demo::FetchData(last, doc.workFile);
         try {
             demo::EncodeMsg(big(), last, {std::string(static_cast<std::size_t>(text), 't')}, '.',
-                            demo::ProtocolAt(big(), lastRow(), doc.WorkFileName));
+                            demo::ProtocolAt(big(), lastRow(), doc.workFile));
         } catch (const demo::Error& e) {
             return e.what();
         }

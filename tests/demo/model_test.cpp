@@ -69,14 +69,14 @@ TEST(Text, HoldsAnyBytesInlineOrOnTheHeap) {
     }
 }
 
-std::unique_ptr<demo::TMessageBlock> Chain(int messages) {
-    auto b = std::make_unique<demo::TMessageBlock>();
-    demo::TMsg* tail = b->m.get();
+std::unique_ptr<demo::MessageBlock> Chain(int messages) {
+    auto b = std::make_unique<demo::MessageBlock>();
+    demo::Message* tail = b->m.get();
     for (int i = 0; i < messages; ++i) {
         tail->kind = 1;
         tail->len = 1;
         tail->pos = i;
-        tail->next = std::make_unique<demo::TMsg>();
+        tail->next = std::make_unique<demo::Message>();
         tail = tail->next.get();
     }
     b->len = messages;
@@ -119,10 +119,10 @@ TEST(RecordPool, GrowsPastOneMappingAndReusesFreedRecords) {
         // More records than one mapping holds (64 MiB of address space).
         constexpr int kRecords =
             static_cast<int>((std::size_t{64} << 20) / demo::recordpool::kSlot) + 100000;
-        std::vector<std::unique_ptr<demo::TMsg>> records;
+        std::vector<std::unique_ptr<demo::Message>> records;
         records.reserve(kRecords);
         for (int i = 0; i < kRecords; ++i) {
-            records.push_back(std::make_unique<demo::TMsg>());
+            records.push_back(std::make_unique<demo::Message>());
             records.back()->pos = i;
         }
         const demo::RecordPoolStats grown = demo::RecordPoolStatus();
@@ -136,7 +136,7 @@ TEST(RecordPool, GrowsPastOneMappingAndReusesFreedRecords) {
         records.clear();
         EXPECT_EQ(demo::RecordPoolStatus().records, 0);
         for (int i = 0; i < kRecords; ++i)
-            records.push_back(std::make_unique<demo::TMsg>());
+            records.push_back(std::make_unique<demo::Message>());
         const demo::RecordPoolStats reused = demo::RecordPoolStatus();
         EXPECT_EQ(reused.sliced, grown.sliced);
         EXPECT_EQ(reused.reserved, grown.reserved);
@@ -176,9 +176,9 @@ TEST(RecordPool, ReusesRecordsFreedInAnyOrderOnce) {
     if (!demo::RecordPoolEnabled()) GTEST_SKIP() << "records come from the global allocator";
     OnFreshThread([] {
         constexpr int kRecords = 50000;
-        std::vector<std::unique_ptr<demo::TMsg>> live;
+        std::vector<std::unique_ptr<demo::Message>> live;
         for (int i = 0; i < kRecords; ++i)
-            live.push_back(std::make_unique<demo::TMsg>());
+            live.push_back(std::make_unique<demo::Message>());
         const std::size_t sliced = demo::RecordPoolStatus().sliced;
         std::mt19937 random(7);
         for (int round = 0; round < 5; ++round) {
@@ -202,7 +202,7 @@ TEST(RecordPool, ReusesRecordsFreedInAnyOrderOnce) {
             }
             for (auto& r : live)
                 if (!r) {
-                    r = std::make_unique<demo::TMsg>();
+                    r = std::make_unique<demo::Message>();
                     ASSERT_EQ(freed.erase(r.get()), 1u)
                         << "a slot that was not free, round " << round;
                 }
@@ -217,7 +217,7 @@ constexpr std::size_t kStep = std::size_t{2} << 20; // the pool's unit of faulti
 
 // What a pool whose helpers ended holds in memory: no more than one step beyond its records, and
 // nothing from the step after the one that holds the last of them on.
-void ExpectNothingInMemoryPast(const demo::TMsg* last, const std::string& where) {
+void ExpectNothingInMemoryPast(const demo::Message* last, const std::string& where) {
     const demo::RecordPoolStats s = demo::RecordPoolStatus(); // waits for the helpers
     EXPECT_LT(s.faultedIn, s.sliced * s.slotSize + kStep) << where;
     const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(last) / kStep + 2) * kStep;
@@ -234,13 +234,13 @@ TEST(RecordPool, GivesBackWhatItsHelpersFaultedInAhead) {
     for (int before : {0, 1150000}) {
         OnFreshThread([before] {
             constexpr int kRecords = 200000; // about 11 MiB: several steps
-            std::vector<std::unique_ptr<demo::TMsg>> records;
+            std::vector<std::unique_ptr<demo::Message>> records;
             for (int i = 0; i < before; ++i)
-                records.push_back(std::make_unique<demo::TMsg>());
+                records.push_back(std::make_unique<demo::Message>());
             {
                 demo::RecordPoolAhead ahead(kRecords);
                 for (int i = 0; i < kRecords; ++i) {
-                    records.push_back(std::make_unique<demo::TMsg>());
+                    records.push_back(std::make_unique<demo::Message>());
                     records.back()->pos = i;
                 }
             }
@@ -259,18 +259,18 @@ TEST(RecordPool, GivesBackTheStepsItsHelpersWereStillFaultingIn) {
     for (int round = 0; round < 4; ++round) {
         OnFreshThread([round] {
             const std::size_t perStep = kStep / demo::RecordPoolStatus().slotSize;
-            std::vector<std::unique_ptr<demo::TMsg>> records;
+            std::vector<std::unique_ptr<demo::Message>> records;
             {
                 // Room for many steps; it ends just after the first record of the second step,
                 // when the helpers have just been asked for the steps after it.
                 demo::RecordPoolAhead ahead(100 * perStep);
                 while (records.size() <= perStep)
-                    records.push_back(std::make_unique<demo::TMsg>());
+                    records.push_back(std::make_unique<demo::Message>());
             }
             // More records right away: they come from the steps already in use, then from fresh
             // memory once the helpers are done.
             for (std::size_t i = 0; i < 2 * perStep; ++i) {
-                records.push_back(std::make_unique<demo::TMsg>());
+                records.push_back(std::make_unique<demo::Message>());
                 records.back()->pos = static_cast<std::int32_t>(i);
             }
             for (std::size_t i = 0; i < 2 * perStep; ++i)
@@ -283,10 +283,10 @@ TEST(RecordPool, GivesBackTheStepsItsHelpersWereStillFaultingIn) {
 TEST(RecordPool, FaultsInNoMoreThanOneStepBeyondItsRecords) {
     if (!demo::RecordPoolEnabled()) GTEST_SKIP() << "records come from the global allocator";
     OnFreshThread([] {
-        std::vector<std::unique_ptr<demo::TMsg>> records;
+        std::vector<std::unique_ptr<demo::Message>> records;
         for (int n : {1, 1000, 37449, 37450, 400000}) {
             while (records.size() < static_cast<std::size_t>(n))
-                records.push_back(std::make_unique<demo::TMsg>());
+                records.push_back(std::make_unique<demo::Message>());
             const demo::RecordPoolStats s = demo::RecordPoolStatus();
             const std::size_t used = s.sliced * s.slotSize;
             EXPECT_GE(s.faultedIn, used) << n;

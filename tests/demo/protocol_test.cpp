@@ -358,7 +358,7 @@ class ProtocolEditTest : public ProtocolDemoTest {
         load(Demo("-1", {Block({Print("one")}), Block({ServerinfoOf(666), Signon(1)}),
                          Block({Skybox("sky"), Signon(2)}), Block({Nop()}), Block({Time(2.0f)})}),
              doc);
-        doc.WorkFileName = work();
+        doc.workFile = work();
         before = ReadFile(work());
     }
     // The document as a saved file: what an edit changed.
@@ -373,7 +373,7 @@ class ProtocolEditTest : public ProtocolDemoTest {
 };
 
 TEST_F(ProtocolEditTest, ProtocolsInsideBlocks) {
-    demo::TMessageBlock& b1 = *doc.blocks[1].block;
+    demo::MessageBlock& b1 = *doc.blocks[1].block;
     EXPECT_EQ(demo::ProtocolAt(b1, 0, work()), k15);
     EXPECT_EQ(demo::ProtocolAt(b1, 1, work()), k666);
     EXPECT_EQ(demo::ProtocolAfter(b1, work()), k666);
@@ -399,7 +399,7 @@ TEST_F(ProtocolEditTest, RemovingTheServerinfoIsRefusedAndChangesNothing) {
                   std::string::npos)
             << i << ": " << r.message;
         EXPECT_FALSE(r.modified) << i;
-        EXPECT_FALSE(doc.Modified) << i;
+        EXPECT_FALSE(doc.modified) << i;
         EXPECT_EQ(doc.blocks.size(), 5u) << i;
         EXPECT_EQ(saved(), before) << i;
     }

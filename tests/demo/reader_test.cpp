@@ -39,9 +39,9 @@ class ReaderTest : public ::testing::Test {
         return l;
     }
     std::string work() const { return dir.file("workfile.rwk"); }
-    static std::vector<const demo::TMsg*> chain(const demo::Document& d, std::size_t block) {
-        std::vector<const demo::TMsg*> out;
-        for (const demo::TMsg* r = d.blocks.at(block).block->m.get(); r; r = r->next.get())
+    static std::vector<const demo::Message*> chain(const demo::Document& d, std::size_t block) {
+        std::vector<const demo::Message*> out;
+        for (const demo::Message* r = d.blocks.at(block).block->m.get(); r; r = r->next.get())
             out.push_back(r);
         return out;
     }
@@ -51,12 +51,12 @@ class ReaderTest : public ::testing::Test {
 TEST_F(ReaderTest, HeaderOnlyDemoLoadsWithNoBlocks) {
     auto l = load({'-', '1', 10});
     EXPECT_EQ(l->result.end, demo::LoadEnd::Normal);
-    EXPECT_EQ(l->doc.CDTrack, -1);
+    EXPECT_EQ(l->doc.cdTrack, -1);
     EXPECT_TRUE(l->doc.blocks.empty());
     EXPECT_EQ(l->result.status, "demo1.dem loaded, 0 blocks, 0 msgs");
     EXPECT_EQ(l->progress.starts, 1);
     EXPECT_EQ(l->progress.finishes, 1);
-    EXPECT_EQ(load(Demo("2", {}))->doc.CDTrack, 2);
+    EXPECT_EQ(load(Demo("2", {}))->doc.cdTrack, 2);
 }
 
 TEST_F(ReaderTest, EmptyFileReadsNothingAndShowsNothing) {
@@ -152,7 +152,7 @@ TEST_F(ReaderTest, BadByteInBlockFiveKeepsBlocksUpToItWithAConsistentLength) {
     EXPECT_TRUE(l->result.status.empty());
     EXPECT_NE(l->result.problem.find("block 5"), std::string::npos);
     ASSERT_EQ(l->doc.blocks.size(), 6u);
-    const demo::TMessageBlock& b5 = *l->doc.blocks[5].block;
+    const demo::MessageBlock& b5 = *l->doc.blocks[5].block;
     EXPECT_EQ(demo::MessageCount(b5), 2u);
     EXPECT_EQ(b5.len, 5 + 4); // cut to the messages before the bad byte
     EXPECT_EQ(demo::ChainLength(b5), b5.len);
@@ -186,7 +186,7 @@ TEST_F(ReaderTest, MalformedBlocksStopTheLoadWithoutReadingPastTheFile) {
         EXPECT_NE(l->result.problem.find(c.problem), std::string::npos)
             << c.what << ": " << l->result.problem;
         ASSERT_EQ(l->doc.blocks.size(), c.blocksKept) << c.what;
-        const demo::TMessageBlock& last = *l->doc.blocks.back().block;
+        const demo::MessageBlock& last = *l->doc.blocks.back().block;
         EXPECT_EQ(last.len, c.lastLen) << c.what;
         EXPECT_EQ(demo::ChainLength(last), last.len) << c.what;
     }
@@ -209,14 +209,14 @@ TEST_F(ReaderTest, BytesInMemoryReadAsTheSameFile) {
         demo::InFile in("in memory", inputs[i].data(), inputs[i].size());
         demo::Document doc;
         const demo::LoadResult r = demo::ReadDemo(doc, in, {});
-        EXPECT_EQ(doc.WorkFileName, "in memory");
+        EXPECT_EQ(doc.workFile, "in memory");
         EXPECT_EQ(r.end, fromFile->result.end) << i;
         EXPECT_EQ(r.messages, fromFile->result.messages) << i;
         EXPECT_EQ(r.problem, fromFile->result.problem) << i;
         ASSERT_EQ(doc.blocks.size(), fromFile->doc.blocks.size()) << i;
         for (std::size_t b = 0; b < doc.blocks.size(); ++b) {
-            const demo::TMsg* x = doc.blocks[b].block->m.get();
-            const demo::TMsg* y = fromFile->doc.blocks[b].block->m.get();
+            const demo::Message* x = doc.blocks[b].block->m.get();
+            const demo::Message* y = fromFile->doc.blocks[b].block->m.get();
             for (; x && y; x = x->next.get(), y = y->next.get())
                 EXPECT_TRUE(x->kind == y->kind && x->len == y->len && x->pos == y->pos)
                     << i << ", block " << b;
@@ -262,11 +262,11 @@ TEST_F(ReaderTest, LongDemosLoadEveryBlock) {
         std::size_t b = 0;
         std::int64_t mismatches = 0;
         for (; walk.next(raw); ++b) {
-            const demo::TMessageBlock& block = *l->doc.blocks.at(b).block;
+            const demo::MessageBlock& block = *l->doc.blocks.at(b).block;
             const std::int64_t start = walk.tell() - raw.len();
             const std::vector<std::string> texts = demo::BlockTexts(l->doc, block);
             std::size_t o = 0, k = 0;
-            const demo::TMsg* r = block.m.get();
+            const demo::Message* r = block.m.get();
             for (; o < raw.data.size() && !r->isTerminator(); r = r->next.get(), ++k) {
                 const auto L = demo::MessageLength(raw.data.data() + o, raw.data.size() - o,
                                                    demo::RulesFor(demo::kNetQuake));

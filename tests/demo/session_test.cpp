@@ -96,7 +96,7 @@ class RandomEdits {
     int pick(int n) { return n > 0 ? int(rng() % unsigned(n)) : -1; }
 
     demo::Selection onMessage(int block) {
-        demo::Selection s = demo::Selection::Message(
+        demo::Selection s = demo::Selection::OfMessage(
             block, pick(int(demo::MessageCount(*doc().blocks[block].block)) + 1));
         s.selectedBlocks = {block};
         return s;
@@ -160,11 +160,11 @@ class RandomEdits {
     }
 
     std::string editField(int block) {
-        demo::TMessageBlock& b = *doc().blocks[block].block;
+        demo::MessageBlock& b = *doc().blocks[block].block;
         const int count = int(demo::MessageCount(b));
         if (count == 0) return "nothing";
         const int at = pick(count);
-        demo::TMsg* msg = demo::RecordAt(b, at);
+        demo::Message* msg = demo::RecordAt(b, at);
         if (!demo::IsEditable(msg->kind)) return "nothing";
         const bool fetched = !msg->data;
         auto rows = demo::DecodeMsg(*msg, work());
@@ -212,12 +212,12 @@ TEST(LongSession, ThousandsOfEditsKeepEveryBlockConsistentAndSaveExactly) {
         ASSERT_EQ(back.blocks.size(), s.doc().blocks.size());
         const Bytes workBytes = ReadFile(s.work()), outBytes = ReadFile(out);
         for (std::size_t i = 0; i < back.blocks.size(); ++i) {
-            const demo::TMessageBlock& a = *s.doc().blocks[i].block;
-            const demo::TMessageBlock& b = *back.blocks[i].block;
+            const demo::MessageBlock& a = *s.doc().blocks[i].block;
+            const demo::MessageBlock& b = *back.blocks[i].block;
             ASSERT_EQ(a.len, b.len) << "block " << i;
             EXPECT_EQ(a.angles, b.angles);
-            const demo::TMsg* x = a.m.get();
-            const demo::TMsg* y = b.m.get();
+            const demo::Message* x = a.m.get();
+            const demo::Message* y = b.m.get();
             for (; x->next && y->next; x = x->next.get(), y = y->next.get()) {
                 Bytes expected = RecordBytes(*x, workBytes);
                 if (x->kind == 15) expected[2] |= 0x02;
@@ -321,7 +321,7 @@ TEST(Session, SaveMarksTheSavedStateThatUndoAndRedoReturnTo) {
     WriteFile(source, SmallDemo());
     demo::Session session;
     session.open(source, dir.file("workfile.rwk"), {});
-    const demo::EditResult r = session.remove(demo::Selection::Blocks({2}));
+    const demo::EditResult r = session.remove(demo::Selection::OfBlocks({2}));
     EXPECT_EQ(r.blocks.removed, std::vector<int>{2});
     EXPECT_EQ(r.block, 1);
     EXPECT_TRUE(session.modified());
@@ -343,7 +343,7 @@ TEST(Session, SaveMarksTheSavedStateThatUndoAndRedoReturnTo) {
 
     demo::Session quiet({.history = false, .timeline = false});
     quiet.open(source, dir.file("workfile-quiet.rwk"), {});
-    quiet.remove(demo::Selection::Message(1, 1));
+    quiet.remove(demo::Selection::OfMessage(1, 1));
     EXPECT_TRUE(quiet.modified());
     EXPECT_EQ(quiet.history().count(), 0u);
     EXPECT_TRUE(quiet.timeline().blocks().empty());

@@ -29,7 +29,7 @@ class TemplateTest : public ::testing::TestWithParam<TemplateCase> {};
 
 TEST_P(TemplateTest, RecordHoldsTemplateBytes) {
     const TemplateCase& c = GetParam();
-    std::unique_ptr<demo::TMsg> msg = demo::MakeTemplate(c.kind);
+    std::unique_ptr<demo::Message> msg = demo::MakeTemplate(c.kind);
     ASSERT_TRUE(msg);
     EXPECT_EQ(msg->kind, c.kind);
     // Its display text, made from those bytes, names its kind first.

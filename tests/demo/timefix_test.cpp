@@ -31,8 +31,8 @@ class TimeFixTest : public ::testing::Test {
         }
         WriteFile(dir.file("workfile.rwk"), Demo("-1", blocks));
         doc = demo::Document{};
-        doc.WorkFileName = dir.file("workfile.rwk");
-        demo::ReadDemo(doc, doc.WorkFileName, {});
+        doc.workFile = dir.file("workfile.rwk");
+        demo::ReadDemo(doc, doc.workFile, {});
     }
     void fix(demo::TimeFixMethod method, float step, std::vector<std::size_t> selected = {}) {
         demo::TimeFixOptions o;
@@ -42,16 +42,16 @@ class TimeFixTest : public ::testing::Test {
         o.progress = &progress;
         demo::FixTime(doc, o);
     }
-    std::vector<demo::TMsg*> timeRecords() {
-        std::vector<demo::TMsg*> out;
+    std::vector<demo::Message*> timeRecords() {
+        std::vector<demo::Message*> out;
         for (auto& item : doc.blocks)
-            for (demo::TMsg* r = item.block->m.get(); r->next; r = r->next.get())
+            for (demo::Message* r = item.block->m.get(); r->next; r = r->next.get())
                 if (r->kind == 7) out.push_back(r);
         return out;
     }
     std::vector<float> values() {
         std::vector<float> out;
-        for (demo::TMsg* r : timeRecords())
+        for (demo::Message* r : timeRecords())
             out.push_back(demo::ReadF32(r->data->data() + 1));
         return out;
     }
@@ -84,7 +84,7 @@ TEST_F(TimeFixTest, StandardizeLaysEveryTimeMessageOnTheGrid) {
         load({{5.3f}, {5.4f}, {9.0f}});
         fix(demo::TimeFixMethod::Standardize, c.step, {0, 2});
         EXPECT_EQ(values(), c.expected);
-        EXPECT_TRUE(doc.Modified);
+        EXPECT_TRUE(doc.modified);
     }
     // Many steps: the 32-bit running sum, not k times the step.
     std::vector<std::vector<float>> many(300, std::vector<float>{1.0f});
@@ -126,7 +126,7 @@ TEST_F(TimeFixTest, SelectedEdgeCases) {
         load(c.times);
         fix(demo::TimeFixMethod::Selected, 0.1f, c.selected);
         EXPECT_EQ(values(), c.expected) << c.what;
-        EXPECT_TRUE(doc.Modified) << c.what;
+        EXPECT_TRUE(doc.modified) << c.what;
     }
 }
 
@@ -145,7 +145,7 @@ TEST_F(TimeFixTest, LinearizeSpreadsTheValuesFromTheFirstToTheLast) {
     load({{4.25f}});
     fix(demo::TimeFixMethod::Linearize, 0.0f);
     EXPECT_EQ(values(), std::vector<float>{4.25f});
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.modified);
 }
 
 TEST_F(TimeFixTest, DisplayTextsShowTheNewValues) {
@@ -166,13 +166,13 @@ TEST_F(TimeFixTest, RefusesAStepThatIsNotAboveZeroAndChangesNothing) {
         EXPECT_THROW(fix(demo::TimeFixMethod::Standardize, step), demo::Error) << step;
         EXPECT_THROW(fix(demo::TimeFixMethod::Selected, step, {0, 1}), demo::Error) << step;
         EXPECT_EQ(values(), (std::vector<float>{5.0f, 6.0f}));
-        EXPECT_FALSE(doc.Modified);
+        EXPECT_FALSE(doc.modified);
     }
 }
 
 TEST_F(TimeFixTest, EmptyDocumentIsStillMarkedModified) {
     fix(demo::TimeFixMethod::Standardize, 0.1f);
-    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(doc.modified);
 }
 
 TEST_F(TimeFixTest, ReportsFixingEvery200Blocks) {

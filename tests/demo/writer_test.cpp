@@ -84,7 +84,7 @@ TEST_F(WriterTest, ClientdataGetsBit9AndNothingElseChanges) {
     EXPECT_EQ(save("out.dem"), Demo("-1", {Block({with, Nop()})}));
 
     // A record holding its bytes keeps the bit in the record too.
-    demo::TMsg& r = *doc.blocks[0].block->m;
+    demo::Message& r = *doc.blocks[0].block->m;
     r.data = demo::MsgBytes::Make(without);
     save("again.dem");
     EXPECT_EQ(*r.data, with);
@@ -102,7 +102,7 @@ TEST_F(WriterTest, MessagesOf255And256BytesAreCopiedWhole) {
 
 TEST_F(WriterTest, RecordsWithDataNeedNoWorkFileBytes) {
     open(Demo("1", {Block({Nop(), Nop()})}));
-    for (demo::TMsg* r = doc.blocks[0].block->m.get(); r->next; r = r->next.get()) {
+    for (demo::Message* r = doc.blocks[0].block->m.get(); r->next; r = r->next.get()) {
         r->data = demo::MsgBytes::Make(demo::Bytes{2});
         r->pos = 1 << 30; // far past the work file's end: must not be read
     }
@@ -125,10 +125,10 @@ TEST_F(WriterTest, MessagesPastFourGibibytesAreReadWhereTheyAre) {
         ASSERT_TRUE(f.good()) << "no sparse file of 5 GiB here";
     }
     doc = demo::Document{};
-    doc.CDTrack = -1;
-    doc.WorkFileName = work();
-    auto block = std::make_unique<demo::TMessageBlock>();
-    demo::TMsg* tail = block->m.get();
+    doc.cdTrack = -1;
+    doc.workFile = work();
+    auto block = std::make_unique<demo::MessageBlock>();
+    demo::Message* tail = block->m.get();
     std::int64_t pos = at;
     for (const Bytes* m : {&print, &stat}) {
         tail->kind = (*m)[0];
@@ -136,7 +136,7 @@ TEST_F(WriterTest, MessagesPastFourGibibytesAreReadWhereTheyAre) {
         tail->pos = pos;
         pos += tail->len;
         block->len += tail->len;
-        tail->next = std::make_unique<demo::TMsg>();
+        tail->next = std::make_unique<demo::Message>();
         tail = tail->next.get();
     }
     doc.blocks.push_back({std::move(block), 0, 2});
@@ -144,7 +144,7 @@ TEST_F(WriterTest, MessagesPastFourGibibytesAreReadWhereTheyAre) {
     EXPECT_EQ(save("out.dem"), Demo("-1", {Block({print, stat}, 0, 0, 0)}));
     EXPECT_EQ(demo::BlockTexts(doc, *doc.blocks[0].block),
               (std::vector<std::string>{"print \"far\"", "updatestat 2 9"}));
-    demo::TMsg* second = doc.blocks[0].block->m->next.get();
+    demo::Message* second = doc.blocks[0].block->m->next.get();
     demo::OwnBytes({second}, work());
     ASSERT_TRUE(second->data);
     EXPECT_EQ(*second->data, stat);

@@ -106,7 +106,7 @@ ListSeen SpliceThroughDialog(Session& s) {
 std::vector<float> Times(const demo::Document& doc) {
     std::vector<float> out;
     for (const demo::BlockItem& b : doc.blocks)
-        for (const demo::TMsg* m = b.block->m.get(); !m->isTerminator(); m = m->next.get())
+        for (const demo::Message* m = b.block->m.get(); !m->isTerminator(); m = m->next.get())
             if (m->kind == 7 && m->data) {
                 float v;
                 std::memcpy(&v, m->data->data() + 1, 4);
@@ -160,7 +160,7 @@ class BatchTest : public QObject {
         QVERIFY(Session::read(out) == expected);
         QVERIFY(Session::read(pa) == a.demo());
         QVERIFY(Session::read(pb) == b.demo());
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
 
         s.open(out);
         QCOMPARE(s.blockRows().size(), qsizetype(5 + 3));
@@ -526,7 +526,7 @@ class BatchTest : public QObject {
         const std::vector<float> expected{0.0f, step, Sum(step, step)};
         QCOMPARE(Times(s.ui->doc), expected);
         QCOMPARE(s.script().messages(), QStringList({"Successfully fixed time!"}));
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         QCOMPARE(s.messageRows().value(0), TimeRow(0.0f));
         s.clickBlock(3);
         QCOMPARE(s.messageRows().value(1), TimeRow(expected[2]));
@@ -557,7 +557,7 @@ class BatchTest : public QObject {
                  QStringList({QString::fromStdString(demo::InvalidFloat("fast"))}));
         QCOMPARE(s.script().shown()[1].kind, Kind::Error);
         QCOMPARE(Times(s.ui->doc), std::vector<float>({5.3f, 5.4f}));
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
     }
 
     void twoSelectedBlocksChooseTheSelectedBlocksMethod() {
@@ -581,7 +581,7 @@ class BatchTest : public QObject {
         QCOMPARE(item, 2);
         const float first = Sum(10.0f, 0.1f);
         QCOMPARE(Times(s.ui->doc), std::vector<float>({10.0f, first, Sum(first, 0.1f), 50.2f}));
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         // The view of the focused block shows its new value.
         QCOMPARE(s.messageRows().value(0), TimeRow(Sum(first, 0.1f)));
 

@@ -58,9 +58,9 @@ class ClipboardTest : public QObject {
             FocusMessage(s, 0, 1);
         (cut ? s.ui->cutAction : s.ui->copyAction)->trigger();
         QVERIFY(s.ui->pasteAction->isEnabled());
-        QCOMPARE(s.ui->clip.ClipHoldsMsg, !blocks);
-        QCOMPARE(s.ui->clip.ClipList.size(), std::size_t(1));
-        QCOMPARE(s.ui->doc.Modified, cut);
+        QCOMPARE(s.ui->clip.holdsMessage, !blocks);
+        QCOMPARE(s.ui->clip.entries.size(), std::size_t(1));
+        QCOMPARE(s.ui->doc.modified, cut);
         QCOMPARE(s.script().messages(), QStringList());
         CheckConsistent(s);
         // Nothing disables it again, not even a Copy that finds nothing to copy.
@@ -81,11 +81,11 @@ class ClipboardTest : public QObject {
         QVERIFY(!s.ui->pasteAction->isEnabled());
         FocusMessage(s, 0, 1);
         s.ui->copyAction->trigger();
-        QCOMPARE(s.ui->clip.ClipList.size(), std::size_t(1));
+        QCOMPARE(s.ui->clip.entries.size(), std::size_t(1));
         s.ui->messageList->clearSelection();
         s.ui->copyAction->trigger();
         QVERIFY(s.ui->clip.empty());
-        QVERIFY(s.ui->clip.ClipHoldsMsg);
+        QVERIFY(s.ui->clip.holdsMessage);
     }
 
     void threeBlocksCopiedArePastedTwiceAfterTheCurrentOne() {
@@ -93,8 +93,8 @@ class ClipboardTest : public QObject {
         OpenEditDemo(s);
         SelectBlocks(s, {1, 2, 3});
         s.ui->copyAction->trigger();
-        QVERIFY(!s.ui->doc.Modified);
-        QCOMPARE(s.ui->clip.ClipList.size(), std::size_t(3));
+        QVERIFY(!s.ui->doc.modified);
+        QCOMPARE(s.ui->clip.entries.size(), std::size_t(3));
         FocusBlock(s, 0);
         s.ui->pasteAction->trigger();
         QCOMPARE(Items(s), QStringList({"block 0", "block 1", "block 2", "block 3", "block 1",
@@ -103,7 +103,7 @@ class ClipboardTest : public QObject {
         QCOMPARE(Items(s),
                  QStringList({"block 0", "block 1", "block 2", "block 3", "block 1", "block 2",
                               "block 3", "block 1", "block 2", "block 3", "block 4"}));
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         for (int copy : {1, 4, 7}) {
             QCOMPARE(ChainTexts(s, copy), ChainTexts(s, 7));
             QCOMPARE(ChainTexts(s, copy + 2), ChainTexts(s, 9));
@@ -111,7 +111,7 @@ class ClipboardTest : public QObject {
             QCOMPARE(BlockOf(s, copy).angles, BlockOf(s, 7).angles);
         }
         QVERIFY(BlockOf(s, 1).m.get() != BlockOf(s, 4).m.get());
-        QCOMPARE(s.ui->clip.ClipList.size(), std::size_t(3));
+        QCOMPARE(s.ui->clip.entries.size(), std::size_t(3));
         QCOMPARE(s.ui->CurrentBlockRow(), 0);
         CheckConsistent(s);
     }
@@ -125,7 +125,7 @@ class ClipboardTest : public QObject {
         FocusBlock(s, 1);
         s.ui->cutAction->trigger();
         QCOMPARE(Items(s), QStringList({"block 0", "block 2", "block 3", "block 4"}));
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         // The block that took its place is current and shown.
         QCOMPARE(s.ui->CurrentBlockRow(), 1);
         QCOMPARE(s.ui->currentBlock, 1);
@@ -136,8 +136,8 @@ class ClipboardTest : public QObject {
         s.ui->pasteAction->trigger();
         QCOMPARE(Items(s), QStringList({"block 0", "block 2", "block 3", "block 4", "block 1"}));
         QCOMPARE(ChainTexts(s, 4), cut);
-        QCOMPARE(s.ui->clip.ClipList.size(), std::size_t(1));
-        QCOMPARE(td::Texts(*s.ui->clip.ClipList[0].block), cut);
+        QCOMPARE(s.ui->clip.entries.size(), std::size_t(1));
+        QCOMPARE(td::Texts(*s.ui->clip.entries[0].block), cut);
         CheckConsistent(s);
     }
 
@@ -171,14 +171,14 @@ class ClipboardTest : public QObject {
         SelectBlocks(s, selected);
         s.window->findChild<QAction*>(command)->trigger();
         QCOMPARE(Items(s), left);
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         QCOMPARE(s.ui->CurrentBlockRow(), current);
         if (current < 0) QVERIFY(s.messageRows().isEmpty());
         if (command == "deleteAction") {
-            QVERIFY(s.ui->clip.ClipHoldsMsg);
-            QCOMPARE(s.ui->clip.ClipList[0].text, std::string("print \"hi!\n\""));
+            QVERIFY(s.ui->clip.holdsMessage);
+            QCOMPARE(s.ui->clip.entries[0].text, std::string("print \"hi!\n\""));
         } else {
-            QCOMPARE(s.ui->clip.ClipList.size(), selected.size());
+            QCOMPARE(s.ui->clip.entries.size(), selected.size());
         }
         CheckConsistent(s);
     }
@@ -201,15 +201,15 @@ class ClipboardTest : public QObject {
     void theFirstMessageCutAndPastedAtTheEnd() {
         Session s;
         OpenEditDemo(s);
-        demo::TMsg* second = BlockOf(s, 0).m->next.get();
+        demo::Message* second = BlockOf(s, 0).m->next.get();
         const std::int32_t len = BlockOf(s, 0).len;
         FocusMessage(s, 0, 0);
         s.ui->cutAction->trigger();
         QCOMPARE(BlockOf(s, 0).m.get(), second);
         QCOMPARE(BlockOf(s, 0).len, len - 5);
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         QCOMPARE(s.messageRows().size(), 5);
-        QCOMPARE(s.ui->clip.ClipList[0].text, std::string("time 0.5"));
+        QCOMPARE(s.ui->clip.entries[0].text, std::string("time 0.5"));
         CheckConsistent(s);
 
         FocusMessage(s, 0, 3); // the nop, the last message
@@ -232,12 +232,12 @@ class ClipboardTest : public QObject {
         s.ui->copyAction->trigger();
         FocusMessage(s, 2, 0);
         s.ui->pasteAction->trigger();
-        const demo::TMsg& pasted = RecordOf(s, 2, 0);
+        const demo::Message& pasted = RecordOf(s, 2, 0);
         QCOMPARE(*pasted.data, td::Time(0.5f));
         QVERIFY(pasted.data.get() != RecordOf(s, 0, 0).data.get());
         QCOMPARE(BlockOf(s, 2).len, 5);
         QCOMPARE(s.messageRows(), QStringList({"time 0.5", QString()}));
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         CheckConsistent(s);
     }
 
@@ -251,7 +251,7 @@ class ClipboardTest : public QObject {
         QTest::keyClick(s.ui->messageList, Qt::Key_Delete);
         QCOMPARE(ChainTexts(s, 3), std::vector<std::string>({"time 1.5"}));
         QCOMPARE(BlockOf(s, 3).len, 5);
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         QCOMPARE(s.ui->CurrentMsgRow(), -1);
         FocusMessage(s, 3, 0);
         s.ui->pasteAction->trigger();
@@ -277,7 +277,7 @@ class ClipboardTest : public QObject {
         QCOMPARE(ChainTexts(s, 0), before);
         QVERIFY(s.ui->clip.empty());
         QVERIFY(!s.ui->pasteAction->isEnabled());
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
         QCOMPARE(s.script().messages(), QStringList());
         CheckConsistent(s);
     }
@@ -335,7 +335,7 @@ class ClipboardTest : public QObject {
         QCOMPARE(ChainTexts(s, 3), std::vector<std::string>({"time 1.5", "print \"four\""}));
         // Only the emptied block store pasted into the blocks runs through: nothing is pasted,
         // but the document counts as modified, as after any paste into the list.
-        QCOMPARE(s.ui->doc.Modified, !storeMessage && emptied && intoBlocks);
+        QCOMPARE(s.ui->doc.modified, !storeMessage && emptied && intoBlocks);
         QVERIFY(!s.ui->undoAction->isEnabled());
         CheckConsistent(s);
     }
@@ -358,7 +358,7 @@ class ClipboardTest : public QObject {
         QVERIFY(s.ui->clip.empty());
         QCOMPARE(ChainTexts(s, 0).size(), std::size_t(5));
         QCOMPARE(ChainTexts(s, 3).size(), std::size_t(2));
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
     }
 
     // What the store holds carries its own bytes: after another demo was opened, pasting gives

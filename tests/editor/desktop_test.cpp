@@ -122,7 +122,7 @@ class DesktopTest : public QObject {
         s.start();
         QCOMPARE(RecentItems(s), QStringList({"&1 a.dem", "&2 b &&&& c.dem", "&Clear List"}));
         s.ui->recentMenu->actions().at(1)->trigger();
-        QCOMPARE(s.ui->doc.CDTrack, 3);
+        QCOMPARE(s.ui->doc.cdTrack, 3);
         QCOMPARE(s.ui->RecentFiles(), QStringList({b, a}));
 
         QFile::remove(a);
@@ -132,7 +132,7 @@ class DesktopTest : public QObject {
         QCOMPARE(s.script().messages().size(), 1);
         QVERIFY(s.script().messages().first().contains("no longer exists"));
         QCOMPARE(s.ui->RecentFiles(), QStringList({b}));
-        QCOMPARE(s.ui->doc.CDTrack, 3); // the open demo stays
+        QCOMPARE(s.ui->doc.cdTrack, 3); // the open demo stays
     }
 
     void droppedDemosOpenAfterTheQuestion() {
@@ -206,7 +206,7 @@ class DesktopTest : public QObject {
         QVERIFY(closedByEnter);
         QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Accepted));
         QCOMPARE(BytesOf(s, RecordOf(s, 0, 1)), td::UpdateStat(3, 200));
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
     }
 
     void findOpensBesideTheWindow() {

@@ -147,7 +147,7 @@ class EditDialogTest : public QObject {
         QCOMPARE(*RecordOf(s, 0, 1).data, td::UpdateStat(3, 200));
         QCOMPARE(RecordOf(s, 0, 1).len, 6);
         QCOMPARE(BlockOf(s, 0).len, len);
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         QCOMPARE(s.script().messages(), QStringList());
         QCOMPARE(text, QString("updatestat 3 100"));
         QCOMPARE(s.messageRows().value(1), QString("updatestat 3 200"));
@@ -171,7 +171,7 @@ class EditDialogTest : public QObject {
         QCOMPARE(seen.kindShown, QString("Print"));
         QCOMPARE(seen.cells, QStringList({"Text|String|hi!\\n"}));
         QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Rejected));
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
         // The bytes fetched for the dialog stay with the record.
         QVERIFY(RecordOf(s, 0, 2).data);
         QCOMPARE(*RecordOf(s, 0, 2).data, td::Print("hi!\n"));
@@ -186,14 +186,14 @@ class EditDialogTest : public QObject {
         QVERIFY(seen.dialog);
         QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Rejected));
         QCOMPARE(BytesOf(s, RecordOf(s, 0, 1)), td::UpdateStat(3, 100));
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
 
         // The next showing starts from the record again, unchanged.
         std::vector<RowEdit> none;
         const EditorSeen again = RunEditor(Properties(s, 0, 1), none);
         QCOMPARE(again.cells, QStringList({"Key|Byte|3", "Value|Long|100"}));
         QVERIFY(!again.changedAtStart);
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
     }
 
     // A value dialog cancelled changes no cell and does not count as a change.
@@ -206,7 +206,7 @@ class EditDialogTest : public QObject {
         QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Rejected));
         QCOMPARE(GridCells(s.ui->messageEditorDialog),
                  QStringList({"Key|Byte|3", "Value|Long|100"}));
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
     }
 
     void aLongerTextRaisesBothLengths() {
@@ -219,7 +219,7 @@ class EditDialogTest : public QObject {
         QCOMPARE(RecordOf(s, 3, 1).len, 12);
         QCOMPARE(BlockOf(s, 3).len, len + 6);
         QCOMPARE(td::BlockProblem(BlockOf(s, 3)), std::string());
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
     }
 
     void valuesThatDoNotConvert_data() {
@@ -260,7 +260,7 @@ class EditDialogTest : public QObject {
         QCOMPARE(BytesOf(s, RecordOf(s, block, row)), before);
         QCOMPARE(RecordOf(s, block, row).len, static_cast<std::int32_t>(before.size()));
         QCOMPARE(BlockOf(s, block).len, len);
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
     }
 
     // After the conversion message the user corrects the value in the same showing.
@@ -286,7 +286,7 @@ class EditDialogTest : public QObject {
         QCOMPARE(right.shownText, QString("abc"));
         QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Accepted));
         QCOMPARE(*RecordOf(s, 0, 1).data, td::UpdateStat(7, 100));
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
     }
 
     void aServerinfoIsRefusedWithoutADialog() {
@@ -297,7 +297,7 @@ class EditDialogTest : public QObject {
         QCOMPARE(s.script().messages(),
                  QStringList({"This message type is not editable. See docs for details."}));
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Message}));
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
         // The kind list shows what was refused; the fetched bytes stay.
         QCOMPARE(Child<QComboBox>(s.ui->messageEditorDialog, "kindBox")->currentText(),
                  QString("Serverinfo"));
@@ -341,7 +341,7 @@ class EditDialogTest : public QObject {
             [](QWidget*) {});
         QVERIFY(!shown);
         QCOMPARE(s.script().messages(), QStringList());
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
         QCOMPARE(s.ui->messageEditorDialog->message(), nullptr);
     }
 
@@ -382,7 +382,7 @@ class EditDialogTest : public QObject {
         QCOMPARE(seen.cells, QStringList({"||"}));
         QVERIFY(!valueDialog);
         QVERIFY(!seen.changedAtStart);
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
     }
 
     void aWorkFileThatCannotBeReadOpensNoEditor() {
@@ -395,7 +395,7 @@ class EditDialogTest : public QObject {
         QVERIFY(!shown);
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::Error}));
         QVERIFY(!RecordOf(s, 0, 1).data);
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
     }
 
     // Bytes 0-255 of a string are characters of the same codes in the grid and come back as the
@@ -462,7 +462,7 @@ class EditDialogTest : public QObject {
         QCOMPARE(GridCells(s.ui->messageEditorDialog), QStringList({"Text|String|four"}));
         QCOMPARE(s.ui->messageEditorDialog->result(), int(QDialog::Rejected));
         QCOMPARE(BytesOf(s, RecordOf(s, 3, 1)), td::Print("four"));
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
     }
 };
 

@@ -56,17 +56,17 @@ inline void OpenEditDemo(Session& s, const td::Bytes& bytes = EditDemo()) {
     s.script().clear();
 }
 
-inline demo::TMessageBlock& BlockOf(Session& s, int index) {
+inline demo::MessageBlock& BlockOf(Session& s, int index) {
     return *s.ui->doc.blocks[static_cast<std::size_t>(index)].block;
 }
-inline demo::TMsg& RecordOf(Session& s, int block, int row) {
-    demo::TMsg* r = BlockOf(s, block).m.get();
+inline demo::Message& RecordOf(Session& s, int block, int row) {
+    demo::Message* r = BlockOf(s, block).m.get();
     for (int i = 0; i < row; ++i)
         r = r->next.get();
     return *r;
 }
 // A record's bytes: its own, or those at its place in the work file.
-inline td::Bytes BytesOf(Session& s, const demo::TMsg& r) {
+inline td::Bytes BytesOf(Session& s, const demo::Message& r) {
     return td::RecordBytes(r, Session::read(s.workFile()));
 }
 

@@ -13,7 +13,7 @@ using namespace editor_test;
 namespace {
 // Every message of every block as bytes, and each block's header values.
 struct Shape {
-    std::int32_t CDTrack = 0;
+    std::int32_t cdTrack = 0;
     std::vector<std::int32_t> lens;
     std::vector<std::array<float, 3>> angles;
     std::vector<std::vector<td::Bytes>> messages;
@@ -22,12 +22,12 @@ struct Shape {
 
 Shape ShapeOf(const demo::Document& doc, const td::Bytes& file) {
     Shape s;
-    s.CDTrack = doc.CDTrack;
+    s.cdTrack = doc.cdTrack;
     for (const demo::BlockItem& item : doc.blocks) {
         s.lens.push_back(item.block->len);
         s.angles.push_back(item.block->angles);
         std::vector<td::Bytes> ms;
-        for (const demo::TMsg* m = item.block->m.get(); m && m->next; m = m->next.get())
+        for (const demo::Message* m = item.block->m.get(); m && m->next; m = m->next.get())
             ms.push_back(td::RecordBytes(*m, file));
         s.messages.push_back(std::move(ms));
     }
@@ -36,7 +36,7 @@ Shape ShapeOf(const demo::Document& doc, const td::Bytes& file) {
 
 // Where the first difference lies, for a readable failure.
 std::string Difference(const Shape& a, const Shape& b) {
-    if (a.CDTrack != b.CDTrack) return "CD track";
+    if (a.cdTrack != b.cdTrack) return "CD track";
     if (a.messages.size() != b.messages.size())
         return "block count " + std::to_string(a.messages.size()) + " / " +
                std::to_string(b.messages.size());
@@ -51,7 +51,7 @@ std::string Difference(const Shape& a, const Shape& b) {
 // Saves, reads the file back and compares it with the document.
 void SaveAndCompare(Session& s, const QString& path) {
     Save(s, path);
-    QVERIFY(!s.ui->doc.Modified);
+    QVERIFY(!s.ui->doc.modified);
     QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
     demo::Document back;
     const demo::LoadResult r = ReadBack(path, back);
@@ -150,7 +150,7 @@ class EditSessionTest : public QObject {
         s.ui->pasteAction->trigger();
         FocusBlock(s, 3);
         s.ui->deleteAction->trigger();
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         QCOMPARE(td::ItemTexts(s.ui->doc.blocks),
                  std::vector<std::string>(
                      {"block 0", "block 3", "block 4", "block 2", "block 3", "block 4"}));

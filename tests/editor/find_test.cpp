@@ -209,7 +209,7 @@ class FindTest : public QObject {
                 s.ui->propertiesAction->trigger();
             },
             edits);
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         s.clickBlock(0);
         Find(s, "100");
         QCOMPARE(s.script().messages(), QStringList({kNotFound}));
@@ -267,7 +267,7 @@ class FindTest : public QObject {
             FocusMessage(s, 0, 0);
             s.ui->pasteAction->trigger();
         }
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         s.clickBlock(0);
         Find(s, text);
         QCOMPARE(s.script().messages(), QStringList());
@@ -276,7 +276,7 @@ class FindTest : public QObject {
                  qPrintable(s.messageRows().value(hit.row)));
 
         s.ui->undoAction->trigger();
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
         QCOMPARE(td::Texts(s.ui->doc, BlockOf(s, hit.block)), before);
         s.clickBlock(0);
         FindNext(s);

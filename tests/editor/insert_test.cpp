@@ -105,7 +105,7 @@ class InsertTest : public QObject {
         QCOMPARE(RecordOf(s, block, at).len, 17);
         QCOMPARE(BlockOf(s, block).len, len + 17);
         QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         // The view is rebuilt as a click on the block: the new row shows the template's text
         // (its line feed as the list draws it), no row is selected and currentMessage is 0.
         QCOMPARE(s.messageRows().value(at), editor::ListText("print \"sample string \n\""));
@@ -162,7 +162,7 @@ class InsertTest : public QObject {
         QCOMPARE(s.ui->insertDialog->result(), int(QDialog::Rejected));
         QCOMPARE(ChainTexts(s, 0), before);
         // Marked modified before the choice, and it stays so.
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
     }
 
     void aCancelledOrEmptyChoiceInsertsNothing_data() {
@@ -182,7 +182,7 @@ class InsertTest : public QObject {
         QCOMPARE(ChainTexts(s, 0), before);
         QCOMPARE(BlockOf(s, 0).len, len);
         QCOMPARE(s.script().messages(), QStringList());
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         // The view was rebuilt all the same.
         QCOMPARE(s.messageRows().size(), 6);
         QCOMPARE(s.ui->currentMessage, 0);
@@ -211,7 +211,7 @@ class InsertTest : public QObject {
             },
             {});
         QVERIFY(shown.empty());
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
         QCOMPARE(ChainTexts(s, 0).size(), std::size_t(5));
     }
 
@@ -251,7 +251,7 @@ class InsertTest : public QObject {
         OpenEditDemo(s);
         Insert(s, 3, 1, {Choose(kind), Press("cancelButton")});
         Save(s, s.file("out.dem"));
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
 
         std::vector<td::Bytes> blocks = EditBlocks();
         blocks[3] = td::Block({td::Time(1.5f), bytes, td::Print("four")});
@@ -259,7 +259,7 @@ class InsertTest : public QObject {
         demo::Document back;
         QCOMPARE(ReadBack(s.file("out.dem"), back).end, demo::LoadEnd::Normal);
         QCOMPARE(back.blocks.size(), std::size_t(5));
-        const demo::TMsg& inserted = *back.blocks[3].block->m->next;
+        const demo::Message& inserted = *back.blocks[3].block->m->next;
         QCOMPARE(inserted.kind, kind);
         QCOMPARE(inserted.len, static_cast<std::int32_t>(bytes.size()));
         QCOMPARE(td::DocumentProblem(back), std::string());

@@ -83,7 +83,7 @@ class LifecycleTest : public QObject {
     void openCopiesToTheWorkFileAndReadsIt() {
         Session s;
         const QString path = s.writeDemo("a.dem", SmallDemo());
-        s.ui->doc.Modified = false;
+        s.ui->doc.modified = false;
         s.open(path);
 
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::OpenFile}));
@@ -95,16 +95,16 @@ class LifecycleTest : public QObject {
 
         QVERIFY(QFile::exists(s.workFile()));
         QCOMPARE(Session::read(s.workFile()), SmallDemo());
-        QCOMPARE(QString::fromStdString(s.ui->doc.WorkFileName),
+        QCOMPARE(QString::fromStdString(s.ui->doc.workFile),
                  QDir::toNativeSeparators(s.workFile()));
-        QCOMPARE(s.ui->doc.CDTrack, 2);
+        QCOMPARE(s.ui->doc.cdTrack, 2);
         QCOMPARE(s.blockRows().size(), kSmallBlocks);
         QCOMPARE(s.window->statusBar()->currentMessage(),
                  path + QString(" loaded, %1 blocks, %2 msgs%3 - Protocol: 15 (NetQuake)")
                             .arg(kSmallBlocks)
                             .arg(kSmallMessages)
                             .arg(kSmallEmptyNote));
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
         // The load drove the progress window and hid it at the end.
         QVERIFY(!s.ui->progressDialog->isVisible());
         QVERIFY(Child<QLabel>(s.ui->progressDialog, "textLabel")->text().startsWith("Parsing "));
@@ -123,7 +123,7 @@ class LifecycleTest : public QObject {
         QCOMPARE(s.blockRows(), QStringList({"block 0"}));
         QVERIFY(s.messageRows().isEmpty());
         QCOMPARE(Session::read(s.workFile()), second);
-        QCOMPARE(s.ui->doc.CDTrack, -1);
+        QCOMPARE(s.ui->doc.cdTrack, -1);
     }
 
     // The work folder is read at each use: the one typed into the configuration dialog.
@@ -152,7 +152,7 @@ class LifecycleTest : public QObject {
         const QString secondWork = first.root.filePath("work/workfile-2.rwk");
         QCOMPARE(second.script().messages(), QStringList());
         QCOMPARE(second.blockRows(), QStringList({"block 0"}));
-        QCOMPARE(QDir::fromNativeSeparators(QString::fromStdString(second.ui->doc.WorkFileName)),
+        QCOMPARE(QDir::fromNativeSeparators(QString::fromStdString(second.ui->doc.workFile)),
                  secondWork);
         QCOMPARE(Session::read(secondWork), other);
         QCOMPARE(Session::read(first.workFile()), SmallDemo());
@@ -172,7 +172,7 @@ class LifecycleTest : public QObject {
         Session s;
         s.open(s.writeDemo("a.dem", SmallDemo()));
         s.clickBlock(1);
-        s.ui->doc.Modified = true;
+        s.ui->doc.modified = true;
         const QStringList blocks = s.blockRows();
         const QStringList messages = s.messageRows();
         const QString status = s.window->statusBar()->currentMessage();
@@ -185,7 +185,7 @@ class LifecycleTest : public QObject {
         QCOMPARE(s.blockRows(), blocks);
         QCOMPARE(s.messageRows(), messages);
         QCOMPARE(s.window->statusBar()->currentMessage(), status);
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         QCOMPARE(s.ui->currentBlock, 1);
         QCOMPARE(Session::read(s.workFile()), SmallDemo());
     }
@@ -221,7 +221,7 @@ class LifecycleTest : public QObject {
         s.open(a);
         FocusBlock(s, dialog ? 0 : 2);
         s.ui->deleteAction->trigger();
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         const QStringList rows = s.blockRows();
         const td::Bytes edited =
             td::Demo("2", {td::Block({td::Time(0.5f), td::Print("hello\n"), td::Nop()}),
@@ -265,7 +265,7 @@ class LifecycleTest : public QObject {
         if (!goesOn) {
             // The program and the document as they were.
             QVERIFY(s.window->isVisible());
-            QVERIFY(s.ui->doc.Modified);
+            QVERIFY(s.ui->doc.modified);
             QVERIFY(s.window->isWindowModified());
             QCOMPARE(s.blockRows(), rows);
             QCOMPARE(Session::read(s.workFile()), original);
@@ -273,8 +273,8 @@ class LifecycleTest : public QObject {
             return;
         }
         if (!leaves) {
-            QCOMPARE(s.ui->doc.CDTrack, 5);
-            QVERIFY(!s.ui->doc.Modified);
+            QCOMPARE(s.ui->doc.cdTrack, 5);
+            QVERIFY(!s.ui->doc.modified);
             QCOMPARE(s.window->windowTitle(), QString("Reelwick - Quake Demo Editor - b.dem[*]"));
             return;
         }
@@ -309,7 +309,7 @@ class LifecycleTest : public QObject {
         s.script().clear();
         QVERIFY(!s.window->MayEndSession(false));
         QVERIFY(s.script().shown().empty());
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
     }
 
     // A read-only demo gives a work file the program can still replace, so the next open works;
@@ -324,7 +324,7 @@ class LifecycleTest : public QObject {
         s.script().clear();
         s.open(s.writeDemo("b.dem", td::Demo("3", {td::Block({td::Nop()})})));
         QCOMPARE(s.script().messages(), QStringList());
-        QCOMPARE(s.ui->doc.CDTrack, 3);
+        QCOMPARE(s.ui->doc.cdTrack, 3);
 
         s.stop();
         td::WriteFile(s.workFile().toStdString(), SmallDemo());
@@ -339,7 +339,7 @@ class LifecycleTest : public QObject {
         Session s;
         s.open(s.writeDemo("a.dem", SmallDemo()));
         s.clickBlock(0);
-        s.ui->doc.Modified = true;
+        s.ui->doc.modified = true;
         Child<QLineEdit>(s.ui->settingsDialog, "workDirEdit")->setText(s.root.filePath("missing"));
         s.script().clear();
         s.script().answerQuestion(Answer::No);
@@ -354,7 +354,7 @@ class LifecycleTest : public QObject {
         QVERIFY(s.blockRows().isEmpty());
         QVERIFY(s.messageRows().isEmpty());
         QVERIFY(s.ui->doc.blocks.empty());
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         QVERIFY(!s.ui->progressDialog->isVisible());
     }
 
@@ -382,7 +382,7 @@ class LifecycleTest : public QObject {
         QFETCH(int, blocks);
         Session s;
         const QString path = s.writeDemo("bad.dem", td::Bytes(bytes.begin(), bytes.end()));
-        s.ui->doc.Modified = true;
+        s.ui->doc.modified = true;
         s.script().answerQuestion(Answer::No);
         s.open(path);
         QCOMPARE(s.script().messages(), QStringList({box}));
@@ -391,13 +391,13 @@ class LifecycleTest : public QObject {
         QVERIFY(!s.ui->progressDialog->isVisible());
         if (kind == int(Kind::Message)) {
             // A load that ended at a bad message still counts as read.
-            QVERIFY(!s.ui->doc.Modified);
+            QVERIFY(!s.ui->doc.modified);
             QVERIFY2(s.window->statusBar()->currentMessage().contains("block 1"),
                      qPrintable(s.window->statusBar()->currentMessage()));
             s.clickBlock(1);
             QCOMPARE(s.messageRows().size(), 2); // the time message and the terminator
         } else {
-            QVERIFY(s.ui->doc.Modified);
+            QVERIFY(s.ui->doc.modified);
         }
         // The window goes on: another demo opens.
         s.script().answerQuestion(Answer::No);
@@ -444,7 +444,7 @@ class LifecycleTest : public QObject {
         s.open(path);
         QCOMPARE(s.script().messages(), QStringList({"Bad message encountered! Aborting."}));
         QCOMPARE(s.ui->blockList->model()->rowCount(), 40001);
-        s.ui->doc.Modified = true;
+        s.ui->doc.modified = true;
         for (const QString& target : targets) {
             s.script().clear();
             s.script().answerFile(target);
@@ -456,7 +456,7 @@ class LifecycleTest : public QObject {
             QVERIFY2(shown[0].contains("nothing was saved"), qPrintable(shown[0]));
             QVERIFY(s.script().questions().isEmpty());
             QCOMPARE(Session::read(path), before);
-            QVERIFY(s.ui->doc.Modified);
+            QVERIFY(s.ui->doc.modified);
         }
 
         // Ctrl+S has no file to go back to: it asks for a name, from the opened file's.
@@ -476,7 +476,7 @@ class LifecycleTest : public QObject {
         QVERIFY2(s.script().questions()[0].contains("will hold the loaded part only. Save it?"),
                  qPrintable(s.script().questions()[0]));
         QVERIFY(!QFile::exists(part));
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
 
         s.script().answerFile(part);
         s.script().answerQuestion(Answer::Yes);
@@ -486,7 +486,7 @@ class LifecycleTest : public QObject {
         QCOMPARE(r.end, demo::LoadEnd::Normal);
         QCOMPARE(back.blocks.size(), std::size_t(40001));
         QCOMPARE(demo::MessageCount(*back.blocks.back().block), std::size_t(2));
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
     }
 
     void theFirstArgumentsDemoOpensWithoutAChooser() {
@@ -517,7 +517,7 @@ class LifecycleTest : public QObject {
         if (s.root.path().contains('.')) QSKIP("the temporary folder's name has a dot");
         QDir(s.root.filePath("files")).mkpath("sub.d");
         s.open(s.writeDemo("a.dem", SmallDemo()));
-        s.ui->doc.Modified = true;
+        s.ui->doc.modified = true;
         s.script().clear();
         s.script().answerFile(s.file(chosen));
         s.ui->saveAsAction->trigger();
@@ -531,16 +531,16 @@ class LifecycleTest : public QObject {
         QVERIFY(c.confirmOverwrite);
         QCOMPARE(Session::read(s.file(written)), SmallDemo());
         if (written != chosen) QVERIFY(!QFile::exists(s.file(chosen)));
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
     }
 
     void cancelledSaveKeepsModified() {
         Session s;
         s.open(s.writeDemo("a.dem", SmallDemo()));
-        s.ui->doc.Modified = true;
+        s.ui->doc.modified = true;
         s.script().answerFile(std::nullopt);
         s.ui->saveAsAction->trigger();
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         QVERIFY(!s.ui->progressDialog->isVisible());
     }
 
@@ -548,12 +548,12 @@ class LifecycleTest : public QObject {
         Session s;
         const QString path = s.writeDemo("a.dem", SmallDemo());
         s.open(path);
-        s.ui->doc.Modified = true;
+        s.ui->doc.modified = true;
         s.script().answerFile(path);
         s.ui->saveAsAction->trigger();
         QCOMPARE(s.script().messages(), QStringList());
         QCOMPARE(Session::read(path), SmallDemo());
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
         QVERIFY(
             Child<QLabel>(s.ui->progressDialog, "textLabel")->text().startsWith("Writing 0 of 4"));
     }
@@ -575,7 +575,7 @@ class LifecycleTest : public QObject {
                            td::Block({td::Time(0.625f), td::UpdateFrags(1, 3)}),
                            td::Block({td::Time(0.75f), td::Entity(5)})});
         QCOMPARE(Session::read(path), three);
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
         QVERIFY(!s.window->isWindowModified());
         QCOMPARE(s.window->statusBar()->currentMessage(),
                  path + " saved, 3 blocks, 7 msgs - Protocol: 15 (NetQuake)");
@@ -641,10 +641,10 @@ class LifecycleTest : public QObject {
         QCOMPARE(s.script().messages(), QStringList());
         if (yes) {
             QCOMPARE(Session::read(target).size(), SmallDemo().size() - 16);
-            QVERIFY(!s.ui->doc.Modified);
+            QVERIFY(!s.ui->doc.modified);
         } else {
             QCOMPARE(Session::read(target), before);
-            QVERIFY(s.ui->doc.Modified);
+            QVERIFY(s.ui->doc.modified);
         }
         // A writable target asks nothing.
         QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner));
@@ -654,7 +654,7 @@ class LifecycleTest : public QObject {
         if (saveAs) s.script().answerFile(target);
         (saveAs ? s.ui->saveAsAction : s.ui->saveAction)->trigger();
         QCOMPARE(s.script().questions(), QStringList());
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
     }
 
     // The demo of the command line shows in the caption and the status bar as soon as it is
@@ -712,7 +712,7 @@ class LifecycleTest : public QObject {
         const td::Bytes old = td::Demo("9", {});
         s.writeDemo("old.dem", old);
         s.open(s.writeDemo("a.dem", SmallDemo()));
-        s.ui->doc.Modified = true;
+        s.ui->doc.modified = true;
 #ifdef Q_OS_WIN
         if (fault == "remove" && UnderWine()) QSKIP("wine keeps a removed work file's name");
 #endif
@@ -737,7 +737,7 @@ class LifecycleTest : public QObject {
         QCOMPARE(Kinds(s.script()), QList<Kind>({Kind::SaveFile, Kind::Error}));
         QVERIFY2(s.script().messages().value(0).contains(text),
                  qPrintable(s.script().messages().value(0)));
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         QVERIFY(!s.ui->progressDialog->isVisible());
         QCOMPARE(Session::read(s.file("old.dem")), old);
         if (fault.isEmpty()) QVERIFY(!QFile::exists(s.file(target)));
@@ -750,7 +750,7 @@ class LifecycleTest : public QObject {
         const td::Bytes old = td::Demo("9", {});
         s.writeDemo("old.dem", old);
         s.open(s.writeDemo("a.dem", SmallDemo()));
-        s.ui->doc.Modified = true;
+        s.ui->doc.modified = true;
         int ended = 0;
         editor::InstallStopHandlers(s.window.get(), [&ended](int sig) { ended = sig; });
         QStringList during;
@@ -771,7 +771,7 @@ class LifecycleTest : public QObject {
         QCOMPARE(Session::read(s.file("old.dem")), old);
         QCOMPARE(QDir(s.root.filePath("files")).entryList(QDir::Files | QDir::Hidden),
                  QStringList({"a.dem", "old.dem"}));
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         QVERIFY(!s.ui->progressDialog->isVisible());
         QTRY_COMPARE(ended, SIGTERM);
         std::signal(SIGTERM, SIG_DFL);
@@ -784,8 +784,8 @@ class LifecycleTest : public QObject {
     void sessionEndRemovesTheWorkFileAtOnce() {
         Session s;
         s.open(s.writeDemo("a.dem", SmallDemo()));
-        s.ui->doc.Modified = true;
-        const std::filesystem::path work(s.ui->doc.WorkFileName);
+        s.ui->doc.modified = true;
+        const std::filesystem::path work(s.ui->doc.workFile);
         QVERIFY(std::filesystem::exists(work));
         int ended = 0;
         int cleanups = 0;
@@ -809,7 +809,7 @@ class LifecycleTest : public QObject {
         Session s;
         const QString path = s.writeDemo("a.dem", SmallDemo());
         s.open(path);
-        s.ui->doc.Modified = true;
+        s.ui->doc.modified = true;
         s.script().clear();
         s.script().answerQuestion(Answer::No);
         s.ui->exitAction->trigger();

@@ -71,7 +71,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(static_cast<QObject*>(s.ui->settingsDialog),
                  s.window->findChild<QObject*>("SettingsDialog"));
         QCOMPARE(s.ui->versionText, QString("Version 0.92"));
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
     }
 
     void controlsCarryTheirNames() {
@@ -282,7 +282,7 @@ class MainWindowTest : public QObject {
         QVERIFY(s.messageRows().isEmpty());
 
         s.clickBlock(1);
-        const demo::TMessageBlock& b1 = *s.ui->doc.blocks[1].block;
+        const demo::MessageBlock& b1 = *s.ui->doc.blocks[1].block;
         QStringList expected;
         for (const std::string& t : td::Texts(s.ui->doc, b1))
             expected << editor::ListText(t);

@@ -123,7 +123,7 @@ class PlayTest : public QObject {
         // empty block fewer than the demo.
         QCOMPARE(record.at(5).trimmed().toLongLong(), qint64(original.size()) - 16);
         QCOMPARE(PlayDemos(game), QStringList());
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         QCOMPARE(Session::read(s.file("edit.dem")), original);
     }
 #endif

@@ -179,7 +179,7 @@ std::pair<int, int> Find(Session& s, const std::function<bool(int)>& kind) {
     const demo::BlockList& blocks = s.ui->doc.blocks;
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         int row = 0;
-        for (const demo::TMsg* m = blocks[b].block->m.get(); m->next; m = m->next.get(), ++row)
+        for (const demo::Message* m = blocks[b].block->m.get(); m->next; m = m->next.get(), ++row)
             if (kind(m->kind)) return {static_cast<int>(b), row};
     }
     return {-1, -1};
@@ -270,7 +270,7 @@ class ProtocolsTest : public QObject {
         QCOMPARE(seen.cells, cells);
         QCOMPARE(s.script().messages(),
                  cells.isEmpty() ? QStringList({kNotEditable}) : QStringList());
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
     }
 
     // The list is rebuilt when the protocol changes, and only then.
@@ -336,7 +336,7 @@ class ProtocolsTest : public QObject {
         QCOMPARE(RecordOf(s, block, row).len, static_cast<std::int32_t>(bytes.size()));
         QCOMPARE(BlockOf(s, block).len, len + static_cast<std::int32_t>(bytes.size()) - was);
         QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
 
         const auto shape = Shape(s.ui->doc);
         Save(s, s.file("out.dem"));
@@ -348,7 +348,7 @@ class ProtocolsTest : public QObject {
         QCOMPARE(demo::DescribeProtocols(r.protocols),
                  std::string("999 (RMQ, flags 10) from block 0, 666 (FitzQuake) from block 2, "
                              "15 (NetQuake) from block 4"));
-        const demo::TMsg* m = back.blocks[static_cast<std::size_t>(block)].block->m.get();
+        const demo::Message* m = back.blocks[static_cast<std::size_t>(block)].block->m.get();
         for (int i = 0; i < row; ++i)
             m = m->next.get();
         const td::Bytes saved = td::RecordBytes(*m, Session::read(s.file("out.dem")));
@@ -441,7 +441,7 @@ class ProtocolsTest : public QObject {
         QCOMPARE(ReadBack(s.file("out.dem"), back).end, demo::LoadEnd::Normal);
         QCOMPARE(td::DocumentProblem(back), std::string());
         QCOMPARE(Shape(back), shape);
-        const demo::TMsg* m = back.blocks[static_cast<std::size_t>(block)].block->m.get();
+        const demo::Message* m = back.blocks[static_cast<std::size_t>(block)].block->m.get();
         for (int i = 0; i < row; ++i)
             m = m->next.get();
         QCOMPARE(td::RecordBytes(*m, Session::read(s.file("out.dem"))), bytes);
@@ -557,7 +557,7 @@ class ProtocolsTest : public QObject {
         for (std::size_t b = 0; b < chains.size(); ++b)
             QCOMPARE(td::Texts(s.ui->doc, *s.ui->doc.blocks[b].block), chains[b]);
         QCOMPARE(Shape(s.ui->doc), shape);
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
         QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
         QCOMPARE(s.blockRows(), items);
     }
@@ -598,7 +598,7 @@ class ProtocolsTest : public QObject {
         QCOMPARE(s.script().messages(), QStringList({refusal}));
         QCOMPARE(s.script().shown()[0].kind, Kind::Message);
         QCOMPARE(BlockOf(s, 1).len, 8000);
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
 
         // The same block one byte larger, in a file.
         td::Bytes past = demoBytes;
@@ -662,7 +662,7 @@ class ProtocolsTest : public QObject {
         const QString typedAngle = angle.cells.value(0) == "Angle|Byte|123" ? "124" : "123";
         std::vector<RowEdit> angleEdit{{0, {typedAngle}}};
         RunEditor(Properties(s, angleBlock, angleRow), angleEdit);
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         QCOMPARE(td::DocumentProblem(s.ui->doc), std::string());
         const auto shape = Shape(s.ui->doc);
 
@@ -712,7 +712,7 @@ class ProtocolsTest : public QObject {
         QCOMPARE(Shape(s.ui->doc), shape);
         QCOMPARE(td::Texts(s.ui->doc, BlockOf(s, block)), chain);
         QCOMPARE(s.blockRows().size(), static_cast<int>(shape.size()));
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
     }
 };
 

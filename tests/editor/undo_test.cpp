@@ -53,11 +53,11 @@ class UndoTest : public QObject {
     void deletedBlocksComeBackAndGoAgain() {
         Session s;
         OpenEditDemo(s);
-        const demo::TMessageBlock* three = &BlockOf(s, 3);
+        const demo::MessageBlock* three = &BlockOf(s, 3);
         SelectBlocks(s, {1, 3});
         s.ui->deleteAction->trigger();
         QCOMPARE(Items(s), QStringList({"block 0", "block 2", "block 4"}));
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         QVERIFY(s.ui->undoAction->isEnabled());
         QCOMPARE(s.ui->undoAction->text(), QString("&Undo Delete 2 blocks"));
         QVERIFY(!s.ui->redoAction->isEnabled());
@@ -65,7 +65,7 @@ class UndoTest : public QObject {
         s.ui->undoAction->trigger();
         QCOMPARE(Items(s), kItems);
         QCOMPARE(&BlockOf(s, 3), three);
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
         QCOMPARE(s.ui->CurrentBlockRow(), 1);
         QCOMPARE(s.ui->currentBlock, 1);
         CheckShown(s);
@@ -74,7 +74,7 @@ class UndoTest : public QObject {
 
         s.ui->redoAction->trigger();
         QCOMPARE(Items(s), QStringList({"block 0", "block 2", "block 4"}));
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
         QCOMPARE(s.ui->CurrentBlockRow(), 1);
         CheckShown(s);
         QCOMPARE(s.script().messages(), QStringList());
@@ -85,7 +85,7 @@ class UndoTest : public QObject {
     void messageStepsShowTheirPlace() {
         Session s;
         OpenEditDemo(s);
-        const demo::TMsg* hi = &RecordOf(s, 0, 2);
+        const demo::Message* hi = &RecordOf(s, 0, 2);
         FocusMessage(s, 0, 2);
         s.ui->cutAction->trigger();
         FocusMessage(s, 4, 0);
@@ -103,10 +103,10 @@ class UndoTest : public QObject {
         QCOMPARE(s.ui->CurrentMsgRow(), 2);
         QCOMPARE(&RecordOf(s, 0, 2), hi);
         CheckShown(s);
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
         // The store keeps what was cut.
-        QCOMPARE(s.ui->clip.ClipList.size(), std::size_t(1));
-        QVERIFY(s.ui->clip.ClipHoldsMsg);
+        QCOMPARE(s.ui->clip.entries.size(), std::size_t(1));
+        QVERIFY(s.ui->clip.holdsMessage);
     }
 
     // Back at the saved state Modified is clear, and neither Open nor Exit asks to save.
@@ -116,17 +116,17 @@ class UndoTest : public QObject {
         FocusMessage(s, 0, 1);
         s.ui->deleteAction->trigger();
         Save(s, s.file("saved.dem"));
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
         FocusMessage(s, 3, 1);
         s.ui->deleteAction->trigger();
-        QVERIFY(s.ui->doc.Modified);
+        QVERIFY(s.ui->doc.modified);
 
         s.ui->undoAction->trigger();
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
         s.ui->undoAction->trigger();
-        QVERIFY2(s.ui->doc.Modified, "the opened demo is not the saved one");
+        QVERIFY2(s.ui->doc.modified, "the opened demo is not the saved one");
         s.ui->redoAction->trigger();
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
 
         s.script().clear();
         s.open(s.file("saved.dem"));
@@ -151,7 +151,7 @@ class UndoTest : public QObject {
         s.ui->undoAction->trigger();
         QCOMPARE(s.messageRows(), before);
         QCOMPARE(s.ui->CurrentBlockRow(), 3);
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
     }
 
     // An edit of a message's fields; an inserted message edited at once is one step.
@@ -167,7 +167,7 @@ class UndoTest : public QObject {
         s.ui->undoAction->trigger();
         QCOMPARE(BytesOf(s, RecordOf(s, 3, 1)), before);
         QCOMPARE(BlockOf(s, 3).len, static_cast<std::int32_t>(5 + before.size()));
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
         s.ui->redoAction->trigger();
         QCOMPARE(BytesOf(s, RecordOf(s, 3, 1)), td::Print("five!"));
     }
@@ -195,7 +195,7 @@ class UndoTest : public QObject {
         QCOMPARE(s.window->statusBar()->currentMessage(), status.arg(4).arg(11));
         s.click(Child<QListView>(list, "stepList"), 0);
         QCOMPARE(Items(s), kItems);
-        QVERIFY(!s.ui->doc.Modified);
+        QVERIFY(!s.ui->doc.modified);
         QVERIFY(!s.window->isWindowModified());
         QCOMPARE(s.window->statusBar()->currentMessage(), status.arg(5).arg(12));
         QCOMPARE(s.ui->timeline.blocks().size(), std::size_t(5));

@@ -39,31 +39,31 @@ inline demo::Selection Blocks(int current, std::vector<int> selected) {
 
 // A document of these blocks, item texts "block 0", "block 1" ...; every record gets its kind,
 // len, display text and its offset in the demo file those blocks make. When workFile is given,
-// that file is written and becomes doc.WorkFileName, and, as after loading, only time messages
+// that file is written and becomes doc.workFile, and, as after loading, only time messages
 // keep their bytes in data; without it every record keeps its bytes.
 inline demo::Document MakeDocument(const std::vector<BlockMessages>& blocks,
                                    const std::string& workFile = "") {
     demo::Document doc;
-    doc.CDTrack = -1;
+    doc.cdTrack = -1;
     Bytes file{'-', '1', 10};
     for (std::size_t b = 0; b < blocks.size(); ++b) {
-        auto block = std::make_unique<demo::TMessageBlock>();
+        auto block = std::make_unique<demo::MessageBlock>();
         block->angles = {1.5f, -2.25f, 90.0f};
         Bytes body;
         for (const Bytes& m : blocks[b])
             body.insert(body.end(), m.begin(), m.end());
         block->len = static_cast<std::int32_t>(body.size());
         std::size_t offset = file.size() + 16;
-        demo::TMsg* tail = nullptr;
-        std::unique_ptr<demo::TMsg> head;
+        demo::Message* tail = nullptr;
+        std::unique_ptr<demo::Message> head;
         for (const Bytes& m : blocks[b]) {
-            auto r = std::make_unique<demo::TMsg>();
+            auto r = std::make_unique<demo::Message>();
             r->kind = m[0];
             r->len = static_cast<std::int32_t>(m.size());
             r->pos = static_cast<std::int64_t>(offset);
             if (workFile.empty() || m[0] == demo::kind::Time) r->data = demo::MsgBytes::Make(m);
             offset += m.size();
-            demo::TMsg* raw = r.get();
+            demo::Message* raw = r.get();
             if (tail)
                 tail->next = std::move(r);
             else
@@ -71,9 +71,9 @@ inline demo::Document MakeDocument(const std::vector<BlockMessages>& blocks,
             tail = raw;
         }
         if (tail)
-            tail->next = std::make_unique<demo::TMsg>();
+            tail->next = std::make_unique<demo::Message>();
         else
-            head = std::make_unique<demo::TMsg>();
+            head = std::make_unique<demo::Message>();
         block->m = std::move(head);
         Bytes whole = Cat({I32(block->len), F32(1.5f), F32(-2.25f), F32(90.0f), body});
         file.insert(file.end(), whole.begin(), whole.end());
@@ -82,19 +82,19 @@ inline demo::Document MakeDocument(const std::vector<BlockMessages>& blocks,
     }
     if (!workFile.empty()) {
         WriteFile(workFile, file);
-        doc.WorkFileName = workFile;
+        doc.workFile = workFile;
     }
     return doc;
 }
 
 // The display texts of a block's messages, terminator left out, the bytes of records without
 // data read from the document's work file.
-inline std::vector<std::string> Texts(const demo::Document& doc, const demo::TMessageBlock& block) {
+inline std::vector<std::string> Texts(const demo::Document& doc, const demo::MessageBlock& block) {
     return demo::BlockTexts(doc, block);
 }
 // The same for a block whose records all hold their bytes (the clipboard's, a document built
 // without a work file).
-inline std::vector<std::string> Texts(const demo::TMessageBlock& block) {
+inline std::vector<std::string> Texts(const demo::MessageBlock& block) {
     return demo::BlockTexts(demo::Document{}, block);
 }
 
@@ -106,7 +106,7 @@ inline std::vector<std::string> ItemTexts(const demo::BlockList& list) {
 }
 
 // The bytes of one record: its data, or its bytes in the work file at pos.
-inline Bytes RecordBytes(const demo::TMsg& r, const Bytes& workFile) {
+inline Bytes RecordBytes(const demo::Message& r, const Bytes& workFile) {
     if (r.data) return r.data->bytes();
     if (r.pos < 0 ||
         static_cast<std::size_t>(r.pos) + static_cast<std::size_t>(r.len) > workFile.size())
@@ -117,10 +117,10 @@ inline Bytes RecordBytes(const demo::TMsg& r, const Bytes& workFile) {
 // What a problem with a chain looks like, or "" when the block keeps every invariant: the chain
 // ends in one terminator (kind 0, len 0), every record with data holds exactly len bytes that
 // start with its kind, and the block's len is the sum of its records' lengths.
-inline std::string BlockProblem(const demo::TMessageBlock& block) {
+inline std::string BlockProblem(const demo::MessageBlock& block) {
     std::int64_t sum = 0;
     int row = 0;
-    for (const demo::TMsg* r = block.m.get(); r; r = r->next.get(), ++row) {
+    for (const demo::Message* r = block.m.get(); r; r = r->next.get(), ++row) {
         sum += r->len;
         const std::string where = "row " + std::to_string(row) + ": ";
         if (!r->next && (r->kind != 0 || r->len != 0 || r->data))
@@ -154,11 +154,11 @@ inline std::string DocumentProblem(const demo::Document& doc) {
 // "" when the store is consistent: blocks or one message as its flag says, each entry
 // consistent, and every record holding its own bytes (nothing refers to a work file).
 inline std::string StoreProblem(const demo::Clipboard& clip) {
-    for (std::size_t i = 0; i < clip.ClipList.size(); ++i) {
-        const demo::ClipEntry& e = clip.ClipList[i];
+    for (std::size_t i = 0; i < clip.entries.size(); ++i) {
+        const demo::ClipEntry& e = clip.entries[i];
         const std::string where = "entry " + std::to_string(i) + ": ";
-        if (clip.ClipHoldsMsg) {
-            if (clip.ClipList.size() != 1) return "more than one message";
+        if (clip.holdsMessage) {
+            if (clip.entries.size() != 1) return "more than one message";
             if (!e.msg || e.block || e.msg->next || !e.msg->data || e.msg->len <= 0)
                 return where + "not one message with its own bytes";
             if (e.msg->data->size() != static_cast<std::size_t>(e.msg->len))
@@ -167,7 +167,7 @@ inline std::string StoreProblem(const demo::Clipboard& clip) {
             if (!e.block || e.msg) return where + "not a block";
             std::string p = BlockProblem(*e.block);
             if (!p.empty()) return where + p;
-            for (const demo::TMsg* r = e.block->m.get(); r && r->next; r = r->next.get())
+            for (const demo::Message* r = e.block->m.get(); r && r->next; r = r->next.get())
                 if (!r->data) return where + "a record without its own bytes";
         }
     }

@@ -130,10 +130,10 @@ int main(int argc, char** argv) {
 
     // The message editor on the first sound message (five rows), its value dialog, the
     // insertion chooser and the find dialog.
-    demo::TMessageBlock* soundBlock = nullptr;
-    demo::TMsg* sound = nullptr;
+    demo::MessageBlock* soundBlock = nullptr;
+    demo::Message* sound = nullptr;
     for (std::size_t b = 0; b < ui.doc.blocks.size() && !sound; ++b)
-        for (demo::TMsg* m = ui.doc.blocks[b].block->m.get(); m && m->next; m = m->next.get())
+        for (demo::Message* m = ui.doc.blocks[b].block->m.get(); m && m->next; m = m->next.get())
             if (m->kind == 6 && !sound) {
                 sound = m;
                 soundBlock = ui.doc.blocks[b].block.get();
@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
         ui.messageEditorDialog->hide();
     }
     // A print of the demo's own 8-bit text: control bytes are drawn as their pictures.
-    demo::TMsg& print = *ui.doc.blocks[0].block->m->next;
+    demo::Message& print = *ui.doc.blocks[0].block->m->next;
     if (print.kind == 8 && ui.messageEditorDialog->setMessage(*ui.doc.blocks[0].block, print)) {
         ui.messageEditorDialog->show();
         ok = Save(ui.messageEditorDialog, out + "/edit_print.png") && ok;
@@ -174,9 +174,9 @@ int main(int argc, char** argv) {
     // The chooser as Insert Msg shows it on the selected row: the kinds of the protocol there,
     // then scrolled to the end of the list, where the later protocols add theirs.
     if (ui.doc.blocks.size() > 10) {
-        demo::TMessageBlock& shownBlock = *ui.doc.blocks[10].block;
+        demo::MessageBlock& shownBlock = *ui.doc.blocks[10].block;
         ui.insertDialog->showKinds(
-            demo::ProtocolAt(shownBlock, demo::InsertionRow(shownBlock, 1), ui.doc.WorkFileName));
+            demo::ProtocolAt(shownBlock, demo::InsertionRow(shownBlock, 1), ui.doc.workFile));
     }
     ui.insertDialog->findChild<QListWidget*>("kindList")->setCurrentRow(8);
     ui.insertDialog->show();
