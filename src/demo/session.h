@@ -50,14 +50,12 @@ class Session {
     Session& operator=(const Session&) = delete;
 
     // What the views show. Their rows point into the document's chains; they read, and leave
-    // every change to the session's commands.
+    // every change to the session's commands (the message editor gives a record new bytes and
+    // then tells the session: fieldsEdited).
     Document& document() { return doc_; }
     const Document& document() const { return doc_; }
-    History& history() { return history_; }
     const History& history() const { return history_; }
-    Timeline& timeline() { return timeline_; }
     const Timeline& timeline() const { return timeline_; }
-    Clipboard& clipboard() { return clip_; }
     const Clipboard& clipboard() const { return clip_; }
     bool modified() const { return doc_.modified; }
     // The work copy the records' offsets point into; empty before the first open.

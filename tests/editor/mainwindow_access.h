@@ -42,9 +42,9 @@ struct MainWindowTestAccess {
 
     MainWindow& window;
     demo::Document& doc;
-    demo::History& history;
-    demo::Timeline& timeline;
-    demo::Clipboard& clip;
+    const demo::History& history;
+    const demo::Timeline& timeline;
+    const demo::Clipboard& clip;
     int& currentBlock;
     int& currentMessage;
     QString& versionText;
