@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
              "spawnstatic2"},
         Case{"spawnstaticsound2", Rmq(128), StaticSound2(k4x2), 17, "spawnstaticsound2 257"},
         Case{"achievement", k666, Cat({{52}, Str("ACH_X")}), 7, "achievement \"ACH_X\""},
-        Case{"localsound byte", k666, Localsound(0), 3, "localsound 9"},
-        Case{"localsound short", k666, Localsound(16), 4, "localsound 300"}),
+        Case{"localsound byte", k666, Localsound(9), 3, "localsound 9"},
+        Case{"localsound short", k666, Localsound(300), 4, "localsound 300"}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string n = info.param.name;
         for (char& ch : n)
@@ -191,7 +191,7 @@ std::vector<Bytes> ChangingDemo(std::int32_t number, std::uint32_t flags) {
                Fog(10, 20, 30, 40, 100), Signon(2)}),
         Block({Time(1.0f), ClientdataOf(0x3FF8201u), EntityUpdate(0x1FFFFFEu, 1000, s),
                SoundOf(31, s), TempentityOf(9, s), Cat({{19, 1, 2}, Coords(s)}), Bytes{40},
-               Localsound(16), Cutscene("go")}),
+               Localsound(300), Cutscene("go")}),
     };
 }
 
