@@ -132,6 +132,9 @@ inline Bytes Nop() {
 inline Bytes Disconnect() {
     return {2};
 }
+inline Bytes Setview(std::int16_t entity) {
+    return Writer(5).i16(entity).take();
+}
 inline Bytes UpdateStat(std::uint8_t index, std::int32_t value) {
     return Writer(3).u8(index).i32(value).take();
 }
@@ -158,6 +161,9 @@ inline Bytes UpdateColors(std::uint8_t player, std::uint8_t colors) {
 }
 inline Bytes Signon(std::uint8_t stage) {
     return {25, stage};
+}
+inline Bytes CDTrack(std::uint8_t from, std::uint8_t to) {
+    return {32, from, to};
 }
 inline Bytes Centerprint(std::string_view s) {
     return Writer(26).str(s).take();
