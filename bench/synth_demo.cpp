@@ -159,6 +159,15 @@ SynthDemo::SynthDemo(const SynthOptions& options) : options_(options), rng_(opti
     sizes_ = td::SizesOf(p);
 }
 
+// A place in the arena, x and y drawn before z.
+td::Point SynthDemo::spot() {
+    td::Point p;
+    p.x = rng_.range(-2000, 2000);
+    p.y = rng_.range(-2000, 2000);
+    p.z = rng_.range(-300, 300);
+    return p;
+}
+
 td::Writer SynthDemo::msg(int kind) const {
     return td::Writer(kind, sizes_);
 }
@@ -301,7 +310,6 @@ Bytes SynthDemo::spawnStatic() {
 }
 
 void SynthDemo::preambleBlock(int index, Bytes& body) {
-    using namespace demo::kind;
     if (index == 0) {
         add(body, td::Print("\x02\nVERSION 1.09 SERVER (synthetic)\n"));
         add(body, td::Print("Welcome to the synthetic arena, four players, fraglimit 50.\n"));
@@ -316,25 +324,16 @@ void SynthDemo::preambleBlock(int index, Bytes& body) {
             add(body, baseline(e));
         for (int i = 0; i < 10; ++i)
             add(body, spawnStatic());
-        for (int i = 0; i < 4; ++i)
-            add(body, msg(29)
-                          .coord(rng_.range(-2000, 2000))
-                          .coord(rng_.range(-2000, 2000))
-                          .coord(rng_.range(-300, 300))
-                          .u8(rng_.range(1, kSoundCount))
-                          .u8(255)
-                          .u8(64)
-                          .take());
+        for (int i = 0; i < 4; ++i) {
+            const td::Point at = spot();
+            add(body, td::SpawnStaticSound(sizes_, at, rng_.range(1, kSoundCount)));
+        }
         if (extended_) // ambient sounds numbered past 255
-            for (int i = 0; i < 2; ++i)
-                add(body, msg(Spawnstaticsound2)
-                              .coord(rng_.range(-2000, 2000))
-                              .coord(rng_.range(-2000, 2000))
-                              .coord(rng_.range(-300, 300))
-                              .i16(rng_.range(kLargeFirst, kExtendedSoundCount - 1))
-                              .u8(255)
-                              .u8(64)
-                              .take());
+            for (int i = 0; i < 2; ++i) {
+                const td::Point at = spot();
+                add(body, td::SpawnStaticSound2(sizes_, at,
+                                                rng_.range(kLargeFirst, kExtendedSoundCount - 1)));
+            }
         add(body, td::Signon(2));
         return;
     }
@@ -383,12 +382,7 @@ void SynthDemo::gameBlock(Bytes& body) {
     }
     if (rng_.chance(0.002)) { // a teleport
         add(body, td::Setangle(sizes_, 0, rng_.range(0, 359), 0));
-        add(body, msg(Tempentity)
-                      .u8(11)
-                      .coord(rng_.range(-2000, 2000))
-                      .coord(rng_.range(-2000, 2000))
-                      .coord(rng_.range(-300, 300))
-                      .take());
+        add(body, msg(Tempentity).u8(11).point(spot()).take());
     }
     if (extended_) extendedEvents(body);
     const int stats = rng_.chance(0.5) ? rng_.range(1, 2) : 0;
@@ -397,13 +391,7 @@ void SynthDemo::gameBlock(Bytes& body) {
         add(body, td::UpdateStat(stat, rng_.range(0, 200)));
     }
     if (rng_.chance(0.08))
-        add(body, msg(19)
-                      .u8(rng_.range(0, 30))
-                      .u8(rng_.range(5, 60))
-                      .coord(rng_.range(-2000, 2000))
-                      .coord(rng_.range(-2000, 2000))
-                      .coord(rng_.range(-300, 300))
-                      .take());
+        add(body, msg(19).u8(rng_.range(0, 30)).u8(rng_.range(5, 60)).point(spot()).take());
     add(body, clientdata());
 
     // Every visible entity is sent each frame, in entity order; players are always in view.
@@ -430,9 +418,7 @@ void SynthDemo::gameBlock(Bytes& body) {
         add(body, tempEntity());
     if (rng_.chance(0.6))
         add(body, msg(18)
-                      .coord(rng_.range(-2000, 2000))
-                      .coord(rng_.range(-2000, 2000))
-                      .coord(rng_.range(-300, 300))
+                      .point(spot())
                       .u8(rng_.range(-16, 16))
                       .u8(rng_.range(-16, 16))
                       .u8(rng_.range(0, 16))
@@ -617,7 +603,7 @@ Bytes SynthDemo::sound() {
         m.i16(rng_.range(kLargeFirst, kExtendedSoundCount - 1));
     else
         m.u8(rng_.range(1, kSoundCount));
-    m.coord(rng_.range(-2000, 2000)).coord(rng_.range(-2000, 2000)).coord(rng_.range(-300, 300));
+    m.point(spot());
     return m.take();
 }
 
@@ -630,13 +616,9 @@ Bytes SynthDemo::tempEntity() {
     if (effect == 5 || effect == 6 || effect == 9 || effect == 13) {
         m.i16(rng_.range(1, kPlayers));
         for (int i = 0; i < 2; ++i)
-            m.coord(rng_.range(-2000, 2000))
-                .coord(rng_.range(-2000, 2000))
-                .coord(rng_.range(-300, 300));
+            m.point(spot());
     } else {
-        m.coord(rng_.range(-2000, 2000))
-            .coord(rng_.range(-2000, 2000))
-            .coord(rng_.range(-300, 300));
+        m.point(spot());
         if (effect == 12) m.u8(rng_.range(0, 255)).u8(rng_.range(1, 16)); // first colour, count
     }
     return m.take();

@@ -64,6 +64,7 @@ class SynthDemo {
 
     // A message of the kind given, its coordinates and angles in the sizes of the protocol.
     testing_demo::Writer msg(int kind) const;
+    testing_demo::Point spot();
     void preambleBlock(int index, Bytes& body);
     void gameBlock(Bytes& body);
     void extendedEvents(Bytes& body);

@@ -71,6 +71,11 @@ constexpr Sizes SizesOf(const demo::Protocol& p) {
             p.number == demo::protocol::RMQ && (p.flags & demo::protocol::FloatCoord) != 0};
 }
 
+// A place in the level, in whole units.
+struct Point {
+    int x = 0, y = 0, z = 0;
+};
+
 // A message, field by field: its kind byte, then little-endian numbers, strings with their 0
 // byte, coordinates and angles in the sizes given.
 class Writer {
@@ -104,6 +109,7 @@ class Writer {
             return i16(units * 8); // 1/8 unit fixed point
         }
     }
+    Writer& point(Point p) { return coord(p.x).coord(p.y).coord(p.z); }
     Writer& angle(int degrees) {
         switch (sizes_.angle) {
         case 2:
@@ -194,6 +200,12 @@ inline Bytes Setangle(Sizes s, int pitch = 0, int yaw = 0, int roll = 0) {
     return Writer(10, s).angle(pitch).angle(yaw).angle(roll).take();
 }
 
+// An ambient sound placed in the level, its volume and attenuation.
+inline Bytes SpawnStaticSound(Sizes s, Point at, std::uint8_t sound, std::uint8_t volume = 255,
+                              std::uint8_t attenuation = 64) {
+    return Writer(29, s).point(at).u8(sound).u8(volume).u8(attenuation).take();
+}
+
 // Messages of protocols 666 and 999.
 inline Bytes Cutscene(std::string_view text) {
     return Writer(34).str(text).take();
@@ -208,6 +220,11 @@ inline Bytes BonusFlash() {
 inline Bytes Fog(std::uint8_t density, std::uint8_t r, std::uint8_t g, std::uint8_t bl,
                  std::int16_t time) {
     return Writer(41).u8(density).u8(r).u8(g).u8(bl).i16(time).take();
+}
+// The same for a sound numbered past 255.
+inline Bytes SpawnStaticSound2(Sizes s, Point at, std::int16_t sound, std::uint8_t volume = 255,
+                               std::uint8_t attenuation = 64) {
+    return Writer(44, s).point(at).i16(sound).u8(volume).u8(attenuation).take();
 }
 inline Bytes Achievement(std::string_view name) {
     return Writer(52).str(name).take();

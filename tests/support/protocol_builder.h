@@ -101,12 +101,6 @@ inline Bytes Baseline2(std::uint8_t flags, Sizes s, bool withEntity = true) {
     return b;
 }
 
-inline Bytes StaticSound2(Sizes s) {
-    return Cat({{44}, Coords(s), I16(257), {255, 64}});
-}
-inline Bytes SpawnStaticSound(Sizes s) {
-    return Cat({{29}, Coords(s), {3, 255, 64}});
-}
 inline Bytes TempentityOf(std::uint8_t effect, Sizes s) {
     Bytes b{23, effect};
     if (effect == 5 || effect == 6 || effect == 9 || effect == 13)
