@@ -32,19 +32,9 @@ constexpr demo::Protocol kRmq{demo::protocol::RMQ,
                               demo::protocol::ShortAngle | demo::protocol::Coord24};
 constexpr const char* kNotEditable = "This message type is not editable. See docs for details.";
 
-// A serverinfo that sets the protocol; 999's flags follow its number.
+// A serverinfo that sets the protocol.
 td::Bytes ServerinfoFor(const demo::Protocol& p) {
-    td::Bytes b = td::Cat({{11}, td::I32(p.number)});
-    if (p.number == demo::protocol::RMQ)
-        b = td::Cat({b, td::I32(static_cast<std::int32_t>(p.flags))});
-    return td::Cat({b,
-                    {16, 1},
-                    td::Str("start"),
-                    td::Str("maps/start.bsp"),
-                    td::Str("progs/player.mdl"),
-                    td::Str(""),
-                    td::Str("weapons/r_exp3.wav"),
-                    td::Str("")});
+    return td::Serverinfo({.protocol = p});
 }
 
 // Sounds of entity 27 on channel 3 playing sound 7; the coordinates 1, 2, 3 ... in as many bytes
