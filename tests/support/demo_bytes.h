@@ -265,9 +265,10 @@ inline Bytes Serverinfo(const Level& level = {}) {
 inline Bytes BlockHeader(std::int32_t len, float a0, float a1, float a2) {
     return Cat({I32(len), F32(a0), F32(a1), F32(a2)});
 }
-// A block: its header and the messages.
-inline Bytes Block(const std::vector<Bytes>& messages, float a0 = 1.5f, float a1 = -2.25f,
-                   float a2 = 90.0f) {
+// A block: its header and the messages; the view angles of a test block unless others are given.
+inline constexpr float kBlockAngles[3] = {1.5f, -2.25f, 90.0f};
+inline Bytes Block(const std::vector<Bytes>& messages, float a0 = kBlockAngles[0],
+                   float a1 = kBlockAngles[1], float a2 = kBlockAngles[2]) {
     Bytes body;
     for (const Bytes& m : messages)
         Append(body, m);
