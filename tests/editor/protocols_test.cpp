@@ -64,13 +64,13 @@ td::Bytes ShortSetangle(std::int16_t first) {
 // sound. Block 3: fog, a sound and a print under 666. Block 4: a serverinfo of 15, then a
 // setangle, a cutscene and an entity update under it. 19 messages.
 std::vector<td::Bytes> ProtocolBlocks() {
-    return {td::Block({td::Time(0.5f), td::Entity(5), ServerinfoFor(kRmq), ShortSetangle(300)}),
-            td::Block({td::Time(1.0f), RmqSound(200), td::Entity(6)}),
-            td::Block({td::Time(1.5f), ServerinfoFor(demo::kFitzQuake), FitzLargeSound()}),
-            td::Block({td::Time(2.0f), td::Cat({{41, 10, 20, 30, 40}, td::I16(5)}), FitzSound(),
-                       td::Print("after")}),
-            td::Block({ServerinfoFor(demo::kNetQuake), td::Time(2.5f), td::Bytes{10, 64, 0, 0},
-                       td::Cat({{34}, td::Str("")}), td::Entity(7)})};
+    return {
+        td::Block({td::Time(0.5f), td::Entity(5), ServerinfoFor(kRmq), ShortSetangle(300)}),
+        td::Block({td::Time(1.0f), RmqSound(200), td::Entity(6)}),
+        td::Block({td::Time(1.5f), ServerinfoFor(demo::kFitzQuake), FitzLargeSound()}),
+        td::Block({td::Time(2.0f), td::Fog(10, 20, 30, 40, 5), FitzSound(), td::Print("after")}),
+        td::Block({ServerinfoFor(demo::kNetQuake), td::Time(2.5f), td::Bytes{10, 64, 0, 0},
+                   td::Cutscene(""), td::Entity(7)})};
 }
 td::Bytes ProtocolDemo() {
     return td::Demo("2", ProtocolBlocks());

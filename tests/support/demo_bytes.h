@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "demo/protocol.h"
@@ -171,6 +172,10 @@ inline Bytes Signon(std::uint8_t stage) {
 inline Bytes CDTrack(std::uint8_t from, std::uint8_t to) {
     return {32, from, to};
 }
+// The stufftext with which a server sends its clients on to the next level.
+inline Bytes Reconnect() {
+    return Stufftext("reconnect\n");
+}
 inline Bytes Centerprint(std::string_view s) {
     return Writer(26).str(s).take();
 }
@@ -289,6 +294,17 @@ inline Bytes Demo(std::string_view track, const std::vector<Bytes>& blocks) {
     Bytes out = HeaderLine(track);
     for (const Bytes& b : blocks)
         Append(out, b);
+    return out;
+}
+
+// The header line and the blocks of the ranges [first, last] given, in order: a demo with some
+// of its blocks left out, as an operation that keeps the others writes it.
+inline Bytes Excerpt(std::string_view track, const std::vector<Bytes>& blocks,
+                     const std::vector<std::pair<int, int>>& ranges) {
+    Bytes out = HeaderLine(track);
+    for (auto [first, last] : ranges)
+        for (int i = first; i <= last; ++i)
+            Append(out, blocks[static_cast<std::size_t>(i)]);
     return out;
 }
 
