@@ -527,18 +527,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::string pattern = (fs::temp_directory_path() / "demo_bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        std::perror("demo_bench: temporary folder");
-        return 1;
-    }
-    setup.dir = pattern;
-    struct Cleanup {
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(setup.dir, ec);
-        }
-    } cleanup;
+    const bench::ScratchDir scratch("demo_bench");
+    if (scratch.path().empty()) return 1;
+    setup.dir = scratch.path();
 
     if (given.empty()) {
         setup.main.demo = (setup.dir / "synthetic.dem").string();
