@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Builds demo bytes byte by byte: little-endian fields, the common messages, blocks and whole
+// Demo bytes made field by field: little-endian fields, the common messages, blocks and whole
 // files. The fixtures of the tests, the benchmarks' synthetic demos and the fuzz seeds are all
 // made with it, from the engines' layouts, so that they owe nothing to the reader.
 #pragma once
@@ -18,6 +18,7 @@ namespace testing_demo {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The parts one after the other; Append adds one part to out.
 inline Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
     for (const Bytes& p : parts)
@@ -132,18 +133,26 @@ class Writer {
     Bytes b_;
 };
 
-// Messages that read the same under every protocol.
+// Messages of every protocol, in the order of their kinds; those with coordinates or angles
+// write them in the sizes given.
 inline Bytes Nop() {
     return {1};
 }
 inline Bytes Disconnect() {
     return {2};
 }
+inline Bytes UpdateStat(std::uint8_t index, std::int32_t value) {
+    return Writer(3).u8(index).i32(value).take();
+}
 inline Bytes Setview(std::int16_t entity) {
     return Writer(5).i16(entity).take();
 }
-inline Bytes UpdateStat(std::uint8_t index, std::int32_t value) {
-    return Writer(3).u8(index).i32(value).take();
+// A sound with the flags given (bit 0 a volume, bit 1 an attenuation) and zeros for every field.
+inline Bytes Sound(std::uint8_t flags = 0) {
+    Bytes b(static_cast<std::size_t>(11 + (flags & 1) + ((flags >> 1) & 1)), 0);
+    b[0] = 6;
+    b[1] = flags;
+    return b;
 }
 inline Bytes Time(float t) {
     return Writer(7).f32(t).take();
@@ -154,6 +163,14 @@ inline Bytes Print(std::string_view s) {
 inline Bytes Stufftext(std::string_view s) {
     return Writer(9).str(s).take();
 }
+// The stufftext with which a server sends its clients on to the next level.
+inline Bytes Reconnect() {
+    return Stufftext("reconnect\n");
+}
+// The view angles the client is turned to.
+inline Bytes Setangle(Sizes s, int pitch = 0, int yaw = 0, int roll = 0) {
+    return Writer(10, s).angle(pitch).angle(yaw).angle(roll).take();
+}
 inline Bytes Lightstyle(std::uint8_t style, std::string_view s) {
     return Writer(12).u8(style).str(s).take();
 }
@@ -162,22 +179,6 @@ inline Bytes UpdateName(std::uint8_t player, std::string_view name) {
 }
 inline Bytes UpdateFrags(std::uint8_t player, std::int16_t frags) {
     return Writer(14).u8(player).i16(frags).take();
-}
-inline Bytes UpdateColors(std::uint8_t player, std::uint8_t colors) {
-    return {17, player, colors};
-}
-inline Bytes Signon(std::uint8_t stage) {
-    return {25, stage};
-}
-inline Bytes CDTrack(std::uint8_t from, std::uint8_t to) {
-    return {32, from, to};
-}
-// The stufftext with which a server sends its clients on to the next level.
-inline Bytes Reconnect() {
-    return Stufftext("reconnect\n");
-}
-inline Bytes Centerprint(std::string_view s) {
-    return Writer(26).str(s).take();
 }
 // A clientdata message with the given flag word and zero values for every counted byte.
 inline Bytes Clientdata(std::uint16_t bits) {
@@ -189,26 +190,26 @@ inline Bytes Clientdata(std::uint16_t bits) {
     b[2] = static_cast<std::uint8_t>(bits >> 8);
     return b;
 }
-// An entity update with a one-byte entity number and no optional fields.
-inline Bytes Entity(std::uint8_t entity) {
-    return {128, entity};
+inline Bytes UpdateColors(std::uint8_t player, std::uint8_t colors) {
+    return {17, player, colors};
 }
-// A sound with the flags given (bit 0 a volume, bit 1 an attenuation) and zeros for every field.
-inline Bytes Sound(std::uint8_t flags = 0) {
-    Bytes b(static_cast<std::size_t>(11 + (flags & 1) + ((flags >> 1) & 1)), 0);
-    b[0] = 6;
-    b[1] = flags;
-    return b;
+inline Bytes Signon(std::uint8_t stage) {
+    return {25, stage};
 }
-// The view angles the client is turned to.
-inline Bytes Setangle(Sizes s, int pitch = 0, int yaw = 0, int roll = 0) {
-    return Writer(10, s).angle(pitch).angle(yaw).angle(roll).take();
+inline Bytes Centerprint(std::string_view s) {
+    return Writer(26).str(s).take();
 }
-
 // An ambient sound placed in the level, its volume and attenuation.
 inline Bytes SpawnStaticSound(Sizes s, Point at, std::uint8_t sound, std::uint8_t volume = 255,
                               std::uint8_t attenuation = 64) {
     return Writer(29, s).point(at).u8(sound).u8(volume).u8(attenuation).take();
+}
+inline Bytes CDTrack(std::uint8_t from, std::uint8_t to) {
+    return {32, from, to};
+}
+// An entity update with a one-byte entity number and no optional fields.
+inline Bytes Entity(std::uint8_t entity) {
+    return {128, entity};
 }
 
 // Messages of protocols 666 and 999.
@@ -226,7 +227,7 @@ inline Bytes Fog(std::uint8_t density, std::uint8_t r, std::uint8_t g, std::uint
                  std::int16_t time) {
     return Writer(41).u8(density).u8(r).u8(g).u8(bl).i16(time).take();
 }
-// The same for a sound numbered past 255.
+// An ambient sound numbered past 255.
 inline Bytes SpawnStaticSound2(Sizes s, Point at, std::int16_t sound, std::uint8_t volume = 255,
                                std::uint8_t attenuation = 64) {
     return Writer(44, s).point(at).i16(sound).u8(volume).u8(attenuation).take();
