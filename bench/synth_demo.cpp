@@ -16,11 +16,11 @@ namespace td = testing_demo;
 
 namespace {
 
-// Entity update flag bits.
-constexpr unsigned kMoreBits = 1u << 0, kOrigin1 = 1u << 1, kOrigin2 = 1u << 2, kOrigin3 = 1u << 3,
-                   kAngle2 = 1u << 4, kNoLerp = 1u << 5, kFrame = 1u << 6, kSignal = 1u << 7,
-                   kAngle1 = 1u << 8, kAngle3 = 1u << 9, kModel = 1u << 10, kColormap = 1u << 11,
-                   kSkin = 1u << 12, kEffects = 1u << 13, kLongEntity = 1u << 14;
+// Entity update flag bits (the builder adds those that announce flag bytes and the signal bit).
+constexpr unsigned kOrigin1 = 1u << 1, kOrigin2 = 1u << 2, kOrigin3 = 1u << 3, kAngle2 = 1u << 4,
+                   kNoLerp = 1u << 5, kFrame = 1u << 6, kAngle1 = 1u << 8, kAngle3 = 1u << 9,
+                   kModel = 1u << 10, kColormap = 1u << 11, kSkin = 1u << 12, kEffects = 1u << 13,
+                   kLongEntity = 1u << 14;
 // And those of 666 and 999: a third flag byte, and a fourth after it.
 constexpr unsigned kExtend1 = 1u << 15, kAlpha = 1u << 16, kFrame2 = 1u << 17, kModel2 = 1u << 18,
                    kLerpFinish = 1u << 19, kScale = 1u << 20, kExtend2 = 1u << 23;
@@ -502,35 +502,20 @@ Bytes SynthDemo::entityUpdate(int entity, bool player) {
         }
     }
     if (entity > 255) bits |= kLongEntity;
-    if (bits & 0xFF00u) bits |= kMoreBits;
-    bits |= kSignal;
 
-    td::Writer m = msg(static_cast<int>(bits & 0xFFu));
-    if (bits & kMoreBits) m.u8(static_cast<int>((bits >> 8) & 0xFFu));
-    if (bits & kExtend1) m.u8(static_cast<int>((bits >> 16) & 0xFFu));
-    if (bits & kExtend2) m.u8(static_cast<int>(bits >> 24));
-    if (bits & kLongEntity)
-        m.i16(entity);
-    else
-        m.u8(entity);
-    if (bits & kModel) m.u8(model & 0xFF);
-    if (bits & kFrame) m.u8(rng_.range(0, 40));
-    if (bits & kColormap) m.u8(colormap);
-    if (bits & kSkin) m.u8(rng_.range(0, 1));
-    if (bits & kEffects) m.u8(rng_.chance(0.5) ? 4 : 8);
-    if (bits & kOrigin1) m.coord(rng_.range(-2000, 2000));
-    if (bits & kAngle1) m.angle(rng_.range(-30, 30));
-    if (bits & kOrigin2) m.coord(rng_.range(-2000, 2000));
-    if (bits & kAngle2) m.angle(rng_.range(0, 359));
-    if (bits & kOrigin3) m.coord(rng_.range(-300, 300));
-    if (bits & kAngle3) m.angle(rng_.range(0, 359));
-    // The extension fields, in the order the engines read them.
-    if (bits & kAlpha) m.u8(alpha);
-    if (bits & kScale) m.u8(scale);
-    if (bits & kFrame2) m.u8(1);
-    if (bits & kModel2) m.u8(model >> 8);
-    if (bits & kLerpFinish) m.u8(lerp);
-    return m.take();
+    // The values in the order the fields are written, so that the draws keep their order.
+    td::EntityFields f{
+        .model = model, .colormap = colormap, .alpha = alpha, .scale = scale, .lerpFinish = lerp};
+    if (bits & kFrame) f.frame = rng_.range(0, 40) + ((bits & kFrame2) ? 256 : 0);
+    if (bits & kSkin) f.skin = rng_.range(0, 1);
+    if (bits & kEffects) f.effects = rng_.chance(0.5) ? 4 : 8;
+    if (bits & kOrigin1) f.origin.x = rng_.range(-2000, 2000);
+    if (bits & kAngle1) f.pitch = rng_.range(-30, 30);
+    if (bits & kOrigin2) f.origin.y = rng_.range(-2000, 2000);
+    if (bits & kAngle2) f.yaw = rng_.range(0, 359);
+    if (bits & kOrigin3) f.origin.z = rng_.range(-300, 300);
+    if (bits & kAngle3) f.roll = rng_.range(0, 359);
+    return td::EntityUpdate(bits, static_cast<std::uint16_t>(entity), sizes_, f);
 }
 
 Bytes SynthDemo::clientdata() {

@@ -242,6 +242,50 @@ inline Bytes Localsound(int sound) {
     return m.u8(0).u8(sound).take();
 }
 
+// The fields of an entity update, each written when the update's flag bits announce it; the high
+// bytes of protocols 666 and 999 (bits 17 and 18) are those of frame and model.
+struct EntityFields {
+    int model = 0, frame = 0, colormap = 0, skin = 0, effects = 0;
+    Point origin = {};
+    int pitch = 0, yaw = 0, roll = 0;
+    int alpha = 0, scale = 0, lerpFinish = 0;
+};
+// An entity update with every flag byte it announces: bits 0-31 as given (bit 0, 15 and 23 are
+// set here when a higher byte is needed), the entity number (a short with bit 14), then each
+// field of its bits in the engines' order.
+inline Bytes EntityUpdate(std::uint32_t bits, std::uint16_t entity, Sizes s,
+                          const EntityFields& f = {}) {
+    if (bits & 0xFF000000u) bits |= 0x800000u;
+    if (bits & 0xFF0000u) bits |= 0x8000u;
+    if (bits & 0xFF00u) bits |= 1u;
+    auto has = [bits](int bit) { return (bits & (1u << bit)) != 0; };
+    Writer m(static_cast<int>(0x80u | (bits & 0x7Fu)), s);
+    if (has(0)) m.u8(static_cast<int>(bits >> 8));
+    if (has(15)) m.u8(static_cast<int>(bits >> 16));
+    if (has(23)) m.u8(static_cast<int>(bits >> 24));
+    if (has(14))
+        m.i16(entity);
+    else
+        m.u8(entity);
+    if (has(10)) m.u8(f.model);
+    if (has(6)) m.u8(f.frame);
+    if (has(11)) m.u8(f.colormap);
+    if (has(12)) m.u8(f.skin);
+    if (has(13)) m.u8(f.effects);
+    if (has(1)) m.coord(f.origin.x);
+    if (has(8)) m.angle(f.pitch);
+    if (has(2)) m.coord(f.origin.y);
+    if (has(4)) m.angle(f.yaw);
+    if (has(3)) m.coord(f.origin.z);
+    if (has(9)) m.angle(f.roll);
+    if (has(16)) m.u8(f.alpha);
+    if (has(20)) m.u8(f.scale);
+    if (has(17)) m.u8(f.frame >> 8);
+    if (has(18)) m.u8(f.model >> 8);
+    if (has(19)) m.u8(f.lerpFinish);
+    return m.take();
+}
+
 // A level as its serverinfo announces it: the protocol (999's flags follow its number), the
 // player slots, the game type, the level's name and the models (the map first) and sounds it
 // precaches.

@@ -29,43 +29,6 @@ inline Bytes ServerinfoOf(std::int32_t number, std::uint32_t flags = 0) {
                        .models = {"maps/e1m1.bsp", "progs/player.mdl"}});
 }
 
-// An entity update with every flag byte it announces: bits 0-31 as given (bit 0, 15 and 23
-// are set by the function when a higher byte is needed), entity number, then each optional field
-// in the engines' order, zero-filled.
-inline Bytes EntityUpdate(std::uint32_t bits, std::uint16_t entity, Sizes s) {
-    if (bits & 0xFF000000u) bits |= 0x800000u;
-    if (bits & 0xFF0000u) bits |= 0x8000u;
-    if (bits & 0xFF00u) bits |= 1u;
-    Bytes b{static_cast<std::uint8_t>(0x80u | (bits & 0x7Fu))};
-    if (bits & 1u) b.push_back(static_cast<std::uint8_t>(bits >> 8));
-    if (bits & 0x8000u) b.push_back(static_cast<std::uint8_t>(bits >> 16));
-    if (bits & 0x800000u) b.push_back(static_cast<std::uint8_t>(bits >> 24));
-    if (bits & (1u << 14))
-        b = Cat({b, I16(static_cast<std::int16_t>(entity))});
-    else
-        b.push_back(static_cast<std::uint8_t>(entity));
-    auto field = [&](unsigned bit, int size) {
-        if (bits & (1u << bit)) b = Cat({b, Zeros(size)});
-    };
-    field(10, 1); // model
-    field(6, 1);  // frame
-    field(11, 1); // colormap
-    field(12, 1); // skin
-    field(13, 1); // effects
-    field(1, s.coord);
-    field(8, s.angle);
-    field(2, s.coord);
-    field(4, s.angle);
-    field(3, s.coord);
-    field(9, s.angle);
-    field(16, 1); // alpha
-    field(20, 1); // scale
-    field(17, 1); // frame high byte
-    field(18, 1); // model high byte
-    field(19, 1); // lerp finish
-    return b;
-}
-
 // A sound with the mask given: volume, attenuation, the large entity (bit 3: short entity and
 // byte channel) and large sound (bit 4: short number) forms.
 inline Bytes SoundOf(std::uint8_t mask, Sizes s) {
