@@ -6,11 +6,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <stdlib.h>
 #include <unistd.h>
 
 namespace bench {
@@ -22,6 +25,30 @@ inline bool TakeFlag(std::string_view arg, std::string_view name, std::string& v
     value = std::string(arg.substr(name.size() + 1));
     return true;
 }
+
+// A fresh folder "PROGRAM-XXXXXX" in the temporary folder for a run's files, removed with them
+// at the end; its path is empty (and the reason printed) when it cannot be made.
+class ScratchDir {
+  public:
+    explicit ScratchDir(const std::string& program) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / (program + "-XXXXXX")).string();
+        if (::mkdtemp(pattern.data()))
+            path_ = pattern;
+        else
+            std::perror((program + ": temporary folder").c_str());
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
 
 // Fills the processor's caches with data of their own: writes a buffer of twice the last
 // level's size. An undo benchmark calls it (untimed) before each timed step, as a user's undo

@@ -77,6 +77,15 @@ Setup setup;
 
 constexpr std::size_t kCopyBuffer = 1 << 20;
 
+// Reads in to its end and writes what it reads to `to` through buf; false when a write fails.
+bool CopyAll(int in, int to, std::vector<char>& buf) {
+    for (;;) {
+        const ssize_t n = ::read(in, buf.data(), buf.size());
+        if (n <= 0) return true;
+        if (::write(to, buf.data(), static_cast<std::size_t>(n)) != n) return false;
+    }
+}
+
 // The floor for any save: the file's bytes read and written through 1 MiB buffers.
 void Copy(benchmark::State& state, const Subject& subject) {
     std::vector<char> buf(kCopyBuffer);
@@ -88,14 +97,7 @@ void Copy(benchmark::State& state, const Subject& subject) {
             state.SkipWithError("cannot open the copy's files");
             break;
         }
-        for (;;) {
-            ssize_t n = ::read(in, buf.data(), buf.size());
-            if (n <= 0) break;
-            if (::write(to, buf.data(), static_cast<std::size_t>(n)) != n) {
-                state.SkipWithError("write failed");
-                break;
-            }
-        }
+        if (!CopyAll(in, to, buf)) state.SkipWithError("write failed");
         ::close(in);
         ::close(to);
     }
@@ -118,14 +120,7 @@ void DurableCopy(benchmark::State& state, const Subject& subject) {
             state.SkipWithError("cannot open the copy's files");
             break;
         }
-        for (;;) {
-            ssize_t n = ::read(in, buf.data(), buf.size());
-            if (n <= 0) break;
-            if (::write(to, buf.data(), static_cast<std::size_t>(n)) != n) {
-                state.SkipWithError("write failed");
-                break;
-            }
-        }
+        if (!CopyAll(in, to, buf)) state.SkipWithError("write failed");
         if (::fdatasync(to) != 0 || ::rename(temp.c_str(), out.c_str()) != 0 || ::fsync(dir) != 0)
             state.SkipWithError("flush failed");
         ::close(in);
@@ -527,18 +522,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::string pattern = (fs::temp_directory_path() / "demo_bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        std::perror("demo_bench: temporary folder");
-        return 1;
-    }
-    setup.dir = pattern;
-    struct Cleanup {
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(setup.dir, ec);
-        }
-    } cleanup;
+    const bench::ScratchDir scratch("demo_bench");
+    if (scratch.path().empty()) return 1;
+    setup.dir = scratch.path();
 
     if (given.empty()) {
         setup.main.demo = (setup.dir / "synthetic.dem").string();

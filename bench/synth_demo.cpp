@@ -5,22 +5,22 @@
 #include "synth_demo.h"
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
-#include <string_view>
 
 #include "demo/catalogue.h"
 
 namespace bench {
 
+namespace td = testing_demo;
+
 namespace {
 
-// Entity update flag bits.
-constexpr unsigned kMoreBits = 1u << 0, kOrigin1 = 1u << 1, kOrigin2 = 1u << 2, kOrigin3 = 1u << 3,
-                   kAngle2 = 1u << 4, kNoLerp = 1u << 5, kFrame = 1u << 6, kSignal = 1u << 7,
-                   kAngle1 = 1u << 8, kAngle3 = 1u << 9, kModel = 1u << 10, kColormap = 1u << 11,
-                   kSkin = 1u << 12, kEffects = 1u << 13, kLongEntity = 1u << 14;
+// Entity update flag bits (the builder adds those that announce flag bytes and the signal bit).
+constexpr unsigned kOrigin1 = 1u << 1, kOrigin2 = 1u << 2, kOrigin3 = 1u << 3, kAngle2 = 1u << 4,
+                   kNoLerp = 1u << 5, kFrame = 1u << 6, kAngle1 = 1u << 8, kAngle3 = 1u << 9,
+                   kModel = 1u << 10, kColormap = 1u << 11, kSkin = 1u << 12, kEffects = 1u << 13,
+                   kLongEntity = 1u << 14;
 // And those of 666 and 999: a third flag byte, and a fourth after it.
 constexpr unsigned kExtend1 = 1u << 15, kAlpha = 1u << 16, kFrame2 = 1u << 17, kModel2 = 1u << 18,
                    kLerpFinish = 1u << 19, kScale = 1u << 20, kExtend2 = 1u << 23;
@@ -140,63 +140,6 @@ std::string Numbered(const char* pattern, int n) {
 
 } // namespace
 
-// Little-endian message bytes, coordinates and angles in the sizes of the demo's protocol.
-class SynthDemo::Writer {
-  public:
-    Writer(int kind, const Sizes& sizes) : sizes_(&sizes) {
-        b_.push_back(static_cast<std::uint8_t>(kind));
-    }
-    Writer& u8(int v) {
-        b_.push_back(static_cast<std::uint8_t>(v));
-        return *this;
-    }
-    Writer& i16(int v) {
-        auto u = static_cast<std::uint16_t>(v);
-        return u8(u & 0xFF).u8(u >> 8);
-    }
-    Writer& i32(std::int32_t v) {
-        auto u = static_cast<std::uint32_t>(v);
-        for (int i = 0; i < 4; ++i)
-            u8(static_cast<int>((u >> (8 * i)) & 0xFF));
-        return *this;
-    }
-    Writer& f32(float v) {
-        std::uint8_t raw[4];
-        std::memcpy(raw, &v, 4);
-        b_.insert(b_.end(), raw, raw + 4);
-        return *this;
-    }
-    Writer& str(std::string_view s) {
-        b_.insert(b_.end(), s.begin(), s.end());
-        return u8(0);
-    }
-    Writer& coord(int units) {
-        switch (sizes_->coord) {
-        case 3:
-            return i16(units).u8(0); // whole units, then 255ths
-        case 4:
-            return sizes_->floatCoord ? f32(static_cast<float>(units)) : i32(units * 16);
-        default:
-            return i16(units * 8); // 1/8 unit fixed point
-        }
-    }
-    Writer& angle(int degrees) {
-        switch (sizes_->angle) {
-        case 2:
-            return i16(degrees * 65536 / 360);
-        case 4:
-            return f32(static_cast<float>(degrees));
-        default:
-            return u8(degrees * 256 / 360);
-        }
-    }
-    Bytes take() { return std::move(b_); }
-
-  private:
-    const Sizes* sizes_;
-    Bytes b_;
-};
-
 std::uint64_t SynthDemo::Rng::next() {
     // splitmix64: the same sequence on every platform and standard library.
     std::uint64_t z = (s_ += 0x9E3779B97F4A7C15ull);
@@ -213,17 +156,24 @@ SynthDemo::SynthDemo(const SynthOptions& options) : options_(options), rng_(opti
     if (p.number != demo::protocol::RMQ && p.flags != 0)
         throw std::invalid_argument("only protocol 999 has flags");
     extended_ = demo::IsExtended(p);
-    sizes_.coord = demo::CoordSize(p);
-    sizes_.floatCoord = p.number == demo::protocol::RMQ && (p.flags & demo::protocol::FloatCoord);
-    sizes_.angle = demo::AngleSize(p);
+    sizes_ = td::SizesOf(p);
 }
 
-SynthDemo::Writer SynthDemo::msg(int kind) const {
-    return Writer(kind, sizes_);
+// A place in the arena, x and y drawn before z.
+td::Point SynthDemo::spot() {
+    td::Point p;
+    p.x = rng_.range(-2000, 2000);
+    p.y = rng_.range(-2000, 2000);
+    p.z = rng_.range(-300, 300);
+    return p;
 }
 
-std::string SynthDemo::headerLine() {
-    std::string line = "-1\n";
+td::Writer SynthDemo::msg(int kind) const {
+    return td::Writer(kind, sizes_);
+}
+
+Bytes SynthDemo::headerLine() {
+    Bytes line = td::HeaderLine("-1");
     stats_.bytes += static_cast<std::int64_t>(line.size());
     return line;
 }
@@ -250,20 +200,10 @@ bool SynthDemo::next(Bytes& out) {
         preambleBlock(made_, body);
     else
         gameBlock(body);
-
-    auto put32 = [&out](std::uint32_t u) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
-    };
-    put32(static_cast<std::uint32_t>(body.size()));
-    const float angles[3] = {static_cast<float>(rng_.range(-30, 30)),
-                             static_cast<float>(rng_.range(0, 359)), 0.0f};
-    for (float a : angles) {
-        std::uint32_t u;
-        std::memcpy(&u, &a, 4);
-        put32(u);
-    }
-    out.insert(out.end(), body.begin(), body.end());
+    const float pitch = static_cast<float>(rng_.range(-30, 30));
+    const float yaw = static_cast<float>(rng_.range(0, 359));
+    td::Append(out, td::BlockHeader(static_cast<std::int32_t>(body.size()), pitch, yaw, 0.0f));
+    td::Append(out, body);
     stats_.bytes += 16 + static_cast<std::int64_t>(body.size());
     ++stats_.blocks;
     ++made_;
@@ -271,24 +211,18 @@ bool SynthDemo::next(Bytes& out) {
 }
 
 Bytes SynthDemo::serverinfo() {
-    Writer info = msg(demo::kind::Serverinfo);
-    info.i32(options_.protocol.number);
-    if (options_.protocol.number == demo::protocol::RMQ)
-        info.i32(static_cast<std::int32_t>(options_.protocol.flags));
-    info.u8(kPlayers).u8(1).str("The Synthetic Arena");
-    for (const char* m : kModels)
-        info.str(m);
-    if (extended_)
+    td::Level level{.protocol = options_.protocol,
+                    .maxClients = kPlayers,
+                    .name = "The Synthetic Arena",
+                    .models = {std::begin(kModels), std::end(kModels)},
+                    .sounds = {std::begin(kSounds), std::end(kSounds)}};
+    if (extended_) {
         for (int i = kModelCount; i < kExtendedModelCount; ++i)
-            info.str(Numbered("progs/synth%03d.mdl", i));
-    info.str("");
-    for (const char* s : kSounds)
-        info.str(s);
-    if (extended_)
+            level.models.push_back(Numbered("progs/synth%03d.mdl", i));
         for (int i = kSoundCount + 1; i < kExtendedSoundCount; ++i)
-            info.str(Numbered("synth/s%03d.wav", i));
-    info.str("");
-    return info.take();
+            level.sounds.push_back(Numbered("synth/s%03d.wav", i));
+    }
+    return td::Serverinfo(level);
 }
 
 // Under 666 and 999 a baseline whose model or frame needs a high byte, or with an alpha or a
@@ -319,7 +253,7 @@ Bytes SynthDemo::baseline(int e) {
     }
     if (!player && rng_.chance(0.05)) flags |= kBaseAlpha;
     if (!player && rng_.chance(0.01)) flags |= kBaseScale;
-    Writer m = flags ? msg(demo::kind::Spawnbaseline2) : msg(22);
+    td::Writer m = flags ? msg(demo::kind::Spawnbaseline2) : msg(22);
     m.i16(e);
     if (flags) m.u8(static_cast<int>(flags));
     if (flags & kBaseLargeModel)
@@ -362,7 +296,7 @@ Bytes SynthDemo::spawnStatic() {
         flags |= kBaseLargeModel;
     }
     if (rng_.chance(0.2)) flags |= kBaseAlpha;
-    Writer m = flags ? msg(demo::kind::Spawnstatic2).u8(static_cast<int>(flags)) : msg(20);
+    td::Writer m = flags ? msg(demo::kind::Spawnstatic2).u8(static_cast<int>(flags)) : msg(20);
     if (flags & kBaseLargeModel)
         m.i16(model);
     else
@@ -376,15 +310,13 @@ Bytes SynthDemo::spawnStatic() {
 }
 
 void SynthDemo::preambleBlock(int index, Bytes& body) {
-    using namespace demo::kind;
     if (index == 0) {
-        add(body, msg(Print).str("\x02\nVERSION 1.09 SERVER (synthetic)\n").take());
-        add(body,
-            msg(Print).str("Welcome to the synthetic arena, four players, fraglimit 50.\n").take());
+        add(body, td::Print("\x02\nVERSION 1.09 SERVER (synthetic)\n"));
+        add(body, td::Print("Welcome to the synthetic arena, four players, fraglimit 50.\n"));
         add(body, serverinfo());
-        add(body, msg(32).u8(2).u8(2).take()); // cdtrack
-        add(body, msg(5).i16(1).take());       // setview
-        add(body, msg(Signon).u8(1).take());
+        add(body, td::CDTrack(2, 2));
+        add(body, td::Setview(1));
+        add(body, td::Signon(1));
         return;
     }
     if (index == 1) {
@@ -392,93 +324,74 @@ void SynthDemo::preambleBlock(int index, Bytes& body) {
             add(body, baseline(e));
         for (int i = 0; i < 10; ++i)
             add(body, spawnStatic());
-        for (int i = 0; i < 4; ++i)
-            add(body, msg(29)
-                          .coord(rng_.range(-2000, 2000))
-                          .coord(rng_.range(-2000, 2000))
-                          .coord(rng_.range(-300, 300))
-                          .u8(rng_.range(1, kSoundCount))
-                          .u8(255)
-                          .u8(64)
-                          .take());
+        for (int i = 0; i < 4; ++i) {
+            const td::Point at = spot();
+            add(body, td::SpawnStaticSound(sizes_, at, rng_.range(1, kSoundCount)));
+        }
         if (extended_) // ambient sounds numbered past 255
-            for (int i = 0; i < 2; ++i)
-                add(body, msg(Spawnstaticsound2)
-                              .coord(rng_.range(-2000, 2000))
-                              .coord(rng_.range(-2000, 2000))
-                              .coord(rng_.range(-300, 300))
-                              .i16(rng_.range(kLargeFirst, kExtendedSoundCount - 1))
-                              .u8(255)
-                              .u8(64)
-                              .take());
-        add(body, msg(Signon).u8(2).take());
+            for (int i = 0; i < 2; ++i) {
+                const td::Point at = spot();
+                add(body, td::SpawnStaticSound2(sizes_, at,
+                                                rng_.range(kLargeFirst, kExtendedSoundCount - 1)));
+            }
+        add(body, td::Signon(2));
         return;
     }
-    add(body, msg(Time).f32(time_).take());
+    add(body, td::Time(time_));
     for (int p = 0; p < kPlayers; ++p) {
-        add(body, msg(13).u8(p).str(kNames[p]).take());
-        add(body, msg(14).u8(p).i16(0).take());
-        add(body, msg(17).u8(p).u8(p * 17).take());
+        add(body, td::UpdateName(p, kNames[p]));
+        add(body, td::UpdateFrags(p, 0));
+        add(body, td::UpdateColors(p, p * 17));
     }
     static const char* const kStyles[] = {"m", "mmnmmommommnonmmonqnmmo",
                                           "abcdefghijklmnopqrstuvwxyz",
                                           "mmmmmaaaaammmmmaaaaaabcdefgabcdefg", "a"};
     for (int style = 0; style < 64; ++style)
-        add(body, msg(12).u8(style).str(kStyles[style < 4 ? style : 4]).take());
+        add(body, td::Lightstyle(style, kStyles[style < 4 ? style : 4]));
     for (int stat : {11, 12, 13, 14})
-        add(body, msg(3).u8(stat).i32(0).take());
-    add(body, msg(10).angle(0).angle(90).angle(0).take());
+        add(body, td::UpdateStat(stat, 0));
+    add(body, td::Setangle(sizes_, 0, 90, 0));
     add(body, clientdata());
     if (extended_) {
-        add(body, msg(Skybox).str("synthsky").take());
-        add(body, msg(Fog).u8(20).u8(80).u8(70).u8(60).i16(0).take()); // density, colour, time
+        add(body, td::Skybox("synthsky"));
+        add(body, td::Fog(20, 80, 70, 60, 0)); // density, colour, time
     }
-    add(body, msg(Signon).u8(3).take());
+    add(body, td::Signon(3));
 }
 
 void SynthDemo::gameBlock(Bytes& body) {
     using namespace demo::kind;
     time_ += 0.05f + static_cast<float>(rng_.below(20)) * 0.001f;
-    add(body, msg(Time).f32(time_).take());
+    add(body, td::Time(time_));
 
     if (rng_.chance(0.012)) { // a frag: the obituary and the killer's new count
         const int victim = rng_.below(kPlayers);
         const int killer = (victim + 1 + rng_.below(kPlayers - 1)) % kPlayers;
         const char* death = kDeaths[rng_.below(static_cast<int>(std::size(kDeaths)))];
-        add(body, msg(Print).str(kNames[victim] + Format(death, kNames[killer])).take());
+        add(body, td::Print(kNames[victim] + Format(death, kNames[killer])));
         frags_[static_cast<std::size_t>(killer)]++;
-        add(body, msg(14).u8(killer).i16(frags_[static_cast<std::size_t>(killer)]).take());
+        add(body, td::UpdateFrags(killer, frags_[static_cast<std::size_t>(killer)]));
     }
     if (rng_.chance(0.003))
-        add(body, msg(Centerprint)
-                      .str(kCenterTexts[rng_.below(static_cast<int>(std::size(kCenterTexts)))])
-                      .take());
-    if (rng_.chance(0.01)) add(body, msg(Stufftext).str("bf\n").take());
+        add(body,
+            td::Centerprint(kCenterTexts[rng_.below(static_cast<int>(std::size(kCenterTexts)))]));
+    if (rng_.chance(0.01)) add(body, td::Stufftext("bf\n"));
     if (rng_.chance(0.0005)) {
         const int p = rng_.below(kPlayers);
-        add(body, msg(13).u8(p).str(std::string(kNames[p]) + "_").take());
+        add(body, td::UpdateName(p, std::string(kNames[p]) + "_"));
     }
     if (rng_.chance(0.002)) { // a teleport
-        add(body, msg(10).angle(0).angle(rng_.range(0, 359)).angle(0).take());
-        add(body, msg(Tempentity)
-                      .u8(11)
-                      .coord(rng_.range(-2000, 2000))
-                      .coord(rng_.range(-2000, 2000))
-                      .coord(rng_.range(-300, 300))
-                      .take());
+        add(body, td::Setangle(sizes_, 0, rng_.range(0, 359), 0));
+        add(body, msg(Tempentity).u8(11).point(spot()).take());
     }
     if (extended_) extendedEvents(body);
     const int stats = rng_.chance(0.5) ? rng_.range(1, 2) : 0;
-    for (int i = 0; i < stats; ++i)
-        add(body, msg(3).u8(rng_.range(0, 14)).i32(rng_.range(0, 200)).take());
+    for (int i = 0; i < stats; ++i) {
+        const int stat = rng_.range(0, 14);
+        add(body, td::UpdateStat(stat, rng_.range(0, 200)));
+    }
     if (rng_.chance(0.08))
-        add(body, msg(19)
-                      .u8(rng_.range(0, 30))
-                      .u8(rng_.range(5, 60))
-                      .coord(rng_.range(-2000, 2000))
-                      .coord(rng_.range(-2000, 2000))
-                      .coord(rng_.range(-300, 300))
-                      .take());
+        add(body, msg(19).u8(rng_.range(0, 30)).u8(rng_.range(5, 60)).point(spot()).take());
     add(body, clientdata());
 
     // Every visible entity is sent each frame, in entity order; players are always in view.
@@ -505,42 +418,32 @@ void SynthDemo::gameBlock(Bytes& body) {
         add(body, tempEntity());
     if (rng_.chance(0.6))
         add(body, msg(18)
-                      .coord(rng_.range(-2000, 2000))
-                      .coord(rng_.range(-2000, 2000))
-                      .coord(rng_.range(-300, 300))
+                      .point(spot())
                       .u8(rng_.range(-16, 16))
                       .u8(rng_.range(-16, 16))
                       .u8(rng_.range(0, 16))
                       .u8(rng_.range(1, 255))
                       .u8(rng_.range(0, 255))
                       .take());
-    if (rng_.chance(0.005)) add(body, msg(1).take()); // nop
+    if (rng_.chance(0.005)) add(body, td::Nop());
 }
 
 // The rare messages that only 666 and 999 know, each in about one frame of a few hundred or
 // thousand, and the cutscene text of the mission packs' and remakes' progs.
 void SynthDemo::extendedEvents(Bytes& body) {
-    using namespace demo::kind;
-    if (rng_.chance(0.002)) add(body, msg(BonusFlash).take());
-    if (rng_.chance(0.001)) // a fog change fading over a second (in 100ths)
-        add(body, msg(Fog)
-                      .u8(rng_.range(0, 60))
-                      .u8(rng_.range(0, 255))
-                      .u8(rng_.range(0, 255))
-                      .u8(rng_.range(0, 255))
-                      .i16(100)
-                      .take());
+    if (rng_.chance(0.002)) add(body, td::BonusFlash());
+    if (rng_.chance(0.001)) { // a fog change fading over a second (in 100ths)
+        const int density = rng_.range(0, 60);
+        const int red = rng_.range(0, 255), green = rng_.range(0, 255), blue = rng_.range(0, 255);
+        add(body, td::Fog(density, red, green, blue, 100));
+    }
     if (rng_.chance(0.001)) {
         const bool large = rng_.chance(0.3);
-        Writer m = msg(Localsound).u8(large ? static_cast<int>(kLargeSound) : 0);
-        if (large)
-            m.i16(rng_.range(kLargeFirst, kExtendedSoundCount - 1));
-        else
-            m.u8(rng_.range(1, kSoundCount));
-        add(body, m.take());
+        add(body, td::Localsound(large ? rng_.range(kLargeFirst, kExtendedSoundCount - 1)
+                                       : rng_.range(1, kSoundCount)));
     }
-    if (rng_.chance(0.0002)) add(body, msg(Achievement).str("ACH_SYNTH_ARENA").take());
-    if (rng_.chance(0.0002)) add(body, msg(Cutscene).str("The arena falls silent.\n").take());
+    if (rng_.chance(0.0002)) add(body, td::Achievement("ACH_SYNTH_ARENA"));
+    if (rng_.chance(0.0002)) add(body, td::Cutscene("The arena falls silent.\n"));
 }
 
 Bytes SynthDemo::entityUpdate(int entity, bool player) {
@@ -599,35 +502,20 @@ Bytes SynthDemo::entityUpdate(int entity, bool player) {
         }
     }
     if (entity > 255) bits |= kLongEntity;
-    if (bits & 0xFF00u) bits |= kMoreBits;
-    bits |= kSignal;
 
-    Writer m = msg(static_cast<int>(bits & 0xFFu));
-    if (bits & kMoreBits) m.u8(static_cast<int>((bits >> 8) & 0xFFu));
-    if (bits & kExtend1) m.u8(static_cast<int>((bits >> 16) & 0xFFu));
-    if (bits & kExtend2) m.u8(static_cast<int>(bits >> 24));
-    if (bits & kLongEntity)
-        m.i16(entity);
-    else
-        m.u8(entity);
-    if (bits & kModel) m.u8(model & 0xFF);
-    if (bits & kFrame) m.u8(rng_.range(0, 40));
-    if (bits & kColormap) m.u8(colormap);
-    if (bits & kSkin) m.u8(rng_.range(0, 1));
-    if (bits & kEffects) m.u8(rng_.chance(0.5) ? 4 : 8);
-    if (bits & kOrigin1) m.coord(rng_.range(-2000, 2000));
-    if (bits & kAngle1) m.angle(rng_.range(-30, 30));
-    if (bits & kOrigin2) m.coord(rng_.range(-2000, 2000));
-    if (bits & kAngle2) m.angle(rng_.range(0, 359));
-    if (bits & kOrigin3) m.coord(rng_.range(-300, 300));
-    if (bits & kAngle3) m.angle(rng_.range(0, 359));
-    // The extension fields, in the order the engines read them.
-    if (bits & kAlpha) m.u8(alpha);
-    if (bits & kScale) m.u8(scale);
-    if (bits & kFrame2) m.u8(1);
-    if (bits & kModel2) m.u8(model >> 8);
-    if (bits & kLerpFinish) m.u8(lerp);
-    return m.take();
+    // The values in the order the fields are written, so that the draws keep their order.
+    td::EntityFields f{
+        .model = model, .colormap = colormap, .alpha = alpha, .scale = scale, .lerpFinish = lerp};
+    if (bits & kFrame) f.frame = rng_.range(0, 40) + ((bits & kFrame2) ? 256 : 0);
+    if (bits & kSkin) f.skin = rng_.range(0, 1);
+    if (bits & kEffects) f.effects = rng_.chance(0.5) ? 4 : 8;
+    if (bits & kOrigin1) f.origin.x = rng_.range(-2000, 2000);
+    if (bits & kAngle1) f.pitch = rng_.range(-30, 30);
+    if (bits & kOrigin2) f.origin.y = rng_.range(-2000, 2000);
+    if (bits & kAngle2) f.yaw = rng_.range(0, 359);
+    if (bits & kOrigin3) f.origin.z = rng_.range(-300, 300);
+    if (bits & kAngle3) f.roll = rng_.range(0, 359);
+    return td::EntityUpdate(bits, static_cast<std::uint16_t>(entity), sizes_, f);
 }
 
 Bytes SynthDemo::clientdata() {
@@ -656,7 +544,7 @@ Bytes SynthDemo::clientdata() {
         if (bits & 0xFF0000u) bits |= kExtend1;
     }
 
-    Writer m = msg(demo::kind::Clientdata);
+    td::Writer m = msg(demo::kind::Clientdata);
     m.i16(static_cast<int>(bits & 0xFFFFu));
     if (bits & kExtend1) m.u8(static_cast<int>((bits >> 16) & 0xFFu));
     if (bits & kExtend2) m.u8(static_cast<int>(bits >> 24));
@@ -688,7 +576,7 @@ Bytes SynthDemo::sound() {
         if (rng_.chance(0.02)) flags |= kLargeEntity;
         if (rng_.chance(0.05)) flags |= kLargeSound;
     }
-    Writer m = msg(demo::kind::Sound);
+    td::Writer m = msg(demo::kind::Sound);
     m.u8(static_cast<int>(flags));
     if (flags & kVolume) m.u8(rng_.range(64, 255));
     if (flags & kAttenuation) m.u8(rng_.range(0, 255));
@@ -700,7 +588,7 @@ Bytes SynthDemo::sound() {
         m.i16(rng_.range(kLargeFirst, kExtendedSoundCount - 1));
     else
         m.u8(rng_.range(1, kSoundCount));
-    m.coord(rng_.range(-2000, 2000)).coord(rng_.range(-2000, 2000)).coord(rng_.range(-300, 300));
+    m.point(spot());
     return m.take();
 }
 
@@ -708,18 +596,14 @@ Bytes SynthDemo::tempEntity() {
     int effect = rng_.below(12);
     // The mission packs' coloured explosion (12) and beam (13), which the later engines send.
     if (extended_ && rng_.chance(0.02)) effect = 12 + rng_.below(2);
-    Writer m = msg(demo::kind::Tempentity);
+    td::Writer m = msg(demo::kind::Tempentity);
     m.u8(effect);
     if (effect == 5 || effect == 6 || effect == 9 || effect == 13) {
         m.i16(rng_.range(1, kPlayers));
         for (int i = 0; i < 2; ++i)
-            m.coord(rng_.range(-2000, 2000))
-                .coord(rng_.range(-2000, 2000))
-                .coord(rng_.range(-300, 300));
+            m.point(spot());
     } else {
-        m.coord(rng_.range(-2000, 2000))
-            .coord(rng_.range(-2000, 2000))
-            .coord(rng_.range(-300, 300));
+        m.point(spot());
         if (effect == 12) m.u8(rng_.range(0, 255)).u8(rng_.range(1, 16)); // first colour, count
     }
     return m.take();
@@ -727,8 +611,7 @@ Bytes SynthDemo::tempEntity() {
 
 Bytes MakeSynthDemo(const SynthOptions& options, SynthStats* stats) {
     SynthDemo gen(options);
-    std::string line = gen.headerLine();
-    Bytes out(line.begin(), line.end());
+    Bytes out = gen.headerLine();
     while (gen.next(out)) {
     }
     if (stats) *stats = gen.stats();
@@ -742,9 +625,7 @@ SynthStats WriteSynthDemo(const std::string& path, const SynthOptions& options) 
     std::unique_ptr<std::FILE, Closer> f(std::fopen(path.c_str(), "wb"));
     if (!f) throw std::runtime_error("cannot create \"" + path + "\"");
     SynthDemo gen(options);
-    Bytes chunk;
-    std::string line = gen.headerLine();
-    chunk.assign(line.begin(), line.end());
+    Bytes chunk = gen.headerLine();
     bool more = true;
     while (more) {
         more = gen.next(chunk);

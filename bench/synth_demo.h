@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "demo/protocol.h"
+#include "support/demo_bytes.h"
 
 namespace bench {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = testing_demo::Bytes;
 
 // The flags QuakeSpasm records protocol 999 with: short angles and 32-bit coordinates.
 inline constexpr std::uint32_t kRmqFlags = demo::protocol::ShortAngle | demo::protocol::Int32Coord;
@@ -43,7 +44,7 @@ class SynthDemo {
     explicit SynthDemo(const SynthOptions& options);
 
     // The header line, byte 10 included; call before the first next().
-    std::string headerLine();
+    Bytes headerLine();
     // Appends the next block (16-byte header and messages) to out; false once all are made.
     bool next(Bytes& out);
     const SynthStats& stats() const { return stats_; }
@@ -61,15 +62,9 @@ class SynthDemo {
         std::uint64_t s_;
     };
 
-    // How coordinates and angles are written under the demo's protocol.
-    struct Sizes {
-        int coord = 2; // bytes: 2 and 3 fixed point, 4 a 32-bit fixed point or a float
-        bool floatCoord = false;
-        int angle = 1; // bytes: 1 and 2 fractions of a turn, 4 a float in degrees
-    };
-    class Writer;
-
-    Writer msg(int kind) const;
+    // A message of the kind given, its coordinates and angles in the sizes of the protocol.
+    testing_demo::Writer msg(int kind) const;
+    testing_demo::Point spot();
     void preambleBlock(int index, Bytes& body);
     void gameBlock(Bytes& body);
     void extendedEvents(Bytes& body);
@@ -84,7 +79,7 @@ class SynthDemo {
     Bytes tempEntity();
 
     SynthOptions options_;
-    Sizes sizes_;
+    testing_demo::Sizes sizes_;                // how the protocol writes coordinates and angles
     bool extended_ = false;                    // 666 or 999
     demo::Protocol reading_ = demo::kNetQuake; // the protocol its messages so far are read under
     Rng rng_;

@@ -158,18 +158,9 @@ int main(int argc, char** argv) {
     int restCount = static_cast<int>(rest.size());
     if (benchmark::ReportUnrecognizedArguments(restCount, rest.data())) return 2;
 
-    std::string pattern = (fs::temp_directory_path() / "undo_bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        std::perror("undo_bench: temporary folder");
-        return 1;
-    }
-    setup.dir = pattern;
-    struct Cleanup {
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(setup.dir, ec);
-        }
-    } cleanup;
+    const bench::ScratchDir scratch("undo_bench");
+    if (scratch.path().empty()) return 1;
+    setup.dir = scratch.path();
     setup.demo = (setup.dir / "synthetic.dem").string();
     bench::WriteSynthDemo(setup.demo, synth);
     const demo::LoadResult load = demo::ReadDemo(setup.doc, setup.demo, {});

@@ -21,12 +21,7 @@ void Put(const fs::path& dir, const std::string& name, const Bytes& bytes) {
 }
 
 Bytes Synth(int blocks, std::uint64_t seed, demo::Protocol protocol = demo::kNetQuake) {
-    bench::SynthDemo demo({blocks, seed, protocol});
-    std::string header = demo.headerLine();
-    Bytes out(header.begin(), header.end());
-    while (demo.next(out)) {
-    }
-    return out;
+    return bench::MakeSynthDemo({blocks, seed, protocol});
 }
 
 constexpr demo::Protocol kRmq{demo::protocol::RMQ, bench::kRmqFlags};
@@ -35,18 +30,9 @@ constexpr demo::Protocol kRmqFloat{demo::protocol::RMQ, 4 | 16};
 constexpr demo::Protocol kRmq24{demo::protocol::RMQ, 2 | 8};
 constexpr demo::Protocol kRmqPlain{demo::protocol::RMQ, 0};
 
-// A serverinfo of one map, one model and one sound.
-Bytes Serverinfo(const demo::Protocol& p) {
-    Bytes b = Cat({{11}, I32(p.number)});
-    if (p.number == demo::protocol::RMQ) b = Cat({b, I32(static_cast<std::int32_t>(p.flags))});
-    return Cat({b,
-                {4, 1},
-                Str("start"),
-                Str("maps/start.bsp"),
-                Str("progs/player.mdl"),
-                Str(""),
-                Str("weapons/r_exp3.wav"),
-                Str("")});
+// A serverinfo of one map, one model and one sound, for four players.
+Bytes ServerinfoOf(const demo::Protocol& p) {
+    return Serverinfo({.protocol = p, .maxClients = 4});
 }
 
 // Messages only 666 and 999 know, and the extension bytes of the others, with coordinates of
@@ -68,23 +54,15 @@ std::vector<Bytes> ExtendedMessages() {
             client,
             base2,
             static2,
-            Cat({{44}, Bytes(6, 0), I16(300), {255, 64}}),
-            Cat({{37}, Str("sky1")}),
-            Bytes{40},
-            Bytes{41, 20, 80, 70, 60, 100, 0},
-            Cat({{52}, Str("ACH_WIN")}),
-            Bytes{56, 0x10, 0x2C, 0x01},
-            Bytes{56, 0, 7},
-            Cat({{34}, Str("The end.\n")}),
+            SpawnStaticSound2({}, {}, 300),
+            Skybox("sky1"),
+            BonusFlash(),
+            Fog(20, 80, 70, 60, 100),
+            Achievement("ACH_WIN"),
+            Localsound(300),
+            Localsound(7),
+            Cutscene("The end.\n"),
             Cat({{6, 0x18}, I16(300), {9}, I16(280), Bytes(6, 0)})};
-}
-
-// A block of the given messages, with its header.
-Bytes BlockOf(const std::vector<Bytes>& messages) {
-    Bytes body;
-    for (const Bytes& m : messages)
-        body.insert(body.end(), m.begin(), m.end());
-    return Cat({I32(static_cast<std::int32_t>(body.size())), F32(0), F32(0), F32(0), body});
 }
 
 std::vector<Bytes> Messages() {
@@ -96,24 +74,24 @@ std::vector<Bytes> Messages() {
             Disconnect(),
             UpdateStat(3, 100),
             Cat({{4}, I32(15)}),
-            Cat({{5}, I16(1)}),
+            Setview(1),
             Sound(0),
             Sound(3),
             Time(12.4f),
             Print("hello\n"),
-            Stufftext("reconnect\n"),
+            Reconnect(),
             Bytes{10, 1, 2, 3},
-            Cat({{12, 1}, Str("mmnmmommommnonmmonqnmmo")}),
+            Lightstyle(1, "mmnmmommommnonmmonqnmmo"),
             UpdateName(3, "Ranger"),
             UpdateFrags(1, -5),
             Clientdata(0x4201),
             Bytes{16, 1, 0},
-            Bytes{17, 1, 0x4B},
+            UpdateColors(1, 0x4B),
             temp,
             beam,
             Signon(2),
             Centerprint("Go!"),
-            Bytes{32, 2, 5},
+            CDTrack(2, 5),
             Entity(9),
             Bytes{129, 64, 1, 2}};
 }
@@ -134,27 +112,30 @@ int main(int argc, char** argv) {
         {"synth-999-40.dem", Synth(40, 4, kRmq)},
         {"synth-999-float-8.dem", Synth(8, 5, kRmqFloat)},
         {"synth-999-24-8.dem", Synth(8, 6, kRmq24)},
-        {"header-only.dem", {'-', '1', 10}},
+        {"header-only.dem", HeaderLine("-1")},
         {"levels.dem", Demo("-1", {Block({Signon(1)}), Block({Signon(2)}), Block({Signon(3)}),
-                                   Block({Time(1), Stufftext("reconnect\n")}),
+                                   Block({Time(1), Reconnect()}),
                                    Block({Time(2), UpdateFrags(0, 1)}), Block({Disconnect()})})},
         // A level of 15, then one of 999 and one of 666, each after its reconnect.
         {"protocols.dem",
-         Demo("-1",
-              {Block({Serverinfo(demo::kNetQuake), Signon(1)}), Block({Signon(2)}),
-               Block({Signon(3)}), Block({Time(1), Entity(3)}), Block({Stufftext("reconnect\n")}),
-               Block({Serverinfo(kRmq), Signon(1)}),
-               Block({Time(2), Cat({{10}, Bytes(6, 0)}), Cat({{29}, Bytes(15, 0)})}),
-               Block({Stufftext("reconnect\n")}), Block({Serverinfo(demo::kFitzQuake), Signon(1)}),
-               BlockOf({extended[0], extended[2], extended[6], extended[8]}),
-               Block({Disconnect()})})},
+         Demo("-1", {Block({ServerinfoOf(demo::kNetQuake), Signon(1)}), Block({Signon(2)}),
+                     Block({Signon(3)}), Block({Time(1), Entity(3)}), Block({Reconnect()}),
+                     Block({ServerinfoOf(kRmq), Signon(1)}),
+                     Block({Time(2), Setangle(SizesOf(kRmq)),
+                            SpawnStaticSound(SizesOf(kRmq), {}, 0, 0, 0)}),
+                     Block({Reconnect()}), Block({ServerinfoOf(demo::kFitzQuake), Signon(1)}),
+                     Block({extended[0], extended[2], extended[6], extended[8]}, 0, 0, 0),
+                     Block({Disconnect()})})},
         // Every extended message in one block, under 999 without flags.
         {"extended.dem",
-         Cat({Demo("-1", {Block({Serverinfo(kRmqPlain), Signon(1)})}), BlockOf(extended)})},
+         Demo("-1", {Block({ServerinfoOf(kRmqPlain), Signon(1)}), Block(extended, 0, 0, 0)})},
         // A serverinfo of an unknown protocol.
-        {"unknown-protocol.dem",
-         Demo("-1", {Block({Cat({{11}, I32(16), {4, 1}, Str("x"), Str(""), Str("")})}),
-                     Block({Time(1)})})},
+        {"unknown-protocol.dem", Demo("-1", {Block({Serverinfo({.protocol = {16, 0},
+                                                                .maxClients = 4,
+                                                                .name = "x",
+                                                                .models = {},
+                                                                .sounds = {}})}),
+                                             Block({Time(1)})})},
         {"damaged.dem",
          Cat({Demo("3", {Block({Time(1), Nop()}), Block({Print("x")})}), RawBlock(40, {8, 'a'})})},
     };
@@ -170,8 +151,9 @@ int main(int argc, char** argv) {
     };
     Put(root / "compress", "walk-999.bin", walk(kRmqPlain, extended));
     Put(root / "compress", "walk-15-to-999.bin",
-        walk(demo::kNetQuake, {Time(1), Serverinfo(kRmq), Cat({{10}, Bytes(6, 0)}),
-                               UpdateFrags(1, 2), Cat({{29}, Bytes(15, 0)}), Signon(1)}));
+        walk(demo::kNetQuake,
+             {Time(1), ServerinfoOf(kRmq), Setangle(SizesOf(kRmq)), UpdateFrags(1, 2),
+              SpawnStaticSound(SizesOf(kRmq), {}, 0, 0, 0), Signon(1)}));
     int i = 0;
     for (const demo::Protocol& p : {demo::kNetQuake, demo::kFitzQuake, kRmq, kRmqFloat, kRmq24}) {
         std::vector<Bytes> messages = Messages();

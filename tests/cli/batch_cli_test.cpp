@@ -44,10 +44,6 @@ class BatchCli : public ::testing::Test {
     TempDir files, tmp;
 };
 
-Bytes Reconnect() {
-    return Stufftext("reconnect\n");
-}
-
 std::vector<Bytes> Numbered(int n) {
     std::vector<Bytes> blocks;
     for (int i = 0; i < n; ++i)
@@ -56,11 +52,7 @@ std::vector<Bytes> Numbered(int n) {
 }
 
 Bytes Pick(const std::vector<Bytes>& blocks, std::initializer_list<std::pair<int, int>> ranges) {
-    Bytes out{'-', '1', 10};
-    for (auto [from, to] : ranges)
-        for (int i = from; i <= to; ++i)
-            out.insert(out.end(), blocks[std::size_t(i)].begin(), blocks[std::size_t(i)].end());
-    return out;
+    return Excerpt("-1", blocks, ranges);
 }
 
 TEST_F(BatchCli, EveryCommandHasHelpAndRefusesWrongUsage) {

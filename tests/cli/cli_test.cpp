@@ -390,10 +390,7 @@ TEST_F(Cli, ResaveSetsBit9InEveryClientdataOfALongBlock) {
                                           : Clientdata(bits));
             if (i == 30) messages.push_back(Print(std::string(300, 'p')));
         }
-        Bytes body;
-        for (const Bytes& m : messages)
-            body.insert(body.end(), m.begin(), m.end());
-        return Cat({I32(static_cast<std::int32_t>(body.size())), F32(0), F32(0), F32(0), body});
+        return Block(messages, 0, 0, 0);
     };
     std::string in = Write("long.dem", Demo("0", {block(0x00FF), block(0x70FF)}));
     std::string out = File("long-out.dem");

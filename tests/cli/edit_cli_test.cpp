@@ -33,13 +33,8 @@ using Blocks = std::map<int, std::vector<Bytes>>;
 
 Bytes File(const Blocks& blocks) {
     std::vector<Bytes> out;
-    for (const auto& [n, messages] : blocks) {
-        Bytes body = Cat({});
-        for (const Bytes& m : messages)
-            body.insert(body.end(), m.begin(), m.end());
-        out.push_back(Cat(
-            {I32(static_cast<std::int32_t>(body.size())), F32(float(n)), F32(0), F32(0), body}));
-    }
+    for (const auto& [n, messages] : blocks)
+        out.push_back(Block(messages, float(n), 0, 0));
     return Demo("-1", out);
 }
 

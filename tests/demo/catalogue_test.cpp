@@ -49,18 +49,6 @@ Bytes Pad(Bytes b, std::size_t n) {
     return b;
 }
 
-Bytes Serverinfo() {
-    return Cat({{11},
-                I32(15),
-                {16, 1},
-                Str("start"),
-                Str("maps/start.bsp"),
-                Str("progs/player.mdl"),
-                Str(""),
-                Str("weapons/r_exp3.wav"),
-                Str("")});
-}
-
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, CatalogueCase,
     ::testing::Values(

@@ -25,23 +25,11 @@ Bytes U16(std::uint16_t v) {
 Bytes Version(std::int32_t v) {
     return Cat({{4}, I32(v)});
 }
-Bytes Setview(std::int16_t e) {
-    return Cat({{5}, I16(e)});
-}
 Bytes Setangle(std::uint8_t a, std::uint8_t b, std::uint8_t c) {
     return {10, a, b, c};
 }
-Bytes Lightstyle(std::uint8_t style, const std::string& s) {
-    return Cat({{12, style}, Str(s)});
-}
 Bytes Stopsound(std::int16_t n) {
     return Cat({{16}, I16(n)});
-}
-Bytes UpdateColors(std::uint8_t player, std::uint8_t colors) {
-    return {17, player, colors};
-}
-Bytes cdTrack(std::uint8_t from, std::uint8_t to) {
-    return {32, from, to};
 }
 const Bytes kPosition{1, 2, 3, 4, 5, 6};
 // A sound message: the optional bytes are present when given.
@@ -52,8 +40,9 @@ Bytes SoundMsg(std::optional<std::uint8_t> volume, std::optional<std::uint8_t> a
     if (attenuation) b.push_back(*attenuation);
     return Cat({b, U16(word), {sound}, position});
 }
-Bytes Serverinfo() {
-    return Cat({{11}, I32(15), {8, 0}, Str("start"), Str("maps/start.bsp"), Str(""), Str("")});
+// A serverinfo of one map and nothing else.
+Bytes MapOnlyServerinfo() {
+    return Serverinfo({.maxClients = 8, .gameType = 0, .models = {"maps/start.bsp"}, .sounds = {}});
 }
 
 std::vector<std::string> Values(const FieldRows& rows) {
@@ -133,7 +122,7 @@ const std::vector<DecodeCase>& DecodeCases() {
         {"updatecolors",
          UpdateColors(2, 75),
          {{"Player", "Byte", "2"}, {"Shirtcolor", "Byte", "4"}, {"Pantcolor", "Byte", "11"}}},
-        {"cdtrack", cdTrack(2, 5), {{"From track", "Byte", "2"}, {"To track", "Byte", "5"}}},
+        {"cdtrack", CDTrack(2, 5), {{"From track", "Byte", "2"}, {"To track", "Byte", "5"}}},
         {"print of every byte value",
          Print(AllByteValues()),
          {{"Text", "String", demo::EscapeString(AllByteValues())}}},
@@ -177,7 +166,7 @@ TEST(CodecTest, KindsOutsideTheEditableOnesAreRefused) {
             EXPECT_FALSE(demo::DecodeFields(Bytes{static_cast<std::uint8_t>(kind)})) << kind;
         }
     }
-    EXPECT_FALSE(demo::DecodeFields(Serverinfo()));
+    EXPECT_FALSE(demo::DecodeFields(MapOnlyServerinfo()));
     EXPECT_FALSE(demo::DecodeFields(Clientdata(0x7001)));
     EXPECT_FALSE(demo::DecodeFields(Entity(12)));
     EXPECT_STREQ(demo::kNotEditableText,
@@ -232,7 +221,7 @@ TEST(CodecTest, EncodesEditedValues) {
         {"colours 16 and 0", UpdateColors(0, 75), {"1", "16", "0"}, UpdateColors(1, 0)},
         {"colours beyond a nibble", UpdateColors(0, 0), {"0", "1", "17"}, UpdateColors(0, 33)},
         {"setangle keeps its further bytes", Setangle(1, 7, 9), {"300"}, Setangle(44, 7, 9)},
-        {"cdtrack", cdTrack(0, 0), {"2", "5"}, cdTrack(2, 5)},
+        {"cdtrack", CDTrack(0, 0), {"2", "5"}, CDTrack(2, 5)},
         {"time", Time(0), {"12.3999996185303"}, Time(12.4f)},
         {"time rounds to the nearest float", Time(0), {"0.1"}, Time(0.1f)},
         {"print unescaped", Print("x"), {"hello\\n"}, Print("hello\n")},

@@ -29,11 +29,7 @@ std::vector<Bytes> Blocks(int n, std::vector<int> events, const Bytes& eventMess
 using Ranges = std::vector<std::pair<int, int>>;
 
 Bytes Kept(const std::vector<Bytes>& blocks, const Ranges& ranges) {
-    Bytes out{'-', '1', 10};
-    for (auto [from, to] : ranges)
-        for (int i = from; i <= to; ++i)
-            out.insert(out.end(), blocks[std::size_t(i)].begin(), blocks[std::size_t(i)].end());
-    return out;
+    return Excerpt("-1", blocks, ranges);
 }
 
 class CompressTest : public ::testing::Test {

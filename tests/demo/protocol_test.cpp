@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
              Cat({{20, 1, 0, 0, 0}, Coords(k4x2), Angles(k4x2)}), 5 + 18, "spawnstatic"},
         Case{"spawnbaseline 24-bit", Rmq(8),
              Cat({{22}, Zeros(6), Coords(Sizes{3, 1}), Angles(k2x1)}), 19, "spawnbaseline "},
-        Case{"spawnstaticsound int32", Rmq(128), SpawnStaticSound(k4x2), 16, "spawnstaticsound "},
+        Case{"spawnstaticsound int32", Rmq(128), SpawnStaticSound(k4x2, {}, 3), 16,
+             "spawnstaticsound "},
         Case{"tempentity 0 int32", Rmq(128), TempentityOf(0, k4x2), 14, "tempentity"},
         Case{"tempentity beam int32", Rmq(128), TempentityOf(5, k4x2), 28, "tempentity"},
         Case{"tempentity 12 int32", Rmq(128), TempentityOf(12, k4x2), 16, "tempentity"},
@@ -121,10 +122,11 @@ INSTANTIATE_TEST_SUITE_P(
              "spawnbaseline2 300"},
         Case{"spawnstatic2 large model, alpha", k666, Baseline2(5, k2x1, false), 2 + 5 + 9 + 1,
              "spawnstatic2"},
-        Case{"spawnstaticsound2", Rmq(128), StaticSound2(k4x2), 17, "spawnstaticsound2 257"},
-        Case{"achievement", k666, Cat({{52}, Str("ACH_X")}), 7, "achievement \"ACH_X\""},
-        Case{"localsound byte", k666, Localsound(0), 3, "localsound 9"},
-        Case{"localsound short", k666, Localsound(16), 4, "localsound 300"}),
+        Case{"spawnstaticsound2", Rmq(128), SpawnStaticSound2(k4x2, {}, 257), 17,
+             "spawnstaticsound2 257"},
+        Case{"achievement", k666, Achievement("ACH_X"), 7, "achievement \"ACH_X\""},
+        Case{"localsound byte", k666, Localsound(9), 3, "localsound 9"},
+        Case{"localsound short", k666, Localsound(300), 4, "localsound 300"}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string n = info.param.name;
         for (char& ch : n)
@@ -186,12 +188,12 @@ std::vector<Bytes> ChangingDemo(std::int32_t number, std::uint32_t flags) {
     const Sizes s{demo::CoordSize(p), demo::AngleSize(p)};
     return {
         Block({Print("hello"), Time(0.5f)}),
-        Block({ServerinfoOf(number, flags), Cat({{32, 2, 2}}), Signon(1), Setangle(s)}),
-        Block({Baseline2(15, s), Baseline2(3, s, false), StaticSound2(s), Skybox("sky"),
-               Fog(10, 20, 30, 40, 100), Signon(2)}),
+        Block({ServerinfoOf(number, flags), CDTrack(2, 2), Signon(1), Setangle(s)}),
+        Block({Baseline2(15, s), Baseline2(3, s, false), SpawnStaticSound2(s, {}, 257),
+               Skybox("sky"), Fog(10, 20, 30, 40, 100), Signon(2)}),
         Block({Time(1.0f), ClientdataOf(0x3FF8201u), EntityUpdate(0x1FFFFFEu, 1000, s),
-               SoundOf(31, s), TempentityOf(9, s), Cat({{19, 1, 2}, Coords(s)}), Bytes{40},
-               Localsound(16), Cutscene("go")}),
+               SoundOf(31, s), TempentityOf(9, s), Cat({{19, 1, 2}, Coords(s)}), BonusFlash(),
+               Localsound(300), Cutscene("go")}),
     };
 }
 

@@ -22,8 +22,7 @@ std::vector<Bytes> Tagged(float file, int n) {
 
 Bytes Concat(const std::string& header,
              std::initializer_list<std::pair<const std::vector<Bytes>*, int>> runs) {
-    Bytes out(header.begin(), header.end());
-    out.push_back(10);
+    Bytes out = HeaderLine(header);
     for (const auto& [blocks, from] : runs)
         for (std::size_t i = static_cast<std::size_t>(from); i < blocks->size(); ++i)
             out.insert(out.end(), (*blocks)[i].begin(), (*blocks)[i].end());

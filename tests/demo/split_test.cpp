@@ -28,21 +28,14 @@ std::vector<Bytes> Blocks(int n) {
 
 // The header line, optionally the preamble (blocks 0-2), then blocks [from, to).
 Bytes Part(const std::vector<Bytes>& blocks, bool preamble, int from, int to) {
-    Bytes out{'-', '1', 10};
-    auto append = [&](int i) {
-        const Bytes& b = blocks[static_cast<std::size_t>(i)];
-        out.insert(out.end(), b.begin(), b.end());
-    };
+    Bytes out = HeaderLine("-1");
+    auto append = [&](int i) { Append(out, blocks[static_cast<std::size_t>(i)]); };
     if (preamble)
         for (int i = 0; i < 3; ++i)
             append(i);
     for (int i = from; i < to; ++i)
         append(i);
     return out;
-}
-
-Bytes Reconnect() {
-    return Stufftext("reconnect\n");
 }
 
 class SplitTest : public ::testing::Test {

@@ -39,12 +39,7 @@ struct Blocks {
     td::Bytes demo() const { return td::Demo(header, blocks); }
     // The header line and the blocks of the ranges [first, last], in order.
     td::Bytes with(const std::vector<std::pair<int, int>>& ranges) const {
-        td::Bytes out(header.begin(), header.end());
-        out.push_back(10);
-        for (auto [first, last] : ranges)
-            for (int i = first; i <= last; ++i)
-                out.insert(out.end(), blocks[std::size_t(i)].begin(), blocks[std::size_t(i)].end());
-        return out;
+        return td::Excerpt(header, blocks, ranges);
     }
 };
 

@@ -34,7 +34,7 @@ td::Bytes DemoWith(int block, int row, const td::Bytes& message) {
     std::vector<std::vector<td::Bytes>> messages = {
         {td::Time(0.5f), td::UpdateStat(3, 100), td::Print("hi!\n"), td::UpdateName(2, "Ren\xE9"),
          td::Nop()},
-        {td::Time(1.0f), Serverinfo(), td::Cat({{5}, td::I16(5)})},
+        {td::Time(1.0f), td::Serverinfo(), td::Setview(5)},
         {},
         {td::Time(1.5f), td::Print("four")},
         {td::Time(2.0f), td::Print("find me")}};
@@ -301,7 +301,7 @@ class EditDialogTest : public QObject {
         // The kind list shows what was refused; the fetched bytes stay.
         QCOMPARE(Child<QComboBox>(s.ui->messageEditorDialog, "kindBox")->currentText(),
                  QString("Serverinfo"));
-        QCOMPARE(*RecordOf(s, 1, 1).data, Serverinfo());
+        QCOMPARE(*RecordOf(s, 1, 1).data, td::Serverinfo());
     }
 
     void nothingHappensOutsideTheMessageView_data() {

@@ -24,25 +24,13 @@
 
 namespace editor_test {
 
-inline td::Bytes Serverinfo() {
-    return td::Cat({{11},
-                    td::I32(15),
-                    {16, 1},
-                    td::Str("start"),
-                    td::Str("maps/start.bsp"),
-                    td::Str("progs/player.mdl"),
-                    td::Str(""),
-                    td::Str("weapons/r_exp3.wav"),
-                    td::Str("")});
-}
-
 // Block 0: time, updatestat 3 100, print "hi!\n", updatename 2 "Ren\xE9" and a nop.
 // Block 1: time, serverinfo, setview 5. Block 2: no messages. Block 3: time, a 4-letter print.
 // Block 4: time and a print "find me".
 inline std::vector<td::Bytes> EditBlocks() {
     return {td::Block({td::Time(0.5f), td::UpdateStat(3, 100), td::Print("hi!\n"),
                        td::UpdateName(2, "Ren\xE9"), td::Nop()}),
-            td::Block({td::Time(1.0f), Serverinfo(), td::Cat({{5}, td::I16(5)})}), td::Block({}),
+            td::Block({td::Time(1.0f), td::Serverinfo(), td::Setview(5)}), td::Block({}),
             td::Block({td::Time(1.5f), td::Print("four")}),
             td::Block({td::Time(2.0f), td::Print("find me")})};
 }

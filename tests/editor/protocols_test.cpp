@@ -32,19 +32,9 @@ constexpr demo::Protocol kRmq{demo::protocol::RMQ,
                               demo::protocol::ShortAngle | demo::protocol::Coord24};
 constexpr const char* kNotEditable = "This message type is not editable. See docs for details.";
 
-// A serverinfo that sets the protocol; 999's flags follow its number.
+// A serverinfo that sets the protocol.
 td::Bytes ServerinfoFor(const demo::Protocol& p) {
-    td::Bytes b = td::Cat({{11}, td::I32(p.number)});
-    if (p.number == demo::protocol::RMQ)
-        b = td::Cat({b, td::I32(static_cast<std::int32_t>(p.flags))});
-    return td::Cat({b,
-                    {16, 1},
-                    td::Str("start"),
-                    td::Str("maps/start.bsp"),
-                    td::Str("progs/player.mdl"),
-                    td::Str(""),
-                    td::Str("weapons/r_exp3.wav"),
-                    td::Str("")});
+    return td::Serverinfo({.protocol = p});
 }
 
 // Sounds of entity 27 on channel 3 playing sound 7; the coordinates 1, 2, 3 ... in as many bytes
@@ -74,13 +64,13 @@ td::Bytes ShortSetangle(std::int16_t first) {
 // sound. Block 3: fog, a sound and a print under 666. Block 4: a serverinfo of 15, then a
 // setangle, a cutscene and an entity update under it. 19 messages.
 std::vector<td::Bytes> ProtocolBlocks() {
-    return {td::Block({td::Time(0.5f), td::Entity(5), ServerinfoFor(kRmq), ShortSetangle(300)}),
-            td::Block({td::Time(1.0f), RmqSound(200), td::Entity(6)}),
-            td::Block({td::Time(1.5f), ServerinfoFor(demo::kFitzQuake), FitzLargeSound()}),
-            td::Block({td::Time(2.0f), td::Cat({{41, 10, 20, 30, 40}, td::I16(5)}), FitzSound(),
-                       td::Print("after")}),
-            td::Block({ServerinfoFor(demo::kNetQuake), td::Time(2.5f), td::Bytes{10, 64, 0, 0},
-                       td::Cat({{34}, td::Str("")}), td::Entity(7)})};
+    return {
+        td::Block({td::Time(0.5f), td::Entity(5), ServerinfoFor(kRmq), ShortSetangle(300)}),
+        td::Block({td::Time(1.0f), RmqSound(200), td::Entity(6)}),
+        td::Block({td::Time(1.5f), ServerinfoFor(demo::kFitzQuake), FitzLargeSound()}),
+        td::Block({td::Time(2.0f), td::Fog(10, 20, 30, 40, 5), FitzSound(), td::Print("after")}),
+        td::Block({ServerinfoFor(demo::kNetQuake), td::Time(2.5f), td::Bytes{10, 64, 0, 0},
+                   td::Cutscene(""), td::Entity(7)})};
 }
 td::Bytes ProtocolDemo() {
     return td::Demo("2", ProtocolBlocks());

@@ -1,123 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Builds demo bytes for tests: messages, blocks and whole files, byte by byte.
+// Demo bytes for tests (support/demo_bytes.h builds them), and the files and folders tests keep
+// them in.
 #pragma once
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "demo/system.h"
+#include "support/demo_bytes.h"
 
 namespace testing_demo {
-
-using Bytes = std::vector<std::uint8_t>;
-
-inline Bytes Cat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& p : parts)
-        out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-inline Bytes I32(std::int32_t v) {
-    Bytes b(4);
-    std::memcpy(b.data(), &v, 4);
-    return b;
-}
-inline Bytes I16(std::int16_t v) {
-    Bytes b(2);
-    std::memcpy(b.data(), &v, 2);
-    return b;
-}
-inline Bytes F32(float v) {
-    Bytes b(4);
-    std::memcpy(b.data(), &v, 4);
-    return b;
-}
-inline Bytes Str(const std::string& s) {
-    Bytes b(s.begin(), s.end());
-    b.push_back(0);
-    return b;
-}
-
-// Messages.
-inline Bytes Nop() {
-    return {1};
-}
-inline Bytes Time(float t) {
-    return Cat({{7}, F32(t)});
-}
-inline Bytes Print(const std::string& s) {
-    return Cat({{8}, Str(s)});
-}
-inline Bytes Stufftext(const std::string& s) {
-    return Cat({{9}, Str(s)});
-}
-inline Bytes Centerprint(const std::string& s) {
-    return Cat({{26}, Str(s)});
-}
-inline Bytes UpdateStat(std::uint8_t index, std::int32_t value) {
-    return Cat({{3, index}, I32(value)});
-}
-inline Bytes UpdateName(std::uint8_t player, const std::string& name) {
-    return Cat({{13, player}, Str(name)});
-}
-inline Bytes UpdateFrags(std::uint8_t player, std::int16_t frags) {
-    return Cat({{14, player}, I16(frags)});
-}
-inline Bytes Signon(std::uint8_t stage) {
-    return {25, stage};
-}
-inline Bytes Disconnect() {
-    return {2};
-}
-// A clientdata message with the given flag word and zero values for every counted byte.
-inline Bytes Clientdata(std::uint16_t bits) {
-    int extra = __builtin_popcount(bits & 0xFFu) + __builtin_popcount(bits & 0x7000u);
-    // Made at full size: growing a 3-byte vector trips a false -Warray-bounds of GCC 12 at -O3.
-    Bytes b(static_cast<std::size_t>(15 + extra), 0);
-    b[0] = 15;
-    b[1] = static_cast<std::uint8_t>(bits);
-    b[2] = static_cast<std::uint8_t>(bits >> 8);
-    return b;
-}
-// An entity update with a one-byte entity number and no optional fields.
-inline Bytes Entity(std::uint8_t entity) {
-    return {128, entity};
-}
-inline Bytes Sound(std::uint8_t flags = 0) {
-    Bytes b(static_cast<std::size_t>(11 + (flags & 1) + ((flags >> 1) & 1)), 0);
-    b[0] = 6;
-    b[1] = flags;
-    return b;
-}
-
-// A block: its 16-byte header (len and three angles) and the messages.
-inline Bytes Block(std::initializer_list<Bytes> messages, float a0 = 1.5f, float a1 = -2.25f,
-                   float a2 = 90.0f) {
-    Bytes body = Cat(messages);
-    return Cat({I32(static_cast<std::int32_t>(body.size())), F32(a0), F32(a1), F32(a2), body});
-}
-// A block whose header announces a length other than its body's.
-inline Bytes RawBlock(std::int32_t len, const Bytes& body) {
-    return Cat({I32(len), F32(0), F32(0), F32(0), body});
-}
-
-inline Bytes Demo(const std::string& headerLine, const std::vector<Bytes>& blocks) {
-    Bytes out(headerLine.begin(), headerLine.end());
-    out.push_back(10);
-    for (const Bytes& b : blocks)
-        out.insert(out.end(), b.begin(), b.end());
-    return out;
-}
 
 inline void WriteFile(const std::filesystem::path& path, const Bytes& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::trunc);

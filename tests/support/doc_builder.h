@@ -45,10 +45,10 @@ inline demo::Document MakeDocument(const std::vector<BlockMessages>& blocks,
                                    const std::string& workFile = "") {
     demo::Document doc;
     doc.cdTrack = -1;
-    Bytes file{'-', '1', 10};
+    Bytes file = HeaderLine("-1");
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         auto block = std::make_unique<demo::MessageBlock>();
-        block->angles = {1.5f, -2.25f, 90.0f};
+        block->angles = {kBlockAngles[0], kBlockAngles[1], kBlockAngles[2]};
         Bytes body;
         for (const Bytes& m : blocks[b])
             body.insert(body.end(), m.begin(), m.end());
@@ -75,8 +75,7 @@ inline demo::Document MakeDocument(const std::vector<BlockMessages>& blocks,
         else
             head = std::make_unique<demo::Message>();
         block->m = std::move(head);
-        Bytes whole = Cat({I32(block->len), F32(1.5f), F32(-2.25f), F32(90.0f), body});
-        file.insert(file.end(), whole.begin(), whole.end());
+        Append(file, Block(blocks[b]));
         doc.blocks.push_back({std::move(block), static_cast<std::int32_t>(b),
                               static_cast<std::int32_t>(blocks[b].size())});
     }

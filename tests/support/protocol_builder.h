@@ -10,71 +10,23 @@
 
 namespace testing_demo {
 
-// Field sizes of a protocol: C bytes per coordinate, A per angle.
-struct Sizes {
-    int C = 2;
-    int A = 1;
-};
-
 inline Bytes Zeros(int n) {
     return Bytes(static_cast<std::size_t>(n), 0);
 }
 inline Bytes Coords(Sizes s, int count = 3) {
-    return Zeros(s.C * count);
+    return Zeros(s.coord * count);
 }
 inline Bytes Angles(Sizes s, int count = 3) {
-    return Zeros(s.A * count);
+    return Zeros(s.angle * count);
 }
 
-// A serverinfo of the given protocol number (and flags, written for 999 only).
+// The serverinfo of level e1m1 under the given protocol number (and flags, written for 999
+// only).
 inline Bytes ServerinfoOf(std::int32_t number, std::uint32_t flags = 0) {
-    Bytes b = Cat({{11}, I32(number)});
-    if (number == 999) b = Cat({b, I32(static_cast<std::int32_t>(flags))});
-    return Cat({b,
-                {8, 1},
-                Str("e1m1"),
-                Str("maps/e1m1.bsp"),
-                Str("progs/player.mdl"),
-                Str(""),
-                Str("weapons/r_exp3.wav"),
-                Str("")});
-}
-
-// An entity update with every flag byte it announces: bits 0-31 as given (bit 0, 15 and 23
-// are set by the function when a higher byte is needed), entity number, then each optional field
-// in the engines' order, zero-filled.
-inline Bytes EntityUpdate(std::uint32_t bits, std::uint16_t entity, Sizes s) {
-    if (bits & 0xFF000000u) bits |= 0x800000u;
-    if (bits & 0xFF0000u) bits |= 0x8000u;
-    if (bits & 0xFF00u) bits |= 1u;
-    Bytes b{static_cast<std::uint8_t>(0x80u | (bits & 0x7Fu))};
-    if (bits & 1u) b.push_back(static_cast<std::uint8_t>(bits >> 8));
-    if (bits & 0x8000u) b.push_back(static_cast<std::uint8_t>(bits >> 16));
-    if (bits & 0x800000u) b.push_back(static_cast<std::uint8_t>(bits >> 24));
-    if (bits & (1u << 14))
-        b = Cat({b, I16(static_cast<std::int16_t>(entity))});
-    else
-        b.push_back(static_cast<std::uint8_t>(entity));
-    auto field = [&](unsigned bit, int size) {
-        if (bits & (1u << bit)) b = Cat({b, Zeros(size)});
-    };
-    field(10, 1); // model
-    field(6, 1);  // frame
-    field(11, 1); // colormap
-    field(12, 1); // skin
-    field(13, 1); // effects
-    field(1, s.C);
-    field(8, s.A);
-    field(2, s.C);
-    field(4, s.A);
-    field(3, s.C);
-    field(9, s.A);
-    field(16, 1); // alpha
-    field(20, 1); // scale
-    field(17, 1); // frame high byte
-    field(18, 1); // model high byte
-    field(19, 1); // lerp finish
-    return b;
+    return Serverinfo({.protocol = {number, flags},
+                       .maxClients = 8,
+                       .name = "e1m1",
+                       .models = {"maps/e1m1.bsp", "progs/player.mdl"}});
 }
 
 // A sound with the mask given: volume, attenuation, the large entity (bit 3: short entity and
@@ -106,34 +58,12 @@ inline Bytes Baseline2(std::uint8_t flags, Sizes s, bool withEntity = true) {
     b.push_back(flags);
     b = Cat({b, Zeros((flags & 1) ? 2 : 1), Zeros((flags & 2) ? 2 : 1), {0, 0}});
     for (int i = 0; i < 3; ++i)
-        b = Cat({b, Zeros(s.C), Zeros(s.A)});
+        b = Cat({b, Zeros(s.coord), Zeros(s.angle)});
     if (flags & 4) b.push_back(128);
     if (flags & 8) b.push_back(16);
     return b;
 }
 
-inline Bytes Fog(std::uint8_t density, std::uint8_t r, std::uint8_t g, std::uint8_t bl,
-                 std::int16_t time) {
-    return Cat({{41, density, r, g, bl}, I16(time)});
-}
-inline Bytes Skybox(const std::string& name) {
-    return Cat({{37}, Str(name)});
-}
-inline Bytes Cutscene(const std::string& text) {
-    return Cat({{34}, Str(text)});
-}
-inline Bytes StaticSound2(Sizes s) {
-    return Cat({{44}, Coords(s), I16(257), {255, 64}});
-}
-inline Bytes Localsound(std::uint8_t mask) {
-    return (mask & 16u) ? Bytes{56, mask, 0x2C, 0x01} : Bytes{56, mask, 9};
-}
-inline Bytes Setangle(Sizes s) {
-    return Cat({{10}, Angles(s)});
-}
-inline Bytes SpawnStaticSound(Sizes s) {
-    return Cat({{29}, Coords(s), {3, 255, 64}});
-}
 inline Bytes TempentityOf(std::uint8_t effect, Sizes s) {
     Bytes b{23, effect};
     if (effect == 5 || effect == 6 || effect == 9 || effect == 13)
