@@ -263,6 +263,7 @@ class DialogsTest : public QObject {
         QTest::newRow("quake characters")
             << "quake characters" << QStringList({"View/QuakeCharacters=0"});
         QTest::newRow("timeline") << "timeline" << QStringList({"View/Timeline=0"});
+        QTest::newRow("toolbar") << "toolbar" << QStringList({"View/Toolbar=0"});
         QTest::newRow("window") << "window"
                                 << QStringList({"Window/Divider=210",
                                                 "Window/Geometry=" + geometry.toBase64()});
@@ -283,12 +284,14 @@ class DialogsTest : public QObject {
         s.engineArguments = "-game {game}";
         s.quakeCharacters = false;
         s.timelineShown = false;
+        s.toolbarShown = false;
         s.windowGeometry = QByteArray("\x01\xd9\xd0\xcb\x00\x03");
         s.dividerX = 210;
         const std::map<QString, std::function<void()>> saves{
             {"options", [&] { s.saveOptions(); }},
             {"quake characters", [&] { s.saveQuakeCharacters(); }},
             {"timeline", [&] { s.saveTimelineShown(); }},
+            {"toolbar", [&] { s.saveToolbarShown(); }},
             {"window", [&] { s.saveWindow(); }},
             {"recent demos", [&] {
                  s.setRecentFiles({"/demos/b.dem", "/a.dem"});
@@ -322,6 +325,7 @@ class DialogsTest : public QObject {
         }
         QCOMPARE(loaded.quakeCharacters, part != "quake characters");
         QCOMPARE(loaded.timelineShown, part != "timeline");
+        QCOMPARE(loaded.toolbarShown, part != "toolbar");
         QCOMPARE(loaded.windowGeometry, part == "window" ? s.windowGeometry : QByteArray());
         QCOMPARE(loaded.dividerX, part == "window" ? s.dividerX : std::nullopt);
         QCOMPARE(loaded.recentFiles(),
