@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "editor/dialogframe.h"
 #include "editor/icon.h"
 
 namespace editor {
@@ -16,7 +17,6 @@ namespace editor {
 AboutDialog::AboutDialog(const QString& versionText, QWidget* parent) : QDialog(parent) {
     setObjectName("AboutDialog");
     setWindowTitle("About");
-    setFixedSize(298, 209);
 
     auto* panel = new QFrame(this);
     panel->setObjectName("panel");
@@ -58,6 +58,7 @@ AboutDialog::AboutDialog(const QString& versionText, QWidget* parent) : QDialog(
     layout->addWidget(panel, 1);
     layout->addLayout(buttons);
     versionLabel_->setText(versionText);
+    FrameDialog(*this, DialogSize::Fixed, QSize(298, 209));
 }
 
 } // namespace editor

@@ -13,6 +13,7 @@
 
 #include "demo/errors.h"
 #include "editor/dialogbuttons.h"
+#include "editor/dialogframe.h"
 #include "editor/qtext.h"
 #include "editor/radiogroup.h"
 
@@ -81,6 +82,7 @@ CompressDialog::CompressDialog(QWidget* parent) : QDialog(parent) {
     layout->addWidget(events);
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    FrameDialog(*this, DialogSize::Fixed);
 }
 
 demo::CompressOptions CompressDialog::options() const {

@@ -63,6 +63,7 @@ EditorSettings EditorSettings::load() {
     if (isNumber) s.dividerX = divider;
     s.quakeCharacters = store.readBool(kViewSection, "QuakeCharacters", true);
     s.timelineShown = store.readBool(kViewSection, "Timeline", true);
+    s.toolbarShown = store.readBool(kViewSection, "Toolbar", true);
 
     const QString engine = store.readString(kConfigSection, "Engine");
     s.engine = engine.isEmpty() ? QDir::toNativeSeparators(FindEngine()) : engine;
@@ -87,6 +88,10 @@ void EditorSettings::saveQuakeCharacters() const {
 
 void EditorSettings::saveTimelineShown() const {
     platform::IniStore(kKey).writeBool(kViewSection, "Timeline", timelineShown);
+}
+
+void EditorSettings::saveToolbarShown() const {
+    platform::IniStore(kKey).writeBool(kViewSection, "Toolbar", toolbarShown);
 }
 
 void EditorSettings::saveWindow() const {

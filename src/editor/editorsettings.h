@@ -26,9 +26,10 @@ struct EditorSettings {
     QString workDir; // where the work copy of every demo opened goes; empty when none is known
     QString engine;  // the engine File/Play in Engine starts, as typed (see enginePath)
     QString engineArguments; // empty: the engine's known form
-    // The View menu's Quake characters and Timeline.
+    // The View menu's Quake characters, Timeline and Toolbar.
     bool quakeCharacters = true;
     bool timelineShown = true;
+    bool toolbarShown = true;
     // The window's place as saveGeometry gives it (empty when none is kept) and the left edge
     // of the divider between the lists.
     QByteArray windowGeometry;
@@ -44,6 +45,7 @@ struct EditorSettings {
     void saveOptions() const;
     void saveQuakeCharacters() const;
     void saveTimelineShown() const;
+    void saveToolbarShown() const;
     void saveWindow() const;
 
     // The demos opened last, newest first, at most kMaxRecentFiles of them. Read from the store

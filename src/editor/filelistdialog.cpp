@@ -11,6 +11,7 @@
 
 #include "demo/splice.h"
 #include "editor/dialogbuttons.h"
+#include "editor/dialogframe.h"
 
 namespace editor {
 
@@ -18,7 +19,6 @@ FileListDialog::FileListDialog(platform::Boxes& boxes, QWidget* parent)
     : QDialog(parent), boxes_(boxes) {
     setObjectName("FileListDialog");
     setWindowTitle(demo::kSpliceCaption);
-    setFixedSize(460, 280);
 
     fileList_ = new QListWidget(this);
     fileList_->setObjectName("fileList");
@@ -50,6 +50,8 @@ FileListDialog::FileListDialog(platform::Boxes& boxes, QWidget* parent)
     layout->addLayout(top, 1);
     layout->addLayout(buttons.row);
     SetInitialState();
+    // Long paths can use more room.
+    FrameDialog(*this, DialogSize::Grows, QSize(460, 280));
 }
 
 void FileListDialog::SetInitialState() {

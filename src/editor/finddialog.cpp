@@ -12,6 +12,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "editor/dialogframe.h"
+
 namespace editor {
 
 FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
@@ -69,12 +71,12 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(grid, 1);
     layout->addLayout(buttons);
-    // Always as large as the shown controls need, also after options hide some of them.
-    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(findNextButton_, &QPushButton::clicked, this, &FindDialog::find);
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::reject);
     setOptions(SearchDown);
+    // A long text to find can use a wider edit.
+    FrameDialog(*this, DialogSize::Wider);
 }
 
 FindDialog::Options FindDialog::options() const {
@@ -93,6 +95,8 @@ void FindDialog::setOptions(Options options) {
     matchCaseBox_->setVisible(!options.testFlag(HideMatchCase));
     wholeWordBox_->setVisible(!options.testFlag(HideWholeWord));
     directionGroup_->setVisible(!options.testFlag(HideUpDown));
+    // As tall as the shown controls need, also after options hide some of them.
+    FitDialogHeight(*this);
 }
 
 QString FindDialog::findText() const {

@@ -14,6 +14,7 @@
 #include <array>
 
 #include "editor/dialogbuttons.h"
+#include "editor/dialogframe.h"
 #include "editor/qtext.h"
 #include "editor/radiogroup.h"
 
@@ -82,6 +83,7 @@ FixTimeDialog::FixTimeDialog(std::function<bool()> severalSelected, QWidget* par
     layout->addLayout(buttons.row);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     SetInitialState();
+    FrameDialog(*this, DialogSize::Fixed);
 }
 
 void FixTimeDialog::SetInitialState() {

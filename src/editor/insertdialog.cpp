@@ -15,6 +15,7 @@
 #include "demo/catalogue.h"
 #include "demo/templates.h"
 #include "editor/dialogbuttons.h"
+#include "editor/dialogframe.h"
 #include "editor/listmodels.h"
 #include "editor/qtext.h"
 #include "platform/boxes.h"
@@ -30,9 +31,6 @@ InsertDialog::InsertDialog(platform::Boxes& boxes, QWidget* parent)
     : QDialog(parent), boxes_(boxes) {
     setObjectName("InsertDialog");
     setWindowTitle(kInsertCaption);
-    setFixedSize(313, 214);
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        move(s->availableGeometry().center() - rect().center());
 
     kindList_ = new QListWidget(this);
     kindList_->setObjectName("kindList");
@@ -54,6 +52,10 @@ InsertDialog::InsertDialog(platform::Boxes& boxes, QWidget* parent)
     connect(kindList_, &QListWidget::itemDoubleClicked, this, [this] { OkClick(); });
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     SetInitialState();
+    // A taller chooser shows more of the kinds at once.
+    FrameDialog(*this, DialogSize::Grows, QSize(313, 214));
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
 }
 
 void InsertDialog::SetInitialState() {

@@ -16,11 +16,13 @@
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QToolBar>
 
 #include <algorithm>
 #include <system_error>
 
 #include "editor/aboutdialog.h"
+#include "editor/commandicons.h"
 #include "editor/compressdialog.h"
 #include "editor/divider.h"
 #include "editor/filelistdialog.h"
@@ -57,6 +59,7 @@ MainWindow::MainWindow(platform::Boxes& boxes, QWidget* parent)
         move(s->availableGeometry().center() - rect().center());
     CreateControls();
     CreateMenu();
+    CreateToolBar();
     RestoreWindow();
     setAcceptDrops(true);
     SetInitialState();
@@ -323,6 +326,61 @@ void MainWindow::LayOutLists() {
 
 void MainWindow::ShowHint(const QString& hint) {
     statusBar()->showMessage(hint);
+}
+
+void MainWindow::CreateToolBar() {
+    toolBar_ = addToolBar("Toolbar");
+    toolBar_->setObjectName("toolBar");
+    toolBar_->setMovable(false);
+    toolBar_->setFloatable(false);
+    toolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    // In groups, a separator between them. The icon size is the style's toolbar size, which
+    // follows the screen's scale; the drawn icons have pixmaps up to twice it.
+    const std::vector<std::vector<std::pair<QAction*, Command>>> groups{
+        {{openAction_, Command::Open}, {saveAction_, Command::Save}},
+        {{undoAction_, Command::Undo}, {redoAction_, Command::Redo}},
+        {{cutAction_, Command::Cut},
+         {copyAction_, Command::Copy},
+         {pasteAction_, Command::Paste},
+         {deleteAction_, Command::Delete}},
+        {{findAction_, Command::Find},
+         {fixTimeAction_, Command::FixTime},
+         {playAction_, Command::Play}}};
+    for (const auto& group : groups) {
+        if (!toolBar_->actions().isEmpty()) toolBar_->addSeparator();
+        for (const auto& [action, command] : group) {
+            action->setIcon(CommandIcon(command));
+            // The menus keep their texts alone, as they always had them.
+            action->setIconVisibleInMenu(false);
+            toolBar_->addAction(action);
+        }
+    }
+
+    toolbarAction_ =
+        AddItem(viewMenu_, "toolbarAction", "Tool&bar", QKeySequence(),
+                "Show the everyday commands as buttons under the menu", &MainWindow::ToolbarClick);
+    toolbarAction_->setCheckable(true);
+    toolbarAction_->setChecked(settings_.toolbarShown);
+    toolBar_->setVisible(settings_.toolbarShown);
+}
+
+void MainWindow::ToolbarClick() {
+    const bool on = toolbarAction_->isChecked();
+    toolBar_->setVisible(on);
+    settings_.toolbarShown = on;
+    settings_.saveToolbarShown();
+}
+
+QMenu* MainWindow::createPopupMenu() {
+    auto* menu = new QMenu(this);
+    menu->addAction(toolbarAction_);
+    return menu;
+}
+
+void MainWindow::ShowNote(const QString& note) {
+    // The counts of the change first, or they would take the note's place after the command.
+    UpdateStatus();
+    statusBar()->showMessage(note);
 }
 
 bool MainWindow::event(QEvent* e) {

@@ -23,6 +23,7 @@ class QListView;
 class QMenu;
 class QMenuBar;
 class QTableView;
+class QToolBar;
 
 namespace platform {
 class Boxes;
@@ -81,6 +82,8 @@ class MainWindow final : public QMainWindow {
     // The end of the run, also on a stop signal: keeps the window's place, empties the clipboard
     // store and the document, removes the work file and gives up its lock.
     void CleanUp();
+    // The menu of a right click on the toolbar: View/Toolbar.
+    QMenu* createPopupMenu() override;
 
   protected:
     bool event(QEvent* e) override;
@@ -106,6 +109,11 @@ class MainWindow final : public QMainWindow {
     // Lays the lists, the divider and the timeline out in the client area.
     void LayOutLists();
     void ShowHint(const QString& hint);
+    // The everyday commands of the menu as a toolbar, and View/Toolbar, which shows or hides it.
+    void CreateToolBar();
+    void ToolbarClick();
+    // A command's success, in the status bar where it does not wait for a click.
+    void ShowNote(const QString& note);
     void RestoreWindow();
     void SaveWindow();
 
@@ -282,6 +290,8 @@ class MainWindow final : public QMainWindow {
     QAction* fixTimeAction_;
     QAction* quakeCharsAction_; // View/Quake characters, kept in the settings
     QAction* timelineAction_;   // View/Timeline, kept in the settings
+    QAction* toolbarAction_;    // View/Toolbar, kept in the settings
+    QToolBar* toolBar_;         // the menu's own actions, enabled as the menu items are
     QAction* aboutAction_;
     FileDialog openChooser_;
     FileDialog saveChooser_;

@@ -101,7 +101,7 @@ void MainWindow::SpliceClick() {
         boxes_.error(ErrorText(e));
         return;
     }
-    boxes_.message(demo::kSplicedText);
+    ShowNote(demo::kSplicedText);
 }
 
 void MainWindow::CompressClick() {
@@ -126,7 +126,7 @@ void MainWindow::CompressClick() {
         boxes_.error(ErrorText(e));
         return;
     }
-    boxes_.message(demo::kCompressedText);
+    ShowNote(demo::kCompressedText);
 }
 
 void MainWindow::FixTimeClick() {
@@ -159,7 +159,7 @@ void MainWindow::FixTimeClick() {
             currentMessage_ = msgRow;
         }
     }
-    boxes_.message(demo::kTimeFixedText);
+    ShowNote(demo::kTimeFixedText);
 }
 
 } // namespace editor

@@ -21,6 +21,7 @@
 #include "demo/codec.h"
 #include "demo/editing.h"
 #include "demo/errors.h"
+#include "editor/dialogframe.h"
 #include "editor/qtext.h"
 #include "editor/quaketext.h"
 #include "editor/valueeditdialog.h"
@@ -30,6 +31,8 @@ namespace editor {
 
 namespace {
 constexpr int kValueColumn = 2;
+constexpr QSize kDesignSize(379, 234);
+constexpr int kValueWidth = 131; // at the design width
 // The cell shows control bytes as pictures; the bytes themselves are kept under this role.
 // The cell's bytes, as the Quake text delegate reads them.
 constexpr int kBytesRole = kRawTextRole;
@@ -51,8 +54,6 @@ MessageEditorDialog::MessageEditorDialog(const demo::Document& doc, platform::Bo
     : QDialog(parent), doc_(doc), boxes_(boxes) {
     setObjectName("MessageEditorDialog");
     setWindowTitle(kEditCaption);
-    resize(379, 234);
-    move(DesignPosition(size()));
 
     kindBox_ = new QComboBox(this);
     kindBox_->setObjectName("kindBox");
@@ -70,7 +71,7 @@ MessageEditorDialog::MessageEditorDialog(const demo::Document& doc, platform::Bo
     fieldGrid_->horizontalHeader()->setHighlightSections(false);
     fieldGrid_->setColumnWidth(0, 122);
     fieldGrid_->setColumnWidth(1, 90);
-    fieldGrid_->setColumnWidth(2, 131);
+    fieldGrid_->setColumnWidth(kValueColumn, kValueWidth);
     fieldGrid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fieldGrid_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     fieldGrid_->setWordWrap(false);
@@ -98,6 +99,15 @@ MessageEditorDialog::MessageEditorDialog(const demo::Document& doc, platform::Bo
     connect(okButton_, &QPushButton::clicked, this, &MessageEditorDialog::OkClick);
     connect(cancelButton_, &QPushButton::clicked, this, &MessageEditorDialog::CancelClick);
     SetInitialState();
+    // More room shows more of a long value and more fields at once.
+    FrameDialog(*this, DialogSize::Grows, kDesignSize);
+    move(DesignPosition(size()));
+}
+
+void MessageEditorDialog::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    fieldGrid_->setColumnWidth(kValueColumn,
+                               kValueWidth + std::max(0, width() - kDesignSize.width()));
 }
 
 void MessageEditorDialog::SetInitialState() {

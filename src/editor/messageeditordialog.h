@@ -61,6 +61,8 @@ class MessageEditorDialog final : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // The value column takes the width the dialog is given beyond its design width.
+    void resizeEvent(QResizeEvent* event) override;
     // F2 on a row of the grid opens its value dialog, as a double click does; Enter presses the
     // default button (the grid never edits in place).
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -15,6 +15,7 @@
 #include "platform/boxes.h"
 
 #include "editor/dialogbuttons.h"
+#include "editor/dialogframe.h"
 #include "editor/editorsettings.h"
 #include "editor/play.h"
 
@@ -25,7 +26,6 @@ SettingsDialog::SettingsDialog(EditorSettings& settings, platform::Boxes& boxes,
     setObjectName("SettingsDialog");
     setWindowTitle("Configuration");
     // Wider than the work directory alone needed, for the engine's path and arguments.
-    setFixedSize(460, 260);
 
     auto* bevel = new QFrame(this);
     bevel->setObjectName("workDirFrame");
@@ -95,6 +95,7 @@ SettingsDialog::SettingsDialog(EditorSettings& settings, platform::Boxes& boxes,
     // Cancel only closes: the folder typed stays the one in effect.
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     SetInitialState();
+    FrameDialog(*this, DialogSize::Fixed, QSize(460, 260));
 }
 
 void SettingsDialog::SetInitialState() {

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "demo/history.h"
+#include "editor/dialogframe.h"
 #include "editor/qtext.h"
 
 namespace editor {
@@ -46,7 +47,6 @@ UndoHistoryDialog::UndoHistoryDialog(const demo::History& history, QWidget* pare
     setObjectName("UndoHistoryDialog");
     setWindowTitle(kUndoHistoryCaption);
     setModal(false);
-    resize(260, 320);
     model_ = new HistoryModel(history, this);
     stepList_ = new QListView(this);
     stepList_->setObjectName("stepList");
@@ -61,6 +61,7 @@ UndoHistoryDialog::UndoHistoryDialog(const demo::History& history, QWidget* pare
                     emit chosen(static_cast<std::size_t>(current.row()));
             });
     refresh();
+    FrameDialog(*this, DialogSize::Grows, QSize(260, 320));
 }
 
 void UndoHistoryDialog::refresh() {

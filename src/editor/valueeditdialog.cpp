@@ -18,6 +18,7 @@
 
 #include "demo/codec.h"
 #include "editor/dialogbuttons.h"
+#include "editor/dialogframe.h"
 #include "editor/qtext.h"
 #include "editor/quaketext.h"
 #include "platform/boxes.h"
@@ -71,7 +72,8 @@ ValueEditDialog::ValueEditDialog(platform::Boxes& boxes, QWidget* parent)
 
     // Wider than the value alone needed, and as tall as the edit and the preview_ in the game's
     // characters take; it can be made wider for a long text, and the layout keeps both whole.
-    resize(std::max(380, sizeHint().width()), sizeHint().height());
+    FrameDialog(*this, DialogSize::Grows,
+                QSize(std::max(380, sizeHint().width()), sizeHint().height()));
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 

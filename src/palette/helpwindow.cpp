@@ -50,6 +50,8 @@ HelpWindow::HelpWindow(Services& services, QWidget* parent)
     layout->addWidget(helpText_);
     layout->addLayout(buttons);
     resize(620, 560);
+    // A longer section reads with more room: the grip shows that the window can be made larger.
+    setSizeGripEnabled(true);
 
     connect(helpText_, &QTextBrowser::anchorClicked, this, &HelpWindow::follow);
     connect(helpText_, &QTextBrowser::backwardAvailable, backButton_, &QWidget::setEnabled);

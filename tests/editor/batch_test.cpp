@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTest>
 
 #include <cstring>
@@ -143,11 +144,12 @@ class BatchTest : public QObject {
         QCOMPARE(s.ui->fileListDialog->result(), int(QDialog::Accepted));
 
         const auto& shown = s.script().shown();
-        QCOMPARE(shown.size(), std::size_t(3));
+        // The two choosers and no box after them: the success is a note in the status bar.
+        QCOMPARE(shown.size(), std::size_t(2));
         QCOMPARE(shown[0].kind, Kind::OpenFiles);
         QCOMPARE(shown[0].choice.folder, s.workDir());
         QCOMPARE(shown[1].kind, Kind::SaveFile);
-        QCOMPARE(s.script().messages(), QStringList({"Successfully spliced"}));
+        QCOMPARE(s.window->statusBar()->currentMessage(), QString("Successfully spliced"));
 
         td::Bytes expected = a.demo();
         for (std::size_t i = 3; i < b.blocks.size(); ++i)
@@ -398,11 +400,13 @@ class BatchTest : public QObject {
         QCOMPARE(seen.ok, QString("&Ok"));
         QVERIFY(seen.okDefault);
         QCOMPARE(seen.cancel, QString("&Cancel"));
-        QCOMPARE(s.script().messages(), QStringList({"Successfully compressed"}));
+        QVERIFY(s.script().messages().isEmpty()); // a note, not a box
+        QCOMPARE(s.window->statusBar()->currentMessage(), QString("Successfully compressed"));
         QVERIFY(Session::read(out1) == d.with({{0, 33}, {40, 130}}));
 
         // LAN (B = 120, A = 60) and the "Stufftext" box, which adds stufftext, not sound.
         s.script().clear();
+        s.window->statusBar()->clearMessage();
         s.script().answerFile(in);
         s.script().answerFile(out2);
         RunModal([&] { s.ui->compressAction->trigger(); },
@@ -414,7 +418,8 @@ class BatchTest : public QObject {
                      QTest::mouseClick(Child<QCheckBox>(c, "eventBox6"), Qt::LeftButton);
                      QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
                  });
-        QCOMPARE(s.script().messages(), QStringList({"Successfully compressed"}));
+        QVERIFY(s.script().messages().isEmpty()); // a note, not a box
+        QCOMPARE(s.window->statusBar()->currentMessage(), QString("Successfully compressed"));
         QVERIFY(Session::read(out2) == d.with({{0, 160}, {380, 560}}));
         QVERIFY(Session::read(in) == d.demo());
 
@@ -520,7 +525,8 @@ class BatchTest : public QObject {
         const float step = 0.1f;
         const std::vector<float> expected{0.0f, step, Sum(step, step)};
         QCOMPARE(Times(s.ui->doc), expected);
-        QCOMPARE(s.script().messages(), QStringList({"Successfully fixed time!"}));
+        QVERIFY(s.script().messages().isEmpty()); // a note, not a box
+        QCOMPARE(s.window->statusBar()->currentMessage(), QString("Successfully fixed time!"));
         QVERIFY(s.ui->doc.modified);
         QCOMPARE(s.messageRows().value(0), TimeRow(0.0f));
         s.clickBlock(3);
@@ -612,6 +618,7 @@ class BatchTest : public QObject {
         s.script().answerFiles({in, in});
         s.script().answerFile(joined);
         SpliceThroughDialog(s);
+        QCOMPARE(s.window->statusBar()->currentMessage(), QString("Successfully spliced"));
         const QString small = s.file("small.dem");
         s.script().answerFile(joined);
         s.script().answerFile(small);
@@ -620,8 +627,8 @@ class BatchTest : public QObject {
                      if (auto* c = qobject_cast<editor::CompressDialog*>(w))
                          QTest::mouseClick(Child<QPushButton>(c, "okButton"), Qt::LeftButton);
                  });
-        QCOMPARE(s.script().messages(),
-                 QStringList({"Successfully spliced", "Successfully compressed"}));
+        QVERIFY(s.script().messages().isEmpty()); // a note, not a box
+        QCOMPARE(s.window->statusBar()->currentMessage(), QString("Successfully compressed"));
 
         s.open(joined);
         const qsizetype blocks = s.blockRows().size();

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +19,7 @@
 
 #include "editor/aboutdialog.h"
 #include "editor/editorsettings.h"
+#include "editor/messageeditordialog.h"
 #include "editor/progressdialog.h"
 #include "editor/settingsdialog.h"
 #include "editor_support.h"
@@ -263,6 +265,7 @@ class DialogsTest : public QObject {
         QTest::newRow("quake characters")
             << "quake characters" << QStringList({"View/QuakeCharacters=0"});
         QTest::newRow("timeline") << "timeline" << QStringList({"View/Timeline=0"});
+        QTest::newRow("toolbar") << "toolbar" << QStringList({"View/Toolbar=0"});
         QTest::newRow("window") << "window"
                                 << QStringList({"Window/Divider=210",
                                                 "Window/Geometry=" + geometry.toBase64()});
@@ -283,12 +286,14 @@ class DialogsTest : public QObject {
         s.engineArguments = "-game {game}";
         s.quakeCharacters = false;
         s.timelineShown = false;
+        s.toolbarShown = false;
         s.windowGeometry = QByteArray("\x01\xd9\xd0\xcb\x00\x03");
         s.dividerX = 210;
         const std::map<QString, std::function<void()>> saves{
             {"options", [&] { s.saveOptions(); }},
             {"quake characters", [&] { s.saveQuakeCharacters(); }},
             {"timeline", [&] { s.saveTimelineShown(); }},
+            {"toolbar", [&] { s.saveToolbarShown(); }},
             {"window", [&] { s.saveWindow(); }},
             {"recent demos", [&] {
                  s.setRecentFiles({"/demos/b.dem", "/a.dem"});
@@ -322,6 +327,7 @@ class DialogsTest : public QObject {
         }
         QCOMPARE(loaded.quakeCharacters, part != "quake characters");
         QCOMPARE(loaded.timelineShown, part != "timeline");
+        QCOMPARE(loaded.toolbarShown, part != "toolbar");
         QCOMPARE(loaded.windowGeometry, part == "window" ? s.windowGeometry : QByteArray());
         QCOMPARE(loaded.dividerX, part == "window" ? s.dividerX : std::nullopt);
         QCOMPARE(loaded.recentFiles(),
@@ -349,6 +355,79 @@ class DialogsTest : public QObject {
         QCOMPARE(version, QString("Version 0.92"));
         QVERIFY(closedByOk);
         QVERIFY(Child<QPushButton>(s.ui->aboutDialog, "okButton")->isDefault());
+    }
+
+    // Every dialog of the window: the close button alone in its title bar, its content whole at
+    // the normal font and at twice its size, and a size grip where it can be made larger.
+    void dialogsFitTheirContent_data() {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<int>("fontScale");
+        QTest::addColumn<bool>("wider");
+        QTest::addColumn<bool>("taller");
+        const struct {
+            const char* name;
+            bool wider, taller;
+        } dialogs[] = {{"AboutDialog", false, false},     {"CompressDialog", false, false},
+                       {"SettingsDialog", false, false},  {"FixTimeDialog", false, false},
+                       {"FileListDialog", true, true},    {"MessageEditorDialog", true, true},
+                       {"ValueEditDialog", true, true},   {"InsertDialog", true, true},
+                       {"UndoHistoryDialog", true, true}, {"FindDialog", true, false}};
+        for (const int scale : {1, 2})
+            for (const auto& d : dialogs)
+                QTest::addRow("%s at font x%d", d.name, scale)
+                    << QString(d.name) << scale << d.wider << d.taller;
+    }
+
+    void dialogsFitTheirContent() {
+        QFETCH(QString, dialog);
+        QFETCH(int, fontScale);
+        QFETCH(bool, wider);
+        QFETCH(bool, taller);
+        const QFont normal = QApplication::font();
+        QFont font = normal;
+        font.setPointSizeF(normal.pointSizeF() * fontScale);
+        QApplication::setFont(font);
+        const auto restore = qScopeGuard([&] { QApplication::setFont(normal); });
+        Session s;
+        s.ui->undoHistoryAction->trigger(); // made at its first use
+        auto* d = s.window->findChild<QDialog*>(dialog);
+        QVERIFY(d);
+        d->hide();
+
+        const Qt::WindowFlags f = d->windowFlags();
+        QVERIFY(f & Qt::CustomizeWindowHint); // the buttons named are the only ones
+        QVERIFY(f & Qt::WindowTitleHint);
+        QVERIFY(f & Qt::WindowCloseButtonHint);
+        QVERIFY(!(f & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                       Qt::WindowContextHelpButtonHint)));
+        QCOMPARE(d->isSizeGripEnabled(), wider || taller);
+
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        const QSize shown = d->size();
+        QVERIFY2(shown.width() >= d->minimumSizeHint().width() &&
+                     shown.height() >= d->minimumSizeHint().height(),
+                 qPrintable(QString("%1x%2").arg(shown.width()).arg(shown.height())));
+        d->resize(shown + QSize(120, 90));
+        QCoreApplication::processEvents();
+        QCOMPARE(d->width(), shown.width() + (wider ? 120 : 0));
+        QCOMPARE(d->height(), shown.height() + (taller ? 90 : 0));
+        d->hide();
+    }
+
+    // The message editor's value column takes what the dialog is widened by.
+    void theValueColumnTakesTheAddedWidth() {
+        Session s;
+        editor::MessageEditorDialog* e = s.ui->messageEditorDialog;
+        auto* grid = Child<QTableWidget>(e, "fieldGrid");
+        e->show();
+        QVERIFY(QTest::qWaitForWindowExposed(e));
+        const int before = grid->columnWidth(2);
+        e->resize(e->width() + 150, e->height());
+        QCoreApplication::processEvents();
+        QCOMPARE(grid->columnWidth(2), before + 150);
+        QCOMPARE(grid->columnWidth(0), 122);
+        e->hide();
     }
 
     void progressHasNoTitleBarButtons() {

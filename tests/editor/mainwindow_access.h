@@ -32,7 +32,8 @@ struct MainWindowTestAccess {
           insertAction(w.insertAction_), deleteAction(w.deleteAction_),
           propertiesAction(w.propertiesAction_), findAction(w.findAction_),
           fixTimeAction(w.fixTimeAction_), quakeCharsAction(w.quakeCharsAction_),
-          timelineAction(w.timelineAction_), aboutAction(w.aboutAction_) {}
+          timelineAction(w.timelineAction_), toolbarAction(w.toolbarAction_),
+          aboutAction(w.aboutAction_), toolBar(w.toolBar_) {}
 
     QString WorkDir() const { return window.WorkDir(); }
     int CurrentBlockRow() const { return window.CurrentBlockRow(); }
@@ -101,7 +102,9 @@ struct MainWindowTestAccess {
     QAction* const& fixTimeAction;
     QAction* const& quakeCharsAction;
     QAction* const& timelineAction;
+    QAction* const& toolbarAction;
     QAction* const& aboutAction;
+    QToolBar* const& toolBar;
 };
 
 } // namespace editor

@@ -8,9 +8,12 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "demo/reader.h"
 #include "editor/aboutdialog.h"
+#include "editor/commandicons.h"
 #include "editor/divider.h"
 #include "editor/progressdialog.h"
 #include "editor/qtext.h"
@@ -48,6 +51,11 @@ const MenuRow kMenu[] = {
     {"&Edit", "propertiesAction", "P&roperties", {}, ""},
     {"&Edit", "findAction", "&Find", QKeySequence(Qt::CTRL | Qt::Key_F), ""},
     {"&Edit", "fixTimeAction", "F&ix Time", QKeySequence(Qt::CTRL | Qt::Key_T), ""},
+    {"&View",
+     "toolbarAction",
+     "Tool&bar",
+     {},
+     "Show the everyday commands as buttons under the menu"},
     {"&Help", "aboutAction", "&About...", {}, ""},
 };
 } // namespace
@@ -139,6 +147,92 @@ class MainWindowTest : public QObject {
                  QStringList({"undoAction", "redoAction", "undoHistoryAction", "-", "copyAction",
                               "cutAction", "pasteAction", "insertAction", "deleteAction",
                               "propertiesAction", "-", "findAction", "fixTimeAction"}));
+    }
+
+    // The toolbar holds the menu's own actions, in groups, each with an icon; its buttons are
+    // enabled exactly as the menu items are, as the document and the clipboard change.
+    void toolbarButtonsAreTheMenusItems() {
+        Session s;
+        QStringList order;
+        for (QAction* a : s.ui->toolBar->actions())
+            order << (a->isSeparator() ? QString("-") : a->objectName());
+        QCOMPARE(order, QStringList({"openAction", "saveAction", "-", "undoAction", "redoAction",
+                                     "-", "cutAction", "copyAction", "pasteAction", "deleteAction",
+                                     "-", "findAction", "fixTimeAction", "playAction"}));
+        const auto enabledAsTheMenu = [&](const char* state) {
+            for (QAction* a : s.ui->toolBar->actions()) {
+                if (a->isSeparator()) continue;
+                QVERIFY2(!a->icon().isNull(), qPrintable(a->objectName()));
+                bool inMenu = false;
+                for (QMenu* m : {s.ui->fileMenu, s.ui->editMenu})
+                    inMenu = inMenu || m->actions().contains(a);
+                QVERIFY2(inMenu, qPrintable(a->objectName()));
+                QWidget* button = s.ui->toolBar->widgetForAction(a);
+                QVERIFY(button);
+                QVERIFY2(button->isEnabled() == a->isEnabled(),
+                         qPrintable(QString(state) + ": " + a->objectName()));
+            }
+        };
+        const auto buttonOn = [&](QAction* a) {
+            return s.ui->toolBar->widgetForAction(a)->isEnabled();
+        };
+        enabledAsTheMenu("at the start");
+        QVERIFY(!buttonOn(s.ui->pasteAction) && !buttonOn(s.ui->undoAction));
+
+        s.open(s.writeDemo("t.dem", SmallDemo()));
+        s.clickBlock(1);
+        s.ui->copyAction->trigger();
+        enabledAsTheMenu("after a copy");
+        QVERIFY(buttonOn(s.ui->pasteAction) && !buttonOn(s.ui->undoAction));
+
+        const qsizetype blocks = s.blockRows().size();
+        QTest::mouseClick(s.ui->toolBar->widgetForAction(s.ui->deleteAction), Qt::LeftButton);
+        enabledAsTheMenu("after a delete from the toolbar");
+        QCOMPARE(s.blockRows().size(), blocks - 1);
+        QVERIFY(buttonOn(s.ui->undoAction) && !buttonOn(s.ui->redoAction));
+    }
+
+    // View/Toolbar hides and shows the toolbar; a new window starts as the last one was left.
+    void theToolbarsStateIsKeptForTheNextWindow() {
+        Session s;
+        QVERIFY(s.ui->toolBar->isVisible());
+        QVERIFY(s.ui->toolbarAction->isChecked());
+        for (const bool shown : {false, true}) {
+            s.ui->toolbarAction->trigger();
+            QCOMPARE(s.ui->toolBar->isVisible(), shown);
+            s.stop();
+            s.start();
+            QCOMPARE(s.ui->toolBar->isVisible(), shown);
+            QCOMPARE(s.ui->toolbarAction->isChecked(), shown);
+            // The right-click menu of the toolbar area is the same item.
+            std::unique_ptr<QMenu> popup(s.window->createPopupMenu());
+            QCOMPARE(popup->actions(), QList<QAction*>({s.ui->toolbarAction}));
+        }
+    }
+
+    // Without an icon theme each command has a drawn icon of its own, filled at every size.
+    void drawnIconsDifferAndFillTheirSquare() {
+        const std::vector<editor::Command> commands{
+            editor::Command::Open,    editor::Command::Save,   editor::Command::Undo,
+            editor::Command::Redo,    editor::Command::Cut,    editor::Command::Copy,
+            editor::Command::Paste,   editor::Command::Delete, editor::Command::Find,
+            editor::Command::FixTime, editor::Command::Play};
+        for (const int size : {16, 24, 48}) {
+            std::vector<QImage> drawn;
+            for (const editor::Command c : commands) {
+                const QImage image = editor::DrawnCommandPixmap(c, size, Qt::black).toImage();
+                QCOMPARE(image.size(), QSize(size, size));
+                int opaque = 0;
+                for (int y = 0; y < size; ++y)
+                    for (int x = 0; x < size; ++x)
+                        opaque += qAlpha(image.pixel(x, y)) > 128;
+                // At least a tenth of the square, so that the mark reads at 16 pixels.
+                QVERIFY2(opaque * 10 >= size * size, qPrintable(QString::number(int(c))));
+                for (const QImage& other : drawn)
+                    QVERIFY(other != image);
+                drawn.push_back(image);
+            }
+        }
     }
 
     // Hovering a menu item puts its hint into the status bar; an item without one empties it.

@@ -1503,6 +1503,7 @@ void WindowsTest::helpOpensTheDocumentAtTheContext() {
     }
     // There is one help window, whoever asks.
     QCOMPARE(f.window->findChildren<palette::HelpWindow*>().size(), 1);
+    QVERIFY(help->isSizeGripEnabled());
 
     // Its own links move inside it; Back returns.
     emit helpText(help)->anchorClicked(QUrl("#ctx370"));
