@@ -2,6 +2,7 @@
 #include "editor/timelinepanel.h"
 
 #include <QHelpEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -310,16 +311,25 @@ void TimelinePanel::paintEvent(QPaintEvent*) {
         return 0;
     };
 
-    // The selection by its ranges: the columns each one covers.
-    QColor selection = pal.color(QPalette::Highlight);
-    selection.setAlpha(70);
-    if (selected_)
+    // The selection by its ranges: the columns each one covers, marked in one row of pixels
+    // that is drawn stretched over the blocks' height (one draw however scattered it is).
+    if (selected_) {
+        const QRgb selection = qPremultiply(qRgba(pal.color(QPalette::Highlight).red(),
+                                                  pal.color(QPalette::Highlight).green(),
+                                                  pal.color(QPalette::Highlight).blue(), 70));
+        QImage row(width, 1, QImage::Format_ARGB32_Premultiplied);
+        row.fill(Qt::transparent);
+        auto* pixels = reinterpret_cast<QRgb*>(row.bits());
+        bool any = false;
         for (const auto& [from, to] : selected_()) {
             if (to < first_ || from >= first_ + n) continue;
             const int c0 = columnOf(std::max(from, first_));
             const int c1 = to + 1 < first_ + n ? std::max(c0, columnOf(to + 1) - 1) : width - 1;
-            p.fillRect(QRect(plot.left() + c0, plot.top(), c1 - c0 + 1, plot.height()), selection);
+            std::fill(pixels + c0, pixels + c1 + 1, selection);
+            any = true;
         }
+        if (any) p.drawImage(QRect(plot.left(), plot.top(), width, plot.height()), row);
+    }
 
     // Clock faults at the top: backwards and gaps strong, blocks without a clock faint.
     for (int c = 0; c < width; ++c) {
