@@ -5,6 +5,7 @@
 // bar whose texts stay apart in a narrow window.
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QSplitter>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -172,6 +173,24 @@ class TimelineTest : public QObject {
         QVERIFY(!s->ui->timelineAction->isChecked());
         s->ui->timelineAction->trigger();
         QVERIFY(s->ui->timelinePanel->isVisible());
+    }
+
+    // The splitter's place between the lists and the timeline is kept from one run to the
+    // next, also when the timeline was hidden at the end.
+    void theSplitterIsKept() {
+        auto* splitter = qobject_cast<QSplitter*>(s->window->centralWidget());
+        QVERIFY(splitter);
+        const int height = t->height() + 60;
+        splitter->setSizes({splitter->height() - height - splitter->handleWidth(), height});
+        QCOMPARE(t->height(), height);
+        s->stop();
+        s->start();
+        QCOMPARE(s->ui->timelinePanel->height(), height);
+        s->ui->timelineAction->trigger(); // hidden at the end
+        s->stop();
+        s->start();
+        s->ui->timelineAction->trigger();
+        QCOMPARE(s->ui->timelinePanel->height(), height);
     }
 
     // The axis' step follows the zoom: minutes over the whole 25 minutes, ten seconds over two
