@@ -261,6 +261,28 @@ class TimelineTest : public QObject {
         if (block == 2) QVERIFY2(tip.endsWith("print: print \"\u2502go\u21b5\""), qPrintable(tip));
     }
 
+    // A panel too narrow for the legend's line puts it in more rows over the blocks, none of it
+    // past the right margin.
+    void theLegendWrapsInANarrowPanel() {
+        const int wideTop = t->plotRect().top();
+        editor::TimelinePanel narrow(s->ui->timeline, {});
+        narrow.resize(80, editor::TimelinePanel::kHeight);
+        QVERIFY2(narrow.plotRect().top() > wideTop,
+                 qPrintable(QString("%1 after %2").arg(narrow.plotRect().top()).arg(wideTop)));
+        const QImage image = narrow.grab().toImage();
+        const QColor base = narrow.palette().color(QPalette::Base);
+        bool inked = false;
+        for (int y = 0; y < narrow.plotRect().top(); ++y) {
+            for (int x = 0; x < narrow.width(); ++x)
+                if (image.pixelColor(x, y) != base) {
+                    inked = true;
+                    QVERIFY2(x < narrow.width() - 3,
+                             qPrintable(QString("ink at %1,%2").arg(x).arg(y)));
+                }
+        }
+        QVERIFY(inked);
+    }
+
     // At 640 pixels the status message ends before the block's time; a wide window shows it
     // whole.
     void theStatusTextsStayApart_data() {
