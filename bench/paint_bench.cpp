@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // paint_bench: what drawing costs in the window. The message list, with the game's characters
 // and without, scrolling through a block of 3000 messages a page at a time; and the timeline
-// of the 32501-block synthetic demo, whole and zoomed.
+// with its time axis and maps of the 500000-block synthetic demo, whole, zoomed, and zoomed
+// afresh before every repaint (its columns made again each time).
 //   paint_bench [FRAMES]
-// Runs on Qt's offscreen platform; prints the milliseconds per repaint.
+// Runs on Qt's offscreen platform; prints the milliseconds per repaint, the timeline's slowest
+// against the 16 ms of a frame.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QListView>
@@ -12,11 +14,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include <QTemporaryDir>
-#include <QWheelEvent>
 
 #include "demo/catalogue.h"
 #include "demo/model.h"
@@ -93,10 +95,13 @@ int main(int argc, char** argv) {
                     view.viewport()->height() / 16);
     }
 
-    // The timeline of the largest demo the editor opens.
+    // The timeline of the largest synthetic demo the benchmarks make.
+    constexpr int kBlocks = 500000;
     QTemporaryDir dir;
     const std::string path = dir.filePath("synthetic.dem").toStdString();
-    bench::WriteSynthDemo(path, bench::SynthOptions{});
+    bench::SynthOptions synth;
+    synth.blocks = kBlocks;
+    bench::WriteSynthDemo(path, synth);
     demo::Document doc;
     demo::Timeline timeline;
     demo::ReadOptions options;
@@ -106,26 +111,44 @@ int main(int argc, char** argv) {
     editor::TimelinePanel panel(timeline, [] {
         // Every thousandth stretch of 50 blocks, as a scattered selection is.
         editor::TimelinePanel::Ranges ranges;
-        for (int b = 0; b < 32501; b += 1000)
+        for (int b = 0; b < kBlocks; b += 1000)
             ranges.emplace_back(b, b + 49);
         return ranges;
     });
     panel.resize(1600, editor::TimelinePanel::kHeight);
-    panel.setCurrent(16000);
-    for (const char* what : {"timeline, all blocks", "timeline, zoomed"}) {
-        QElapsedTimer t;
-        t.start();
+    panel.setCurrent(kBlocks / 2);
+    const int n = static_cast<int>(timeline.blocks().size());
+    // Each view: where it starts and how many blocks it shows before the repaint number f.
+    const struct {
+        const char* what;
+        std::function<void(int)> view;
+    } views[] = {
+        {"timeline, all blocks", [&](int) { panel.showAll(); }},
+        {"timeline, zoomed", [&](int) { panel.showBlocks(n / 2 - 1000, 2000); }},
+        {"timeline, zoom changes",
+         [&](int f) {
+             const int count = 500 + (f % 7) * (n / 8);
+             panel.showBlocks((f * 7919) % std::max(1, n - count), count);
+         }},
+    };
+    for (const auto& v : views) {
+        double total = 0, slowest = 0;
+        std::size_t labels = 0;
         for (int f = 0; f < repaints; ++f) {
+            v.view(f);
+            QElapsedTimer t;
+            t.start();
             const QPixmap picture = panel.grab();
             (void)picture;
+            const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+            total += ms;
+            slowest = std::max(slowest, ms);
+            labels = panel.axisLabels().size();
         }
-        std::printf("%-22s %6.3f ms per repaint (%d blocks over %d pixels)\n", what,
-                    static_cast<double>(t.nsecsElapsed()) / 1e6 / repaints, panel.countShown(),
-                    panel.plotRect().width());
-        const QPoint middle = panel.plotRect().center();
-        QWheelEvent wheel(middle, middle, QPoint(), QPoint(0, 1200), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&panel, &wheel);
+        std::printf("%-22s %6.3f ms per repaint, slowest %6.3f (target <= 16 ms) %s; "
+                    "%d blocks over %d pixels, %zu axis labels\n",
+                    v.what, total / repaints, slowest, slowest <= 16 ? "ok" : "MISSED",
+                    panel.countShown(), panel.plotRect().width(), labels);
     }
     return 0;
 }

@@ -67,4 +67,9 @@ constexpr std::size_t ServerinfoStringsAt(std::int32_t number) {
 // after it. Nullopt when the bytes end before them or the number is not a known protocol.
 std::optional<Protocol> ServerinfoProtocol(const std::uint8_t* msg, std::size_t len);
 
+// The map a serverinfo message's bytes load: its first model's file name without the folder and
+// the extension ("e1m1" for "maps/e1m1.bsp"). Empty when the bytes end before it or the protocol
+// is not a known one.
+std::string ServerinfoMap(const std::uint8_t* msg, std::size_t len);
+
 } // namespace demo

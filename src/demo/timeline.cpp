@@ -7,6 +7,7 @@
 #include "demo/displaytext.h"
 #include "demo/kinds.h"
 #include "demo/messagetexts.h"
+#include "demo/protocol.h"
 
 namespace demo {
 
@@ -48,12 +49,15 @@ void Add(TimelineBlock& b, std::uint8_t mark, const std::uint8_t* bytes, const M
     if (bytes) text = DisplayText(bytes, static_cast<std::size_t>(r.len), protocol).str();
     b.events |= EventBit(event);
     if (event == EventKind::Stufftext && IsReconnectText(text)) {
-        b.list.push_back({event, text});
+        b.list.push_back({event, text, {}});
         b.events |= EventBit(EventKind::LevelChange);
-        b.list.push_back({EventKind::LevelChange, std::move(text)});
+        b.list.push_back({EventKind::LevelChange, std::move(text), {}});
         return;
     }
-    b.list.push_back({event, std::move(text)});
+    std::string map;
+    if (bytes && r.kind == kind::Serverinfo)
+        map = ServerinfoMap(bytes, static_cast<std::size_t>(r.len));
+    b.list.push_back({event, std::move(text), std::move(map)});
 }
 
 } // namespace
@@ -76,6 +80,12 @@ bool EventByName(std::string_view name, EventKind& kind) {
             return true;
         }
     return false;
+}
+
+std::string_view MapOf(const TimelineBlock& block) {
+    for (const TimelineEvent& e : block.list)
+        if (!e.map.empty()) return e.map;
+    return {};
 }
 
 TimelineBlock BlockTimeline(const MessageBlock& block, MessageTexts& texts) {

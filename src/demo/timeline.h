@@ -40,6 +40,7 @@ enum Anomaly : std::uint8_t {
 struct TimelineEvent {
     EventKind kind;
     std::string text; // the message's display text
+    std::string map;  // a serverinfo's level change: the map it loads (ServerinfoMap)
 };
 
 // The events of one block, in message order. Most blocks have none: the list is a pointer until
@@ -82,6 +83,9 @@ struct TimelineBlock {
     // undo puts the blocks back.
     const MessageBlock* block = nullptr;
 };
+
+// The map a block's level change loads, from its serverinfo; empty when it has none.
+std::string_view MapOf(const TimelineBlock& block);
 
 class MessageTexts;
 

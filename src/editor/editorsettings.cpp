@@ -61,6 +61,8 @@ EditorSettings EditorSettings::load() {
     bool isNumber = false; // as the store reads an integer
     const int divider = store.readString(kWindowSection, "Divider").trimmed().toInt(&isNumber);
     if (isNumber) s.dividerX = divider;
+    s.timelineSplit =
+        QByteArray::fromBase64(store.readString(kWindowSection, "TimelineSplit").toLatin1());
     s.quakeCharacters = store.readBool(kViewSection, "QuakeCharacters", true);
     s.timelineShown = store.readBool(kViewSection, "Timeline", true);
     s.toolbarShown = store.readBool(kViewSection, "Toolbar", true);
@@ -98,6 +100,9 @@ void EditorSettings::saveWindow() const {
     platform::IniStore store(kKey);
     store.writeString(kWindowSection, "Geometry", QString::fromLatin1(windowGeometry.toBase64()));
     if (dividerX) store.writeInteger(kWindowSection, "Divider", *dividerX);
+    if (!timelineSplit.isEmpty())
+        store.writeString(kWindowSection, "TimelineSplit",
+                          QString::fromLatin1(timelineSplit.toBase64()));
 }
 
 QStringList EditorSettings::recentFiles() const {

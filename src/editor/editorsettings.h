@@ -30,10 +30,12 @@ struct EditorSettings {
     bool quakeCharacters = true;
     bool timelineShown = true;
     bool toolbarShown = true;
-    // The window's place as saveGeometry gives it (empty when none is kept) and the left edge
-    // of the divider between the lists.
+    // The window's place as saveGeometry gives it (empty when none is kept), the left edge
+    // of the divider between the lists, and the splitter's state between the lists and the
+    // timeline as saveState gives it (empty when none is kept).
     QByteArray windowGeometry;
     std::optional<int> dividerX;
+    QByteArray timelineSplit;
 
     // The settings as stored; a missing engine is the first known one found, a missing work
     // directory FirstRunWorkDir. Makes the key, empty, when it is missing, and stores nothing.

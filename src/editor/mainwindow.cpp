@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSessionManager>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -36,6 +37,7 @@
 #include "editor/progressdialog.h"
 #include "editor/quaketext.h"
 #include "editor/settingsdialog.h"
+#include "editor/statusbar.h"
 #include "editor/timelinepanel.h"
 #include "editor/valueeditdialog.h"
 #include "platform/boxes.h"
@@ -93,6 +95,7 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::CreateControls() {
+    setStatusBar(new StatusBar(this));
     statusBar()->setObjectName("statusBar");
 
     client_ = new QWidget(this);
@@ -173,6 +176,20 @@ void MainWindow::CreateControls() {
             [this](const QString& report) { boxes_.error(report); });
     findDialog_ = new FindDialog(client_);
     connect(findDialog_, &FindDialog::find, this, &MainWindow::FindNext);
+    PutTimelineUnderLists();
+}
+
+void MainWindow::PutTimelineUnderLists() {
+    timelineSplitter_ = new QSplitter(Qt::Vertical, this);
+    timelineSplitter_->setObjectName("timelineSplitter");
+    takeCentralWidget();
+    timelineSplitter_->addWidget(client_);
+    timelineSplitter_->addWidget(timelinePanel_);
+    // A taller window gives the lists the room; neither part can be pushed out of sight.
+    timelineSplitter_->setStretchFactor(0, 1);
+    timelineSplitter_->setStretchFactor(1, 0);
+    timelineSplitter_->setChildrenCollapsible(false);
+    setCentralWidget(timelineSplitter_);
 }
 
 QAction* MainWindow::AddItem(QMenu* menu, const char* name, const char* caption,
@@ -312,16 +329,10 @@ void MainWindow::LayOutLists() {
     // A divider_ left outside a narrowed window could not be taken hold of again.
     if (divider_->x() > w - divider_->width())
         divider_->move(std::max(0, w - divider_->width()), 0);
-    // The session_.timeline(), when shown, takes the bottom of the area; the lists sit above it.
-    const int panel = timelinePanel_ && timelinePanel_->isVisibleTo(this)
-                          ? std::min(TimelinePanel::kHeight, h / 2)
-                          : 0;
-    const int lists = h - panel;
-    blockList_->setGeometry(0, 0, divider_->x(), lists);
-    divider_->setGeometry(divider_->x(), 0, divider_->width(), lists);
+    blockList_->setGeometry(0, 0, divider_->x(), h);
+    divider_->setGeometry(divider_->x(), 0, divider_->width(), h);
     messageList_->setGeometry(divider_->x() + divider_->width(), 0,
-                              std::max(0, w - divider_->width() - blockList_->width()), lists);
-    if (panel > 0) timelinePanel_->setGeometry(0, lists, w, panel);
+                              std::max(0, w - divider_->width() - blockList_->width()), h);
 }
 
 void MainWindow::ShowHint(const QString& hint) {
@@ -484,6 +495,8 @@ void MainWindow::RestoreWindow() {
     const int dividerX = settings_.dividerX.value_or(divider_->x());
     // Laid out with the rest when the window gets its size.
     divider_->move(std::max(0, dividerX), 0);
+    if (!settings_.timelineSplit.isEmpty())
+        timelineSplitter_->restoreState(settings_.timelineSplit);
 }
 
 void MainWindow::QuakeCharsClick() {
@@ -499,6 +512,8 @@ void MainWindow::TimelineClick() {
     timelinePanel_->setVisible(on);
     settings_.timelineShown = on;
     settings_.saveTimelineShown();
+    // The lists take the room at once, not when the splitter gets to its posted layout.
+    timelineSplitter_->refresh();
     LayOutLists();
 }
 
@@ -538,6 +553,8 @@ void MainWindow::UpdateBlockInfo() {
 void MainWindow::SaveWindow() {
     settings_.windowGeometry = saveGeometry();
     settings_.dividerX = divider_->x();
+    // The hidden timeline has no height of its own to keep: the one it had stays.
+    if (timelinePanel_->isVisibleTo(this)) settings_.timelineSplit = timelineSplitter_->saveState();
     settings_.saveWindow();
 }
 

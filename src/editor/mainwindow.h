@@ -22,6 +22,7 @@ class QLabel;
 class QListView;
 class QMenu;
 class QMenuBar;
+class QSplitter;
 class QTableView;
 class QToolBar;
 
@@ -106,8 +107,10 @@ class MainWindow final : public QMainWindow {
     void SetInitialState();
     // Whenever the window becomes active: the choosers start in the work directory.
     void PointChoosersAtWorkDir();
-    // Lays the lists, the divider and the timeline out in the client area.
+    // Lays the lists and the divider out in the client area.
     void LayOutLists();
+    // The lists over the timeline in a splitter that takes the place of the client area.
+    void PutTimelineUnderLists();
     void ShowHint(const QString& hint);
     // The everyday commands of the menu as a toolbar, and View/Toolbar, which shows or hides it.
     void CreateToolBar();
@@ -254,13 +257,14 @@ class MainWindow final : public QMainWindow {
     FindDialog* findDialog_ = nullptr;
 
     // Controls.
-    QWidget* client_; // the area above the status bar that LayOutLists lays out
+    QWidget* client_; // the lists' area over the timeline, that LayOutLists lays out
     // The blocks; several may be selected, the current row is the focused.
     QTableView* blockList_;
     Divider* divider_;
     // The messages of the block at currentBlock_, terminator as an empty last row.
     QListView* messageList_;
     TimelinePanel* timelinePanel_; // under the lists, shown from View/Timeline
+    QSplitter* timelineSplitter_;  // the client area over the timeline
     QLabel* blockInfo_;            // in the status bar: the current block, its time
     QMenuBar* mainMenu_;
     QMenu* fileMenu_;

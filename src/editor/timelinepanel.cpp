@@ -2,6 +2,7 @@
 #include "editor/timelinepanel.h"
 
 #include <QHelpEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,22 +12,26 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "demo/catalogue.h"
 #include "demo/timeline.h"
 #include "editor/qtext.h"
+#include "editor/quaketext.h"
 
 namespace editor {
 
 namespace {
 
-constexpr int kLegendHeight = 16;
 constexpr int kFaultStrip = 6;
 constexpr int kLane = 3; // each event kind's lane under the clock
 constexpr int kMarks = static_cast<int>(demo::kEventKinds) * kLane;
 constexpr int kMargin = 4;
+constexpr int kTick = 4;     // an axis mark's length under the blocks
+constexpr int kLabelGap = 8; // the least room between two labels
 
-// A colour of its own for each event kind, distinct on light and dark backgrounds.
+// A colour of its own for each event kind, distinct on light backgrounds; on dark ones they are
+// drawn lighter (colourOf).
 const std::array<QColor, demo::kEventKinds> kColours{
     QColor(220, 50, 47),   // frag
     QColor(38, 139, 210),  // name
@@ -45,6 +50,17 @@ const std::array<QColor, demo::kEventKinds> kColours{
     QColor(60, 60, 200),   // disconnect
 };
 const QColor kFault(230, 0, 0);
+
+// The axis' steps in seconds, from the finest.
+constexpr std::array<int, 11> kSteps{1, 5, 10, 30, 60, 300, 600, 1800, 3600, 18000, 36000};
+
+// A time on the axis: whole minutes as "2 min" where the step is minutes, else seconds as
+// "45 s" and past a minute as "1:05".
+QString AxisText(int seconds, int step) {
+    if (step >= 60) return QString("%1 min").arg(seconds / 60);
+    if (seconds < 60) return QString("%1 s").arg(seconds);
+    return QString("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QChar('0'));
+}
 
 } // namespace
 
@@ -83,8 +99,69 @@ void TimelinePanel::setCurrent(int block) {
     update();
 }
 
+QFont TimelinePanel::smallFont() const {
+    QFont small = font();
+    small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.8));
+    return small;
+}
+
+QColor TimelinePanel::colourOf(std::size_t kind) const {
+    const QColor c = kColours[kind];
+    if (palette().color(QPalette::Base).lightness() >= 128) return c;
+    // Towards white on a dark background, so that the darker kinds stay visible.
+    const auto up = [](int v) { return v + (255 - v) * 2 / 5; };
+    return QColor(up(c.red()), up(c.green()), up(c.blue()));
+}
+
+std::vector<TimelinePanel::LegendEntry> TimelinePanel::legend(int& height) const {
+    if (presentVersion_ != timeline_.version()) {
+        present_ = 0;
+        for (const demo::TimelineBlock& b : timeline_.blocks())
+            present_ |= b.events;
+        presentVersion_ = timeline_.version();
+    }
+    const QFontMetrics fm(smallFont());
+    const int row = fm.height() + 2;
+    std::vector<LegendEntry> entries;
+    for (std::size_t k = 0; k < demo::kEventKinds; ++k)
+        if (present_ & (1u << k))
+            entries.push_back(
+                {{}, {}, colourOf(k), ToQt(demo::EventName(static_cast<demo::EventKind>(k)))});
+    entries.push_back({{}, {}, kFault, "clock fault"});
+    // Left to right, a new row where the next entry would pass the right edge.
+    int x = kMargin, y = 2;
+    for (LegendEntry& e : entries) {
+        const int w = 11 + fm.horizontalAdvance(e.name);
+        if (x > kMargin && x + w > width() - kMargin) {
+            x = kMargin;
+            y += row;
+        }
+        e.swatch = QRect(x, y + (row - 8) / 2, 8, 8);
+        e.text = QPoint(x + 11, y + (row - fm.height()) / 2 + fm.ascent());
+        x += w + 10;
+    }
+    height = y + row;
+    return entries;
+}
+
 QRect TimelinePanel::plotRect() const {
-    return rect().adjusted(kMargin, kLegendHeight, -kMargin, -kMargin);
+    int legendHeight = 0;
+    legend(legendHeight);
+    const int row = QFontMetrics(smallFont()).height() + 2;
+    // The maps' names in a row of their own over the blocks, the axis under them.
+    return rect().adjusted(kMargin, legendHeight + row, -kMargin, -(kMargin + kTick + row));
+}
+
+QSize TimelinePanel::minimumSizeHint() const {
+    const int row = QFontMetrics(smallFont()).height() + 2;
+    return {200, 2 + 3 * row + kFaultStrip + kMarks + 24 + kTick + kMargin};
+}
+
+void TimelinePanel::showBlocks(int first, int count) {
+    count_ = std::clamp(count, 0, total());
+    if (count_ == total()) count_ = 0;
+    first_ = std::clamp(first, 0, std::max(0, total() - countShown()));
+    update();
 }
 
 int TimelinePanel::blockAt(int x) const {
@@ -110,10 +187,11 @@ const TimelinePanel::Columns& TimelinePanel::columns(int width) const {
     if (c.version == timeline_.version() && c.first == first_ && c.count == n && c.width == width)
         return c;
     const auto& blocks = timeline_.blocks();
-    c = Columns{timeline_.version(), first_, n, width, {}, 0, 0, 0, false};
-    for (const demo::TimelineBlock& b : blocks)
-        c.present |= b.events;
+    c = Columns{timeline_.version(), first_, n, width, {}, 0, 0, false, 0, {}};
     if (width <= 0 || n <= 0) return c;
+    constexpr std::uint32_t kLevel = demo::EventBit(demo::EventKind::LevelChange);
+    float last = 0;
+    bool timed = false;
     c.cols.assign(static_cast<std::size_t>(width), Column{});
     for (int x = 0; x < width; ++x) {
         const int b0 = first_ + static_cast<int>(static_cast<long long>(x) * n / width);
@@ -124,7 +202,13 @@ const TimelinePanel::Columns& TimelinePanel::columns(int width) const {
             const demo::TimelineBlock& t = blocks[static_cast<std::size_t>(b)];
             col.events |= t.events;
             col.faults |= t.anomalies;
+            if (t.events & kLevel)
+                if (const std::string_view map = demo::MapOf(t); !map.empty())
+                    c.maps.emplace_back(x, std::string(map));
             if (t.hasTime) {
+                if (timed && t.time > last) c.travel += static_cast<double>(t.time) - last;
+                last = t.time;
+                timed = true;
                 col.lo = col.timed ? std::min(col.lo, t.time) : t.time;
                 col.hi = col.timed ? std::max(col.hi, t.time) : t.time;
                 col.timed = true;
@@ -137,30 +221,78 @@ const TimelinePanel::Columns& TimelinePanel::columns(int width) const {
     return c;
 }
 
+std::vector<TimelinePanel::Label> TimelinePanel::axisLabels() const {
+    const QRect plot = plotRect();
+    const Columns& shown = columns(plot.width());
+    std::vector<Label> labels;
+    if (shown.cols.empty() || shown.travel <= 0) return labels;
+    const QFontMetrics fm(smallFont());
+    // The finest step whose marks are far enough apart for their labels.
+    const double perPixel = shown.travel / plot.width();
+    const int room = fm.horizontalAdvance("00 min") + kLabelGap;
+    int step = kSteps.back();
+    for (int s : kSteps)
+        if (s / perPixel >= room) {
+            step = s;
+            break;
+        }
+    int right = std::numeric_limits<int>::min();
+    bool timed = false;
+    float last = 0;
+    for (int c = 0; c < plot.width(); ++c) {
+        const Column& col = shown.cols[static_cast<std::size_t>(c)];
+        if (!col.timed) continue;
+        const auto passed = static_cast<long long>(std::floor(col.hi / step));
+        if (timed && col.hi > last && passed > static_cast<long long>(std::floor(last / step))) {
+            const QString text = AxisText(static_cast<int>(passed * step), step);
+            const int x = plot.left() + c, w = fm.horizontalAdvance(text);
+            const int left = std::clamp(x - w / 2, 0, std::max(0, width() - w));
+            if (left > right + kLabelGap) {
+                labels.push_back({x, text});
+                right = left + w;
+            }
+        }
+        last = col.hi;
+        timed = true;
+    }
+    return labels;
+}
+
+std::vector<TimelinePanel::Label> TimelinePanel::mapLabels() const {
+    const QRect plot = plotRect();
+    const Columns& shown = columns(plot.width());
+    const QFontMetrics fm(smallFont());
+    std::vector<Label> labels;
+    int right = std::numeric_limits<int>::min();
+    for (const auto& [c, map] : shown.maps) {
+        const QString text = ToQt(map);
+        const int x = plot.left() + c;
+        const int left = std::min(x + 3, width() - kMargin - fm.horizontalAdvance(text));
+        if (left <= right + kLabelGap) continue;
+        labels.push_back({x, text});
+        right = left + fm.horizontalAdvance(text);
+    }
+    return labels;
+}
+
 void TimelinePanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPalette& pal = palette();
     const QRect plot = plotRect();
     const int n = countShown();
     const Columns& shown = columns(plot.width());
+    const QColor text = pal.color(QPalette::Text);
 
-    // The legend: the kinds this demo has, and the faults.
-    const std::uint32_t present = shown.present;
-    int x = kMargin;
-    QFont small = font();
-    small.setPointSizeF(std::max(6.0, small.pointSizeF() * 0.8));
+    // The legend: the kinds this demo has, and the faults, in as many rows as the width needs.
+    const QFont small = smallFont();
     p.setFont(small);
     const QFontMetrics fm(small);
-    auto legend = [&](const QColor& c, const QString& name) {
-        p.fillRect(QRect(x, 4, 8, 8), c);
-        p.setPen(pal.color(QPalette::Text));
-        p.drawText(QPoint(x + 11, 12), name);
-        x += 11 + fm.horizontalAdvance(name) + 10;
-    };
-    for (std::size_t k = 0; k < demo::kEventKinds; ++k)
-        if (present & (1u << k))
-            legend(kColours[k], ToQt(demo::EventName(static_cast<demo::EventKind>(k))));
-    legend(kFault, "clock fault");
+    int legendHeight = 0;
+    for (const LegendEntry& e : legend(legendHeight)) {
+        p.fillRect(e.swatch, e.colour);
+        p.setPen(text);
+        p.drawText(e.text, e.name);
+    }
     if (n <= 0 || plot.width() <= 0) return;
 
     const int width = plot.width();
@@ -179,16 +311,25 @@ void TimelinePanel::paintEvent(QPaintEvent*) {
         return 0;
     };
 
-    // The selection by its ranges: the columns each one covers.
-    QColor selection = pal.color(QPalette::Highlight);
-    selection.setAlpha(70);
-    if (selected_)
+    // The selection by its ranges: the columns each one covers, marked in one row of pixels
+    // that is drawn stretched over the blocks' height (one draw however scattered it is).
+    if (selected_) {
+        const QRgb selection = qPremultiply(qRgba(pal.color(QPalette::Highlight).red(),
+                                                  pal.color(QPalette::Highlight).green(),
+                                                  pal.color(QPalette::Highlight).blue(), 70));
+        QImage row(width, 1, QImage::Format_ARGB32_Premultiplied);
+        row.fill(Qt::transparent);
+        auto* pixels = reinterpret_cast<QRgb*>(row.bits());
+        bool any = false;
         for (const auto& [from, to] : selected_()) {
             if (to < first_ || from >= first_ + n) continue;
             const int c0 = columnOf(std::max(from, first_));
             const int c1 = to + 1 < first_ + n ? std::max(c0, columnOf(to + 1) - 1) : width - 1;
-            p.fillRect(QRect(plot.left() + c0, plot.top(), c1 - c0 + 1, plot.height()), selection);
+            std::fill(pixels + c0, pixels + c1 + 1, selection);
+            any = true;
         }
+        if (any) p.drawImage(QRect(plot.left(), plot.top(), width, plot.height()), row);
+    }
 
     // Clock faults at the top: backwards and gaps strong, blocks without a clock faint.
     for (int c = 0; c < width; ++c) {
@@ -218,13 +359,40 @@ void TimelinePanel::paintEvent(QPaintEvent*) {
     }
 
     // The events, each kind in its lane.
+    std::array<QColor, demo::kEventKinds> colours;
+    for (std::size_t k = 0; k < colours.size(); ++k)
+        colours[k] = colourOf(k);
     for (int c = 0; c < width; ++c) {
         const std::uint32_t e = cols[static_cast<std::size_t>(c)].events;
         if (!e) continue;
         for (std::size_t k = 0; k < demo::kEventKinds; ++k)
             if (e & (1u << k))
                 p.fillRect(QRect(plot.left() + c, marksTop + static_cast<int>(k) * kLane, 2, kLane),
-                           kColours[k]);
+                           colours[k]);
+    }
+
+    // The time axis under the blocks, with faint lines up through the clock.
+    QColor grid = text;
+    grid.setAlpha(40);
+    const int axisTop = plot.bottom() + 1;
+    for (const Label& l : axisLabels()) {
+        p.fillRect(QRect(l.x, clock.top(), 1, clock.height()), grid);
+        p.fillRect(QRect(l.x, axisTop, 1, kTick), text);
+        const int w = fm.horizontalAdvance(l.text);
+        p.setPen(text);
+        p.drawText(QPoint(std::clamp(l.x - w / 2, 0, std::max(0, this->width() - w)),
+                          axisTop + kTick + fm.ascent()),
+                   l.text);
+    }
+    // Each level change's map over its block, with a line down through the blocks.
+    const QColor level = colourOf(static_cast<std::size_t>(demo::EventKind::LevelChange));
+    for (const Label& l : mapLabels()) {
+        p.fillRect(QRect(l.x, plot.top(), 1, plot.height()), level);
+        const int w = fm.horizontalAdvance(l.text);
+        p.setPen(text);
+        p.drawText(
+            QPoint(std::min(l.x + 3, this->width() - kMargin - w), plot.top() - fm.descent() - 1),
+            l.text);
     }
 
     // The current block over everything.
@@ -298,7 +466,7 @@ QString TimelinePanel::tooltipFor(int block) const {
         text = QString("Block %1").arg(block);
     else
         text[0] = text[0].toUpper();
-    if (b.hasTime) text += QString(", time %1").arg(ToQt(demo::FormatFloat(b.time)));
+    if (b.hasTime) text += QString(", time %1").arg(b.time, 0, 'f', 2);
     if (b.anomalies & demo::kBackwards) text += "\nThe clock runs backwards here.";
     if (b.anomalies & demo::kGap) text += "\nThe clock jumps here.";
     if (b.anomalies & demo::kNoTime) text += "\nNo Time message.";
@@ -308,7 +476,8 @@ QString TimelinePanel::tooltipFor(int block) const {
             text += QString("\n… %1 more").arg(b.list.size() - 8);
             break;
         }
-        text += "\n" + ToQt(demo::EventName(ev.kind)) + ": " + ListText(ev.text);
+        text += "\n" + ToQt(demo::EventName(ev.kind)) + ": " + QuakeCharacters(ToQt(ev.text));
+        if (!ev.map.empty()) text += " (" + ToQt(ev.map) + ")";
     }
     return text;
 }

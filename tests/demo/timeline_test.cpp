@@ -9,6 +9,7 @@
 
 #include "demo/editing.h"
 #include "demo/history.h"
+#include "demo/protocol.h"
 #include "demo/reader.h"
 #include "demo/timefix.h"
 #include "support/doc_builder.h"
@@ -39,7 +40,11 @@ std::string Describe(const demo::Timeline& t) {
         s += (b.hasTime ? std::to_string(b.time) : "-") + " " + std::to_string(b.events) + " " +
              std::to_string(b.anomalies);
         for (const demo::TimelineEvent& e : b.list)
-            s.append(" ").append(demo::EventName(e.kind)).append("=").append(e.text);
+            s.append(" ")
+                .append(demo::EventName(e.kind))
+                .append("=")
+                .append(e.text)
+                .append(e.map.empty() ? "" : " map " + e.map);
         s += "\n";
     }
     return s + "step " + std::to_string(t.usualStep());
@@ -161,6 +166,64 @@ TEST(Timeline, BuiltWhileLoadingEqualsBuiltAfter) {
         after.build(doc);
         EXPECT_EQ(Describe(loaded), Describe(after)) << file;
         EXPECT_EQ(loaded.blocks().size(), doc.blocks.size()) << file;
+    }
+}
+} // namespace
+
+namespace {
+// A serverinfo of the protocol number given (999 with flags 0), a level title and its models.
+Bytes Serverinfo(std::int32_t number, const std::string& title,
+                 const std::vector<std::string>& models) {
+    Bytes b = Cat({{11}, I32(number)});
+    if (number == 999) b = Cat({b, I32(0)});
+    b = Cat({b, {8, 1}, Str(title)});
+    for (const std::string& m : models)
+        b = Cat({b, Str(m)});
+    return Cat({b, Str(""), Str("weapons/r_exp3.wav"), Str("")});
+}
+
+// The map of a serverinfo is its first model's file name, in each protocol's layout; bytes that
+// end before it name none.
+TEST(Timeline, ALevelChangeNamesTheMapItsServerinfoLoads) {
+    const Bytes whole = Serverinfo(15, "the Slipgate Complex", {"maps/e1m1.bsp", "progs/a.mdl"});
+    const struct {
+        Bytes message;
+        std::string map;
+    } cases[] = {
+        {whole, "e1m1"},
+        {Serverinfo(666, "Castle of the Damned", {"maps/e1m2.bsp"}), "e1m2"},
+        {Serverinfo(999, "Necropolis", {"maps/e1m3.bsp"}), "e1m3"},
+        {Serverinfo(15, "", {"start"}), "start"},
+        {Bytes(whole.begin(), whole.begin() + 20), ""}, // ends inside the model's name
+        {Bytes(whole.begin(), whole.begin() + 3), ""},  // ends inside the protocol number
+        {Serverinfo(16, "x", {"maps/e1m1.bsp"}), ""},   // no protocol known
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(demo::ServerinfoMap(c.message.data(), c.message.size()), c.map) << c.map;
+
+    // In a demo: the blocks of its serverinfos name their maps, a reconnect and the rest none,
+    // as the load builds the timeline and as a build after it does.
+    TempDir dir;
+    const std::string file = dir.file("levels.dem");
+    WriteFile(file, Demo("1", {Block({Serverinfo(15, "the Slipgate Complex", {"maps/e1m1.bsp"})}),
+                               Block({Time(0.5f), Print("one")}),
+                               Block({Time(0.6f), Stufftext("reconnect\n")}),
+                               Block({Serverinfo(666, "Castle of the Damned", {"maps/e1m2.bsp"})}),
+                               Block({Time(0.1f)})}));
+    demo::Document doc;
+    demo::Timeline loaded;
+    demo::ReadOptions options;
+    options.timeline = &loaded;
+    demo::ReadDemo(doc, file, options);
+    loaded.finish(doc);
+    demo::Timeline built;
+    built.build(doc);
+    const std::string maps[] = {"e1m1", "", "", "e1m2", ""};
+    for (const demo::Timeline* t : {&loaded, &built}) {
+        ASSERT_EQ(t->blocks().size(), std::size(maps));
+        for (std::size_t i = 0; i < std::size(maps); ++i)
+            EXPECT_EQ(demo::MapOf(t->blocks()[i]), maps[i]) << "block " << i;
+        EXPECT_TRUE(t->blocks()[2].events & EventBit(EventKind::LevelChange));
     }
 }
 } // namespace

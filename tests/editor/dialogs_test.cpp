@@ -258,6 +258,7 @@ class DialogsTest : public QObject {
         QTest::addColumn<QString>("part");
         QTest::addColumn<QStringList>("stored"); // the store's entries after the save alone
         const QByteArray geometry("\x01\xd9\xd0\xcb\x00\x03");
+        const QByteArray split("\x00\x00\x00\xff\x00\x00\x00\x01", 8);
         QTest::newRow("options") << "options"
                                  << QStringList({"Config/Engine=/games/quakespasm ",
                                                  "Config/EngineArgs=-game {game}",
@@ -268,7 +269,8 @@ class DialogsTest : public QObject {
         QTest::newRow("toolbar") << "toolbar" << QStringList({"View/Toolbar=0"});
         QTest::newRow("window") << "window"
                                 << QStringList({"Window/Divider=210",
-                                                "Window/Geometry=" + geometry.toBase64()});
+                                                "Window/Geometry=" + geometry.toBase64(),
+                                                "Window/TimelineSplit=" + split.toBase64()});
         QTest::newRow("recent demos")
             << "recent demos" << QStringList({"Recent/File1=/demos/b.dem", "Recent/File2=/a.dem"});
     }
@@ -289,6 +291,7 @@ class DialogsTest : public QObject {
         s.toolbarShown = false;
         s.windowGeometry = QByteArray("\x01\xd9\xd0\xcb\x00\x03");
         s.dividerX = 210;
+        s.timelineSplit = QByteArray("\x00\x00\x00\xff\x00\x00\x00\x01", 8);
         const std::map<QString, std::function<void()>> saves{
             {"options", [&] { s.saveOptions(); }},
             {"quake characters", [&] { s.saveQuakeCharacters(); }},
@@ -330,6 +333,7 @@ class DialogsTest : public QObject {
         QCOMPARE(loaded.toolbarShown, part != "toolbar");
         QCOMPARE(loaded.windowGeometry, part == "window" ? s.windowGeometry : QByteArray());
         QCOMPARE(loaded.dividerX, part == "window" ? s.dividerX : std::nullopt);
+        QCOMPARE(loaded.timelineSplit, part == "window" ? s.timelineSplit : QByteArray());
         QCOMPARE(loaded.recentFiles(),
                  part == "recent demos" ? QStringList({"/demos/b.dem", "/a.dem"}) : QStringList());
     }

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
@@ -304,17 +305,19 @@ class MainWindowTest : public QObject {
         Session s;
         s.window->resize(700, 420);
         QTRY_COMPARE(s.window->width(), 700);
-        QWidget* client = s.window->centralWidget();
-        const int w = client->width();
-        const int h = client->height();
-        QVERIFY(client->geometry().bottom() < s.window->statusBar()->geometry().top());
+        // The lists' area over the timeline, in the splitter that fills the window's area.
+        auto* area = qobject_cast<QSplitter*>(s.window->centralWidget());
+        QVERIFY(area);
+        const int w = area->width();
+        const int h = area->height();
+        QVERIFY(area->geometry().bottom() < s.window->statusBar()->geometry().top());
         // The timeline below the lists, the width of the area.
-        const int lists = h - editor::TimelinePanel::kHeight;
+        const int lists = h - area->handleWidth() - editor::TimelinePanel::kHeight;
         QCOMPARE(s.ui->blockList->geometry(), QRect(0, 0, 136, lists));
         QCOMPARE(s.ui->divider->geometry(), QRect(136, 0, 4, lists));
         QCOMPARE(s.ui->messageList->geometry(), QRect(140, 0, w - 140, lists));
         QCOMPARE(s.ui->timelinePanel->geometry(),
-                 QRect(0, lists, w, editor::TimelinePanel::kHeight));
+                 QRect(0, lists + area->handleWidth(), w, editor::TimelinePanel::kHeight));
         // Without it the lists fill the area, as they were laid out.
         s.ui->timelineAction->trigger();
         QCOMPARE(s.ui->blockList->geometry(), QRect(0, 0, 136, h));
