@@ -16,7 +16,8 @@ const QString kKey = "Software\\Reelwick";
 const QString kConfigSection = "Config"; // File/Options
 const QString kViewSection = "View";
 const QString kWindowSection = "Window";
-const QString kRecentSection = "Recent"; // File1 (the newest) to File8
+const QString kColumnsSection = "Columns"; // of the block list and the message list
+const QString kRecentSection = "Recent";   // File1 (the newest) to File8
 
 QString RecentEntry(int number) {
     return "File" + QString::number(number);
@@ -61,6 +62,9 @@ EditorSettings EditorSettings::load() {
     bool isNumber = false; // as the store reads an integer
     const int divider = store.readString(kWindowSection, "Divider").trimmed().toInt(&isNumber);
     if (isNumber) s.dividerX = divider;
+    s.blockColumns = QByteArray::fromBase64(store.readString(kColumnsSection, "Blocks").toLatin1());
+    s.messageColumns =
+        QByteArray::fromBase64(store.readString(kColumnsSection, "Messages").toLatin1());
     s.quakeCharacters = store.readBool(kViewSection, "QuakeCharacters", true);
     s.timelineShown = store.readBool(kViewSection, "Timeline", true);
 
@@ -93,6 +97,12 @@ void EditorSettings::saveWindow() const {
     platform::IniStore store(kKey);
     store.writeString(kWindowSection, "Geometry", QString::fromLatin1(windowGeometry.toBase64()));
     if (dividerX) store.writeInteger(kWindowSection, "Divider", *dividerX);
+}
+
+void EditorSettings::saveColumns() const {
+    platform::IniStore store(kKey);
+    store.writeString(kColumnsSection, "Blocks", QString::fromLatin1(blockColumns.toBase64()));
+    store.writeString(kColumnsSection, "Messages", QString::fromLatin1(messageColumns.toBase64()));
 }
 
 QStringList EditorSettings::recentFiles() const {

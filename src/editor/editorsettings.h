@@ -33,6 +33,10 @@ struct EditorSettings {
     // of the divider between the lists.
     QByteArray windowGeometry;
     std::optional<int> dividerX;
+    // The lists' column widths, as their headers' saveState gives them (empty when none is
+    // kept).
+    QByteArray blockColumns;
+    QByteArray messageColumns;
 
     // The settings as stored; a missing engine is the first known one found, a missing work
     // directory FirstRunWorkDir. Makes the key, empty, when it is missing, and stores nothing.
@@ -45,6 +49,7 @@ struct EditorSettings {
     void saveQuakeCharacters() const;
     void saveTimelineShown() const;
     void saveWindow() const;
+    void saveColumns() const;
 
     // The demos opened last, newest first, at most kMaxRecentFiles of them. Read from the store
     // at each call and stored at once: every Reelwick that runs shares the one list.

@@ -19,7 +19,6 @@
 
 class QAction;
 class QLabel;
-class QListView;
 class QMenu;
 class QMenuBar;
 class QTableView;
@@ -108,6 +107,8 @@ class MainWindow final : public QMainWindow {
     void ShowHint(const QString& hint);
     void RestoreWindow();
     void SaveWindow();
+    // The block list's columns at their first widths, the events drawn as marks.
+    void SetUpBlockColumns();
 
     // The work directory in effect, as the settings hold it.
     QString WorkDir() const;
@@ -251,7 +252,7 @@ class MainWindow final : public QMainWindow {
     QTableView* blockList_;
     Divider* divider_;
     // The messages of the block at currentBlock_, terminator as an empty last row.
-    QListView* messageList_;
+    QTableView* messageList_;
     TimelinePanel* timelinePanel_; // under the lists, shown from View/Timeline
     QLabel* blockInfo_;            // in the status bar: the current block, its time
     QMenuBar* mainMenu_;

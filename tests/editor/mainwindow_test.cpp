@@ -79,7 +79,7 @@ class MainWindowTest : public QObject {
         editor::MainWindow& f = *s.window;
         QCOMPARE(f.findChild<QStatusBar*>("statusBar"), f.statusBar());
         QCOMPARE(f.findChild<QTableView*>("blockList"), s.ui->blockList);
-        QCOMPARE(f.findChild<QListView*>("messageList"), s.ui->messageList);
+        QCOMPARE(f.findChild<QTableView*>("messageList"), s.ui->messageList);
         QCOMPARE(f.findChild<QWidget*>("divider"), static_cast<QWidget*>(s.ui->divider));
         QCOMPARE(f.findChild<QMenuBar*>("mainMenu"), f.menuBar());
         QCOMPARE(s.ui->blockList->selectionMode(), QAbstractItemView::ExtendedSelection);
