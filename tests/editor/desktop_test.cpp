@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's desktop habits: caption and unsaved mark, status counts after edits, the desktop
 // keys, recent demos, dropped demos, the window's size, divider and list columns kept, Enter on a
-// message and
-// on an editor row, and the find dialog placed beside the lists.
+// message and on an editor row, and the find dialog placed beside the lists.
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
