@@ -116,13 +116,14 @@ void MainWindow::CreateControls() {
     messageList_->setSelectionMode(QAbstractItemView::SingleSelection);
     messageList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    // A list's click happens for the mouse and for the keys that move its current row.
-    connect(blockList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    // A list's click happens for the mouse and for the keys that move its current row (not for
+    // those that only move between its columns).
+    connect(blockList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) BlockListClick();
             });
     connect(blockList_, &QAbstractItemView::clicked, this, [this] { BlockListClick(); });
-    connect(messageList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(messageList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) MessageListClick();
             });

@@ -410,7 +410,18 @@ class MainWindowTest : public QObject {
             }
         }
 
+        // The keys that move between the columns choose no other block or message.
         s.clickBlock(3);
+        s.clickMessage(1);
+        for (QTableView* list : {s.ui->blockList, s.ui->messageList}) {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Right);
+            QTest::keyClick(list, Qt::Key_End);
+            QTest::keyClick(list, Qt::Key_Left);
+        }
+        QCOMPARE(s.ui->currentBlock, 3);
+        QCOMPARE(s.ui->CurrentMsgRow(), 1);
+        QCOMPARE(s.ui->currentMessage, 1);
         const QAbstractItemModel& messages = *s.ui->messageList->model();
         QStringList seen;
         for (int row = 0; row < messages.rowCount(); ++row)
