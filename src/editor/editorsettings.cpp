@@ -19,6 +19,26 @@ const QString kWindowSection = "Window";
 const QString kColumnsSection = "Columns"; // of the block list and the message list
 const QString kRecentSection = "Recent";   // File1 (the newest) to File8
 
+// Column widths as the store keeps them: "120,64,56", each a positive number; a text that is
+// not such a list reads as none.
+QList<int> Widths(const QString& text) {
+    QList<int> widths;
+    for (const QString& part : text.split(',', Qt::SkipEmptyParts)) {
+        bool isNumber = false;
+        const int w = part.trimmed().toInt(&isNumber);
+        if (!isNumber || w <= 0) return {};
+        widths << w;
+    }
+    return widths;
+}
+
+QString WidthsText(const QList<int>& widths) {
+    QStringList parts;
+    for (int w : widths)
+        parts << QString::number(w);
+    return parts.join(',');
+}
+
 QString RecentEntry(int number) {
     return "File" + QString::number(number);
 }
@@ -62,9 +82,8 @@ EditorSettings EditorSettings::load() {
     bool isNumber = false; // as the store reads an integer
     const int divider = store.readString(kWindowSection, "Divider").trimmed().toInt(&isNumber);
     if (isNumber) s.dividerX = divider;
-    s.blockColumns = QByteArray::fromBase64(store.readString(kColumnsSection, "Blocks").toLatin1());
-    s.messageColumns =
-        QByteArray::fromBase64(store.readString(kColumnsSection, "Messages").toLatin1());
+    s.blockColumns = Widths(store.readString(kColumnsSection, "Blocks"));
+    s.messageColumns = Widths(store.readString(kColumnsSection, "Messages"));
     s.quakeCharacters = store.readBool(kViewSection, "QuakeCharacters", true);
     s.timelineShown = store.readBool(kViewSection, "Timeline", true);
 
@@ -101,8 +120,8 @@ void EditorSettings::saveWindow() const {
 
 void EditorSettings::saveColumns() const {
     platform::IniStore store(kKey);
-    store.writeString(kColumnsSection, "Blocks", QString::fromLatin1(blockColumns.toBase64()));
-    store.writeString(kColumnsSection, "Messages", QString::fromLatin1(messageColumns.toBase64()));
+    store.writeString(kColumnsSection, "Blocks", WidthsText(blockColumns));
+    store.writeString(kColumnsSection, "Messages", WidthsText(messageColumns));
 }
 
 QStringList EditorSettings::recentFiles() const {

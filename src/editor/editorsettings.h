@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -33,10 +34,10 @@ struct EditorSettings {
     // of the divider between the lists.
     QByteArray windowGeometry;
     std::optional<int> dividerX;
-    // The lists' column widths, as their headers' saveState gives them (empty when none is
-    // kept).
-    QByteArray blockColumns;
-    QByteArray messageColumns;
+    // The widths of the lists' columns, one for each column in the model's order (empty when
+    // none are kept).
+    QList<int> blockColumns;
+    QList<int> messageColumns;
 
     // The settings as stored; a missing engine is the first known one found, a missing work
     // directory FirstRunWorkDir. Makes the key, empty, when it is missing, and stores nothing.

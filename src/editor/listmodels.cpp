@@ -258,12 +258,18 @@ void ListTable::focusInEvent(QFocusEvent* e) {
     viewport()->update();
 }
 
-void RestoreColumns(QTableView& view, const QByteArray& state) {
+QList<int> ColumnWidths(const QTableView& view) {
+    QList<int> widths;
+    for (int c = 0; c < view.horizontalHeader()->count(); ++c)
+        widths << view.horizontalHeader()->sectionSize(c);
+    return widths;
+}
+
+void RestoreColumns(QTableView& view, const QList<int>& widths) {
     QHeaderView* header = view.horizontalHeader();
-    if (state.isEmpty()) return;
-    const QByteArray before = header->saveState();
-    const int columns = view.model() ? view.model()->columnCount() : 0;
-    if (!header->restoreState(state) || header->count() != columns) header->restoreState(before);
+    if (!view.model() || widths.size() != view.model()->columnCount()) return;
+    for (int c = 0; c < widths.size(); ++c)
+        header->resizeSection(c, widths[c]);
 }
 
 MessageListView::MessageListView(int rowHeight, QWidget* parent) : ListTable(rowHeight, parent) {

@@ -112,10 +112,10 @@ class ListTable : public QTableView {
     void focusInEvent(QFocusEvent* e) override;
 };
 
-// Gives view's columns the widths (and the header's order) of state, a QHeaderView::saveState of
-// the same view; a state that does not fit its columns (empty, or from another version) changes
-// nothing.
-void RestoreColumns(QTableView& view, const QByteArray& state);
+// The widths of view's columns in the model's order, and the same given back: widths that are
+// not one for each column (none kept, or another list's) change nothing.
+QList<int> ColumnWidths(const QTableView& view);
+void RestoreColumns(QTableView& view, const QList<int>& widths);
 
 // The message list: the kind, the length, then the text, which takes the room that is left.
 class MessageListView final : public ListTable {

@@ -494,8 +494,8 @@ void MainWindow::UpdateBlockInfo() {
 void MainWindow::SaveWindow() {
     settings_.windowGeometry = saveGeometry();
     settings_.dividerX = divider_->x();
-    settings_.blockColumns = blockList_->horizontalHeader()->saveState();
-    settings_.messageColumns = messageList_->horizontalHeader()->saveState();
+    settings_.blockColumns = ColumnWidths(*blockList_);
+    settings_.messageColumns = ColumnWidths(*messageList_);
     settings_.saveColumns();
     settings_.saveWindow();
 }

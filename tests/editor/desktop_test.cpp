@@ -197,6 +197,14 @@ class DesktopTest : public QObject {
             QCOMPARE(messages->sectionSize(column), width);
         QCOMPARE(messages->logicalIndex(MessageListModel::kColumns - 1),
                  int(MessageListModel::TextColumn));
+
+        // Widths that are not one for each column (another list's) change nothing.
+        const QList<int> messageState = editor::ColumnWidths(*s.ui->messageList);
+        const QList<int> blockState = editor::ColumnWidths(*s.ui->blockList);
+        editor::RestoreColumns(*s.ui->blockList, messageState);
+        QCOMPARE(editor::ColumnWidths(*s.ui->blockList), blockState);
+        editor::RestoreColumns(*s.ui->messageList, blockState);
+        QCOMPARE(editor::ColumnWidths(*s.ui->messageList), messageState);
     }
 
     void enterOnAMessageOpensItsProperties() {

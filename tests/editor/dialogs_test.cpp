@@ -266,10 +266,9 @@ class DialogsTest : public QObject {
         QTest::newRow("window") << "window"
                                 << QStringList({"Window/Divider=210",
                                                 "Window/Geometry=" + geometry.toBase64()});
-        QTest::newRow("columns")
-            << "columns"
-            << QStringList({"Columns/Blocks=" + QByteArray("\x00\xff\x10", 3).toBase64(),
-                            "Columns/Messages=" + QByteArray("\x07").toBase64()});
+        QTest::newRow("columns") << "columns"
+                                 << QStringList(
+                                        {"Columns/Blocks=120,64,56,64,90", "Columns/Messages=7"});
         QTest::newRow("recent demos")
             << "recent demos" << QStringList({"Recent/File1=/demos/b.dem", "Recent/File2=/a.dem"});
     }
@@ -289,8 +288,8 @@ class DialogsTest : public QObject {
         s.timelineShown = false;
         s.windowGeometry = QByteArray("\x01\xd9\xd0\xcb\x00\x03");
         s.dividerX = 210;
-        s.blockColumns = QByteArray("\x00\xff\x10", 3);
-        s.messageColumns = QByteArray("\x07");
+        s.blockColumns = {120, 64, 56, 64, 90};
+        s.messageColumns = {7};
         const std::map<QString, std::function<void()>> saves{
             {"options", [&] { s.saveOptions(); }},
             {"quake characters", [&] { s.saveQuakeCharacters(); }},
@@ -331,8 +330,8 @@ class DialogsTest : public QObject {
         QCOMPARE(loaded.timelineShown, part != "timeline");
         QCOMPARE(loaded.windowGeometry, part == "window" ? s.windowGeometry : QByteArray());
         QCOMPARE(loaded.dividerX, part == "window" ? s.dividerX : std::nullopt);
-        QCOMPARE(loaded.blockColumns, part == "columns" ? s.blockColumns : QByteArray());
-        QCOMPARE(loaded.messageColumns, part == "columns" ? s.messageColumns : QByteArray());
+        QCOMPARE(loaded.blockColumns, part == "columns" ? s.blockColumns : QList<int>());
+        QCOMPARE(loaded.messageColumns, part == "columns" ? s.messageColumns : QList<int>());
         QCOMPARE(loaded.recentFiles(),
                  part == "recent demos" ? QStringList({"/demos/b.dem", "/a.dem"}) : QStringList());
     }
