@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// paint_bench: what drawing costs in the window. The message list, with the game's characters
-// and without, scrolling through a block of 3000 messages a page at a time; and the timeline
-// with its time axis and maps of the 500000-block synthetic demo, whole, zoomed, and zoomed
-// afresh before every repaint (its columns made again each time).
+// paint_bench: what drawing costs in the window. The message list with its columns, with the
+// game's characters and without, scrolling through a block of 3000 messages a page at a time;
+// the block list with its columns of the 500000-block synthetic demo, a page at a time over the
+// whole list; and the timeline with its time axis and maps of the 500000-block synthetic demo,
+// whole, zoomed, and zoomed afresh before every repaint (its columns made again each time).
 //   paint_bench [FRAMES]
 // Runs on Qt's offscreen platform; prints the milliseconds per repaint, the timeline's slowest
 // against the 16 ms of a frame.
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QListView>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -57,7 +57,7 @@ std::unique_ptr<demo::MessageBlock> Chain(int n) {
     return block;
 }
 
-double MsPerFrame(QListView& view, int frames) {
+double MsPerFrame(QAbstractItemView& view, int frames) {
     QScrollBar* bar = view.verticalScrollBar();
     QElapsedTimer t;
     t.start();
@@ -68,6 +68,45 @@ double MsPerFrame(QListView& view, int frames) {
         (void)page;
     }
     return static_cast<double>(t.nsecsElapsed()) / 1e6 / frames;
+}
+
+// The block list of the largest demo: its columns filled from the document and the timeline,
+// scrolled in steps of a sixteenth of the whole list.
+void BlockListBench(int frames) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("large.dem").toStdString();
+    bench::SynthOptions synth;
+    synth.blocks = 500000;
+    bench::WriteSynthDemo(path, synth);
+    demo::Document doc;
+    demo::Timeline timeline;
+    demo::ReadOptions options;
+    options.timeline = &timeline;
+    demo::ReadDemo(doc, path, options);
+    timeline.finish(doc);
+    editor::BlockListModel model(doc.blocks, timeline);
+    editor::ListTable view(16, nullptr);
+    view.setModel(&model);
+    view.setItemDelegateForColumn(editor::BlockListModel::EventsColumn,
+                                  new editor::EventMarksDelegate(16, &view));
+    view.resize(560, 600);
+    view.show();
+    QScrollBar* bar = view.verticalScrollBar();
+    const int steps = 16;
+    auto run = [&](int n) {
+        QElapsedTimer t;
+        t.start();
+        for (int f = 0; f < n; ++f) {
+            bar->setValue(
+                static_cast<int>(static_cast<long long>(f % steps) * bar->maximum() / (steps - 1)));
+            const QPixmap page = view.viewport()->grab();
+            (void)page;
+        }
+        return static_cast<double>(t.nsecsElapsed()) / 1e6 / n;
+    };
+    run(20); // warm
+    std::printf("%-22s %6.3f ms per page (%d blocks, %d rows visible)\n", "block list", run(frames),
+                model.rowCount(), view.viewport()->height() / 16);
 }
 
 } // namespace
@@ -81,10 +120,8 @@ int main(int argc, char** argv) {
     const demo::Document none; // the records hold their bytes: no work file is read
     editor::MessageListModel model;
     model.setBlock(none, *chain);
-    QListView view;
+    editor::MessageListView view(16, nullptr);
     view.setModel(&model);
-    view.setUniformItemSizes(true);
-    view.setItemDelegate(new editor::QuakeTextDelegate(16, &view));
     view.resize(760, 600);
     view.show();
     MsPerFrame(view, 20); // warm
@@ -94,6 +131,8 @@ int main(int argc, char** argv) {
                     quake ? "game's characters" : "raw texts", MsPerFrame(view, frames),
                     view.viewport()->height() / 16);
     }
+
+    BlockListBench(frames);
 
     // The timeline of the largest synthetic demo the benchmarks make.
     constexpr int kBlocks = 500000;

@@ -16,7 +16,28 @@ const QString kKey = "Software\\Reelwick";
 const QString kConfigSection = "Config"; // File/Options
 const QString kViewSection = "View";
 const QString kWindowSection = "Window";
-const QString kRecentSection = "Recent"; // File1 (the newest) to File8
+const QString kColumnsSection = "Columns"; // of the block list and the message list
+const QString kRecentSection = "Recent";   // File1 (the newest) to File8
+
+// Column widths as the store keeps them: "120,64,56", each a positive number; a text that is
+// not such a list reads as none.
+QList<int> Widths(const QString& text) {
+    QList<int> widths;
+    for (const QString& part : text.split(',', Qt::SkipEmptyParts)) {
+        bool isNumber = false;
+        const int w = part.trimmed().toInt(&isNumber);
+        if (!isNumber || w <= 0) return {};
+        widths << w;
+    }
+    return widths;
+}
+
+QString WidthsText(const QList<int>& widths) {
+    QStringList parts;
+    for (int w : widths)
+        parts << QString::number(w);
+    return parts.join(',');
+}
 
 QString RecentEntry(int number) {
     return "File" + QString::number(number);
@@ -63,6 +84,8 @@ EditorSettings EditorSettings::load() {
     if (isNumber) s.dividerX = divider;
     s.timelineSplit =
         QByteArray::fromBase64(store.readString(kWindowSection, "TimelineSplit").toLatin1());
+    s.blockColumns = Widths(store.readString(kColumnsSection, "Blocks"));
+    s.messageColumns = Widths(store.readString(kColumnsSection, "Messages"));
     s.quakeCharacters = store.readBool(kViewSection, "QuakeCharacters", true);
     s.timelineShown = store.readBool(kViewSection, "Timeline", true);
     s.toolbarShown = store.readBool(kViewSection, "Toolbar", true);
@@ -103,6 +126,12 @@ void EditorSettings::saveWindow() const {
     if (!timelineSplit.isEmpty())
         store.writeString(kWindowSection, "TimelineSplit",
                           QString::fromLatin1(timelineSplit.toBase64()));
+}
+
+void EditorSettings::saveColumns() const {
+    platform::IniStore store(kKey);
+    store.writeString(kColumnsSection, "Blocks", WidthsText(blockColumns));
+    store.writeString(kColumnsSection, "Messages", WidthsText(messageColumns));
 }
 
 QStringList EditorSettings::recentFiles() const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,10 @@ struct EditorSettings {
     QByteArray windowGeometry;
     std::optional<int> dividerX;
     QByteArray timelineSplit;
+    // The widths of the lists' columns, one for each column in the model's order (empty when
+    // none are kept).
+    QList<int> blockColumns;
+    QList<int> messageColumns;
 
     // The settings as stored; a missing engine is the first known one found, a missing work
     // directory FirstRunWorkDir. Makes the key, empty, when it is missing, and stores nothing.
@@ -49,6 +54,7 @@ struct EditorSettings {
     void saveTimelineShown() const;
     void saveToolbarShown() const;
     void saveWindow() const;
+    void saveColumns() const;
 
     // The demos opened last, newest first, at most kMaxRecentFiles of them. Read from the store
     // at each call and stored at once: every Reelwick that runs shares the one list.

@@ -7,10 +7,10 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QListView>
 #include <QMenuBar>
 #include <QScreen>
 #include <QSessionManager>
@@ -103,38 +103,38 @@ void MainWindow::CreateControls() {
     setCentralWidget(client_);
     client_->installEventFilter(this);
 
-    blockModel_ = new BlockListModel(doc().blocks, this);
-    blockList_ = new BlockTable(kRowHeight, client_);
+    blockModel_ = new BlockListModel(doc().blocks, session_.timeline(), this);
+    blockList_ = new ListTable(kRowHeight, client_);
     blockList_->setObjectName("blockList");
     blockList_->setModel(blockModel_);
     blockList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     blockList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SetUpBlockColumns();
 
     divider_ = new Divider(client_);
     divider_->setObjectName("divider");
     divider_->setGeometry(kDividerLeft, 0, kDividerWidth, 100);
 
     messageModel_ = new MessageListModel(this);
-    messageList_ = new MessageListView(client_);
+    messageList_ = new MessageListView(kRowHeight, client_);
     messageList_->setObjectName("messageList");
     messageList_->setModel(messageModel_);
     messageList_->setSelectionMode(QAbstractItemView::SingleSelection);
     messageList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Message texts in the game's characters (View/Quake characters).
-    messageList_->setItemDelegate(new QuakeTextDelegate(kRowHeight, messageList_));
 
-    // A list's click happens for the mouse and for the keys that move its current row.
-    connect(blockList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    // A list's click happens for the mouse and for the keys that move its current row (not for
+    // those that only move between its columns).
+    connect(blockList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) BlockListClick();
             });
-    connect(blockList_, &QListView::clicked, this, [this] { BlockListClick(); });
-    connect(messageList_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(blockList_, &QAbstractItemView::clicked, this, [this] { BlockListClick(); });
+    connect(messageList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid()) MessageListClick();
             });
-    connect(messageList_, &QListView::clicked, this, [this] { MessageListClick(); });
-    connect(messageList_, &QListView::doubleClicked, this, [this] {
+    connect(messageList_, &QAbstractItemView::clicked, this, [this] { MessageListClick(); });
+    connect(messageList_, &QAbstractItemView::doubleClicked, this, [this] {
         EditMessage();
         Refresh();
     });
@@ -492,6 +492,8 @@ void MainWindow::RestoreWindow() {
     const bool timelineShown = settings_.timelineShown;
     timelineAction_->setChecked(timelineShown);
     timelinePanel_->setVisible(timelineShown);
+    RestoreColumns(*blockList_, settings_.blockColumns);
+    RestoreColumns(*messageList_, settings_.messageColumns);
     const int dividerX = settings_.dividerX.value_or(divider_->x());
     // Laid out with the rest when the window gets its size.
     divider_->move(std::max(0, dividerX), 0);
@@ -522,10 +524,22 @@ void MainWindow::GoToBlock(int block, int anchor) {
     QItemSelectionModel* s = blockList_->selectionModel();
     const QModelIndex to = blockModel_->index(block, 0);
     const QModelIndex from = blockModel_->index(anchor < 0 ? block : anchor, 0);
-    s->select(QItemSelection(from, to), QItemSelectionModel::ClearAndSelect);
+    s->select(QItemSelection(from, to),
+              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     s->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
     blockList_->scrollTo(to);
     BlockListClick();
+}
+
+void MainWindow::SetUpBlockColumns() {
+    blockList_->setItemDelegateForColumn(BlockListModel::EventsColumn,
+                                         new EventMarksDelegate(kRowHeight, blockList_));
+    QHeaderView* header = blockList_->horizontalHeader();
+    const int digit = blockList_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    header->resizeSection(BlockListModel::NameColumn, 17 * digit); // "block 32500 (at 100)"
+    header->resizeSection(BlockListModel::TimeColumn, 8 * digit);
+    header->resizeSection(BlockListModel::SizeColumn, 7 * digit);
+    header->resizeSection(BlockListModel::MessagesColumn, 8 * digit);
 }
 
 void MainWindow::UpdateBlockInfo() {
@@ -555,6 +569,9 @@ void MainWindow::SaveWindow() {
     settings_.dividerX = divider_->x();
     // The hidden timeline has no height of its own to keep: the one it had stays.
     if (timelinePanel_->isVisibleTo(this)) settings_.timelineSplit = timelineSplitter_->saveState();
+    settings_.blockColumns = ColumnWidths(*blockList_);
+    settings_.messageColumns = ColumnWidths(*messageList_);
+    settings_.saveColumns();
     settings_.saveWindow();
 }
 

@@ -19,7 +19,6 @@
 
 class QAction;
 class QLabel;
-class QListView;
 class QMenu;
 class QMenuBar;
 class QSplitter;
@@ -119,6 +118,8 @@ class MainWindow final : public QMainWindow {
     void ShowNote(const QString& note);
     void RestoreWindow();
     void SaveWindow();
+    // The block list's columns at their first widths, the events drawn as marks.
+    void SetUpBlockColumns();
 
     // The work directory in effect, as the settings hold it.
     QString WorkDir() const;
@@ -262,7 +263,7 @@ class MainWindow final : public QMainWindow {
     QTableView* blockList_;
     Divider* divider_;
     // The messages of the block at currentBlock_, terminator as an empty last row.
-    QListView* messageList_;
+    QTableView* messageList_;
     TimelinePanel* timelinePanel_; // under the lists, shown from View/Timeline
     QSplitter* timelineSplitter_;  // the client area over the timeline
     QLabel* blockInfo_;            // in the status bar: the current block, its time

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's batch operations: split, splice and compress from file to file, and the time
 // fixing of the open demo. The dialogs gather the choices; the work is the demo library's.
-#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 
 #include <exception>
 #include <optional>

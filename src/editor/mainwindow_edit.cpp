@@ -5,8 +5,8 @@
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
-#include <QListView>
 #include <QScreen>
+#include <QTableView>
 
 #include <array>
 #include <optional>
@@ -98,8 +98,8 @@ void MainWindow::ShowResult(const demo::EditResult& r) {
         const QModelIndex block = blockModel_->index(r.block, 0);
         if (listChanged) {
             // The selected blocks are gone; the one shown now is the one a next command takes.
-            blockList_->selectionModel()->setCurrentIndex(block,
-                                                          QItemSelectionModel::ClearAndSelect);
+            blockList_->selectionModel()->setCurrentIndex(
+                block, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             blockList_->scrollTo(block);
         } else if (CurrentBlockRow() != r.block) {
             blockList_->selectionModel()->setCurrentIndex(block, QItemSelectionModel::NoUpdate);
@@ -126,7 +126,8 @@ void MainWindow::ShowStep(const demo::EditResult& r) {
     ShowBlockChange(r.blocks);
     if (r.block >= 0) {
         const QModelIndex block = blockModel_->index(r.block, 0);
-        blockList_->selectionModel()->setCurrentIndex(block, QItemSelectionModel::ClearAndSelect);
+        blockList_->selectionModel()->setCurrentIndex(block, QItemSelectionModel::ClearAndSelect |
+                                                                 QItemSelectionModel::Rows);
         blockList_->scrollTo(block);
         BlockListClick();
         if (r.row >= 0) {
@@ -319,7 +320,8 @@ void MainWindow::FindNext() {
         return;
     }
     const QModelIndex block = blockModel_->index(f.block, 0);
-    blockList_->selectionModel()->setCurrentIndex(block, QItemSelectionModel::Select);
+    blockList_->selectionModel()->setCurrentIndex(block, QItemSelectionModel::Select |
+                                                             QItemSelectionModel::Rows);
     blockList_->scrollTo(block);
     BlockListClick();
     const QModelIndex row = messageModel_->index(f.row, 0);

@@ -305,6 +305,8 @@ void MainWindow::dropEvent(QDropEvent* e) {
 
 void MainWindow::Refresh() {
     timelinePanel_->fit();
+    // The block list's columns read the blocks and the timeline as they now are.
+    blockList_->viewport()->update();
     UpdateBlockInfo();
     UpdateUndoItems();
     UpdateCaption();

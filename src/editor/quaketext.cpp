@@ -9,6 +9,9 @@
 #include <QStyleOptionFrame>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cmath>
+
 #include "demo/charset.h"
 
 namespace editor {
@@ -65,8 +68,20 @@ QString QuakeCharacters(const QString& latin1) {
     return out;
 }
 
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto linear = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 QColor HighColour(const QColor& background) {
-    return background.lightness() > 128 ? QColor(0x9a, 0x62, 0x00) : QColor(0xf2, 0xc2, 0x4e);
+    const QColor dark(0x9a, 0x62, 0x00), light(0xf2, 0xc2, 0x4e);
+    return ContrastRatio(dark, background) >= ContrastRatio(light, background) ? dark : light;
 }
 
 void PaintQuakeText(QPainter& painter, const QRect& rect, const QString& latin1,

@@ -25,7 +25,12 @@ void ShowQuakeCharacters(bool shown);
 // The text of the game's characters for a Latin-1 text, colours left out (for tooltips, tests).
 QString QuakeCharacters(const QString& latin1);
 
-// The gold of the high colour, dark on a light background and light on a dark one.
+// The contrast of two colours as the accessibility guidelines measure it: the ratio of their
+// relative luminances (each plus 0.05), from 1 (the same) to 21 (black and white).
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// The gold of the high colour: of a dark and a light gold, the one of more contrast with the
+// background (the dark on a light list, the light on a dark one or on a mid-tone selection).
 QColor HighColour(const QColor& background);
 
 // Draws latin1 in the game's characters into rect, left aligned and vertically centred, elided

@@ -496,3 +496,11 @@ bool TimelinePanel::event(QEvent* e) {
 }
 
 } // namespace editor
+
+namespace editor {
+
+QColor EventColour(demo::EventKind kind) {
+    return kColours[static_cast<std::size_t>(kind)];
+}
+
+} // namespace editor

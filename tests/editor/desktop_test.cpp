@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's desktop habits: caption and unsaved mark, status counts after edits, the desktop
-// keys, recent demos, dropped demos, the window's size and divider kept, Enter on a message and
-// on an editor row, and the find dialog placed beside the lists.
+// keys, recent demos, dropped demos, the window's size, divider and list columns kept, Enter on a
+// message and on an editor row, and the find dialog placed beside the lists.
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include "editing_support.h"
 #include "editor/divider.h"
 #include "editor/finddialog.h"
+#include "editor/listmodels.h"
 #include "editor/timelinepanel.h"
 
 using namespace editor_test;
@@ -162,6 +164,47 @@ class DesktopTest : public QObject {
         QCOMPARE(s.window->size(), QSize(640, 420));
         QCOMPARE(s.ui->divider->x(), 210);
         QCOMPARE(s.ui->blockList->width(), 210);
+    }
+
+    // The widths the user gave the lists' columns come back in the next window; the message
+    // list keeps its text last.
+    void columnWidthsAreKept() {
+        using editor::BlockListModel;
+        using editor::MessageListModel;
+        const std::pair<int, int> blockWidths[] = {{BlockListModel::NameColumn, 131},
+                                                   {BlockListModel::TimeColumn, 97},
+                                                   {BlockListModel::MessagesColumn, 43}};
+        const std::pair<int, int> messageWidths[] = {{MessageListModel::KindColumn, 151},
+                                                     {MessageListModel::LengthColumn, 33}};
+        Session s;
+        QHeaderView* blocks = s.ui->blockList->horizontalHeader();
+        QHeaderView* messages = s.ui->messageList->horizontalHeader();
+        for (const auto& [column, width] : blockWidths) {
+            QVERIFY(blocks->sectionSize(column) != width);
+            blocks->resizeSection(column, width);
+        }
+        for (const auto& [column, width] : messageWidths) {
+            QVERIFY(messages->sectionSize(column) != width);
+            messages->resizeSection(column, width);
+        }
+        s.stop();
+        s.start();
+        blocks = s.ui->blockList->horizontalHeader();
+        messages = s.ui->messageList->horizontalHeader();
+        for (const auto& [column, width] : blockWidths)
+            QCOMPARE(blocks->sectionSize(column), width);
+        for (const auto& [column, width] : messageWidths)
+            QCOMPARE(messages->sectionSize(column), width);
+        QCOMPARE(messages->logicalIndex(MessageListModel::kColumns - 1),
+                 int(MessageListModel::TextColumn));
+
+        // Widths that are not one for each column (another list's) change nothing.
+        const QList<int> messageState = editor::ColumnWidths(*s.ui->messageList);
+        const QList<int> blockState = editor::ColumnWidths(*s.ui->blockList);
+        editor::RestoreColumns(*s.ui->blockList, messageState);
+        QCOMPARE(editor::ColumnWidths(*s.ui->blockList), blockState);
+        editor::RestoreColumns(*s.ui->messageList, blockState);
+        QCOMPARE(editor::ColumnWidths(*s.ui->messageList), messageState);
     }
 
     void enterOnAMessageOpensItsProperties() {

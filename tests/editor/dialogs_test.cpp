@@ -271,6 +271,9 @@ class DialogsTest : public QObject {
                                 << QStringList({"Window/Divider=210",
                                                 "Window/Geometry=" + geometry.toBase64(),
                                                 "Window/TimelineSplit=" + split.toBase64()});
+        QTest::newRow("columns") << "columns"
+                                 << QStringList(
+                                        {"Columns/Blocks=120,64,56,64,90", "Columns/Messages=7"});
         QTest::newRow("recent demos")
             << "recent demos" << QStringList({"Recent/File1=/demos/b.dem", "Recent/File2=/a.dem"});
     }
@@ -292,12 +295,15 @@ class DialogsTest : public QObject {
         s.windowGeometry = QByteArray("\x01\xd9\xd0\xcb\x00\x03");
         s.dividerX = 210;
         s.timelineSplit = QByteArray("\x00\x00\x00\xff\x00\x00\x00\x01", 8);
+        s.blockColumns = {120, 64, 56, 64, 90};
+        s.messageColumns = {7};
         const std::map<QString, std::function<void()>> saves{
             {"options", [&] { s.saveOptions(); }},
             {"quake characters", [&] { s.saveQuakeCharacters(); }},
             {"timeline", [&] { s.saveTimelineShown(); }},
             {"toolbar", [&] { s.saveToolbarShown(); }},
             {"window", [&] { s.saveWindow(); }},
+            {"columns", [&] { s.saveColumns(); }},
             {"recent demos", [&] {
                  s.setRecentFiles({"/demos/b.dem", "/a.dem"});
              }}};
@@ -334,6 +340,8 @@ class DialogsTest : public QObject {
         QCOMPARE(loaded.windowGeometry, part == "window" ? s.windowGeometry : QByteArray());
         QCOMPARE(loaded.dividerX, part == "window" ? s.dividerX : std::nullopt);
         QCOMPARE(loaded.timelineSplit, part == "window" ? s.timelineSplit : QByteArray());
+        QCOMPARE(loaded.blockColumns, part == "columns" ? s.blockColumns : QList<int>());
+        QCOMPARE(loaded.messageColumns, part == "columns" ? s.messageColumns : QList<int>());
         QCOMPARE(loaded.recentFiles(),
                  part == "recent demos" ? QStringList({"/demos/b.dem", "/a.dem"}) : QStringList());
     }

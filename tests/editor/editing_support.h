@@ -240,7 +240,7 @@ inline std::function<void(QWidget*)> Choose(int kind, bool doubleClick = false) 
 
 // Double-click on a row of the message view.
 inline void DoubleClickMessage(Session& s, int row) {
-    QListView* view = s.ui->messageList;
+    QTableView* view = s.ui->messageList;
     const QRect r = view->visualRect(view->model()->index(row, 0));
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, r.center());
 }

@@ -68,7 +68,7 @@ struct MainWindowTestAccess {
 
     QTableView* const& blockList;
     Divider* const& divider;
-    QListView* const& messageList;
+    QTableView* const& messageList;
     TimelinePanel* const& timelinePanel;
     QLabel* const& blockInfo;
     BlockListModel* const& blockModel;

@@ -2,6 +2,7 @@
 // The main window as a user meets it: its controls, menu, hints, shortcuts, layout and divider,
 // and the two lists after a demo was opened.
 #include <QAction>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,9 +14,12 @@
 #include <QToolButton>
 
 #include "demo/reader.h"
+#include "demo/timeline.h"
 #include "editor/aboutdialog.h"
 #include "editor/commandicons.h"
 #include "editor/divider.h"
+#include "editor/eventcolours.h"
+#include "editor/listmodels.h"
 #include "editor/progressdialog.h"
 #include "editor/qtext.h"
 #include "editor/settingsdialog.h"
@@ -88,7 +92,7 @@ class MainWindowTest : public QObject {
         editor::MainWindow& f = *s.window;
         QCOMPARE(f.findChild<QStatusBar*>("statusBar"), f.statusBar());
         QCOMPARE(f.findChild<QTableView*>("blockList"), s.ui->blockList);
-        QCOMPARE(f.findChild<QListView*>("messageList"), s.ui->messageList);
+        QCOMPARE(f.findChild<QTableView*>("messageList"), s.ui->messageList);
         QCOMPARE(f.findChild<QWidget*>("divider"), static_cast<QWidget*>(s.ui->divider));
         QCOMPARE(f.findChild<QMenuBar*>("mainMenu"), f.menuBar());
         QCOMPARE(s.ui->blockList->selectionMode(), QAbstractItemView::ExtendedSelection);
@@ -433,6 +437,103 @@ class MainWindowTest : public QObject {
         QVERIFY2(row.contains(shown), qPrintable(row));
         QCOMPARE(editor::ToQt("\xE9\x01"), QString(QChar(0xE9)) + QChar(0x01));
         QCOMPARE(editor::FromQt(QString(QChar(0xE9)) + QChar(0x01)), std::string("\xE9\x01"));
+    }
+
+    // The block list's columns: the name as before, the clock, the size in the file with the
+    // header, the number of messages and the events, whose marks are drawn in the timeline's
+    // colours on a light and on a dark palette. The message list: kind, length and text.
+    void theListsShowEachRowsColumns() {
+        using editor::BlockListModel;
+        const std::vector<td::Bytes> blocks{
+            td::Block({td::Time(1.5f), td::Print("hi\n")}),
+            td::Block({td::UpdateFrags(0, 3), td::UpdateName(1, "x")}),
+            td::Block({}),
+            td::Block({td::Time(12.125f), td::Stufftext("echo\n"), td::Nop()}),
+        };
+        struct Row {
+            int block;
+            QString name, time;
+            int messages;
+            std::uint32_t events;
+        };
+        const Row rows[] = {
+            {0, "block 0", "1.50", 2, demo::EventBit(demo::EventKind::Print)},
+            {1, "block 1", "", 2,
+             demo::EventBit(demo::EventKind::Frag) | demo::EventBit(demo::EventKind::Name)},
+            {2, "block 2", "", 0, 0},
+            {3, "block 3", "12.13", 3, demo::EventBit(demo::EventKind::Stufftext)},
+        };
+        Session s;
+        s.open(s.writeDemo("a.dem", td::Demo("-1", blocks)));
+        s.ui->blockList->resize(800, 300);
+        const QAbstractItemModel& m = *s.ui->blockList->model();
+        QCOMPARE(m.columnCount(), 5);
+        QStringList headers;
+        for (int c = 0; c < m.columnCount(); ++c)
+            headers << m.headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headers, QStringList({"Block", "Time", "Size", "Messages", "Events"}));
+        for (const Row& r : rows) {
+            const auto cell = [&](int column, int role = Qt::DisplayRole) {
+                return m.index(r.block, column).data(role);
+            };
+            QCOMPARE(cell(BlockListModel::NameColumn).toString(), r.name);
+            QCOMPARE(cell(BlockListModel::TimeColumn).toString(), r.time);
+            QCOMPARE(cell(BlockListModel::SizeColumn).toLongLong(),
+                     static_cast<qlonglong>(blocks[static_cast<std::size_t>(r.block)].size()));
+            QCOMPARE(cell(BlockListModel::MessagesColumn).toInt(), r.messages);
+            QCOMPARE(cell(BlockListModel::EventsColumn, editor::kEventsRole).toUInt(), r.events);
+        }
+
+        // Each event's mark in its colour, in its row's event cell, whatever the palette.
+        for (const QColor& base : {QColor(Qt::white), QColor(30, 30, 30)}) {
+            QPalette palette = s.ui->blockList->palette();
+            palette.setColor(QPalette::Base, base);
+            palette.setColor(QPalette::Text, base.lightness() > 128 ? Qt::black : Qt::white);
+            s.ui->blockList->setPalette(palette);
+            const QImage shown = s.ui->blockList->viewport()->grab().toImage();
+            for (const Row& r : rows) {
+                const QRect cell =
+                    s.ui->blockList->visualRect(m.index(r.block, BlockListModel::EventsColumn));
+                for (std::size_t k = 0; k < demo::kEventKinds; ++k) {
+                    const auto kind = static_cast<demo::EventKind>(k);
+                    const QRgb colour = editor::EventColour(kind).rgb();
+                    bool found = false;
+                    for (int y = cell.top(); y <= cell.bottom() && !found; ++y)
+                        for (int x = cell.left(); x <= cell.right() && !found; ++x)
+                            found = shown.pixel(x, y) == colour;
+                    QVERIFY2(found == bool(r.events & demo::EventBit(kind)),
+                             qPrintable(QString("block %1, event %2").arg(r.block).arg(k)));
+                }
+            }
+        }
+
+        // The keys that move between the columns choose no other block or message.
+        s.clickBlock(3);
+        s.clickMessage(1);
+        for (QTableView* list : {s.ui->blockList, s.ui->messageList}) {
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Right);
+            QTest::keyClick(list, Qt::Key_End);
+            QTest::keyClick(list, Qt::Key_Left);
+        }
+        QCOMPARE(s.ui->currentBlock, 3);
+        QCOMPARE(s.ui->CurrentMsgRow(), 1);
+        QCOMPARE(s.ui->currentMessage, 1);
+        const QAbstractItemModel& messages = *s.ui->messageList->model();
+        QStringList seen;
+        for (int row = 0; row < messages.rowCount(); ++row)
+            seen << messages.index(row, editor::MessageListModel::KindColumn).data().toString() +
+                        "|" +
+                        messages.index(row, editor::MessageListModel::LengthColumn)
+                            .data()
+                            .toString();
+        QCOMPARE(seen, QStringList({"Time|5", "Stufftext|7", "Nop|1", "|"}));
+        // The text stays the first column, shown last, in the header's order kind, length, text.
+        QCOMPARE(s.messageRows().first(), QString("time 12.125"));
+        const QHeaderView& header = *s.ui->messageList->horizontalHeader();
+        QCOMPARE(header.logicalIndex(0), int(editor::MessageListModel::KindColumn));
+        QCOMPARE(header.logicalIndex(1), int(editor::MessageListModel::LengthColumn));
+        QCOMPARE(header.logicalIndex(2), int(editor::MessageListModel::TextColumn));
     }
 
     void aLongDemoIsListedWhole() {

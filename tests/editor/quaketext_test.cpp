@@ -130,6 +130,33 @@ class QuakeTextTest : public QObject {
         }
     }
 
+    // The gold of more contrast on the backgrounds of light and dark desktops, their lists and
+    // their selections; on the lists' own backgrounds it reads as text does.
+    void goldReadsOnEveryBackground_data() {
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<double>("least"); // the contrast the gold has at least
+        QTest::newRow("light list") << QColor(Qt::white) << 4.5;
+        QTest::newRow("light window") << QColor(239, 239, 239) << 4.0;
+        QTest::newRow("dark list") << QColor(30, 30, 30) << 4.5;
+        QTest::newRow("dark window") << QColor(42, 42, 42) << 4.5;
+        QTest::newRow("black") << QColor(Qt::black) << 4.5;
+        QTest::newRow("light selection") << QColor(48, 140, 198) << 2.0;
+        QTest::newRow("dark selection") << QColor(61, 174, 233) << 2.0;
+        QTest::newRow("grey") << QColor(128, 128, 128) << 2.0;
+    }
+
+    void goldReadsOnEveryBackground() {
+        QFETCH(QColor, background);
+        QFETCH(double, least);
+        const QColor gold = editor::HighColour(background);
+        const double contrast = editor::ContrastRatio(gold, background);
+        for (const QColor& other : {QColor(0x9a, 0x62, 0x00), QColor(0xf2, 0xc2, 0x4e)})
+            QVERIFY(contrast >= editor::ContrastRatio(other, background));
+        QVERIFY2(contrast >= least, qPrintable(QString::number(contrast)));
+        QCOMPARE(editor::ContrastRatio(Qt::black, Qt::white), 21.0);
+        QCOMPARE(editor::ContrastRatio(background, background), 1.0);
+    }
+
     // The list draws the game's characters until View/Quake characters is turned off; the
     // choice is kept for the next run. The model's texts stay the bytes.
     void theViewToggleSwitchesAndIsKept() {
