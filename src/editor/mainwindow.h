@@ -2,8 +2,9 @@
 // MainWindow: Reelwick's main window. It drives the session of the open demo, lists its blocks
 // and the messages of one block, carries the menu of every command, and asks what the session's
 // commands need: the files, the unsaved-change question, the clean-up at exit.
-// The window is made in mainwindow.cpp, the open and save of the document in mainwindow_file.cpp,
-// the editing commands in mainwindow_edit.cpp and the batch operations in mainwindow_batch.cpp.
+// The window is made in mainwindow.cpp, its menu and toolbar in mainwindow_menu.cpp, the open
+// and save of the document in mainwindow_file.cpp, the editing commands in mainwindow_edit.cpp
+// and the batch operations in mainwindow_batch.cpp.
 #pragma once
 
 #include <QKeySequence>
