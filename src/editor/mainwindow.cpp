@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSessionManager>
 #include <QSplitter>
 #include <QStatusTipEvent>
@@ -323,7 +324,12 @@ void MainWindow::RestoreWindow() {
     timelinePanel_->setVisible(timelineShown);
     RestoreColumns(*blockList_, settings_.blockColumns);
     RestoreColumns(*messageList_, settings_.messageColumns);
-    const int dividerX = settings_.dividerX.value_or(divider_->x());
+    // A first start shows every column of the block list, in at most half the window.
+    const int allColumns = blockList_->horizontalHeader()->length() +
+                           blockList_->verticalScrollBar()->sizeHint().width() +
+                           2 * blockList_->frameWidth();
+    const int dividerX =
+        settings_.dividerX.value_or(std::max(divider_->x(), std::min(allColumns, width() / 2)));
     // Laid out with the rest when the window gets its size.
     divider_->move(std::max(0, dividerX), 0);
     if (!settings_.timelineSplit.isEmpty())

@@ -98,7 +98,14 @@ class MainWindowTest : public QObject {
         QCOMPARE(s.ui->blockList->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(s.ui->messageList->selectionMode(), QAbstractItemView::SingleSelection);
         QCOMPARE(s.ui->divider->width(), 4);
-        QCOMPARE(s.ui->divider->x(), 136);
+        // A first start shows the block list's columns, as far as half the window holds them:
+        // here (an 800-pixel screen) the name, time, size and message count.
+        const QHeaderView& header = *s.ui->blockList->horizontalHeader();
+        const int messages = editor::BlockListModel::MessagesColumn;
+        QCOMPARE(header.count(), editor::BlockListModel::EventsColumn + 1);
+        QVERIFY(header.sectionPosition(messages) + header.sectionSize(messages) <=
+                s.ui->blockList->viewport()->width());
+        QVERIFY(s.ui->divider->x() <= s.window->width() / 2);
         QCOMPARE(s.ui->divider->cursor().shape(), Qt::SplitHCursor);
     }
 
@@ -317,16 +324,17 @@ class MainWindowTest : public QObject {
         QVERIFY(area->geometry().bottom() < s.window->statusBar()->geometry().top());
         // The timeline below the lists, the width of the area.
         const int lists = h - area->handleWidth() - editor::TimelinePanel::kHeight;
-        QCOMPARE(s.ui->blockList->geometry(), QRect(0, 0, 136, lists));
-        QCOMPARE(s.ui->divider->geometry(), QRect(136, 0, 4, lists));
-        QCOMPARE(s.ui->messageList->geometry(), QRect(140, 0, w - 140, lists));
+        const int d = s.ui->divider->x();
+        QCOMPARE(s.ui->blockList->geometry(), QRect(0, 0, d, lists));
+        QCOMPARE(s.ui->divider->geometry(), QRect(d, 0, 4, lists));
+        QCOMPARE(s.ui->messageList->geometry(), QRect(d + 4, 0, w - d - 4, lists));
         QCOMPARE(s.ui->timelinePanel->geometry(),
                  QRect(0, lists + area->handleWidth(), w, editor::TimelinePanel::kHeight));
         // Without it the lists fill the area, as they were laid out.
         s.ui->timelineAction->trigger();
-        QCOMPARE(s.ui->blockList->geometry(), QRect(0, 0, 136, h));
-        QCOMPARE(s.ui->divider->geometry(), QRect(136, 0, 4, h));
-        QCOMPARE(s.ui->messageList->geometry(), QRect(140, 0, w - 140, h));
+        QCOMPARE(s.ui->blockList->geometry(), QRect(0, 0, d, h));
+        QCOMPARE(s.ui->divider->geometry(), QRect(d, 0, 4, h));
+        QCOMPARE(s.ui->messageList->geometry(), QRect(d + 4, 0, w - d - 4, h));
         QVERIFY(!s.ui->timelinePanel->isVisible());
     }
 
@@ -335,13 +343,14 @@ class MainWindowTest : public QObject {
         s.window->resize(700, 420);
         QTRY_COMPARE(s.window->width(), 700);
         const int w = s.window->centralWidget()->width();
+        const int d = s.ui->divider->x() + 100;
         QTest::mousePress(s.ui->divider, Qt::LeftButton, {}, QPoint(2, 40));
         QTest::mouseMove(s.ui->divider, QPoint(2 + 100, 40));
         QTest::mouseRelease(s.ui->divider, Qt::LeftButton, {}, QPoint(2, 40));
-        QCOMPARE(s.ui->divider->x(), 236);
-        QCOMPARE(s.ui->blockList->width(), 236);
-        QCOMPARE(s.ui->messageList->x(), 240);
-        QCOMPARE(s.ui->messageList->width(), w - 240);
+        QCOMPARE(s.ui->divider->x(), d);
+        QCOMPARE(s.ui->blockList->width(), d);
+        QCOMPARE(s.ui->messageList->x(), d + 4);
+        QCOMPARE(s.ui->messageList->width(), w - d - 4);
         // Dragged past the left edge it stops there.
         QTest::mousePress(s.ui->divider, Qt::LeftButton, {}, QPoint(2, 40));
         QTest::mouseMove(s.ui->divider, QPoint(-500, 40));
