@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Saves pictures of Reelwick's windows with a demo open, for a person to look at:
-//   xvfb-run editor_screens OUTDIR DEMO
+//   xvfb-run editor_screens OUTDIR DEMO [dark]
+// With "dark" the windows get a dark palette (Fusion's colours with light text on dark grey), as
+// a dark desktop gives them.
 // Settings and the work copy live in a temporary folder; nothing of the user's is touched.
 #include <QApplication>
 #include <QDir>
@@ -10,13 +12,16 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
 #include <cstdio>
+#include <string>
 
 #include "demo/editing.h"
 #include "editor/aboutdialog.h"
@@ -45,11 +50,36 @@ bool Save(QWidget* w, const QString& path) {
 }
 } // namespace
 
+// A dark desktop's palette.
+QPalette DarkPalette() {
+    QPalette p;
+    const QColor window(45, 45, 48), base(30, 30, 32), text(230, 230, 230);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, window);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::Highlight, QColor(42, 110, 190));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::PlaceholderText, QColor(140, 140, 140));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, QColor(120, 120, 120));
+    return p;
+}
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: editor_screens OUTDIR DEMO\n");
+    if (argc < 3 || (argc > 3 && std::string(argv[3]) != "dark")) {
+        std::fprintf(stderr, "usage: editor_screens OUTDIR DEMO [dark]\n");
         return 2;
+    }
+    if (argc > 3) {
+        QApplication::setStyle(QStyleFactory::create("Fusion"));
+        QApplication::setPalette(DarkPalette());
     }
     const QString out = QString::fromLocal8Bit(argv[1]);
     const QString demoPath = QString::fromLocal8Bit(argv[2]);
@@ -64,7 +94,7 @@ int main(int argc, char** argv) {
     platform::ScriptedBoxes boxes;
     auto window = editor::CreateWindows(boxes);
     editor::MainWindowTestAccess ui(*window);
-    window->resize(760, 480);
+    window->resize(1040, 600);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) std::fprintf(stderr, "window not exposed\n");
     window->OpenDemo(demoPath);
