@@ -5,6 +5,8 @@
 #include <QHeaderView>
 #include <QPainter>
 
+#include <bit>
+#include <limits>
 #include <optional>
 
 #include "demo/framing.h"
@@ -57,6 +59,21 @@ QVariant BlockListModel::data(const QModelIndex& index, int role) const {
     const int column = index.column();
     if (role == Qt::TextAlignmentRole && column != NameColumn && column != EventsColumn)
         return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == kSortRole) {
+        switch (column) {
+        case NameColumn:
+            return item.number;
+        case TimeColumn:
+            return entry && entry->hasTime ? static_cast<double>(entry->time)
+                                           : -std::numeric_limits<double>::infinity();
+        case SizeColumn:
+            return item.block ? static_cast<qlonglong>(item.block->len) : 0;
+        case MessagesColumn:
+            return item.messages;
+        default:
+            return entry ? std::popcount(entry->events) : 0;
+        }
+    }
     if (column == EventsColumn) {
         if (!entry) return {};
         if (role == kEventsRole) return QVariant::fromValue(entry->events);

@@ -27,6 +27,10 @@ QString BlockName(const demo::BlockItem& item, int row);
 // The item data role under which the block list's event column gives the block's event kinds
 // (demo::EventBit of each, as an unsigned int).
 inline constexpr int kEventsRole = Qt::UserRole + 8;
+// The role under which each column of the block list gives the value it sorts by: the number
+// the block had when loaded, its clock (blocks without one first), its size, its number of
+// messages, its number of event kinds.
+inline constexpr int kSortRole = Qt::UserRole + 9;
 
 // Rows are the document's blocks; the first column's text is the block's name (BlockName), the
 // others its clock (from the timeline, empty for a block without one), its size in the file

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSessionManager>
+#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QStatusTipEvent>
 
@@ -98,8 +99,16 @@ void MainWindow::CreateControls() {
     blockModel_ = new BlockListModel(doc().blocks, session_.timeline(), this);
     blockList_ = new ListTable(kRowHeight, client_);
     blockList_->setObjectName("blockList");
+    // Sorted, the list shows blockModel_ through blockOrder_; in the document's order the
+    // model itself, so that long lists pay for no mapping while they are not sorted.
+    blockOrder_ = new QSortFilterProxyModel(this);
+    blockOrder_->setSortRole(kSortRole);
     blockList_->setModel(blockModel_);
     blockList_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    blockList_->horizontalHeader()->setSortIndicatorShown(false);
+    blockList_->horizontalHeader()->setSectionsClickable(true);
+    connect(blockList_->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &MainWindow::SortBlocks);
     blockList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SetUpBlockColumns();
 
@@ -116,10 +125,6 @@ void MainWindow::CreateControls() {
 
     // A list's click happens for the mouse and for the keys that move its current row (not for
     // those that only move between its columns).
-    connect(blockList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid()) BlockListClick();
-            });
     connect(blockList_, &QAbstractItemView::clicked, this, [this] { BlockListClick(); });
     connect(messageList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
@@ -139,8 +144,16 @@ void MainWindow::CreateControls() {
         session_.timeline(),
         [this] {
             TimelinePanel::Ranges ranges;
-            for (const QItemSelectionRange& r : blockList_->selectionModel()->selection())
-                ranges.emplace_back(r.top(), r.bottom());
+            if (!BlocksSorted()) {
+                for (const QItemSelectionRange& r : blockList_->selectionModel()->selection())
+                    ranges.emplace_back(r.top(), r.bottom());
+                return ranges;
+            }
+            for (int b : SelectedBlockRows())
+                if (ranges.empty() || ranges.back().second != b - 1)
+                    ranges.emplace_back(b, b);
+                else
+                    ranges.back().second = b;
             return ranges;
         },
         client_);
@@ -157,8 +170,7 @@ void MainWindow::CreateControls() {
         const int from = CurrentBlockRow() < 0 ? 0 : CurrentBlockRow();
         GoToBlock(std::clamp(from + delta, 0, static_cast<int>(doc().blocks.size()) - 1));
     });
-    connect(blockList_->selectionModel(), &QItemSelectionModel::selectionChanged, timelinePanel_,
-            [this] { timelinePanel_->update(); });
+    ConnectBlockSelection();
     blockInfo_ = new QLabel(this);
     blockInfo_->setObjectName("blockInfo");
     statusBar()->addPermanentWidget(blockInfo_);
@@ -262,9 +274,86 @@ QString MainWindow::WorkDir() const {
     return settings_.workDir;
 }
 
+QModelIndex MainWindow::BlockIndex(int block) const {
+    const QModelIndex index = blockModel_->index(block, 0);
+    return BlocksSorted() ? blockOrder_->mapFromSource(index) : index;
+}
+
+int MainWindow::BlockAt(const QModelIndex& viewIndex) const {
+    if (!viewIndex.isValid()) return -1;
+    // In the document's order the view's rows are the blocks, without a lookup.
+    return BlocksSorted() ? blockOrder_->mapToSource(viewIndex).row() : viewIndex.row();
+}
+
+bool MainWindow::BlocksSorted() const {
+    return blockList_->model() == blockOrder_;
+}
+
+void MainWindow::ConnectBlockSelection() {
+    QItemSelectionModel* s = blockList_->selectionModel();
+    connect(s, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
+        if (current.isValid() && !reorderingBlocks_) BlockListClick();
+    });
+    connect(s, &QItemSelectionModel::selectionChanged, timelinePanel_,
+            [this] { timelinePanel_->update(); });
+}
+
+QItemSelection MainWindow::BlockSelection(int from, int to) const {
+    if (!BlocksSorted()) return QItemSelection(BlockIndex(from), BlockIndex(to));
+    return blockOrder_->mapSelectionFromSource(
+        QItemSelection(blockModel_->index(from, 0), blockModel_->index(to, 0)));
+}
+
+void MainWindow::SortBlocks(int column) {
+    const bool sorted = BlocksSorted();
+    const bool sameColumn = sorted && blockOrder_->sortColumn() == column;
+    const bool toDocumentOrder = sameColumn && blockOrder_->sortOrder() == Qt::DescendingOrder;
+    const int current = CurrentBlockRow();
+    if (sorted && !toDocumentOrder) {
+        // The proxy keeps the selection through its new order.
+        blockOrder_->sort(column, sameColumn ? Qt::DescendingOrder : Qt::AscendingOrder);
+    } else {
+        const std::vector<int> selected = SelectedBlockRows();
+        const QList<int> widths = ColumnWidths(*blockList_);
+        QItemSelectionModel* old = blockList_->selectionModel();
+        if (toDocumentOrder) {
+            blockList_->setModel(blockModel_);
+            blockOrder_->setSourceModel(nullptr);
+        } else {
+            blockOrder_->setSourceModel(blockModel_);
+            blockOrder_->sort(column, Qt::AscendingOrder);
+            blockList_->setModel(blockOrder_);
+        }
+        delete old;
+        ConnectBlockSelection();
+        RestoreColumns(*blockList_, widths);
+        // The same blocks chosen and current as before, without showing the block again.
+        reorderingBlocks_ = true;
+        QItemSelection selection;
+        for (std::size_t i = 0; i < selected.size();) {
+            std::size_t end = i + 1;
+            while (end < selected.size() && selected[end] == selected[end - 1] + 1)
+                ++end;
+            selection.merge(BlockSelection(selected[i], selected[end - 1]),
+                            QItemSelectionModel::Select);
+            i = end;
+        }
+        blockList_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect |
+                                                            QItemSelectionModel::Rows);
+        if (current >= 0)
+            blockList_->selectionModel()->setCurrentIndex(BlockIndex(current),
+                                                          QItemSelectionModel::NoUpdate);
+        reorderingBlocks_ = false;
+    }
+    QHeaderView* header = blockList_->horizontalHeader();
+    header->setSortIndicatorShown(BlocksSorted());
+    if (BlocksSorted()) header->setSortIndicator(column, blockOrder_->sortOrder());
+    if (current >= 0) blockList_->scrollTo(BlockIndex(current));
+    timelinePanel_->update();
+}
+
 int MainWindow::CurrentBlockRow() const {
-    const QModelIndex i = blockList_->currentIndex();
-    return i.isValid() ? i.row() : -1;
+    return BlockAt(blockList_->currentIndex());
 }
 
 std::vector<int> MainWindow::SelectedBlockRows() const {
@@ -273,7 +362,7 @@ std::vector<int> MainWindow::SelectedBlockRows() const {
     std::vector<int> rows;
     for (const QItemSelectionRange& range : blockList_->selectionModel()->selection())
         for (int r = range.top(); r <= range.bottom(); ++r)
-            rows.push_back(r);
+            rows.push_back(BlocksSorted() ? BlockAt(blockOrder_->index(r, 0)) : r);
     if (!std::is_sorted(rows.begin(), rows.end())) std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
@@ -339,9 +428,9 @@ void MainWindow::RestoreWindow() {
 void MainWindow::GoToBlock(int block, int anchor) {
     if (block < 0 || static_cast<std::size_t>(block) >= doc().blocks.size()) return;
     QItemSelectionModel* s = blockList_->selectionModel();
-    const QModelIndex to = blockModel_->index(block, 0);
-    const QModelIndex from = blockModel_->index(anchor < 0 ? block : anchor, 0);
-    s->select(QItemSelection(from, to),
+    const QModelIndex to = BlockIndex(block);
+    s->select(BlockSelection(std::min(block, anchor < 0 ? block : anchor),
+                             std::max(block, anchor < 0 ? block : anchor)),
               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     s->setCurrentIndex(to, QItemSelectionModel::NoUpdate);
     blockList_->scrollTo(to);

@@ -19,6 +19,9 @@
 #include "editor/filedialog.h"
 
 class QAction;
+class QItemSelection;
+class QModelIndex;
+class QSortFilterProxyModel;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -127,6 +130,19 @@ class MainWindow final : public QMainWindow {
     // blockList_'s current row (-1 when it has none) and its selected rows in ascending order.
     int CurrentBlockRow() const;
     std::vector<int> SelectedBlockRows() const;
+    // The view's index of the block at index block of the document, and the block at a view's
+    // index (-1 for none).
+    QModelIndex BlockIndex(int block) const;
+    int BlockAt(const QModelIndex& viewIndex) const;
+    // The blocks from `from` to `to` of the document, as a selection of the view.
+    QItemSelection BlockSelection(int from, int to) const;
+    bool BlocksSorted() const;
+    // A click on the block list's header: sorts by that column, the other way round, or (the
+    // third click) back in the document's order.
+    void SortBlocks(int column);
+    // The block list's selection model tells the window of a new current block, and the
+    // timeline of a new selection; made again with each model the list shows.
+    void ConnectBlockSelection();
     // messageList_'s current row, -1 when it has none.
     int CurrentMsgRow() const;
     // A click in the block list (or a key that moves its current row): shows the block's
@@ -304,6 +320,11 @@ class MainWindow final : public QMainWindow {
     // The models of the two lists. After a command changes the blocks it tells blockModel_
     // (reset(), or the begin/end pairs); after it changes a chain it calls BlockListClick.
     BlockListModel* blockModel_;
+    // The order blockList_ shows blockModel_'s rows in: the document's, or sorted by a column
+    // (a click on its header; the third click goes back to the document's order). The window
+    // speaks of blocks by their place in the document and maps them through it.
+    QSortFilterProxyModel* blockOrder_;
+    bool reorderingBlocks_ = false; // the list changes its order, not its current block
     MessageListModel* messageModel_;
     // The engines started by PlayClick, each with its temporary demo.
     EngineRuns* engines_ = nullptr;

@@ -95,7 +95,7 @@ void MainWindow::ShowResult(const demo::EditResult& r) {
     const bool listChanged =
         !r.blocks.removed.empty() || !r.blocks.restored.empty() || r.blocks.insertedCount > 0;
     if (r.block >= 0) {
-        const QModelIndex block = blockModel_->index(r.block, 0);
+        const QModelIndex block = BlockIndex(r.block);
         if (listChanged) {
             // The selected blocks are gone; the one shown now is the one a next command takes.
             blockList_->selectionModel()->setCurrentIndex(
@@ -125,7 +125,7 @@ void MainWindow::ShowResult(const demo::EditResult& r) {
 void MainWindow::ShowStep(const demo::EditResult& r) {
     ShowBlockChange(r.blocks);
     if (r.block >= 0) {
-        const QModelIndex block = blockModel_->index(r.block, 0);
+        const QModelIndex block = BlockIndex(r.block);
         blockList_->selectionModel()->setCurrentIndex(block, QItemSelectionModel::ClearAndSelect |
                                                                  QItemSelectionModel::Rows);
         blockList_->scrollTo(block);
@@ -319,7 +319,7 @@ void MainWindow::FindNext() {
         boxes_.message(ToQt(f.message));
         return;
     }
-    const QModelIndex block = blockModel_->index(f.block, 0);
+    const QModelIndex block = BlockIndex(f.block);
     blockList_->selectionModel()->setCurrentIndex(block, QItemSelectionModel::Select |
                                                              QItemSelectionModel::Rows);
     blockList_->scrollTo(block);

@@ -171,11 +171,12 @@ class DesktopTest : public QObject {
     void columnWidthsAreKept() {
         using editor::BlockListModel;
         using editor::MessageListModel;
+        // Widths above any style's least section width (Windows' is above 43).
         const std::pair<int, int> blockWidths[] = {{BlockListModel::NameColumn, 131},
                                                    {BlockListModel::TimeColumn, 97},
-                                                   {BlockListModel::MessagesColumn, 43}};
+                                                   {BlockListModel::MessagesColumn, 71}};
         const std::pair<int, int> messageWidths[] = {{MessageListModel::KindColumn, 151},
-                                                     {MessageListModel::LengthColumn, 33}};
+                                                     {MessageListModel::LengthColumn, 57}};
         Session s;
         QHeaderView* blocks = s.ui->blockList->horizontalHeader();
         QHeaderView* messages = s.ui->messageList->horizontalHeader();

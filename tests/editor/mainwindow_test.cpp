@@ -451,6 +451,72 @@ class MainWindowTest : public QObject {
     // The block list's columns: the name as before, the clock, the size in the file with the
     // header, the number of messages and the events, whose marks are drawn in the timeline's
     // colours on a light and on a dark palette. The message list: kind, length and text.
+    // A click on a column's header sorts the block list by it, a second the other way round, a
+    // third goes back to the document's order; the commands still act on the blocks chosen, and
+    // the document keeps its order through them.
+    void sortingTheBlockListKeepsTheDocumentsOrder() {
+        using editor::BlockListModel;
+        Session s;
+        s.open(s.writeDemo(
+            "a.dem",
+            td::Demo("-1", {td::Block({td::Print("twenty chars long..\n")}), td::Block({td::Nop()}),
+                            td::Block({td::Print(std::string(50, 'x'))}),
+                            td::Block({td::Print("five")}), td::Block({td::Time(1)})})));
+        QHeaderView& header = *s.ui->blockList->horizontalHeader();
+        const auto clickHeader = [&](int column) {
+            QTest::mouseClick(header.viewport(), Qt::LeftButton, {},
+                              QPoint(header.sectionViewportPosition(column) + 5, 5));
+        };
+        const auto shown = [&] {
+            QStringList names;
+            const QAbstractItemModel& m = *s.ui->blockList->model();
+            for (int r = 0; r < m.rowCount(); ++r)
+                names << m.index(r, BlockListModel::NameColumn).data().toString();
+            return names;
+        };
+        const auto documentOrder = [&] {
+            std::vector<int> numbers;
+            for (const demo::BlockItem& item : s.ui->doc.blocks)
+                numbers.push_back(item.number);
+            return numbers;
+        };
+        header.resizeSection(BlockListModel::TimeColumn, 77);
+        clickHeader(BlockListModel::SizeColumn);
+        QCOMPARE(shown(), QStringList({"block 1", "block 4", "block 3", "block 0", "block 2"}));
+        clickHeader(BlockListModel::SizeColumn);
+        QCOMPARE(shown(), QStringList({"block 2", "block 0", "block 3", "block 4", "block 1"}));
+        QCOMPARE(documentOrder(), std::vector<int>({0, 1, 2, 3, 4}));
+
+        // The first row is the largest block: it is current, and Delete takes it alone.
+        s.clickBlock(0);
+        QCOMPARE(s.ui->CurrentBlockRow(), 2);
+        QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>({2}));
+        s.ui->blockList->setFocus();
+        s.ui->deleteAction->trigger();
+        QCOMPARE(documentOrder(), std::vector<int>({0, 1, 3, 4}));
+        QCOMPARE(shown(), QStringList({"block 0", "block 3 (at 2)", "block 4 (at 3)", "block 1"}));
+        s.ui->undoAction->trigger();
+        QCOMPARE(documentOrder(), std::vector<int>({0, 1, 2, 3, 4}));
+        QCOMPARE(shown().first(), QString("block 2"));
+
+        // A stretch chosen on the timeline is a stretch of the document.
+        emit s.ui->timelinePanel->rangeSelected(1, 3);
+        QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>({1, 2, 3}));
+        QCOMPARE(s.ui->CurrentBlockRow(), 3);
+
+        clickHeader(BlockListModel::SizeColumn);
+        QCOMPARE(shown(), QStringList({"block 0", "block 1", "block 2", "block 3", "block 4"}));
+        QCOMPARE(s.ui->SelectedBlockRows(), std::vector<int>({1, 2, 3}));
+        QCOMPARE(s.ui->CurrentBlockRow(), 3);
+        QCOMPARE(header.sectionSize(BlockListModel::TimeColumn), 77);
+        // Sorted again, the list goes on following the commands.
+        clickHeader(BlockListModel::MessagesColumn);
+        s.ui->blockList->setFocus();
+        s.ui->deleteAction->trigger();
+        QCOMPARE(documentOrder(), std::vector<int>({0, 4}));
+        QCOMPARE(s.ui->blockList->model()->rowCount(), 2);
+    }
+
     void theListsShowEachRowsColumns() {
         using editor::BlockListModel;
         const std::vector<td::Bytes> blocks{

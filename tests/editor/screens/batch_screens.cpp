@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
              });
 
     // Two blocks selected: the dialog opens on the selected blocks' method.
-    const QModelIndex first = ui.blockModel->index(20, 0);
-    const QModelIndex second = ui.blockModel->index(21, 0);
+    const QModelIndex first = ui.blockList->model()->index(20, 0);
+    const QModelIndex second = ui.blockList->model()->index(21, 0);
     ui.blockList->setCurrentIndex(first);
     ui.blockList->selectionModel()->select(second, QItemSelectionModel::Select);
     RunModal([&] { ui.fixTimeAction->trigger(); },

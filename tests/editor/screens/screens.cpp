@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get())) std::fprintf(stderr, "window not exposed\n");
     window->OpenDemo(demoPath);
-    const QModelIndex block = ui.blockModel->index(10, 0);
+    const QModelIndex block = ui.blockList->model()->index(10, 0);
     ui.blockList->setCurrentIndex(block);
     ui.blockList->scrollTo(block);
     QTest::mouseClick(ui.blockList->viewport(), Qt::LeftButton, {},
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
 
     // The first block: the welcome of the demo's mod, framed and gold as in the game.
     {
-        const QModelIndex first = ui.blockModel->index(0, 0);
+        const QModelIndex first = ui.blockList->model()->index(0, 0);
         QTest::mouseClick(ui.blockList->viewport(), Qt::LeftButton, {},
                           ui.blockList->visualRect(first).center());
         ok = Save(window.get(), out + "/main_block0.png") && ok;
