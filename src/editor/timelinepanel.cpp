@@ -188,29 +188,41 @@ const TimelinePanel::Columns& TimelinePanel::columns(int width) const {
     float last = 0;
     bool timed = false;
     c.cols.assign(static_cast<std::size_t>(width), Column{});
+    const int end = std::min(first_ + n, static_cast<int>(blocks.size()));
     for (int x = 0; x < width; ++x) {
         const int b0 = first_ + static_cast<int>(static_cast<long long>(x) * n / width);
-        const int b1 =
-            std::max(b0 + 1, first_ + static_cast<int>(static_cast<long long>(x + 1) * n / width));
+        const int b1 = std::min(
+            end,
+            std::max(b0 + 1, first_ + static_cast<int>(static_cast<long long>(x + 1) * n / width)));
         Column& col = c.cols[static_cast<std::size_t>(x)];
-        for (int b = b0; b < b1 && b < static_cast<int>(blocks.size()); ++b) {
+        std::uint32_t events = 0;
+        std::uint8_t faults = 0;
+        for (int b = b0; b < b1; ++b) {
             const demo::TimelineBlock& t = blocks[static_cast<std::size_t>(b)];
-            col.events |= t.events;
-            col.faults |= t.anomalies;
-            if (t.events & kLevel)
+            events |= t.events;
+            faults |= t.anomalies;
+            if (t.events & kLevel) [[unlikely]]
                 if (const std::string_view map = demo::MapOf(t); !map.empty())
                     c.maps.emplace_back(x, std::string(map));
-            if (t.hasTime) {
-                if (timed && t.time > last) c.travel += static_cast<double>(t.time) - last;
-                last = t.time;
-                timed = true;
-                col.lo = col.timed ? std::min(col.lo, t.time) : t.time;
-                col.hi = col.timed ? std::max(col.hi, t.time) : t.time;
+            if (!t.hasTime) continue;
+            if (timed && t.time > last) c.travel += static_cast<double>(t.time) - last;
+            last = t.time;
+            timed = true;
+            if (!col.timed) {
+                col.lo = col.hi = t.time;
                 col.timed = true;
-                c.lo = c.any ? std::min(c.lo, t.time) : t.time;
-                c.hi = c.any ? std::max(c.hi, t.time) : t.time;
-                c.any = true;
+            } else {
+                col.lo = std::min(col.lo, t.time);
+                col.hi = std::max(col.hi, t.time);
             }
+        }
+        col.events |= events;
+        col.faults |= faults;
+        // The whole view's range, from its columns'.
+        if (col.timed) {
+            c.lo = c.any ? std::min(c.lo, col.lo) : col.lo;
+            c.hi = c.any ? std::max(c.hi, col.hi) : col.hi;
+            c.any = true;
         }
     }
     return c;
