@@ -22,7 +22,7 @@
 
 #include "demo/catalogue.h"
 #include "demo/model.h"
-#include "demo/reader.h"
+#include "demo/session.h"
 #include "demo/timeline.h"
 #include "editor/listmodels.h"
 #include "editor/quaketext.h"
@@ -78,12 +78,10 @@ void BlockListBench(int frames) {
     bench::SynthOptions synth;
     synth.blocks = 500000;
     bench::WriteSynthDemo(path, synth);
-    demo::Document doc;
-    demo::Timeline timeline;
-    demo::ReadOptions options;
-    options.timeline = &timeline;
-    demo::ReadDemo(doc, path, options);
-    timeline.finish(doc);
+    demo::Session session({.history = false});
+    session.openInPlace(path, {});
+    demo::Document& doc = session.document();
+    const demo::Timeline& timeline = session.timeline();
     editor::BlockListModel model(doc.blocks, timeline);
     editor::ListTable view(16, nullptr);
     view.setModel(&model);
@@ -141,12 +139,10 @@ int main(int argc, char** argv) {
     bench::SynthOptions synth;
     synth.blocks = kBlocks;
     bench::WriteSynthDemo(path, synth);
-    demo::Document doc;
-    demo::Timeline timeline;
-    demo::ReadOptions options;
-    options.timeline = &timeline;
-    demo::ReadDemo(doc, path, options);
-    timeline.finish(doc);
+    demo::Session session({.history = false});
+    session.openInPlace(path, {});
+    demo::Document& doc = session.document();
+    const demo::Timeline& timeline = session.timeline();
     editor::TimelinePanel panel(timeline, [] {
         // Every thousandth stretch of 50 blocks, as a scattered selection is.
         editor::TimelinePanel::Ranges ranges;

@@ -10,7 +10,7 @@
 #include "demo/editing.h"
 #include "demo/history.h"
 #include "demo/protocol.h"
-#include "demo/reader.h"
+#include "demo/session.h"
 #include "demo/timefix.h"
 #include "support/doc_builder.h"
 
@@ -156,12 +156,10 @@ TEST(Timeline, BuiltWhileLoadingEqualsBuiltAfter) {
         std::filesystem::path(REELWICK_SHARED_DEMOS) / "vektar_demo1.dem";
     if (std::filesystem::exists(shared)) files.push_back(shared.string());
     for (const std::string& file : files) {
-        demo::Document doc;
-        demo::Timeline loaded;
-        demo::ReadOptions options;
-        options.timeline = &loaded;
-        demo::ReadDemo(doc, file, options);
-        loaded.finish(doc);
+        demo::Session session({.history = false});
+        session.openInPlace(file, {});
+        const demo::Document& doc = session.document();
+        const demo::Timeline& loaded = session.timeline();
         demo::Timeline after;
         after.build(doc);
         EXPECT_EQ(Describe(loaded), Describe(after)) << file;
@@ -210,16 +208,14 @@ TEST(Timeline, ALevelChangeNamesTheMapItsServerinfoLoads) {
                                Block({Time(0.6f), Stufftext("reconnect\n")}),
                                Block({Serverinfo(666, "Castle of the Damned", {"maps/e1m2.bsp"})}),
                                Block({Time(0.1f)})}));
-    demo::Document doc;
-    demo::Timeline loaded;
-    demo::ReadOptions options;
-    options.timeline = &loaded;
-    demo::ReadDemo(doc, file, options);
-    loaded.finish(doc);
+    demo::Session session({.history = false});
+    session.openInPlace(file, {});
+    const demo::Document& doc = session.document();
+    const demo::Timeline& loaded = session.timeline();
     demo::Timeline built;
     built.build(doc);
     const std::string maps[] = {"e1m1", "", "", "e1m2", ""};
-    for (const demo::Timeline* t : {&loaded, &built}) {
+    for (const demo::Timeline* t : {&loaded, static_cast<const demo::Timeline*>(&built)}) {
         ASSERT_EQ(t->blocks().size(), std::size(maps));
         for (std::size_t i = 0; i < std::size(maps); ++i)
             EXPECT_EQ(demo::MapOf(t->blocks()[i]), maps[i]) << "block " << i;
