@@ -124,7 +124,7 @@ void MainWindow::CreateControls() {
     messageList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     // A list's click happens for the mouse and for the keys that move its current row (not for
-    // those that only move between its columns).
+    // those that only move between its columns); the block list's keys: ConnectBlockSelection.
     connect(blockList_, &QAbstractItemView::clicked, this, [this] { BlockListClick(); });
     connect(messageList_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
