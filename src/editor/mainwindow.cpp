@@ -442,10 +442,13 @@ void MainWindow::SetUpBlockColumns() {
                                          new EventMarksDelegate(kRowHeight, blockList_));
     QHeaderView* header = blockList_->horizontalHeader();
     const int digit = blockList_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    header->resizeSection(BlockListModel::NameColumn, 17 * digit); // "block 32500 (at 100)"
-    header->resizeSection(BlockListModel::TimeColumn, 8 * digit);
-    header->resizeSection(BlockListModel::SizeColumn, 7 * digit);
-    header->resizeSection(BlockListModel::MessagesColumn, 8 * digit);
+    // Room for the values ("block 32500 (at 100)" in the first), and at least for the title.
+    const std::pair<int, int> digits[] = {{BlockListModel::NameColumn, 17},
+                                          {BlockListModel::TimeColumn, 8},
+                                          {BlockListModel::SizeColumn, 7},
+                                          {BlockListModel::MessagesColumn, 8}};
+    for (const auto& [column, n] : digits)
+        header->resizeSection(column, std::max(n * digit, header->sectionSizeHint(column)));
 }
 
 void MainWindow::UpdateBlockInfo() {

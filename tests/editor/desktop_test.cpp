@@ -174,7 +174,7 @@ class DesktopTest : public QObject {
         // Widths above any style's least section width (Windows' is above 43).
         const std::pair<int, int> blockWidths[] = {{BlockListModel::NameColumn, 131},
                                                    {BlockListModel::TimeColumn, 97},
-                                                   {BlockListModel::MessagesColumn, 71}};
+                                                   {BlockListModel::MessagesColumn, 83}};
         const std::pair<int, int> messageWidths[] = {{MessageListModel::KindColumn, 151},
                                                      {MessageListModel::LengthColumn, 57}};
         Session s;
