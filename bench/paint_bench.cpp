@@ -141,7 +141,6 @@ int main(int argc, char** argv) {
     bench::WriteSynthDemo(path, synth);
     demo::Session session({.history = false});
     session.openInPlace(path, {});
-    demo::Document& doc = session.document();
     const demo::Timeline& timeline = session.timeline();
     editor::TimelinePanel panel(timeline, [] {
         // Every thousandth stretch of 50 blocks, as a scattered selection is.

@@ -5,7 +5,6 @@
 #include <string_view>
 #include <utility>
 
-#include "demo/io.h"
 #include "demo/recordpool.h"
 #include "demo/system.h"
 #include "demo/writer.h"
@@ -36,10 +35,15 @@ void Session::clear() {
 void Session::close() {
     clip_.clear();
     clear();
+    releaseWorkCopy();
+}
+
+void Session::releaseWorkCopy() {
     if (ownsWorkFile_ && !doc_.workFile.empty()) {
         std::error_code ignored;
         std::filesystem::remove(sys::PathOf(doc_.workFile), ignored);
     }
+    doc_.workFile.clear();
     workLock_.reset();
     ownsWorkFile_ = false;
 }
@@ -50,12 +54,11 @@ LoadResult Session::open(const std::string& source, const std::string& wantedWor
     // While other processes hold the work file asked for, this one takes one of its own.
     const std::string taken = workLock_ ? workLock_->requested() : doc_.workFile;
     if (taken != wantedWorkFile || !workLock_) {
-        workLock_.reset();
-        if (ownsWorkFile_ && !doc_.workFile.empty() && taken != wantedWorkFile) {
-            std::error_code ignored;
-            std::filesystem::remove(sys::PathOf(doc_.workFile), ignored);
-        }
-        doc_.workFile.clear();
+        // A copy in another folder than the one asked for now would never be removed.
+        if (taken != wantedWorkFile)
+            releaseWorkCopy();
+        else
+            workLock_.reset();
         try {
             workLock_ = WorkFileLock::AcquireOwn(wantedWorkFile);
         } catch (const Error& e) {
@@ -79,7 +82,8 @@ LoadResult Session::open(const std::string& source, const std::string& wantedWor
 }
 
 LoadResult Session::openInPlace(const std::string& path, ReadOptions options) {
-    close();
+    clear();
+    releaseWorkCopy();
     doc_.loaded.source = path;
     return read(path, options);
 }
@@ -122,12 +126,10 @@ EditResult Session::recorded(EditResult r) {
 }
 
 EditResult Session::copy(const Selection& sel) {
-    clip_.clear();
     return recorded(CopyItems(doc_, clip_, sel));
 }
 
 EditResult Session::cut(const Selection& sel) {
-    clip_.clear();
     return recorded(CutItems(doc_, clip_, sel));
 }
 

@@ -114,6 +114,8 @@ class Session {
 
   private:
     LoadResult read(const std::string& path, ReadOptions& options);
+    // Removes the work copy the session made, if any, and gives up its lock.
+    void releaseWorkCopy();
     EditResult recorded(EditResult r);
     void record(std::unique_ptr<Change> change);
 

@@ -275,6 +275,18 @@ void ListTable::focusInEvent(QFocusEvent* e) {
     viewport()->update();
 }
 
+std::vector<std::pair<int, int>> RowRuns(const std::vector<int>& rows) {
+    std::vector<std::pair<int, int>> runs;
+    for (std::size_t end = rows.size(); end > 0;) {
+        std::size_t begin = end - 1;
+        while (begin > 0 && rows[begin - 1] == rows[begin] - 1)
+            --begin;
+        runs.emplace_back(rows[begin], static_cast<int>(end - begin));
+        end = begin;
+    }
+    return runs;
+}
+
 QList<int> ColumnWidths(const QTableView& view) {
     QList<int> widths;
     for (int c = 0; c < view.horizontalHeader()->count(); ++c)

@@ -10,6 +10,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "demo/model.h"
@@ -115,6 +116,10 @@ class ListTable : public QTableView {
   protected:
     void focusInEvent(QFocusEvent* e) override;
 };
+
+// The runs of consecutive rows in rows (ascending): each run's first row and count, from the
+// last run back.
+std::vector<std::pair<int, int>> RowRuns(const std::vector<int>& rows);
 
 // The widths of view's columns in the model's order, and the same given back: widths that are
 // not one for each column (none kept, or another list's) change nothing.

@@ -149,11 +149,9 @@ void MainWindow::CreateControls() {
                     ranges.emplace_back(r.top(), r.bottom());
                 return ranges;
             }
-            for (int b : SelectedBlockRows())
-                if (ranges.empty() || ranges.back().second != b - 1)
-                    ranges.emplace_back(b, b);
-                else
-                    ranges.back().second = b;
+            const auto runs = RowRuns(SelectedBlockRows());
+            for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+                ranges.emplace_back(run->first, run->first + run->second - 1);
             return ranges;
         },
         client_);
@@ -330,14 +328,8 @@ void MainWindow::SortBlocks(int column) {
         // The same blocks chosen and current as before, without showing the block again.
         reorderingBlocks_ = true;
         QItemSelection selection;
-        for (std::size_t i = 0; i < selected.size();) {
-            std::size_t end = i + 1;
-            while (end < selected.size() && selected[end] == selected[end - 1] + 1)
-                ++end;
-            selection.merge(BlockSelection(selected[i], selected[end - 1]),
-                            QItemSelectionModel::Select);
-            i = end;
-        }
+        for (const auto& [first, count] : RowRuns(selected))
+            selection.merge(BlockSelection(first, first + count - 1), QItemSelectionModel::Select);
         blockList_->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect |
                                                             QItemSelectionModel::Rows);
         if (current >= 0)

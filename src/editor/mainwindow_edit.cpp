@@ -31,19 +31,6 @@ namespace {
 // removal or insertion per run.
 constexpr std::size_t kMaxRuns = 16;
 
-// Runs of consecutive rows in ascending rows: first row and count, from the last run back.
-std::vector<std::pair<int, int>> Runs(const std::vector<int>& rows) {
-    std::vector<std::pair<int, int>> runs;
-    for (std::size_t end = rows.size(); end > 0;) {
-        std::size_t begin = end - 1;
-        while (begin > 0 && rows[begin - 1] == rows[begin] - 1)
-            --begin;
-        runs.emplace_back(rows[begin], static_cast<int>(end - begin));
-        end = begin;
-    }
-    return runs;
-}
-
 } // namespace
 
 demo::Scope MainWindow::ListFocus() const {
@@ -69,8 +56,8 @@ demo::Selection MainWindow::CurrentSelection() const {
 }
 
 void MainWindow::ShowBlockChange(const demo::BlockListChange& change) {
-    const auto removed = Runs(change.removed);
-    const auto restored = Runs(change.restored);
+    const auto removed = RowRuns(change.removed);
+    const auto restored = RowRuns(change.restored);
     if (removed.size() > kMaxRuns || restored.size() > kMaxRuns) {
         blockModel_->reset();
         return;
