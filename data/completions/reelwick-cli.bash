@@ -14,7 +14,7 @@ _reelwick_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="compress dump edit fixtime help info resave splice split timeline"
+    local commands="compress cut dump edit fixtime help info resave splice split timeline"
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -32,6 +32,10 @@ _reelwick_cli() {
             return
             ;;
         esac
+        ;;
+    cut)
+        options="--blocks --time --force"
+        [[ $prev == --blocks || $prev == --time ]] && return
         ;;
     dump)
         options="--block --json --readable"
@@ -74,7 +78,7 @@ _reelwick_cli() {
         options="--csv --events"
         if [[ $prev == --events ]]; then
             _reelwick_cli_list "frag name print centerprint stufftext pause damage killedmonster
-                foundsecret signon levelchange intermission finale cutscene disconnect"
+                foundsecret signon levelchange intermission finale cutscene disconnect made"
             return
         fi
         ;;

@@ -2,12 +2,13 @@
 # fish completion of reelwick-cli: its commands, each command's options and the values they
 # take from a fixed list, and files for the rest.
 
-set -l commands compress dump edit fixtime help info resave splice split timeline
+set -l commands compress cut dump edit fixtime help info resave splice split timeline
 set -l top "not __fish_seen_subcommand_from $commands"
 complete -c reelwick-cli -n $top -f
 complete -c reelwick-cli -n $top -l help -s h -d 'List the commands'
 complete -c reelwick-cli -n $top -l version -d 'Print the version'
 complete -c reelwick-cli -n $top -a compress -d 'Copy the blocks near important events'
+complete -c reelwick-cli -n $top -a cut -d "Write a stretch that keeps the game's state"
 complete -c reelwick-cli -n $top -a dump -d 'Print every message of a demo'
 complete -c reelwick-cli -n $top -a edit -d 'Delete blocks and messages, change texts'
 complete -c reelwick-cli -n $top -a fixtime -d 'Rewrite the time stamps'
@@ -27,6 +28,10 @@ complete -c reelwick-cli -n $c -l before -x -d 'Whole seconds kept before an eve
 complete -c reelwick-cli -n $c -l after -x -d 'Whole seconds kept after an event'
 complete -c reelwick-cli -n $c -l events -x -d 'Messages that make an event block' \
     -a "(__fish_complete_list , 'string split \" \" frag connect centerprint pause print stufftext updatecolors damage killedmonster foundsecret')"
+
+set -l c '__fish_seen_subcommand_from cut'
+complete -c reelwick-cli -n $c -l blocks -x -d 'The blocks of the stretch: FIRST-LAST'
+complete -c reelwick-cli -n $c -l time -x -d 'The seconds of the stretch: T1-T2'
 
 set -l c '__fish_seen_subcommand_from dump'
 complete -c reelwick-cli -n $c -l block -x -d 'Print only this block'
@@ -48,7 +53,7 @@ complete -c reelwick-cli -n $c -l method -x -a 'standardize selected linearize' 
 complete -c reelwick-cli -n $c -l step -x -a 'internet lan' -d 'The time step'
 complete -c reelwick-cli -n $c -l select -x -d 'The selected blocks: FIRST-LAST,...'
 
-set -l c '__fish_seen_subcommand_from compress fixtime resave splice'
+set -l c '__fish_seen_subcommand_from compress cut fixtime resave splice'
 complete -c reelwick-cli -n $c -l force -d 'Replace a read-only output'
 
 set -l c '__fish_seen_subcommand_from split'
@@ -58,4 +63,4 @@ complete -c reelwick-cli -n $c -l overwrite -d 'Let parts replace existing files
 set -l c '__fish_seen_subcommand_from timeline'
 complete -c reelwick-cli -n $c -l csv -d 'RFC 4180 CSV'
 complete -c reelwick-cli -n $c -l events -x -d 'Only these kinds of event' \
-    -a "(__fish_complete_list , 'string split \" \" frag name print centerprint stufftext pause damage killedmonster foundsecret signon levelchange intermission finale cutscene disconnect')"
+    -a "(__fish_complete_list , 'string split \" \" frag name print centerprint stufftext pause damage killedmonster foundsecret signon levelchange intermission finale cutscene disconnect made')"

@@ -36,8 +36,9 @@ enum class EventKind : std::uint8_t {
     Finale,
     Cutscene,
     Disconnect,
+    Made, // the mark of a block Reelwick made at a cut (cut.h): a stufftext of its own
 };
-inline constexpr std::size_t kEventKinds = 15;
+inline constexpr std::size_t kEventKinds = 16;
 
 // Under which protocols a code begins a message of its kind.
 enum class KindProtocols : std::uint8_t { None, All, NetQuakeOnly, ExtendedOnly };

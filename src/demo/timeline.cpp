@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "demo/byteorder.h"
+#include "demo/cut.h"
 #include "demo/displaytext.h"
 #include "demo/kinds.h"
 #include "demo/messagetexts.h"
@@ -14,9 +15,9 @@ namespace demo {
 namespace {
 
 constexpr std::array<std::string_view, kEventKinds> kNames{
-    "frag",        "name",         "print",         "centerprint", "stufftext",
-    "pause",       "damage",       "killedmonster", "foundsecret", "signon",
-    "levelchange", "intermission", "finale",        "cutscene",    "disconnect"};
+    "frag",   "name",          "print",       "centerprint", "stufftext",   "pause",
+    "damage", "killedmonster", "foundsecret", "signon",      "levelchange", "intermission",
+    "finale", "cutscene",      "disconnect",  "made"};
 
 constexpr std::uint8_t kNone = Timeline::kNoEvent;
 
@@ -44,7 +45,10 @@ void Add(TimelineBlock& b, std::uint8_t mark, const std::uint8_t* bytes, const M
         b.hasTime = true;
         return;
     }
-    const auto event = static_cast<EventKind>(mark);
+    auto event = static_cast<EventKind>(mark);
+    if (event == EventKind::Stufftext && bytes &&
+        IsMadeMark({bytes, static_cast<std::size_t>(r.len)}))
+        event = EventKind::Made;
     std::string text;
     if (bytes) text = DisplayText(bytes, static_cast<std::size_t>(r.len), protocol).str();
     b.events |= EventBit(event);

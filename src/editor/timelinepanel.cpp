@@ -43,6 +43,7 @@ const std::array<QColor, demo::kEventKinds> kColours{
     QColor(90, 200, 90),   // finale
     QColor(240, 120, 190), // cutscene
     QColor(60, 60, 200),   // disconnect
+    QColor(120, 80, 40),   // made
 };
 const QColor kFault(230, 0, 0);
 
