@@ -87,8 +87,9 @@ Entity BaselineOf(const game::Level* level, std::size_t n) {
     return {};
 }
 
+// An entity the state holds no update of is all zero, as the state's list fills it in.
 Entity EntityOf(const GameState& s, std::size_t n) {
-    return n < s.entities.size() ? s.entities[n] : BaselineOf(s.level.get(), n);
+    return n < s.entities.size() ? s.entities[n] : Entity{};
 }
 
 // An entity update that shows entity n as e: every field that differs from its baseline.
