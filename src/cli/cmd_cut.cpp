@@ -12,7 +12,6 @@
 #include "demo/cut.h"
 #include "demo/errors.h"
 #include "demo/floatformat.h"
-#include "demo/gamestates.h"
 
 namespace {
 
@@ -114,7 +113,7 @@ int RunCut(const std::vector<std::string>& args) {
 
     if (!cli::NamesAFile(self, parsed->positional[1], in)) return cli::kFailed;
     cli::WorkFolder folder;
-    demo::Session session({.history = false, .timeline = seconds.has_value()});
+    demo::Session session({.history = false, .timeline = seconds.has_value(), .game = true});
     if (!cli::OpenToSave(self, session, in, folder, out)) return cli::kFailed;
     demo::Document& doc = session.document();
 
@@ -139,11 +138,9 @@ int RunCut(const std::vector<std::string>& args) {
     }
 
     const demo::CutPlan plan = demo::PlanCut(doc, range->first, range->last);
-    demo::game::GameStates states;
-    states.build(doc);
     cli::TerminalProgress progress;
-    const std::size_t made = demo::WriteCut(doc, states, range->first, range->last, out, &progress,
-                                            parsed->flag("--force"));
+    const std::size_t made = demo::WriteCut(doc, session.game(), range->first, range->last, out,
+                                            &progress, parsed->flag("--force"));
     std::cout << Plural(plan.signonEnd - plan.signonFirst, "signon block") << ", "
               << Plural(made, "made block") << ", ";
     if (plan.first > plan.last)
