@@ -2,10 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Cuts of the real demos play in the engine to their end with the stretch's frames.
 #   cut_plays.sh REELWICK_CLI SHARED_FOLDER
-# The engine counts a frame for each block of the stretch but one, as it counts a whole demo's
-# blocks after its signon but three (the made block holds the first entity update, where the
-# count begins); a later level's three signon blocks and a disconnect at the end count none,
-# as in the whole demo.
+# The engine counts a frame for each block of the stretch but one (its count begins at the
+# first entity update, which the made block holds), and none for a later level's three signon
+# blocks or for a disconnect at the end.
 set -euo pipefail
 cli=$1
 shared=$2
