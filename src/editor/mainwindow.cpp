@@ -294,6 +294,7 @@ void MainWindow::ConnectBlockSelection() {
     });
     connect(s, &QItemSelectionModel::selectionChanged, timelinePanel_,
             [this] { timelinePanel_->update(); });
+    connect(s, &QItemSelectionModel::selectionChanged, this, &MainWindow::UpdateSelectionItems);
 }
 
 QItemSelection MainWindow::BlockSelection(int from, int to) const {

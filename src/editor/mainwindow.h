@@ -174,6 +174,12 @@ class MainWindow final : public QMainWindow {
     // Writes the document to target, after the read-only and partial-load questions; names the
     // saved file in the caption and the status bar. False when nothing was written.
     bool SaveTo(const QString& target);
+    // File/Save Selection As: the blocks from the first selected one to the last (those between
+    // them too) written by a chooser's name as a cut that keeps the game's state (demo/cut.h):
+    // the level's signon, the made blocks, the blocks. The document stays as it is.
+    void SaveSelectionClick();
+    // Save Selection As is on while blocks are selected.
+    void UpdateSelectionItems();
     // Plays the open document, as it now is, in the configured engine.
     void PlayClick();
     // The demos opened last, newest first, as the settings keep them.
@@ -293,6 +299,7 @@ class MainWindow final : public QMainWindow {
     QMenu* recentMenu_; // the demos opened last, newest first
     QAction* saveAction_;
     QAction* saveAsAction_;
+    QAction* saveSelectionAction_ = nullptr;
     QAction* playAction_;
     QAction* splitAction_;
     QAction* spliceAction_;

@@ -20,6 +20,7 @@
 
 #include <cstdio>
 
+#include "demo/cut.h"
 #include "demo/errors.h"
 #include "demo/io.h"
 #include "demo/reader.h"
@@ -193,6 +194,44 @@ bool MainWindow::SaveTo(const QString& target) {
     statusBar()->showMessage(target + " saved, " + CountsText());
     UpdateUndoItems();
     return true;
+}
+
+void MainWindow::UpdateSelectionItems() {
+    if (saveSelectionAction_)
+        saveSelectionAction_->setEnabled(blockList_->selectionModel()->hasSelection() &&
+                                         !doc().blocks.empty());
+}
+
+void MainWindow::SaveSelectionClick() {
+    const std::vector<int> rows = SelectedBlockRows();
+    if (rows.empty()) return;
+    saveChooser_.choice.folder =
+        documentName_.isEmpty() ? WorkDir() : QFileInfo(documentName_).absolutePath();
+    saveChooser_.choice.name.clear();
+    std::optional<QString> target = saveChooser_.save(boxes_);
+    if (!target) return;
+    if (!target->contains(QLatin1Char('.'))) *target += ".dem";
+    const bool readOnly = demo::IsReadOnlyTarget(LocalPath(*target));
+    if (readOnly && boxes_.question(QString("\"%1\" is read-only. Replace it?").arg(*target)) !=
+                        platform::Answer::Yes)
+        return;
+    const auto first = static_cast<std::size_t>(rows.front());
+    const auto last = static_cast<std::size_t>(rows.back());
+    std::size_t made = 0;
+    try {
+        made = demo::WriteCut(doc(), session_.game(), first, last, LocalPath(*target),
+                              progressDialog_, readOnly);
+    } catch (const demo::Interrupted&) {
+        return;
+    } catch (const std::exception& e) {
+        boxes_.error(FromLocalPath(e.what()));
+        return;
+    }
+    statusBar()->showMessage(QString("%1 saved: %2 to %3 after the level's signon and %4 made %5")
+                                 .arg(*target, BlockName(doc().blocks[first], rows.front()),
+                                      BlockName(doc().blocks[last], rows.back()))
+                                 .arg(made)
+                                 .arg(made == 1 ? "block" : "blocks"));
 }
 
 void MainWindow::PlayClick() {

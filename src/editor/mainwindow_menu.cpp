@@ -50,6 +50,14 @@ void MainWindow::CreateMenu() {
     saveAsAction_ = AddItem(fileMenu_, "saveAsAction", "Save &As...",
                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                             "Save the demo under another name", &MainWindow::SaveAsClick);
+    saveSelectionAction_ =
+        AddItem(fileMenu_, "saveSelectionAction", "Save Selec&tion As...", none,
+                "Save the selected blocks as a demo that starts with the game's state there",
+                &MainWindow::SaveSelectionClick);
+    saveSelectionAction_->setEnabled(false);
+    // Kept by the block list's selection (ConnectBlockSelection), and checked again here, since
+    // a new document empties the selection without a word.
+    connect(fileMenu_, &QMenu::aboutToShow, this, &MainWindow::UpdateSelectionItems);
     playAction_ = AddItem(fileMenu_, "playAction", "Play in &Engine", QKeySequence(Qt::Key_F5),
                           "Play the demo as it now is in the Quake engine of File/Options",
                           &MainWindow::PlayClick);

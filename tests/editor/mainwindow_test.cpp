@@ -43,6 +43,11 @@ const MenuRow kMenu[] = {
     {"&File", "saveAction", "&Save...", QKeySequence(Qt::CTRL | Qt::Key_S), "Save current file"},
     {"&File", "saveAsAction", "Save &As...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
      "Save the demo under another name"},
+    {"&File",
+     "saveSelectionAction",
+     "Save Selec&tion As...",
+     {},
+     "Save the selected blocks as a demo that starts with the game's state there"},
     {"&File", "splitAction", "S&plit...", {}, "Split a demo into smaller chunks"},
     {"&File", "spliceAction", "Sp&lice...", {}, "Combine multiple files"},
     {"&File", "compressAction", "&Compress...", {}, ""},
@@ -137,7 +142,8 @@ class MainWindowTest : public QObject {
             if (top->menu() && top->menu()->actions().contains(a)) owner = top->menu();
         QVERIFY(owner);
         QCOMPARE(owner->title(), menu);
-        QCOMPARE(a->isEnabled(), name != "pasteAction");
+        // Paste waits for something copied, Save Selection As for blocks selected.
+        QCOMPARE(a->isEnabled(), name != "pasteAction" && name != "saveSelectionAction");
     }
 
     void menuOrderWithSeparators() {
@@ -150,8 +156,9 @@ class MainWindowTest : public QObject {
         for (QAction* a : s.ui->fileMenu->actions())
             file << (a->isSeparator() ? QString("-") : a->objectName());
         QCOMPARE(file, QStringList({"openAction", "openRecentMenu", "saveAction", "saveAsAction",
-                                    "playAction", "-", "splitAction", "spliceAction",
-                                    "compressAction", "-", "optionsAction", "-", "exitAction"}));
+                                    "saveSelectionAction", "playAction", "-", "splitAction",
+                                    "spliceAction", "compressAction", "-", "optionsAction", "-",
+                                    "exitAction"}));
         QStringList edit;
         for (QAction* a : s.ui->editMenu->actions())
             edit << (a->isSeparator() ? QString("-") : a->objectName());

@@ -144,10 +144,12 @@ class TimelineTest : public QObject {
                 if (image.pixelColor(x, y) != base) return y;
             return -1;
         };
-        const int early = inked(t->xOf(10), plot.top() + 8, plot.bottom() - 48);
-        const int late = inked(t->xOf(90), plot.top() + 8, plot.bottom() - 48);
+        // The marks' lanes, three pixels for each event kind, lie under the clock.
+        const int marks = static_cast<int>(demo::kEventKinds) * 3;
+        const int early = inked(t->xOf(10), plot.top() + 8, plot.bottom() - marks - 3);
+        const int late = inked(t->xOf(90), plot.top() + 8, plot.bottom() - marks - 3);
         QVERIFY2(early > 0 && late > 0 && late < early, "the clock line rises");
-        const int printLane = plot.bottom() - 45 + 1 + 2 * 3;
+        const int printLane = plot.bottom() - marks + 1 + 2 * 3;
         QCOMPARE(image.pixelColor(t->xOf(kPrintAt), printLane + 1), QColor(133, 153, 0));
         QCOMPARE(image.pixelColor(t->xOf(kPrintAt - 10), printLane + 1), base);
     }
