@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <random>
 
 #include "demo/messagetexts.h"
+#include "demo/reader.h"
 #include "demo/session.h"
 #include "support/doc_builder.h"
 
@@ -388,4 +391,91 @@ TEST(GameStates, MadeWhileLoadingEqualsBuiltAfter) {
     }
 }
 
+// A load replays each message as it reads it: finishing needs no second pass over the file,
+// which may be gone by then.
+TEST(GameStates, ALoadReplaysAsItReads) {
+    TempDir dir;
+    std::vector<Bytes> blocks;
+    for (const BlockMessages& b : TwoLevels())
+        blocks.push_back(Block(b));
+    const std::string file = dir.file("two.dem");
+    WriteFile(file, Demo("1", blocks));
+    demo::Document doc;
+    GameStates states;
+    demo::ReadOptions options;
+    options.game = &states;
+    demo::ReadDemo(doc, file, options);
+    std::filesystem::remove(file);
+    states.finish(doc);
+    EXPECT_EQ(Describe(states.levels(doc)), Describe(TwoLevelsExpected()));
+    const demo::Document built = MakeDocument(TwoLevels());
+    for (std::size_t k = 1; k <= kBlocks / kSpacing; ++k)
+        EXPECT_TRUE(states.at(doc, k * kSpacing - 1) == Replayed(built, k * kSpacing - 1)) << k;
+    EXPECT_EQ(states.replayed(), 0u);
+}
+} // namespace
+
+namespace {
+// The levels of the real demos, each figure read off their messages (the serverinfo's title and
+// first model, the first and last time messages of each level, the block of the intermission
+// and the time before it, killedmonster, foundsecret and the updatestats of the totals and
+// counts in the signon, the updatenames).
+TEST(GameStates, TheLevelsOfTheRealDemos) {
+    struct Row {
+        const char* file;
+        LevelSummary level;
+    };
+    auto row = [](std::int32_t number, const char* map, const char* title, std::size_t first,
+                  std::size_t last, float start, float end, std::optional<float> intermission,
+                  std::int32_t kills, std::int32_t totalKills, std::int32_t secrets,
+                  std::int32_t totalSecrets, std::vector<std::string> players) {
+        LevelSummary l;
+        l.number = number;
+        l.map = map;
+        l.title = title;
+        l.firstBlock = first;
+        l.lastBlock = last;
+        l.startTime = start;
+        l.endTime = end;
+        l.intermissionTime = intermission;
+        l.kills = kills;
+        l.totalKills = totalKills;
+        l.secrets = secrets;
+        l.totalSecrets = totalSecrets;
+        l.players = std::move(players);
+        return l;
+    };
+    const Row rows[] = {
+        {"vektar_demo1.dem",
+         row(1, "bg", "", 0, 4787, 1.4f, 79.7424087524414f, {}, 0, 0, 0, 0, {"eukos"})},
+        {"modern/libre_demo_2020.dem", row(1, "start", "", 0, 1725, 7.1710000038147f,
+                                           21.1030006408691f, {}, 7, 14, 0, 0, {"player"})},
+        {"modern/libre_swampy.dem",
+         row(1, "swampy", "Swampy, The Swamp Master: The Movie - The Game", 0, 906,
+             3.42400002479553f, 5.78000020980835f, {}, 0, 66, 0, 2, {"misslav"})},
+        // The intermission comes in block 3195, after the time message of block 3194; the
+        // "reconnect" in block 3423 leads to the second level's serverinfo in block 3424.
+        {"modern/libre_medsr.dem",
+         row(1, "medusa", "", 0, 3423, 1.37000000476837f, 49.3240013122559f, 46.0990028381348f, 5,
+             5, 0, 0, {"player"})},
+        {"modern/libre_medsr.dem", row(2, "start", "", 3424, 4050, 1.43400001525879f,
+                                       3.06200003623962f, {}, 0, 14, 0, 0, {"player"})},
+        // Recorded from a saved game: the signon's counts give 2 kills already.
+        {"modern/libre_demo3_2024a.dem",
+         row(1, "e3m4", "Hounds of The Depths", 0, 4567, 124.024391174316f, 184.277282714844f, {},
+             2, 54, 0, 5, {"player"})},
+    };
+    const std::filesystem::path shared(REELWICK_SHARED_DEMOS);
+    ASSERT_TRUE(std::filesystem::exists(shared)) << "the real demos are missing: " << shared;
+    std::map<std::string, std::vector<LevelSummary>> expected;
+    for (const Row& r : rows)
+        expected[r.file].push_back(r.level);
+    for (const auto& [file, levels] : expected) {
+        SCOPED_TRACE(file);
+        demo::Session session({.history = false, .timeline = false});
+        session.openInPlace((shared / file).string(), {});
+        EXPECT_EQ(Describe(session.game().levels(session.document())), Describe(levels));
+        EXPECT_EQ(session.game().levels(session.document()), levels);
+    }
+}
 } // namespace
