@@ -6,10 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "demo/lengths.h"
 #include "support/demo_bytes.h"
 
 using namespace testing_demo;
@@ -93,7 +100,7 @@ void Tick(GameState& s, float t) {
 // and frame in shorts, then alpha and scale bytes, when flagged.
 struct Base {
     int model = 0, frame = 0, colormap = 0, skin = 0;
-    Point origin;
+    Point origin = {};
     int pitch = 0, yaw = 0, roll = 0;
     int alpha = 0, scale = 0;
 };
@@ -636,6 +643,253 @@ TEST(GameState, ItemAndWeaponNames) {
     EXPECT_EQ(demo::game::WeaponName(0), "");
     EXPECT_EQ(demo::game::WeaponName(256), ""); // shells are no weapon
     EXPECT_EQ(demo::game::WeaponName(3), "");   // two weapons at once
+}
+
+// Every message that changes the state, cut short at each of its bytes (in a buffer of exactly
+// the bytes left, so that a read past them is caught under the sanitizers), changes nothing.
+TEST(GameState, AMessageCutShortChangesNothing) {
+    struct Row {
+        Protocol protocol;
+        Bytes message;
+    };
+    const Sizes q{};
+    const Protocol wide{demo::protocol::RMQ, demo::protocol::Coord24 | demo::protocol::ShortAngle};
+    const Base b{.model = 1, .frame = 2, .origin = {1, 2, 3}, .yaw = 90, .alpha = 5, .scale = 6};
+    const std::vector<Row> rows = {
+        {demo::kNetQuake, Serverinfo(Coop())},
+        {wide, Serverinfo(Coop(wide))},
+        {demo::kNetQuake, Time(1.0f)},
+        {demo::kNetQuake, UpdateStat(1, 5)},
+        {demo::kNetQuake, UpdateName(1, "Ranger")},
+        {demo::kNetQuake, UpdateFrags(1, 5)},
+        {demo::kNetQuake, UpdateColors(1, 5)},
+        {demo::kNetQuake, Setview(3)},
+        {demo::kNetQuake, Setangle(q, 1, 2, 3)},
+        {wide, Setangle(SizesOf(wide), 1, 2, 3)},
+        {demo::kNetQuake, Lightstyle(3, "abc")},
+        {demo::kNetQuake, CDTrack(3, 4)},
+        {demo::kNetQuake, Setpause(1)},
+        {demo::kNetQuake, Signon(3)},
+        {demo::kNetQuake, Writer(31).str("The end").take()},
+        {demo::kNetQuake, Cutscene("Later")},
+        {demo::kNetQuake, Writer(15).i16(0x7EFF).bytes(Bytes(23, 1)).take()},
+        {demo::kFitzQuake, Writer(15).i16(0xF200).u8(0xFF).u8(3).bytes(Bytes(24, 1)).take()},
+        {demo::kNetQuake, Spawnbaseline(q, 4, b)},
+        {wide, Spawnbaseline(SizesOf(wide), 4, b)},
+        {demo::kFitzQuake, Spawnbaseline2(q, 300, b, 15)},
+        {demo::kNetQuake, Spawnstatic(q, b)},
+        {demo::kFitzQuake, Spawnstatic2(q, b, 15)},
+        {demo::kNetQuake, SpawnStaticSound(q, {1, 2, 3}, 4)},
+        {demo::kFitzQuake, SpawnStaticSound2(q, {1, 2, 3}, 400)},
+        {demo::kFitzQuake, Skybox("sky")},
+        {demo::kFitzQuake, Fog(1, 2, 3, 4, 5)},
+        {demo::kNetQuake,
+         EntityUpdate(0x7F7E, 300, q, {.model = 1, .frame = 2, .origin = {1, 2, 3}})},
+        {demo::kFitzQuake,
+         EntityUpdate(0x1F7F7E, 300, q, {.model = 0x101, .frame = 0x102, .alpha = 3})},
+        {wide, EntityUpdate(0x7F7E, 300, SizesOf(wide), {.origin = {1, 2, 3}, .yaw = 90})},
+    };
+    for (const Row& r : rows) {
+        // A level of the row's protocol, with a baseline for entity 300.
+        GameState before;
+        demo::game::Apply(before, Serverinfo(Coop(r.protocol)), demo::kNetQuake);
+        demo::game::Apply(before, Spawnbaseline(SizesOf(r.protocol), 300, b), r.protocol);
+        demo::game::Apply(before, Time(1.0f), r.protocol);
+        // The whole message does change the state: the cut ones must not.
+        GameState whole = before;
+        demo::game::Apply(whole, r.message, r.protocol);
+        EXPECT_FALSE(whole == before) << "message of kind " << int{r.message[0]};
+        for (std::size_t n = 1; n < r.message.size(); ++n) {
+            const Bytes cut(r.message.begin(), r.message.begin() + static_cast<std::ptrdiff_t>(n));
+            GameState s = before;
+            demo::game::Apply(s, cut, r.protocol);
+            EXPECT_TRUE(s == before) << "message of kind " << int{r.message[0]} << " cut to " << n
+                                     << " bytes changes" << Differences(s, before);
+        }
+    }
+}
+
+// What the client refuses changes nothing either: an unknown protocol, maxclients outside 1-16,
+// a negative entity in a baseline; and no bytes at all.
+TEST(GameState, WhatTheClientRefusesChangesNothing) {
+    GameState before;
+    demo::game::Apply(before, Serverinfo(Coop()), demo::kNetQuake);
+    Level none = Coop();
+    none.maxClients = 0;
+    Level many = Coop();
+    many.maxClients = 17;
+    Level unknown = Coop({16, 0});
+    const std::vector<Bytes> refused = {
+        Serverinfo(none), Serverinfo(many), Serverinfo(unknown), Spawnbaseline({}, -1, {}), Bytes{},
+    };
+    for (const Bytes& m : refused) {
+        GameState s = before;
+        demo::game::Apply(s, m, demo::kNetQuake);
+        EXPECT_TRUE(s == before) << (m.empty() ? "no bytes" : "kind " + std::to_string(m[0]));
+    }
+}
+
+// Signon messages change the level in place while the state is its only holder, and give the
+// state a copy of its own while others share it: those keep theirs unchanged.
+TEST(GameState, TheLevelIsCopiedOnlyWhenShared) {
+    GameState a;
+    demo::game::Apply(a, Serverinfo(Coop()), demo::kNetQuake);
+    const demo::game::Level* first = a.level.get();
+    demo::game::Apply(a, Spawnbaseline({}, 1, {.model = 1}), demo::kNetQuake);
+    EXPECT_EQ(a.level.get(), first); // alone: changed in place
+
+    const GameState kept = a; // shares the level
+    demo::game::Apply(a, Spawnbaseline({}, 2, {.model = 2}), demo::kNetQuake);
+    EXPECT_NE(a.level.get(), first);
+    EXPECT_EQ(kept.level.get(), first);
+    EXPECT_EQ(kept.level->baselines.size(), 2u);
+    EXPECT_EQ(a.level->baselines.size(), 3u);
+    const demo::game::Level* second = a.level.get();
+    demo::game::Apply(a, Spawnstatic({}, {.model = 2}), demo::kNetQuake);
+    EXPECT_EQ(a.level.get(), second); // its own copy now: in place again
+    EXPECT_TRUE(kept.level->statics.empty());
+
+    // Messages that leave the level alone share it still.
+    GameState b = a;
+    demo::game::Apply(b, Time(1.0f), demo::kNetQuake);
+    demo::game::Apply(b, Entity(2), demo::kNetQuake);
+    EXPECT_EQ(b.level.get(), a.level.get());
+}
+
+// An entity is shown while updated since the last time message.
+TEST(GameState, AnEntityIsVisibleInTheFramesThatUpdateIt) {
+    GameState s;
+    demo::game::Apply(s, Serverinfo(Coop()), demo::kNetQuake);
+    demo::game::Apply(s, Entity(3), demo::kNetQuake);
+    EXPECT_FALSE(s.visible(3)); // before the first frame
+    demo::game::Apply(s, Time(1.0f), demo::kNetQuake);
+    demo::game::Apply(s, Entity(3), demo::kNetQuake);
+    EXPECT_TRUE(s.visible(3));
+    EXPECT_FALSE(s.visible(2));
+    EXPECT_FALSE(s.visible(4));
+    demo::game::Apply(s, Time(1.1f), demo::kNetQuake);
+    EXPECT_FALSE(s.visible(3));
+}
+
+// Random bytes of every length under each protocol: the state stays whole.
+TEST(GameState, ArbitraryBytesKeepTheStateWhole) {
+    std::mt19937 random(7);
+    const Protocol protocols[] = {
+        demo::kNetQuake, demo::kFitzQuake, {demo::protocol::RMQ, 0xFF}, {demo::protocol::RMQ, 10}};
+    for (const Protocol& p : protocols) {
+        GameState s;
+        demo::game::Apply(s, Serverinfo(Coop(p)), demo::kNetQuake);
+        for (int i = 0; i < 20000; ++i) {
+            Bytes m(static_cast<std::size_t>(1 + random() % 40));
+            for (std::uint8_t& byte : m)
+                byte = static_cast<std::uint8_t>(random());
+            if (m[0] == 11) m[0] = 1; // keep the level
+            demo::game::Apply(s, m, p);
+            ASSERT_EQ(s.entities.size(), s.seen.size());
+            ASSERT_EQ(s.level->baselines.size(), s.level->hasBaseline.size());
+            ASSERT_EQ(s.players.size(), 4u);
+            ASSERT_LT(s.entities.size(), 32768u);
+        }
+        EXPECT_EQ(s.levelNumber, 1);
+    }
+}
+
+// The real demos, replayed message by message as the engine reads them: each level's map and
+// title, kills and secrets with their totals, the intermission's time and the players, at the
+// end of each level (checked against the messages, listed by the command line's dump).
+struct LevelEnd {
+    std::string map;
+    std::string title;
+    int kills, totalKills, secrets, totalSecrets;
+    demo::game::Screen screen;
+    float completedTime;
+    std::string player;
+    float time;
+};
+
+std::vector<LevelEnd> ReplayFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<LevelEnd> levels;
+    GameState s;
+    const auto end = [&] {
+        if (!s.level) return;
+        levels.push_back({s.level->map(), s.level->title, s.stats[st::Monsters],
+                          s.stats[st::TotalMonsters], s.stats[st::Secrets],
+                          s.stats[st::TotalSecrets], s.screen, s.completedTime,
+                          s.players.empty() ? "" : s.players[0].name, s.time});
+    };
+    Protocol protocol = demo::kNetQuake;
+    std::size_t at =
+        static_cast<std::size_t>(std::find(file.begin(), file.end(), 10) - file.begin()) + 1;
+    while (at + 16 <= file.size()) {
+        std::int32_t len;
+        std::memcpy(&len, file.data() + at, 4);
+        at += 16;
+        const std::size_t stop = at + static_cast<std::size_t>(len);
+        EXPECT_LE(stop, file.size());
+        for (std::size_t o = at; o < std::min(stop, file.size());) {
+            const demo::LengthResult r =
+                demo::MessageLength(file.data() + o, stop - o, demo::RulesFor(protocol));
+            if (!r) {
+                ADD_FAILURE() << path << ": no message at " << o;
+                return levels;
+            }
+            const std::span<const std::uint8_t> m(file.data() + o, static_cast<std::size_t>(r.len));
+            if (m[0] == 11) end();
+            demo::game::Apply(s, m, protocol);
+            if (auto p = demo::ServerinfoProtocol(m.data(), m.size())) protocol = *p;
+            o += static_cast<std::size_t>(r.len);
+        }
+        at = stop;
+    }
+    end();
+    return levels;
+}
+
+TEST(GameState, RealDemosLevelsKillsAndSecrets) {
+    using demo::game::Screen;
+    struct Real {
+        std::string file;
+        std::vector<LevelEnd> levels;
+    };
+    // Every demo ends with a disconnect, which leaves the intermission; the time it began stays.
+    const Real reals[] = {
+        {"vektar_demo1.dem", {{"bg", "", 0, 0, 0, 0, Screen::Play, 0, "eukos", 79.7424087524414f}}},
+        {"modern/libre_demo3_2024a.dem",
+         {{"e3m4", "Hounds of The Depths", 2, 54, 0, 5, Screen::Play, 124.038284301758f, "player",
+           184.277282714844f}}},
+        {"modern/libre_demo_2020.dem",
+         {{"start", "", 7, 14, 0, 0, Screen::Play, 0, "player", 21.1030006408691f}}},
+        {"modern/libre_medsr.dem",
+         {{"medusa", "", 5, 5, 0, 0, Screen::Intermission, 46.0990028381348f, "player",
+           49.3240013122559f},
+          {"start", "", 0, 14, 0, 0, Screen::Play, 0, "player", 3.06200003623962f}}},
+        {"modern/libre_swampy.dem",
+         {{"swampy", "Swampy, The Swamp Master: The Movie - The Game", 0, 66, 0, 2, Screen::Play, 0,
+           "misslav", 5.78000020980835f}}},
+    };
+    for (const Real& r : reals) {
+        const std::string path = std::string(REELWICK_SHARED_DEMOS) + "/" + r.file;
+        ASSERT_TRUE(std::filesystem::exists(path)) << "the shared demos are missing: " << path;
+        const std::vector<LevelEnd> got = ReplayFile(path);
+        ASSERT_EQ(got.size(), r.levels.size()) << r.file;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            const LevelEnd& g = got[i];
+            const LevelEnd& e = r.levels[i];
+            const std::string where = r.file + " level " + std::to_string(i + 1);
+            EXPECT_EQ(g.map, e.map) << where;
+            EXPECT_EQ(g.title, e.title) << where;
+            EXPECT_EQ(g.kills, e.kills) << where;
+            EXPECT_EQ(g.totalKills, e.totalKills) << where;
+            EXPECT_EQ(g.secrets, e.secrets) << where;
+            EXPECT_EQ(g.totalSecrets, e.totalSecrets) << where;
+            EXPECT_EQ(g.screen, e.screen) << where;
+            EXPECT_FLOAT_EQ(g.completedTime, e.completedTime) << where;
+            EXPECT_EQ(g.player, e.player) << where;
+            EXPECT_FLOAT_EQ(g.time, e.time) << where;
+        }
+    }
 }
 
 } // namespace
