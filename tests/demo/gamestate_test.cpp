@@ -53,7 +53,7 @@ demo::game::Level LevelOf(const Level& l) {
 GameState StartOf(const Level& l, int n = 1) {
     GameState s;
     s.levelNumber = n;
-    s.level = std::make_shared<const demo::game::Level>(LevelOf(l));
+    s.level = std::make_shared<demo::game::Level>(LevelOf(l));
     s.players.resize(static_cast<std::size_t>(l.maxClients));
     return s;
 }
