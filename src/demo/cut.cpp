@@ -488,32 +488,27 @@ std::optional<BlockStretch> StretchInTime(const Timeline& timeline, float t1, fl
 std::size_t WriteCut(Document& doc, game::GameStates& states, std::size_t first, std::size_t last,
                      const std::string& outPath, Progress* progress, bool replaceReadOnly) {
     const CutPlan plan = PlanCut(doc, first, last);
-    Document cut;
-    cut.cdTrack = doc.cdTrack;
-    cut.workFile = doc.workFile;
-    cut.workStamp = doc.workStamp;
-    const auto add = [&](std::unique_ptr<MessageBlock> block) {
-        const auto messages = static_cast<std::int32_t>(MessageCount(*block));
-        cut.blocks.push_back(
-            {std::move(block), static_cast<std::int32_t>(cut.blocks.size()), messages});
-    };
-    for (std::size_t i = plan.signonFirst; i < plan.signonEnd; ++i)
-        add(CopyBlock(*doc.blocks[i].block));
-    std::size_t made = 0;
+    std::vector<BlockItem> made;
     if (plan.made) {
         const game::GameState from = states.at(doc, plan.signonEnd - 1);
         const game::GameState to = states.at(doc, plan.first - 1);
-        const Protocol protocol =
-            to.level ? to.level->protocol : doc.blocks[plan.first].block->protocol;
-        for (auto& b : MadeBlocks(from, to, protocol, doc.blocks[plan.first - 1].block->angles)) {
-            add(std::move(b));
-            ++made;
+        const BlockItem& before = doc.blocks[plan.first - 1];
+        const Protocol protocol = to.level ? to.level->protocol : before.block->protocol;
+        // Each known by the number of the block whose state it brings.
+        for (auto& b : MadeBlocks(from, to, protocol, before.block->angles)) {
+            const auto messages = static_cast<std::int32_t>(MessageCount(*b));
+            made.push_back({std::move(b), before.number, messages});
         }
     }
+    std::vector<const BlockItem*> blocks;
+    for (std::size_t i = plan.signonFirst; i < plan.signonEnd; ++i)
+        blocks.push_back(&doc.blocks[i]);
+    for (const BlockItem& item : made)
+        blocks.push_back(&item);
     for (std::size_t i = plan.first; i <= plan.last; ++i)
-        add(CopyBlock(*doc.blocks[i].block));
-    WriteDemo(cut, outPath, doc.workFile, progress, replaceReadOnly);
-    return made;
+        blocks.push_back(&doc.blocks[i]);
+    WriteBlocks(doc, blocks, outPath, doc.workFile, progress, replaceReadOnly);
+    return made.size();
 }
 
 } // namespace demo

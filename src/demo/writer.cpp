@@ -43,8 +43,18 @@ bool ConfirmSaveOfLoadedPart(const Document& doc, const std::string& outPath, Pr
 
 void WriteDemo(Document& doc, const std::string& outPath, const std::string& workFile,
                Progress* progress, bool replaceReadOnly) {
+    std::vector<const BlockItem*> items;
+    items.reserve(doc.blocks.size());
+    for (const BlockItem& item : doc.blocks)
+        items.push_back(&item);
+    WriteBlocks(doc, items, outPath, workFile, progress, replaceReadOnly);
+}
+
+void WriteBlocks(const Document& doc, const std::vector<const BlockItem*>& items,
+                 const std::string& outPath, const std::string& workFile, Progress* progress,
+                 bool replaceReadOnly) {
     Progress& bar = ProgressOrNone(progress);
-    const int C = static_cast<int>(doc.blocks.size());
+    const int C = static_cast<int>(items.size());
     const BarScale scale(C);
     ProgressScope shown(bar, scale.maximum());
 
@@ -63,7 +73,8 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
     std::uint8_t fixed[256];
     Bytes large;
     for (int I = 0; I < C; ++I) {
-        const MessageBlock& block = *doc.blocks[static_cast<std::size_t>(I)].block;
+        const BlockItem& item = *items[static_cast<std::size_t>(I)];
+        const MessageBlock& block = *item.block;
         std::uint8_t header[16];
         WriteI32(header, block.len);
         std::memcpy(header + 4, block.angles.data(), 12);
@@ -103,7 +114,7 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
             if (r->data) {
                 if (r->data->size() != len)
                     throw Error("Message at offset " + std::to_string(r->pos) + " of " +
-                                doc.blocks[static_cast<std::size_t>(I)].text() +
+                                item.text() +
                                 " is inconsistent: its length differs from its bytes.");
                 if (r->kind == kind::Clientdata) SetClientdataItemsFlag(r->data->data(), len);
                 out.write(r->data->data(), len);
@@ -120,8 +131,7 @@ void WriteDemo(Document& doc, const std::string& outPath, const std::string& wor
                 throw Error("The work file \"" + workFile +
                             "\" has changed since the demo was opened: it no longer holds the " +
                             std::to_string(len) + " bytes of the message at offset " +
-                            std::to_string(r->pos) + " (" +
-                            doc.blocks[static_cast<std::size_t>(I)].text() +
+                            std::to_string(r->pos) + " (" + item.text() +
                             "). Nothing was saved; open the demo again.");
             if (r->kind == kind::Clientdata) SetClientdataItemsFlag(buf, len);
             out.write(buf, len);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "demo/model.h"
 #include "demo/ui.h"
@@ -19,6 +20,12 @@ namespace demo {
 // symbolic link stays and its file is written, the file keeps its permissions and owner.
 void WriteDemo(Document& doc, const std::string& outPath, const std::string& workFile,
                Progress* progress = nullptr, bool replaceReadOnly = false);
+
+// The same with the blocks given, which need not be doc's own (doc gives the header line's CD
+// track and the work file's stamp): a cut writes some of doc's blocks and blocks of its own.
+void WriteBlocks(const Document& doc, const std::vector<const BlockItem*>& blocks,
+                 const std::string& outPath, const std::string& workFile,
+                 Progress* progress = nullptr, bool replaceReadOnly = false);
 
 // For a document that was loaded only in part (doc.loaded.partial), what was loaded and what
 // the rest of the file is, in a sentence for the user.
