@@ -83,6 +83,23 @@ class SaveSelectionTest : public QObject {
         QCOMPARE(int(s.ui->doc.blocks.size()), 9);
     }
 
+    // After block 4 (and its kill) is deleted, block 6 starts with the two kills left before it.
+    void followsTheEditsOfTheDocument() {
+        Session s;
+        OpenEditDemo(s, LevelDemo());
+        SelectBlocks(s, {4});
+        s.ui->deleteAction->trigger();
+        SelectBlocks(s, {5});
+        const QString target = s.file("part.dem");
+        s.script().answerFile(target);
+        s.ui->saveSelectionAction->trigger();
+        const QStringList cut = SavedBlocks(target);
+        QCOMPARE(cut.size(), 5);
+        QCOMPARE(cut[3], "stufftext \"" + QString::fromLatin1(demo::kMadeMarkText.data()) +
+                             "\" | time 1.20000004768372 | updatestat 14 2");
+        QVERIFY(cut[4].endsWith("print \"block 6\""));
+    }
+
     void aFailedWriteSaysWhyAndWritesNothing() {
         Session s;
         OpenEditDemo(s, LevelDemo());
