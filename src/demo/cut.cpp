@@ -141,7 +141,7 @@ Bytes EntityUpdate(std::size_t n, const Entity& e, const Entity& base, const Pro
 }
 
 // The fields a baseline and a static entity share, after the kind (and a baseline's number).
-void BaselineFields(Encoder& m, const Entity& e, const Protocol& p, bool second) {
+void BaselineFields(Encoder& m, const Entity& e, bool second) {
     std::uint32_t flags = 0;
     if (second) {
         if (e.model > 255) flags |= kBaselineFlagLargeModel;
@@ -161,7 +161,6 @@ void BaselineFields(Encoder& m, const Entity& e, const Protocol& p, bool second)
     for (int i = 0; i < 3; ++i)
         m.coord(e.origin[i]).angle(e.angles[i]);
     if (flags & kBaselineFlagAlpha) m.byte(e.alpha);
-    (void)p;
 }
 
 // The long forms of 666 and 999, where the short ones cannot hold the entity.
@@ -174,7 +173,7 @@ Bytes Baseline(std::size_t n, const Entity& e, const Protocol& p) {
     Encoder m(p);
     m.byte(second ? kind::Spawnbaseline2 : kind::Spawnbaseline)
         .shortValue(static_cast<std::int64_t>(n));
-    BaselineFields(m, e, p, second);
+    BaselineFields(m, e, second);
     return m.take();
 }
 
@@ -182,7 +181,7 @@ Bytes Static(const Entity& e, const Protocol& p) {
     const bool second = NeedsSecondForm(e, p);
     Encoder m(p);
     m.byte(second ? kind::Spawnstatic2 : kind::Spawnstatic);
-    BaselineFields(m, e, p, second);
+    BaselineFields(m, e, second);
     return m.take();
 }
 

@@ -106,7 +106,11 @@ void CheckCut(const std::string& in, std::size_t first, std::size_t last, const 
 }
 
 // A demo of one level in protocol p: the signon (blocks 0-2) and blocks that change each part of
-// the state a client shows, one after the other.
+// the state a client shows, one after the other: a clientdata and entity updates (3), kills, a
+// secret, names, frags, colours, a light, the CD track and the view angles, and under 666 and
+// 999 the skybox, the fog and a large entity with its alpha (4), large stats, a pause and
+// entities over their baselines (5), the end of the pause and what the level gets after its
+// signon (6), the intermission (7).
 Bytes BuiltDemo(const demo::Protocol& p) {
     const Sizes s = SizesOf(p);
     const bool ext = demo::IsExtended(p);
@@ -178,8 +182,22 @@ Bytes BuiltDemo(const demo::Protocol& p) {
                EntityUpdate(0x2 | 0x10 | (1u << 11), 5, s,
                             {.colormap = 2, .origin = {8, 0, 0}, .yaw = 45}),
                EntityUpdate(0x2 | (1u << 10), 9, s, {.model = 2, .origin = {5, 5, 5}})}),
-        Block(
-            {Time(1.4f), Writer(24).u8(0).take(), EntityUpdate(0x2, 1, s, {.origin = {41, 0, 0}})}),
+        Block({Time(1.4f), Writer(24).u8(0).take(), EntityUpdate(0x2, 1, s, {.origin = {41, 0, 0}}),
+               // What the level gets after its signon: a baseline, a static entity and sound.
+               baseline(12, 2, {7, 7, 7}),
+               Writer(20, s)
+                   .u8(2)
+                   .u8(1)
+                   .u8(0)
+                   .u8(0)
+                   .coord(4)
+                   .angle(0)
+                   .coord(5)
+                   .angle(0)
+                   .coord(6)
+                   .angle(0)
+                   .take(),
+               SpawnStaticSound(s, {1, 2, 3}, 1)}),
         Block({Time(1.5f), Writer(30).take()}),
         Block({Time(1.6f)}),
     };
