@@ -156,6 +156,7 @@ TEST_F(BatchCli, ReadOnlyOutputsNeedForceAndLinksStay) {
         {"fixtime", in, out, "--method", "standardize"},
         {"compress", in, out, "--events", "frag"},
         {"splice", out, in, in},
+        {"cut", in, out, "--blocks", "3-4"},
     };
     for (std::vector<std::string> args : commands) {
         Outcome r = run(args);

@@ -232,7 +232,7 @@ TEST_P(CliHelp, DescribesTheCommandOnStandardOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCommand, CliHelp,
-                         ::testing::Values("info", "dump", "resave", "edit"));
+                         ::testing::Values("info", "dump", "resave", "edit", "cut"));
 
 TEST_F(Cli, OverviewListsEveryCommand) {
     RunResult r = Run({"--help"});
