@@ -24,16 +24,17 @@ struct MainWindowTestAccess {
           messageModel(w.messageModel_), engines(w.engines_), fileMenu(w.fileMenu_),
           editMenu(w.editMenu_), viewMenu(w.viewMenu_), helpMenu(w.helpMenu_),
           recentMenu(w.recentMenu_), openAction(w.openAction_), saveAction(w.saveAction_),
-          saveAsAction(w.saveAsAction_), saveSelectionAction(w.saveSelectionAction_),
-          playAction(w.playAction_), splitAction(w.splitAction_), spliceAction(w.spliceAction_),
-          compressAction(w.compressAction_), optionsAction(w.optionsAction_),
-          exitAction(w.exitAction_), undoAction(w.undoAction_), redoAction(w.redoAction_),
-          undoHistoryAction(w.undoHistoryAction_), copyAction(w.copyAction_),
-          cutAction(w.cutAction_), pasteAction(w.pasteAction_), insertAction(w.insertAction_),
-          deleteAction(w.deleteAction_), propertiesAction(w.propertiesAction_),
-          findAction(w.findAction_), fixTimeAction(w.fixTimeAction_),
-          quakeCharsAction(w.quakeCharsAction_), timelineAction(w.timelineAction_),
-          toolbarAction(w.toolbarAction_), aboutAction(w.aboutAction_), toolBar(w.toolBar_) {}
+          saveAsAction(w.saveAsAction_), playAction(w.playAction_), splitAction(w.splitAction_),
+          spliceAction(w.spliceAction_), compressAction(w.compressAction_),
+          optionsAction(w.optionsAction_), exitAction(w.exitAction_), undoAction(w.undoAction_),
+          redoAction(w.redoAction_), undoHistoryAction(w.undoHistoryAction_),
+          copyAction(w.copyAction_), cutAction(w.cutAction_), pasteAction(w.pasteAction_),
+          insertAction(w.insertAction_), deleteAction(w.deleteAction_),
+          propertiesAction(w.propertiesAction_), findAction(w.findAction_),
+          fixTimeAction(w.fixTimeAction_), quakeCharsAction(w.quakeCharsAction_),
+          timelineAction(w.timelineAction_), toolbarAction(w.toolbarAction_),
+          aboutAction(w.aboutAction_), toolBar(w.toolBar_),
+          saveSelectionAction(w.saveSelectionAction_) {}
 
     QString WorkDir() const { return window.WorkDir(); }
     int CurrentBlockRow() const { return window.CurrentBlockRow(); }
@@ -83,7 +84,6 @@ struct MainWindowTestAccess {
     QAction* const& openAction;
     QAction* const& saveAction;
     QAction* const& saveAsAction;
-    QAction* const& saveSelectionAction;
     QAction* const& playAction;
     QAction* const& splitAction;
     QAction* const& spliceAction;
@@ -106,6 +106,7 @@ struct MainWindowTestAccess {
     QAction* const& toolbarAction;
     QAction* const& aboutAction;
     QToolBar* const& toolBar;
+    QAction* const& saveSelectionAction; // File/Save Selection As
 };
 
 } // namespace editor
