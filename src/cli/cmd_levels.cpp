@@ -138,7 +138,7 @@ std::string CsvRows(const std::string& file, const std::vector<demo::game::Level
     std::string out;
     for (const demo::game::LevelSummary& l : levels) {
         const std::vector<std::string> fields{
-            Escaped(file),
+            cli::Printable(file),
             std::to_string(l.number),
             Escaped(l.map),
             Escaped(l.title),
@@ -265,7 +265,7 @@ Report ReadLevels(const cli::Command& self, const std::string& file, Format form
         if (levels) r.out = CsvRows(file, *levels);
         break;
     case Format::Table:
-        if (levels) r.out = (named ? Escaped(file) + ":\n" : "") + Table(*levels);
+        if (levels) r.out = (named ? cli::Printable(file) + ":\n" : "") + Table(*levels);
         break;
     }
     if (leave) cli::LeaveToExit(std::move(session));
