@@ -119,18 +119,52 @@ TEST_F(LevelsCli, RefusesWrongUsage) {
     }
 }
 
-// The real demos' levels, checked by hand against their messages: the serverinfos, the
-// intermission and the stats and kills before it, the names given.
+// The real demos' levels, checked by hand against their messages: the serverinfos (their
+// titles, medusa's and start's empty), the first and last time messages of each level, medusa's
+// five killedmonster before the intermission of block 3195 (the clock at 46.099 since block
+// 3194) with updatestat 12 giving 5, start's 14 monsters, swampy's 66 monsters and 2 secrets,
+// and the names each gave.
 TEST_F(LevelsCli, TheRealDemos) {
     const fs::path shared(REELWICK_SHARED_DEMOS);
     ASSERT_TRUE(fs::exists(shared / "modern" / "libre_medsr.dem"))
         << "the shared demos are missing: " << shared;
-    const RunResult r = run({(shared / "modern" / "libre_medsr.dem").string(), "--csv"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    const std::string name = (shared / "modern" / "libre_medsr.dem").string();
-    EXPECT_EQ(r.out, "file,level,map,title,first_block,last_block,start_time,end_time,"
-                     "intermission_time,kills,total_kills,secrets,total_secrets,players\r\n" +
-                         name + ",1,medusa,MEDUSA_ROWS\r\n" + name + ",2,start,START_ROWS\r\n");
+    const std::string medsr = (shared / "modern" / "libre_medsr.dem").string();
+    const std::string swampy = (shared / "modern" / "libre_swampy.dem").string();
+    const std::string vektar = (shared / "vektar_demo1.dem").string();
+
+    const RunResult table = run({medsr});
+    EXPECT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(table.out,
+              "level  map     title  first  last  start  end     intermission      kills  "
+              "secrets  players\n"
+              "1      medusa         0      3423  1.37   49.324  46.099003 (0:46)  5/5    "
+              "0/0      player\n"
+              "2      start          3424   4050  1.434  3.062                     0/14   "
+              "0/0      player\n");
+
+    const RunResult csv = run({medsr, swampy, vektar, "--csv"});
+    EXPECT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.out, "file,level,map,title,first_block,last_block,start_time,end_time,"
+                       "intermission_time,kills,total_kills,secrets,total_secrets,players\r\n" +
+                           medsr + ",1,medusa,,0,3423,1.37,49.324,46.099003,5,5,0,0,player\r\n" +
+                           medsr + ",2,start,,3424,4050,1.434,3.062,,0,14,0,0,player\r\n" +
+                           swampy +
+                           ",1,swampy,\"Swampy, The Swamp Master: The Movie - The Game\",0,906,"
+                           "3.424,5.78,,0,66,0,2,misslav\r\n" +
+                           vektar + ",1,bg,,0,4787,1.4,79.74241,,0,0,0,0,eukos\r\n");
+
+    const RunResult json = run({medsr, "--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out,
+              "{\"file\":\"" + JsonPath(medsr) +
+                  "\",\"levels\":[{\"level\":1,\"map\":\"medusa\",\"title\":\"\","
+                  "\"first_block\":0,\"last_block\":3423,\"start_time\":1.37,\"end_time\":"
+                  "49.324,\"intermission_time\":46.099003,\"kills\":5,\"total_kills\":5,"
+                  "\"secrets\":0,\"total_secrets\":0,\"players\":[\"player\"]},{\"level\":2,"
+                  "\"map\":\"start\",\"title\":\"\",\"first_block\":3424,\"last_block\":4050,"
+                  "\"start_time\":1.434,\"end_time\":3.062,\"intermission_time\":null,"
+                  "\"kills\":0,\"total_kills\":14,\"secrets\":0,\"total_secrets\":0,"
+                  "\"players\":[\"player\"]}]}\n");
 }
 
 // The files of an archive: good ones, the real demos, and ones that cannot be read.

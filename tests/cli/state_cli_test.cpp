@@ -50,7 +50,8 @@ Bytes Game() {
                                .coord(0)
                                .angle(0)
                                .take();
-    // spawnstatic: model, frame, colormap, skin, then origin and angles by axis.
+    // spawnstatic: model, frame, colormap, skin, then origin and angles by axis; an angle byte
+    // is signed, so 180 degrees reads back as -180.
     const Bytes statue = Writer(20, s)
                              .u8(3)
                              .u8(0)
@@ -136,7 +137,7 @@ TEST_F(StateCli, PrintsEveryFieldTheMessagesSet) {
                    "baselines.1.frame: 3", "baselines.1.skin: 1", "baselines.1.colormap: 1",
                    "baselines.1.origin: 0 0 0", "baselines.1.angles: 0 90 0",
                    "statics.0.model: 3", "statics.0.origin: 64 -32 8",
-                   "statics.0.angles: 0 180 0", "static_sounds.0.origin: 1 2 3",
+                   "statics.0.angles: 0 -180 0", "static_sounds.0.origin: 1 2 3",
                    "static_sounds.0.sound: 1", "static_sounds.0.volume: 200"});
     EXPECT_FALSE(HasLineStarting(signon.out, "players.")) << signon.out;
     EXPECT_FALSE(HasLineStarting(signon.out, "entities.")) << signon.out;
