@@ -27,16 +27,22 @@ int RunLevels(const std::vector<std::string>& args);
 const cli::CommandRegistration reg{{
     "levels",
     "levels FILE... [--csv | --json]",
-    "Reads each FILE and prints its levels, one row each: its number, map and title\n"
-    "(the serverinfo's), its first and last block, the clock at its first and last\n"
-    "timed block, the time the intermission screen shows (empty when the level ends\n"
-    "without one), the kills and secrets the player had of the level's totals (at\n"
-    "the intermission, else at the level's last block) and every player's name that\n"
-    "played in it. A level runs from its serverinfo's block to the block before the\n"
-    "next serverinfo. Texts are escaped as dump escapes them.\n"
+    "Reads each FILE and prints its levels, one row each, in the columns\n"
     "\n"
-    "  level  map    title                  first  last  start  end     intermission  kills  secrets  players\n"
-    "  1      e1m1   the Slipgate Complex   0      5870  1.2    118.44  117.2 (1:57)  14/22  3/6      player\n"
+    "  level         its number, 1 for the demo's first serverinfo\n"
+    "  map, title    the serverinfo's (\"e1m1\", \"the Slipgate Complex\")\n"
+    "  first, last   its first and last block: from its serverinfo's block to the\n"
+    "                block before the next serverinfo\n"
+    "  start, end    the clock at its first and last timed block\n"
+    "  intermission  the time the intermission screen shows, in seconds and as the\n"
+    "                screen shows it (\"117.2 (1:57)\"); empty when the level ends\n"
+    "                without one\n"
+    "  kills         the monsters killed of the level's total (\"14/22\") and the\n"
+    "  secrets       secrets found of its total, at the intermission, else at the\n"
+    "                level's last block\n"
+    "  players       every name that played in it, in slot order\n"
+    "\n"
+    "Texts are escaped as dump escapes them.\n"
     "\n"
     "The plain form is a table per file, its columns aligned; with several files\n"
     "each table follows a line with the file's name and a colon, and tables are\n"
@@ -61,7 +67,7 @@ const cli::CommandRegistration reg{{
     "when standard error is a terminal. A file that cannot be read is named on\n"
     "standard error with what went wrong, and the others are still read.\n"
     "\n"
-    "  # every level of an archive, with the maps' best times\n"
+    "  # the levels of an archive as one spreadsheet\n"
     "  reelwick-cli levels demos/*.dem --csv > levels.csv\n"
     "\n"
     "Exit status: 0 when every file was read to its end, 1 when one was not, 2 wrong\n"
@@ -292,8 +298,7 @@ bool ForEachInTurn(const std::vector<std::string>& files, Read read, Print print
             ready.notify_one();
         }
     };
-    const std::size_t threads =
-        std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, n);
+    const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, n);
     std::vector<std::jthread> pool;
     for (std::size_t t = 1; t < threads; ++t)
         pool.emplace_back(work);
@@ -309,8 +314,8 @@ bool ForEachInTurn(const std::vector<std::string>& files, Read read, Print print
         while (!reports[i] && cli::StopSignal() == 0) {
             if (finished != shown) {
                 shown = finished;
-                progress.update("levels: " + std::to_string(shown) + " of " +
-                                    std::to_string(n) + " files",
+                progress.update("levels: " + std::to_string(shown) + " of " + std::to_string(n) +
+                                    " files",
                                 scale.at(static_cast<long long>(shown)));
             }
             ready.wait_for(lock, std::chrono::milliseconds(100));
@@ -328,9 +333,9 @@ bool ForEachInTurn(const std::vector<std::string>& files, Read read, Print print
 
 int RunLevels(const std::vector<std::string>& args) {
     const cli::Command& self = cli::Find("levels");
-    auto parsed = cli::ParseArgs(self, args, 1, static_cast<std::size_t>(-1),
-                                 {{"--csv", cli::OptionKind::Flag},
-                                  {"--json", cli::OptionKind::Flag}});
+    auto parsed =
+        cli::ParseArgs(self, args, 1, static_cast<std::size_t>(-1),
+                       {{"--csv", cli::OptionKind::Flag}, {"--json", cli::OptionKind::Flag}});
     if (!parsed) return cli::kUsage;
     if (parsed->flag("--csv") && parsed->flag("--json"))
         return cli::UsageError(self, "--csv and --json exclude each other");
@@ -344,7 +349,8 @@ int RunLevels(const std::vector<std::string>& args) {
     bool failed = false, tableBefore = false;
     cli::StderrPrompter messages;
     const bool whole = ForEachInTurn(
-        files, [&](const std::string& file) { return ReadLevels(self, file, format, named, !named); },
+        files,
+        [&](const std::string& file) { return ReadLevels(self, file, format, named, !named); },
         [&](Report& r) {
             if (format == Format::Table && tableBefore && !r.out.empty()) std::fputs("\n", stdout);
             tableBefore = tableBefore || !r.out.empty();

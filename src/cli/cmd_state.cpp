@@ -55,7 +55,8 @@ const cli::CommandRegistration reg{{
     "             Texts keep every byte: byte N is the character N.\n"
     "\n"
     "  # what changed between two blocks\n"
-    "  diff <(reelwick-cli state a.dem --block 100) <(reelwick-cli state a.dem --block 200)\n"
+    "  diff <(reelwick-cli state a.dem --block 100) \\\n"
+    "       <(reelwick-cli state a.dem --block 200)\n"
     "\n"
     "Exit status: 0 done, 1 when the load failed, 2 wrong usage and when the demo has\n"
     "no block N.\n",
@@ -143,9 +144,8 @@ std::string Text(const std::vector<demo::game::StateField>& fields) {
 
 int RunState(const std::vector<std::string>& args) {
     const cli::Command& self = cli::Find("state");
-    auto parsed = cli::ParseArgs(self, args, 1, 1,
-                                 {{"--block", cli::OptionKind::Value},
-                                  {"--json", cli::OptionKind::Flag}});
+    auto parsed = cli::ParseArgs(
+        self, args, 1, 1, {{"--block", cli::OptionKind::Value}, {"--json", cli::OptionKind::Flag}});
     if (!parsed) return cli::kUsage;
     const std::string& file = parsed->positional[0];
     const auto block = parsed->value("--block");

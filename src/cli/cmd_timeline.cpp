@@ -104,8 +104,8 @@ int RunTimeline(const std::vector<std::string>& args) {
             std::string joined;
             for (const std::string& t : texts)
                 joined += (joined.empty() ? "" : " | ") + t;
-            out +=
-                std::to_string(i) + "," + cli::CsvField(time) + "," + cli::CsvField(kinds) + "," + cli::CsvField(joined) + "\r\n";
+            out += std::to_string(i) + "," + cli::CsvField(time) + "," + cli::CsvField(kinds) +
+                   "," + cli::CsvField(joined) + "\r\n";
         } else {
             out += std::to_string(i) + "\t" + time + "\t" + kinds;
             for (const std::string& t : texts)

@@ -215,8 +215,7 @@ std::string ReadErrorText(const std::string& path, const std::string& displayNam
     // the file they named, and the offsets are the same in both.
     std::string text = e.what();
     const std::string quoted = "\"" + path + "\"", shown = "\"" + displayName + "\"";
-    for (std::size_t at = 0; (at = text.find(quoted, at)) != std::string::npos;
-         at += shown.size())
+    for (std::size_t at = 0; (at = text.find(quoted, at)) != std::string::npos; at += shown.size())
         text.replace(at, quoted.size(), shown);
     if (text.find(shown) == std::string::npos) text = displayName + ": " + text;
     return Printable(text);

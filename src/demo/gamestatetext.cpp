@@ -10,9 +10,9 @@ namespace demo::game {
 namespace {
 
 constexpr const char* kStatNames[] = {
-    "health", "frags",  "weapon",  "ammo",       "armor",         "weapon_frame",  "shells",
-    "nails",  "rockets", "cells", "active_weapon", "total_secrets", "total_monsters", "secrets",
-    "monsters"};
+    "health",        "frags",         "weapon",         "ammo",    "armor",
+    "weapon_frame",  "shells",        "nails",          "rockets", "cells",
+    "active_weapon", "total_secrets", "total_monsters", "secrets", "monsters"};
 constexpr int kNamedStats = static_cast<int>(std::size(kStatNames));
 
 std::vector<float> Floats(const std::array<float, 3>& v) {

@@ -41,14 +41,14 @@ Bytes TwoLevels() {
     second.maxClients = 4;
     second.gameType = 0;
     const Bytes killed{27}, secret{28}, intermission{30};
-    return Demo("-1", {Block({Serverinfo(first), UpdateName(0, "ranger"), UpdateStat(12, 5),
-                              UpdateStat(11, 2), Signon(1)}),
-                       Block({Time(1.5f), killed}), Block({Time(2.25f), secret}),
-                       Block({Time(65.75f), intermission}),
-                       Block({Time(66.0f), killed, Reconnect()}),
-                       Block({Serverinfo(second), UpdateName(0, "ranger"),
-                              UpdateName(1, "fiend, \"the\" second")}),
-                       Block({Time(0.5f), killed, UpdateStat(12, 9)}), Block({Time(3.0f)})});
+    return Demo("-1",
+                {Block({Serverinfo(first), UpdateName(0, "ranger"), UpdateStat(12, 5),
+                        UpdateStat(11, 2), Signon(1)}),
+                 Block({Time(1.5f), killed}), Block({Time(2.25f), secret}),
+                 Block({Time(65.75f), intermission}), Block({Time(66.0f), killed, Reconnect()}),
+                 Block({Serverinfo(second), UpdateName(0, "ranger"),
+                        UpdateName(1, "fiend, \"the\" second")}),
+                 Block({Time(0.5f), killed, UpdateStat(12, 9)}), Block({Time(3.0f)})});
 }
 
 class LevelsCli : public ::testing::Test {
@@ -87,12 +87,12 @@ TEST_F(LevelsCli, PrintsEachLevelInEachForm) {
 
     const RunResult csv = run({demo, "--csv"});
     EXPECT_EQ(csv.status, 0) << csv.err;
-    EXPECT_EQ(csv.out, "file,level,map,title,first_block,last_block,start_time,end_time,"
-                       "intermission_time,kills,total_kills,secrets,total_secrets,players\r\n" +
-                           demo + ",1,e1m1,The Slipgate Complex,0,4,1.5,66,65.75,1,5,1,2,ranger\r\n" +
-                           demo +
-                           ",2,e1m2,Castle of the Damned,5,7,0.5,3,,1,9,0,0,\"ranger, fiend, "
-                           "\"\"the\"\" second\"\r\n");
+    EXPECT_EQ(csv.out,
+              "file,level,map,title,first_block,last_block,start_time,end_time,"
+              "intermission_time,kills,total_kills,secrets,total_secrets,players\r\n" +
+                  demo + ",1,e1m1,The Slipgate Complex,0,4,1.5,66,65.75,1,5,1,2,ranger\r\n" + demo +
+                  ",2,e1m2,Castle of the Damned,5,7,0.5,3,,1,9,0,0,\"ranger, fiend, "
+                  "\"\"the\"\" second\"\r\n");
 
     const RunResult json = run({demo, "--json"});
     EXPECT_EQ(json.status, 0) << json.err;
@@ -147,8 +147,7 @@ TEST_F(LevelsCli, TheRealDemos) {
     EXPECT_EQ(csv.out, "file,level,map,title,first_block,last_block,start_time,end_time,"
                        "intermission_time,kills,total_kills,secrets,total_secrets,players\r\n" +
                            medsr + ",1,medusa,,0,3423,1.37,49.324,46.099003,5,5,0,0,player\r\n" +
-                           medsr + ",2,start,,3424,4050,1.434,3.062,,0,14,0,0,player\r\n" +
-                           swampy +
+                           medsr + ",2,start,,3424,4050,1.434,3.062,,0,14,0,0,player\r\n" + swampy +
                            ",1,swampy,\"Swampy, The Swamp Master: The Movie - The Game\",0,906,"
                            "3.424,5.78,,0,66,0,2,misslav\r\n" +
                            vektar + ",1,bg,,0,4787,1.4,79.74241,,0,0,0,0,eukos\r\n");
@@ -183,8 +182,8 @@ class LevelsOfMany : public LevelsCli {
             write("empty.dem", {}),
             (shared / "modern" / "libre_medsr.dem").string(),
             write("text.dem", {'h', 'i', '\n'}),
-            write("bad.dem", Demo("-1", {Block({Serverinfo(plain), Time(1.0f)}),
-                                         RawBlock(3, {7, 0, 0})})),
+            write("bad.dem",
+                  Demo("-1", {Block({Serverinfo(plain), Time(1.0f)}), RawBlock(3, {7, 0, 0})})),
             (shared / "modern" / "libre_demo3_2024a.dem").string(),
             (shared / "modern" / "libre_swampy.dem").string(),
             (shared / "modern" / "libre_demo_2020.dem").string(),
@@ -236,8 +235,8 @@ TEST_F(LevelsOfMany, NameWhatCannotBeReadAsInfoDoes) {
     const std::string good = write("one.dem", Demo("2", {Block({Serverinfo(plain)})}));
     const std::vector<std::string> bad{
         files.file("missing.dem"), write("empty.dem", {}), write("text.dem", {'h', 'i', '\n'}),
-        write("bad.dem", Demo("-1", {Block({Serverinfo(plain), Time(1.0f)}),
-                                     RawBlock(3, {7, 0, 0})}))};
+        write("bad.dem",
+              Demo("-1", {Block({Serverinfo(plain), Time(1.0f)}), RawBlock(3, {7, 0, 0})}))};
     for (const std::string& name : bad) {
         const RunResult info = RunCli({"info", name}, tmp.path());
         ASSERT_EQ(info.status, 1) << name;
@@ -258,7 +257,8 @@ TEST_F(LevelsOfMany, NameWhatCannotBeReadAsInfoDoes) {
         const std::string start = "{\"file\":\"" + JsonPath(name) + "\",\"error\":\"";
         EXPECT_EQ(json.out.substr(0, start.size()), start) << json.out;
         EXPECT_NE(json.out.find(Replaced(error, "\"", "\\\"")), std::string::npos)
-            << json.out << "\n" << error;
+            << json.out << "\n"
+            << error;
     }
 }
 

@@ -68,14 +68,14 @@ Bytes Game() {
     moved.model = 3;
     moved.origin = {8, 16, -24};
     const Bytes killed{27}, paused{24, 1}, intermission{30};
-    return Demo("-1", {Block({Serverinfo(level), baseline, statue,
-                              SpawnStaticSound(s, {1, 2, 3}, 1, 200), Lightstyle(0, "m"),
-                              Lightstyle(5, "az"), CDTrack(4, 5), Setview(1), Signon(1)}),
-                       Block({Time(2.5f), UpdateName(2, "ranger\\x"), UpdateFrags(2, 7),
-                              UpdateColors(2, 0x4d), UpdateStat(0, 75), UpdateStat(8, 12),
-                              UpdateStat(12, 30), killed,
-                              EntityUpdate((1u << 10) | 0xEu, 1, s, moved)}),
-                       Block({Time(3.0f), paused, Lightstyle(0, "a"), intermission})});
+    return Demo(
+        "-1",
+        {Block({Serverinfo(level), baseline, statue, SpawnStaticSound(s, {1, 2, 3}, 1, 200),
+                Lightstyle(0, "m"), Lightstyle(5, "az"), CDTrack(4, 5), Setview(1), Signon(1)}),
+         Block({Time(2.5f), UpdateName(2, "ranger\\x"), UpdateFrags(2, 7), UpdateColors(2, 0x4d),
+                UpdateStat(0, 75), UpdateStat(8, 12), UpdateStat(12, 30), killed,
+                EntityUpdate((1u << 10) | 0xEu, 1, s, moved)}),
+         Block({Time(3.0f), paused, Lightstyle(0, "a"), intermission})});
 }
 
 class StateCli : public ::testing::Test {
@@ -113,8 +113,8 @@ class StateCli : public ::testing::Test {
         EXPECT_EQ(r.status, 0) << r.err;
         WriteFile(json, Bytes(r.out.begin(), r.out.end()));
         const std::string lines = files.file("state.txt");
-        const std::string command = "python3 '" + std::string(STATE_LINES_SCRIPT) + "' < '" +
-                                    json + "' > '" + lines + "'";
+        const std::string command =
+            "python3 '" + std::string(STATE_LINES_SCRIPT) + "' < '" + json + "' > '" + lines + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << r.out;
         const Bytes text = ReadFile(lines);
         return std::string(text.begin(), text.end());
@@ -127,18 +127,39 @@ TEST_F(StateCli, PrintsEveryFieldTheMessagesSet) {
 
     const RunResult signon = run({demo, "--block", "0"});
     EXPECT_EQ(signon.status, 0) << signon.err;
-    ExpectInOrder(signon.out,
-                  {"time: 0", "level: 1", "signon: 1", "frames: 0", "protocol: 15",
-                   "max_clients: 4", "game_type: 0", "title: Test Hall", "map: hall",
-                   "models.1: maps/hall.bsp", "models.2: progs/player.mdl",
-                   "models.3: progs/ogre.mdl", "sounds.1: misc/null.wav", "view_entity: 1",
-                   "stats.health: 0", "lightstyles.0: m", "lightstyles.5: az", "cd_track: 4",
-                   "cd_loop: 5", "paused: false", "screen: play", "baselines.1.model: 2",
-                   "baselines.1.frame: 3", "baselines.1.skin: 1", "baselines.1.colormap: 1",
-                   "baselines.1.origin: 0 0 0", "baselines.1.angles: 0 90 0",
-                   "statics.0.model: 3", "statics.0.origin: 64 -32 8",
-                   "statics.0.angles: 0 -180 0", "static_sounds.0.origin: 1 2 3",
-                   "static_sounds.0.sound: 1", "static_sounds.0.volume: 200"});
+    ExpectInOrder(signon.out, {"time: 0",
+                               "level: 1",
+                               "signon: 1",
+                               "frames: 0",
+                               "protocol: 15",
+                               "max_clients: 4",
+                               "game_type: 0",
+                               "title: Test Hall",
+                               "map: hall",
+                               "models.1: maps/hall.bsp",
+                               "models.2: progs/player.mdl",
+                               "models.3: progs/ogre.mdl",
+                               "sounds.1: misc/null.wav",
+                               "view_entity: 1",
+                               "stats.health: 0",
+                               "lightstyles.0: m",
+                               "lightstyles.5: az",
+                               "cd_track: 4",
+                               "cd_loop: 5",
+                               "paused: false",
+                               "screen: play",
+                               "baselines.1.model: 2",
+                               "baselines.1.frame: 3",
+                               "baselines.1.skin: 1",
+                               "baselines.1.colormap: 1",
+                               "baselines.1.origin: 0 0 0",
+                               "baselines.1.angles: 0 90 0",
+                               "statics.0.model: 3",
+                               "statics.0.origin: 64 -32 8",
+                               "statics.0.angles: 0 -180 0",
+                               "static_sounds.0.origin: 1 2 3",
+                               "static_sounds.0.sound: 1",
+                               "static_sounds.0.volume: 200"});
     EXPECT_FALSE(HasLineStarting(signon.out, "players.")) << signon.out;
     EXPECT_FALSE(HasLineStarting(signon.out, "entities.")) << signon.out;
 
@@ -149,8 +170,8 @@ TEST_F(StateCli, PrintsEveryFieldTheMessagesSet) {
                    "stats.total_monsters: 30", "stats.monsters: 1", "players.2.name: ranger\\\\x",
                    "players.2.frags: 7", "players.2.colors: 77", "lightstyles.0: m",
                    "entities.1.visible: true", "entities.1.model: 3", "entities.1.frame: 3",
-                   "entities.1.skin: 1", "entities.1.colormap: 1",
-                   "entities.1.origin: 8 16 -24", "entities.1.angles: 0 90 0"});
+                   "entities.1.skin: 1", "entities.1.colormap: 1", "entities.1.origin: 8 16 -24",
+                   "entities.1.angles: 0 90 0"});
     EXPECT_FALSE(HasLineStarting(played.out, "players.0.")) << played.out;
 
     const RunResult ended = run({demo, "--block", "2"});
@@ -198,13 +219,16 @@ TEST_F(StateCli, RefusesWhatIsNoBlockOfADemo) {
         std::string err; // the start of standard error's first line
     } cases[] = {
         {{demo}, 2, "reelwick-cli state: --block N names the block"},
-        {{demo, "--block", "x1"}, 2,
+        {{demo, "--block", "x1"},
+         2,
          "reelwick-cli state: --block expects a block number (decimal digits), not 'x1'"},
         {{demo, "--block", "-1"}, 2, "reelwick-cli state: "},
         {{"--block", "1"}, 2, "reelwick-cli state: expects one argument, got 0"},
-        {{demo, "--block", "3"}, 2,
+        {{demo, "--block", "3"},
+         2,
          "reelwick-cli state: " + demo + ": there is no block 3, the demo has 3 blocks (0 to 2)"},
-        {{write("empty.dem", {}), "--block", "0"}, 1,
+        {{write("empty.dem", {}), "--block", "0"},
+         1,
          "reelwick-cli state: " + files.file("empty.dem") +
              ": the file is empty, it holds no demo"},
         {{write("text.dem", {'h', 'i', '\n'}), "--block", "0"}, 1, "reelwick-cli state: "},
