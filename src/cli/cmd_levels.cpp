@@ -227,17 +227,18 @@ class StopOnly final : public demo::Progress {
     bool stopRequested() const override { return cli::StopSignal() != 0; }
 };
 
-// Reads file with the least its levels need and makes its report.
-// named: the table follows the file's name. leave: the session is left to the end of the process.
-Report ReadLevels(const cli::Command& self, const std::string& file, Format format, bool named,
-                  bool leave) {
+// Reads file with the least its levels need and makes its report. alone: file is the only one,
+// read on the main thread with the terminal's progress bar, its table not named, its session left
+// to the end of the process.
+Report ReadLevels(const cli::Command& self, const std::string& file, Format format, bool alone) {
     Report r;
     KeptPrompter prompter(r.err);
-    StopOnly progress;
+    StopOnly quiet;
+    cli::TerminalProgress bar;
     demo::ReadOptions options;
     options.displayName = file;
     options.prompter = &prompter;
-    options.progress = &progress;
+    options.progress = alone ? static_cast<demo::Progress*>(&bar) : &quiet;
     auto session = std::make_unique<demo::Session>(
         demo::Session::Keeps{.history = false, .timeline = false, .game = true});
     std::string error;
@@ -271,10 +272,10 @@ Report ReadLevels(const cli::Command& self, const std::string& file, Format form
         if (levels) r.out = CsvRows(file, *levels);
         break;
     case Format::Table:
-        if (levels) r.out = (named ? cli::Printable(file) + ":\n" : "") + Table(*levels);
+        if (levels) r.out = (alone ? "" : cli::Printable(file) + ":\n") + Table(*levels);
         break;
     }
-    if (leave) cli::LeaveToExit(std::move(session));
+    if (alone) cli::LeaveToExit(std::move(session));
     return r;
 }
 
@@ -343,14 +344,13 @@ int RunLevels(const std::vector<std::string>& args) {
                           : parsed->flag("--csv") ? Format::Csv
                                                   : Format::Table;
     const std::vector<std::string>& files = parsed->positional;
-    const bool named = files.size() > 1;
 
     if (format == Format::Csv) std::fputs(kCsvHeader, stdout);
     bool failed = false, tableBefore = false;
     cli::StderrPrompter messages;
     const bool whole = ForEachInTurn(
         files,
-        [&](const std::string& file) { return ReadLevels(self, file, format, named, !named); },
+        [&](const std::string& file) { return ReadLevels(self, file, format, files.size() == 1); },
         [&](Report& r) {
             if (format == Format::Table && tableBefore && !r.out.empty()) std::fputs("\n", stdout);
             tableBefore = tableBefore || !r.out.empty();
