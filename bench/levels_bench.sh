@@ -45,9 +45,9 @@ verdict() {
 : >"$work/info" && : >"$work/levels"
 cat "$demo" >/dev/null # the file in the page cache, as for every run after it
 for ((i = 0; i < runs; ++i)); do
-    t0=$(now); "$cli" info "$demo" >/dev/null; t1=$(now)
+    t0=$(now); "$cli" info "$demo" >/dev/null 2>&1; t1=$(now)
     ms $((t1 - t0)) >>"$work/info"
-    t0=$(now); "$cli" levels "$demo" >/dev/null; t1=$(now)
+    t0=$(now); "$cli" levels "$demo" >/dev/null 2>&1; t1=$(now)
     ms $((t1 - t0)) >>"$work/levels"
 done
 info_ms=$(median <"$work/info")
