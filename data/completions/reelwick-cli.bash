@@ -14,7 +14,7 @@ _reelwick_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="compress cut dump edit fixtime help info resave splice split timeline"
+    local commands="compress cut dump edit fixtime help info levels resave splice split state timeline"
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -70,9 +70,14 @@ _reelwick_cli() {
             ;;
         esac
         ;;
+    levels) options="--csv --json" ;;
     split)
         options="--level --overwrite"
         [[ $prev == --level ]] && return
+        ;;
+    state)
+        options="--block --json"
+        [[ $prev == --block ]] && return
         ;;
     timeline)
         options="--csv --events"

@@ -2,7 +2,7 @@
 # fish completion of reelwick-cli: its commands, each command's options and the values they
 # take from a fixed list, and files for the rest.
 
-set -l commands compress cut dump edit fixtime help info resave splice split timeline
+set -l commands compress cut dump edit fixtime help info levels resave splice split state timeline
 set -l top "not __fish_seen_subcommand_from $commands"
 complete -c reelwick-cli -n $top -f
 complete -c reelwick-cli -n $top -l help -s h -d 'List the commands'
@@ -14,9 +14,11 @@ complete -c reelwick-cli -n $top -a edit -d 'Delete blocks and messages, change 
 complete -c reelwick-cli -n $top -a fixtime -d 'Rewrite the time stamps'
 complete -c reelwick-cli -n $top -a help -d 'List the commands'
 complete -c reelwick-cli -n $top -a info -d 'Print blocks, messages, CD track, protocol'
+complete -c reelwick-cli -n $top -a levels -d 'Print the levels: times, kills, secrets'
 complete -c reelwick-cli -n $top -a resave -d 'Load and save a demo again'
 complete -c reelwick-cli -n $top -a splice -d 'Join demos into one'
 complete -c reelwick-cli -n $top -a split -d 'Split a demo into parts'
+complete -c reelwick-cli -n $top -a state -d 'Print the game state after a block'
 complete -c reelwick-cli -n $top -a timeline -d 'Print the clock and the events'
 
 complete -c reelwick-cli -n "__fish_seen_subcommand_from $commands" -l help -s h \
@@ -59,6 +61,14 @@ complete -c reelwick-cli -n $c -l force -d 'Replace a read-only output'
 set -l c '__fish_seen_subcommand_from split'
 complete -c reelwick-cli -n $c -l level -r -d "Name of the next level's parts"
 complete -c reelwick-cli -n $c -l overwrite -d 'Let parts replace existing files'
+
+set -l c '__fish_seen_subcommand_from levels'
+complete -c reelwick-cli -n $c -l csv -d 'RFC 4180 CSV'
+complete -c reelwick-cli -n $c -l json -d 'One JSON object per demo a line'
+
+set -l c '__fish_seen_subcommand_from state'
+complete -c reelwick-cli -n $c -l block -x -d 'The block whose state is printed'
+complete -c reelwick-cli -n $c -l json -d 'Print one JSON object'
 
 set -l c '__fish_seen_subcommand_from timeline'
 complete -c reelwick-cli -n $c -l csv -d 'RFC 4180 CSV'

@@ -45,16 +45,6 @@ const cli::CommandRegistration reg{{
     &RunTimeline,
 }};
 
-std::string Csv(const std::string& field) {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
-    std::string out = "\"";
-    for (char c : field) {
-        if (c == '"') out += '"';
-        out += c;
-    }
-    return out + "\"";
-}
-
 int RunTimeline(const std::vector<std::string>& args) {
     const cli::Command& self = cli::Find("timeline");
     auto parsed = cli::ParseArgs(
@@ -115,8 +105,8 @@ int RunTimeline(const std::vector<std::string>& args) {
             std::string joined;
             for (const std::string& t : texts)
                 joined += (joined.empty() ? "" : " | ") + t;
-            out +=
-                std::to_string(i) + "," + Csv(time) + "," + Csv(kinds) + "," + Csv(joined) + "\r\n";
+            out += std::to_string(i) + "," + cli::CsvField(time) + "," + cli::CsvField(kinds) +
+                   "," + cli::CsvField(joined) + "\r\n";
         } else {
             out += std::to_string(i) + "\t" + time + "\t" + kinds;
             for (const std::string& t : texts)

@@ -209,6 +209,26 @@ std::optional<std::vector<BlockRange>> ParseRanges(const Command& c, std::string
     }
 }
 
+std::string ReadErrorText(const std::string& path, const std::string& displayName,
+                          const demo::Error& e) {
+    // The reader names the file it reads, which may be the work copy: the user knows only
+    // the file they named, and the offsets are the same in both.
+    std::string text = e.what();
+    const std::string quoted = "\"" + path + "\"", shown = "\"" + displayName + "\"";
+    for (std::size_t at = 0; (at = text.find(quoted, at)) != std::string::npos; at += shown.size())
+        text.replace(at, quoted.size(), shown);
+    if (text.find(shown) == std::string::npos) text = displayName + ": " + text;
+    return Printable(text);
+}
+
+std::string LoadEndText(const Command& c, const std::string& displayName,
+                        const demo::LoadResult& result) {
+    const std::string head = "reelwick-cli " + c.name + ": " + displayName + ": ";
+    if (result.end == demo::LoadEnd::BadMessage) return head + result.problem;
+    if (result.end == demo::LoadEnd::Empty) return head + "the file is empty, it holds no demo";
+    return {};
+}
+
 namespace {
 
 // Runs read (a read of path through a session) with the terminal's prompter and progress bar;
@@ -228,22 +248,10 @@ Loaded Reported(const Command& c, const std::string& path, const std::string& di
     } catch (const demo::CopyFailed&) {
         throw;
     } catch (const demo::Error& e) {
-        // The reader names the file it reads, which may be the work copy: the user knows only
-        // the file they named, and the offsets are the same in both.
-        std::string text = e.what();
-        const std::string quoted = "\"" + path + "\"", shown = "\"" + displayName + "\"";
-        for (std::size_t at = 0; (at = text.find(quoted, at)) != std::string::npos;
-             at += shown.size())
-            text.replace(at, quoted.size(), shown);
-        if (text.find(shown) == std::string::npos) text = displayName + ": " + text;
-        throw demo::Error(Printable(text));
+        throw demo::Error(ReadErrorText(path, displayName, e));
     }
-    if (loaded.result.end == demo::LoadEnd::BadMessage)
-        std::cerr << "reelwick-cli " << c.name << ": " << displayName << ": "
-                  << loaded.result.problem << "\n";
-    else if (loaded.result.end == demo::LoadEnd::Empty)
-        std::cerr << "reelwick-cli " << c.name << ": " << displayName
-                  << ": the file is empty, it holds no demo\n";
+    if (const std::string end = LoadEndText(c, displayName, loaded.result); !end.empty())
+        std::cerr << end << "\n";
     return loaded;
 }
 

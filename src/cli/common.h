@@ -113,6 +113,14 @@ struct Loaded {
 Loaded LoadDemo(const Command& c, demo::Session& session, const std::string& path,
                 const std::string& displayName);
 
+// The text of an error of a read of path, made to name displayName, as LoadDemo passes it on.
+std::string ReadErrorText(const std::string& path, const std::string& displayName,
+                          const demo::Error& e);
+// What LoadDemo reports of a load that did not end normally ("reelwick-cli NAME: FILE: what
+// went wrong"); empty for a normal end.
+std::string LoadEndText(const Command& c, const std::string& displayName,
+                        const demo::LoadResult& result);
+
 // Hands a session to the end of the process, which takes its memory back at once: the records
 // of its document, a million in a large demo, are not freed one by one on the way out, and
 // nothing else is to be done when it ends (it holds no work copy of its own: see WorkFolder).

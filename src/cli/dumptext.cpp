@@ -79,4 +79,14 @@ std::optional<std::string> Unescape(std::string_view text) {
     return out;
 }
 
+std::string CsvField(const std::string& field) {
+    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
+    std::string out = "\"";
+    for (char c : field) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    return out + "\"";
+}
+
 } // namespace cli

@@ -17,4 +17,8 @@ void AppendEscaped(std::string& out, std::string_view text);
 // other byte stands for itself. Nullopt for a backslash that begins none of them.
 std::optional<std::string> Unescape(std::string_view text);
 
+// A field of RFC 4180 CSV: as it is, or in double quotes (a quote doubled) when it holds a
+// comma, a quote or a line break.
+std::string CsvField(const std::string& field);
+
 } // namespace cli

@@ -22,18 +22,6 @@ template <typename T> void AppendNumber(std::string& out, T value) {
     out.append(text, r.ptr);
 }
 
-// The shortest text that reads back as the same float; JSON has no infinities and no NaN, so
-// those are written as the strings "inf", "-inf" and "nan".
-void AppendFloat(std::string& out, float value) {
-    if (std::isnan(value)) {
-        out += "\"nan\"";
-    } else if (std::isinf(value)) {
-        out += value < 0 ? "\"-inf\"" : "\"inf\"";
-    } else {
-        AppendNumber(out, value);
-    }
-}
-
 // True for a text that JSON reads as a number: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
 bool IsJsonNumber(std::string_view t) {
     std::size_t i = 0;
@@ -75,6 +63,16 @@ std::string_view StringField(std::span<const std::uint8_t> bytes) {
 }
 
 } // namespace
+
+void AppendFloat(std::string& out, float value) {
+    if (std::isnan(value)) {
+        out += "\"nan\"";
+    } else if (std::isinf(value)) {
+        out += value < 0 ? "\"-inf\"" : "\"inf\"";
+    } else {
+        AppendNumber(out, value);
+    }
+}
 
 void AppendJsonString(std::string& out, std::string_view bytes) {
     out += '"';

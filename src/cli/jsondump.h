@@ -20,6 +20,10 @@ namespace cli {
 // written \u0080-\u00ff; control bytes and 127 are escaped too, and the document stays ASCII.
 void AppendJsonString(std::string& out, std::string_view bytes);
 
+// The shortest text that reads back as the same float; JSON has no infinities and no NaN, so
+// those are written as the strings "inf", "-inf" and "nan".
+void AppendFloat(std::string& out, float value);
+
 // Writes the document to out in pieces. The bytes of the messages whose fields it shows come
 // from file, the demo the document was read from (records that hold their bytes use those).
 class JsonDump {
