@@ -252,7 +252,7 @@ void ParseUpdate(GameState& s, Fields& in, bool extended, unsigned kindByte) {
     const int colormap = (bits & kUpdateFlagColormap) ? in.u8() : base.colormap;
     // A colormap names a player's colours: past maxclients the client stops.
     if (colormap > (level ? level->maxClients : 0)) return;
-    if (n >= s.entities.size()) {
+    if (n >= s.seen.size()) { // as many as the entities, and cheaper to count
         s.entities.resize(n + 1);
         s.seen.resize(n + 1);
     }
@@ -441,17 +441,16 @@ void Apply(GameState& s, std::span<const std::uint8_t> message, const Protocol& 
     if (message.empty()) return;
     const unsigned code = message[0];
     const bool extended = IsExtended(protocol);
-    const LengthRules& rules = RulesFor(protocol);
     // Nearly every message of a demo is an entity update, a clientdata or a time: read here, by a
     // reader that no other function sees (and the compiler keeps in registers).
     if (IsEntityUpdate(code, extended)) {
-        const std::size_t len = UpdateLength(message.data(), message.size(), rules);
+        const std::size_t len = UpdateLength(message.data(), message.size(), RulesFor(protocol));
         if (len == 0 || len > message.size()) return;
         Fields in(message.data(), len, protocol);
         return ParseUpdate(s, in, extended, code);
     }
     if (!kChangesState[code]) return;
-    const LengthResult length = MessageLength(message.data(), message.size(), rules);
+    const LengthResult length = MessageLength(message.data(), message.size(), RulesFor(protocol));
     if (!length) return;
     Fields in(message.data(), static_cast<std::size_t>(length.len), protocol);
     if (code == kind::Time) {
