@@ -776,7 +776,7 @@ TEST(GameState, AnEntityIsVisibleInTheFramesThatUpdateIt) {
 // it is caught under the sanitizers); and a long run of them keeps the state whole.
 TEST(GameState, ArbitraryBytesKeepTheStateWhole) {
     std::mt19937 random(7);
-    // No float forms: random bytes make NaNs, which no state equals.
+    // No float forms, and no time messages: random bytes make NaNs, which no state equals.
     const Protocol protocols[] = {
         demo::kNetQuake, demo::kFitzQuake, {demo::protocol::RMQ, 0x8A}, {demo::protocol::RMQ, 10}};
     for (const Protocol& p : protocols) {
@@ -788,7 +788,7 @@ TEST(GameState, ArbitraryBytesKeepTheStateWhole) {
             Bytes m(static_cast<std::size_t>(1 + random() % 40));
             for (std::uint8_t& byte : m)
                 byte = static_cast<std::uint8_t>(random());
-            if (m[0] == 11) m[0] = 1; // keep the level
+            if (m[0] == 11 || m[0] == 7) m[0] = 1; // keep the level; no NaN times
             const demo::LengthResult r = demo::MessageLength(m.data(), m.size(), demo::RulesFor(p));
             if (r) {
                 ++measured;
