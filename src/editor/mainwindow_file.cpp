@@ -42,6 +42,7 @@ void MainWindow::ClearDocument() {
     blockModel_->reset();
     timelinePanel_->showAll();
     timelinePanel_->setCurrent(-1);
+    ClearGamePanels();
     documentName_.clear();
     UpdateUndoItems();
 }
@@ -308,6 +309,7 @@ void MainWindow::Refresh() {
     // The block list's columns read the blocks and the timeline as they now are.
     blockList_->viewport()->update();
     UpdateBlockInfo();
+    UpdateGamePanels();
     UpdateUndoItems();
     UpdateCaption();
     UpdateStatus();

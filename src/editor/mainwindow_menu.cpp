@@ -166,6 +166,8 @@ void MainWindow::ToolbarClick() {
 QMenu* MainWindow::createPopupMenu() {
     auto* menu = new QMenu(this);
     menu->addAction(toolbarAction_);
+    menu->addAction(levelsAction_);
+    menu->addAction(gameStateAction_);
     return menu;
 }
 
