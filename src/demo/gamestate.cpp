@@ -1,0 +1,507 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The client's parse of a message, field by field in the engines' order (QuakeSpasm's
+// cl_parse.c is the reference for 15, 666 and 999 alike). Each kind reads its fields into
+// locals and changes the state only when they were all there: a message cut short, or one that
+// names something the client refuses (a player slot past maxclients, a stat past 31, ...),
+// changes nothing.
+#include "demo/gamestate.h"
+
+#include <bit>
+#include <string_view>
+#include <utility>
+
+#include "demo/kinds.h"
+
+namespace demo::game {
+
+namespace {
+
+// The client's limits that a message is checked against.
+constexpr int kMaxScoreboard = 16;  // player slots
+constexpr int kMaxPrecaches = 2048; // models and sounds, the first being slot 1
+constexpr int kDefaultViewHeight = 22;
+constexpr Entity kNoBaseline{}; // an entity without a baseline has one of all zeros
+
+// Item bits (defs.qc).
+constexpr std::uint32_t kWeaponBits = 0xFFu | 1u << 12; // the guns and the axe
+
+// Reads a message's fields from its second byte on, as the client's MSG_Read* do, never past the
+// message's end: a read past it yields 0 and marks the message bad.
+class Fields {
+  public:
+    Fields(std::span<const std::uint8_t> message, const Protocol& p)
+        : at_(message.data() + 1), end_(message.data() + message.size()),
+          flags_(p.number == protocol::RMQ ? p.flags : 0) {}
+
+    bool ok() const { return ok_; }
+
+    int u8() { return has(1) ? *at_++ : 0; }
+    int s8() { return has(1) ? static_cast<std::int8_t>(*at_++) : 0; }
+    int s16() {
+        if (!has(2)) return 0;
+        const auto v = static_cast<std::int16_t>(at_[0] | at_[1] << 8);
+        at_ += 2;
+        return v;
+    }
+    int u16() { return static_cast<std::uint16_t>(s16()); }
+    std::int32_t s32() {
+        if (!has(4)) return 0;
+        const auto v = static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(at_[0]) | static_cast<std::uint32_t>(at_[1]) << 8 |
+            static_cast<std::uint32_t>(at_[2]) << 16 | static_cast<std::uint32_t>(at_[3]) << 24);
+        at_ += 4;
+        return v;
+    }
+    float f32() { return std::bit_cast<float>(s32()); }
+    // A coordinate: 999's float and 32-bit (1/16 unit) forms, its 16.8 form (a whole short and
+    // 255ths, as the client adds them), else 1/8 unit in a short.
+    float coord() {
+        if (flags_ & protocol::FloatCoord) return f32();
+        if (flags_ & protocol::Int32Coord) return static_cast<float>(s32() * (1.0 / 16));
+        if (flags_ & protocol::Coord24) {
+            const int whole = s16();
+            return static_cast<float>(whole + u8() * (1.0 / 255));
+        }
+        return static_cast<float>(s16() * (1.0 / 8));
+    }
+    // An angle in degrees: 999's float and short (1/65536 turn) forms, else a signed byte.
+    float angle() {
+        if (flags_ & protocol::FloatAngle) return f32();
+        if (flags_ & protocol::ShortAngle) return static_cast<float>(s16() * (360.0 / 65536));
+        return static_cast<float>(s8() * (360.0 / 256));
+    }
+    std::array<float, 3> point() {
+        std::array<float, 3> p;
+        for (float& c : p)
+            c = coord();
+        return p;
+    }
+    // A string up to its NUL; a message without one is bad.
+    std::string_view str() {
+        const std::uint8_t* nul = at_;
+        while (nul < end_ && *nul != 0)
+            ++nul;
+        if (nul == end_) {
+            ok_ = false;
+            at_ = end_;
+            return {};
+        }
+        const std::string_view s(reinterpret_cast<const char*>(at_),
+                                 static_cast<std::size_t>(nul - at_));
+        at_ = nul + 1;
+        return s;
+    }
+
+  private:
+    bool has(std::ptrdiff_t n) {
+        if (end_ - at_ >= n) return true;
+        ok_ = false;
+        at_ = end_;
+        return false;
+    }
+    const std::uint8_t* at_;
+    const std::uint8_t* end_;
+    std::uint32_t flags_;
+    bool ok_ = true;
+};
+
+// The level for a signon message to change: the state's own, cloned first when other states
+// share it (a level is only ever made here, non-const, so the cast is sound). Before a serverinfo
+// an empty level of the protocol the message is read under.
+Level& OwnLevel(GameState& s, const Protocol& protocol) {
+    if (!s.level) {
+        auto fresh = std::make_shared<Level>();
+        fresh->protocol = protocol;
+        s.level = std::move(fresh);
+    } else if (s.level.use_count() != 1) {
+        s.level = std::make_shared<Level>(*s.level);
+    }
+    return const_cast<Level&>(*s.level);
+}
+
+int MaxClients(const GameState& s) {
+    return s.level ? s.level->maxClients : 0;
+}
+
+// serverinfo: the client's state is cleared and a new level begins.
+void ParseServerinfo(GameState& s, Fields& in) {
+    Level level;
+    level.protocol.number = in.s32();
+    if (!IsKnownProtocol(level.protocol.number)) return;
+    if (level.protocol.number == protocol::RMQ)
+        level.protocol.flags = static_cast<std::uint32_t>(in.s32());
+    level.maxClients = in.u8();
+    level.gameType = in.u8();
+    level.title = in.str();
+    for (std::string_view name = in.str(); in.ok() && !name.empty(); name = in.str())
+        level.models.emplace_back(name);
+    for (std::string_view name = in.str(); in.ok() && !name.empty(); name = in.str())
+        level.sounds.emplace_back(name);
+    if (!in.ok() || level.maxClients < 1 || level.maxClients > kMaxScoreboard ||
+        level.models.size() >= kMaxPrecaches || level.sounds.size() >= kMaxPrecaches)
+        return;
+    GameState fresh;
+    fresh.levelNumber = s.levelNumber + 1;
+    fresh.players.resize(static_cast<std::size_t>(level.maxClients));
+    fresh.level = std::make_shared<const Level>(std::move(level));
+    s = std::move(fresh);
+}
+
+void ParseUpdatestat(GameState& s, Fields& in) {
+    const int index = in.u8();
+    const std::int32_t value = in.s32();
+    if (in.ok() && index < kStats) s.stats[static_cast<std::size_t>(index)] = value;
+}
+
+// updatename, updatefrags, updatecolors: the player slot, then the value.
+Player* PlayerOf(GameState& s, Fields& in) {
+    const int slot = in.u8();
+    if (slot >= MaxClients(s) || static_cast<std::size_t>(slot) >= s.players.size()) return nullptr;
+    return &s.players[static_cast<std::size_t>(slot)];
+}
+
+// Reads the fields of a baseline (spawnbaseline, spawnstatic; the form 2 of 666 and 999 has a
+// flag byte first that makes model and frame shorts and adds alpha and scale).
+Entity ParseBaseline(Fields& in, bool form2) {
+    const int flags = form2 ? in.u8() : 0;
+    Entity e;
+    e.model = (flags & kBaselineFlagLargeModel) ? in.u16() : in.u8();
+    e.frame = (flags & kBaselineFlagLargeFrame) ? in.u16() : in.u8();
+    e.colormap = in.u8();
+    e.skin = in.u8();
+    for (std::size_t i = 0; i < 3; ++i) {
+        e.origin[i] = in.coord();
+        e.angles[i] = in.angle();
+    }
+    if (flags & kBaselineFlagAlpha) e.alpha = static_cast<std::uint8_t>(in.u8());
+    if (flags & kBaselineFlagScale) in.u8(); // the scale, which the state does not hold
+    return e;
+}
+
+void ParseSpawnbaseline(GameState& s, Fields& in, const Protocol& protocol, bool form2) {
+    const int number = in.s16(); // signed, as the client reads it: a negative one is refused
+    const Entity e = ParseBaseline(in, form2);
+    if (!in.ok() || number < 0) return;
+    Level& level = OwnLevel(s, protocol);
+    const auto n = static_cast<std::size_t>(number);
+    if (n >= level.baselines.size()) {
+        level.baselines.resize(n + 1);
+        level.hasBaseline.resize(n + 1);
+    }
+    level.baselines[n] = e;
+    level.hasBaseline[n] = true;
+}
+
+// A static entity is shown as its baseline, but with the plain colormap and no effects.
+void ParseSpawnstatic(GameState& s, Fields& in, const Protocol& protocol, bool form2) {
+    Entity e = ParseBaseline(in, form2);
+    if (!in.ok()) return;
+    e.colormap = 0;
+    OwnLevel(s, protocol).statics.push_back(e);
+}
+
+void ParseSpawnstaticsound(GameState& s, Fields& in, const Protocol& protocol, bool form2) {
+    StaticSound sound;
+    sound.origin = in.point();
+    sound.sound = form2 ? in.s16() : in.u8();
+    sound.volume = in.u8();
+    sound.attenuation = in.u8();
+    if (in.ok()) OwnLevel(s, protocol).staticSounds.push_back(sound);
+}
+
+// Clientdata: the flag word (with 666's and 999's extension bytes), then each announced field;
+// the fields not announced take the client's defaults (a view height of 22, the rest 0).
+void ParseClientdata(GameState& s, Fields& in, const Protocol& protocol) {
+    std::uint32_t bits = static_cast<std::uint32_t>(in.u16());
+    if (IsExtended(protocol)) {
+        if (bits & kClientFlagExtend1) bits |= static_cast<std::uint32_t>(in.u8()) << 16;
+        if (bits & kClientFlagExtend2) bits |= static_cast<std::uint32_t>(in.u8()) << 24;
+    }
+    const auto has = [bits](int bit) { return (bits & (1u << bit)) != 0; };
+    const int viewHeight = has(0) ? in.s8() : kDefaultViewHeight;
+    const int idealPitch = has(1) ? in.s8() : 0;
+    std::array<std::int32_t, 3> punch{}, velocity{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        punch[i] = has(2 + static_cast<int>(i)) ? in.s8() : 0;
+        velocity[i] = has(5 + static_cast<int>(i)) ? in.s8() * 16 : 0;
+    }
+    const auto items = static_cast<std::uint32_t>(in.s32()); // always sent
+    std::array<std::int32_t, kStats> stats = s.stats;
+    stats[stat::WeaponFrame] = has(12) ? in.u8() : 0;
+    stats[stat::Armor] = has(13) ? in.u8() : 0;
+    stats[stat::Weapon] = has(14) ? in.u8() : 0;
+    stats[stat::Health] = in.s16();
+    stats[stat::Ammo] = in.u8();
+    for (int i = 0; i < 4; ++i)
+        stats[static_cast<std::size_t>(stat::Shells + i)] = in.u8();
+    // Standard Quake's client keeps the byte as the item bit of the weapon (the mission packs'
+    // make a bit of its number).
+    stats[stat::ActiveWeapon] = in.u8();
+    // The high bytes of 666 and 999, in the order of their bits.
+    const auto high = [&](int bit, int stat) {
+        if (has(bit)) stats[static_cast<std::size_t>(stat)] |= in.u8() << 8;
+    };
+    high(16, stat::Weapon);
+    high(17, stat::Armor);
+    high(18, stat::Ammo);
+    high(19, stat::Shells);
+    high(20, stat::Nails);
+    high(21, stat::Rockets);
+    high(22, stat::Cells);
+    high(24, stat::WeaponFrame);
+    if (has(25)) in.u8(); // the weapon's alpha, which the state does not hold
+    if (!in.ok()) return;
+    s.viewHeight = viewHeight;
+    s.idealPitch = idealPitch;
+    s.punchAngle = punch;
+    s.velocity = velocity;
+    s.items = items;
+    s.onGround = has(10);
+    s.inWater = has(11);
+    s.stats = stats;
+}
+
+// An entity update: the flags of the kind byte and the bytes they announce, the entity, then each
+// field the flags name; the others come from the entity's baseline.
+void ParseUpdate(GameState& s, Fields& in, const Protocol& protocol, unsigned kindByte) {
+    std::uint32_t bits = kindByte & kUpdateKindFlags;
+    if (bits & kUpdateFlagMoreBits) bits |= static_cast<std::uint32_t>(in.u8()) << 8;
+    const bool extended = IsExtended(protocol);
+    if (extended) {
+        if (bits & kUpdateFlagExtend1) bits |= static_cast<std::uint32_t>(in.u8()) << 16;
+        if (bits & kUpdateFlagExtend2) bits |= static_cast<std::uint32_t>(in.u8()) << 24;
+    }
+    const int number = (bits & kUpdateFlagLongEntity) ? in.s16() : in.u8();
+    if (number < 0) return; // the client refuses a negative entity number
+    const auto n = static_cast<std::size_t>(number);
+    const Level* level = s.level.get();
+    const Entity& base = level && n < level->baselines.size() ? level->baselines[n] : kNoBaseline;
+    Entity e;
+    e.model = (bits & kUpdateFlagModel) ? in.u8() : base.model;
+    e.frame = (bits & kUpdateFlagFrame) ? in.u8() : base.frame;
+    e.colormap = (bits & kUpdateFlagColormap) ? in.u8() : base.colormap;
+    e.skin = (bits & kUpdateFlagSkin) ? in.u8() : base.skin;
+    e.effects = (bits & kUpdateFlagEffects) ? in.u8() : base.effects;
+    constexpr std::uint32_t kOrigin[3] = {kUpdateFlagOrigin1, kUpdateFlagOrigin2,
+                                          kUpdateFlagOrigin3};
+    constexpr std::uint32_t kAngle[3] = {kUpdateFlagAngle1, kUpdateFlagAngle2, kUpdateFlagAngle3};
+    for (std::size_t i = 0; i < 3; ++i) {
+        e.origin[i] = (bits & kOrigin[i]) ? in.coord() : base.origin[i];
+        e.angles[i] = (bits & kAngle[i]) ? in.angle() : base.angles[i];
+    }
+    e.alpha = base.alpha;
+    if (extended) {
+        if (bits & kUpdateFlagAlpha) e.alpha = static_cast<std::uint8_t>(in.u8());
+        if (bits & kUpdateFlagScale) in.u8(); // not held
+        if (bits & kUpdateFlagFrame2) e.frame = (e.frame & 0xFF) | in.u8() << 8;
+        if (bits & kUpdateFlagModel2) e.model = (e.model & 0xFF) | in.u8() << 8;
+        if (bits & kUpdateFlagLerpFinish) in.u8(); // not held
+    }
+    // A colormap names a player's colours: past maxclients the client stops.
+    if (!in.ok() || e.colormap > MaxClients(s)) return;
+    if (n >= s.entities.size()) {
+        s.entities.resize(n + 1);
+        s.seen.resize(n + 1);
+    }
+    s.entities[n] = e;
+    s.seen[n] = s.frames;
+    // The first update after the third signon stage is the fourth.
+    if (s.signon == 3) s.signon = 4;
+}
+
+} // namespace
+
+std::string Level::map() const {
+    if (models.empty()) return {};
+    std::string_view name = models.front();
+    if (const std::size_t slash = name.find_last_of('/'); slash != std::string_view::npos)
+        name.remove_prefix(slash + 1);
+    if (const std::size_t dot = name.find_last_of('.'); dot != std::string_view::npos)
+        name.remove_suffix(name.size() - dot);
+    return std::string(name);
+}
+
+bool operator==(const GameState& a, const GameState& b) {
+    const bool sameLevel = a.level == b.level || (a.level && b.level && *a.level == *b.level);
+    return sameLevel && a.time == b.time && a.levelNumber == b.levelNumber &&
+           a.signon == b.signon && a.viewEntity == b.viewEntity && a.stats == b.stats &&
+           a.items == b.items && a.viewHeight == b.viewHeight && a.idealPitch == b.idealPitch &&
+           a.punchAngle == b.punchAngle && a.velocity == b.velocity && a.onGround == b.onGround &&
+           a.inWater == b.inWater && a.viewAngles == b.viewAngles && a.entities == b.entities &&
+           a.seen == b.seen && a.frames == b.frames && a.players == b.players &&
+           a.lightstyles == b.lightstyles && a.cdTrack == b.cdTrack && a.cdLoop == b.cdLoop &&
+           a.paused == b.paused && a.screen == b.screen && a.screenText == b.screenText &&
+           a.completedTime == b.completedTime && a.fog == b.fog;
+}
+
+void Apply(GameState& s, std::span<const std::uint8_t> message, const Protocol& protocol) {
+    if (message.empty()) return;
+    Fields in(message, protocol);
+    if (IsEntityUpdate(message[0], IsExtended(protocol))) {
+        ParseUpdate(s, in, protocol, message[0]);
+        return;
+    }
+    switch (message[0]) {
+    case kind::Time: {
+        const float t = in.f32();
+        if (!in.ok()) return;
+        s.time = t;
+        ++s.frames;
+        return;
+    }
+    case kind::Serverinfo:
+        ParseServerinfo(s, in);
+        return;
+    case kind::UpdateStat:
+        ParseUpdatestat(s, in);
+        return;
+    case kind::Killedmonster:
+        ++s.stats[stat::Monsters];
+        return;
+    case kind::Foundsecret:
+        ++s.stats[stat::Secrets];
+        return;
+    case kind::Updatename:
+        if (Player* p = PlayerOf(s, in)) {
+            const std::string_view name = in.str();
+            if (in.ok()) p->name = name;
+        }
+        return;
+    case kind::Updatefrags:
+        if (Player* p = PlayerOf(s, in)) {
+            const int frags = in.s16();
+            if (in.ok()) p->frags = frags;
+        }
+        return;
+    case kind::Updatecolors:
+        if (Player* p = PlayerOf(s, in)) {
+            const int colors = in.u8();
+            if (in.ok()) p->colors = static_cast<std::uint8_t>(colors);
+        }
+        return;
+    case kind::Clientdata:
+        ParseClientdata(s, in, protocol);
+        return;
+    case kind::Setview: {
+        const int entity = in.s16();
+        if (in.ok()) s.viewEntity = entity;
+        return;
+    }
+    case kind::Setangle: {
+        const std::array<float, 3> angles = {in.angle(), in.angle(), in.angle()};
+        if (in.ok()) s.viewAngles = angles;
+        return;
+    }
+    case kind::Lightstyle: {
+        const int style = in.u8();
+        const std::string_view text = in.str();
+        if (in.ok() && style < kLightstyles) s.lightstyles[static_cast<std::size_t>(style)] = text;
+        return;
+    }
+    case kind::Cdtrack: {
+        const int track = in.u8();
+        const int loop = in.u8();
+        if (!in.ok()) return;
+        s.cdTrack = track;
+        s.cdLoop = loop;
+        return;
+    }
+    case kind::Setpause: {
+        const int paused = in.u8();
+        if (in.ok()) s.paused = paused != 0;
+        return;
+    }
+    case kind::Signon: {
+        const int stage = in.u8();
+        // The stages only go up; the client refuses another.
+        if (in.ok() && stage > s.signon) s.signon = stage;
+        return;
+    }
+    case kind::Intermission:
+        s.screen = Screen::Intermission;
+        s.completedTime = s.time;
+        return;
+    case kind::Finale:
+    case kind::Cutscene: {
+        const std::string_view text = in.str();
+        if (!in.ok()) return;
+        s.screen = message[0] == kind::Finale ? Screen::Finale : Screen::Cutscene;
+        s.screenText = text;
+        s.completedTime = s.time;
+        return;
+    }
+    case kind::Disconnect:
+        // The client leaves the intermission and the signon; the rest stays until a serverinfo.
+        s.screen = Screen::Play;
+        s.signon = 0;
+        return;
+    case kind::Spawnbaseline:
+        ParseSpawnbaseline(s, in, protocol, false);
+        return;
+    case kind::Spawnstatic:
+        ParseSpawnstatic(s, in, protocol, false);
+        return;
+    case kind::Spawnstaticsound:
+        ParseSpawnstaticsound(s, in, protocol, false);
+        return;
+    default:
+        break;
+    }
+    if (!IsExtended(protocol)) return;
+    // 666's and 999's own kinds (under 15 their codes begin entity updates).
+    switch (message[0]) {
+    case kind::Skybox: {
+        const std::string_view name = in.str();
+        if (in.ok() && (!s.level || s.level->skybox != name)) OwnLevel(s, protocol).skybox = name;
+        return;
+    }
+    case kind::Fog: {
+        Fog fog;
+        fog.density = static_cast<float>(in.u8()) / 255;
+        for (float& c : fog.color)
+            c = static_cast<float>(in.u8()) / 255;
+        in.s16(); // the time the change takes, which the state does not hold
+        if (in.ok()) s.fog = fog;
+        return;
+    }
+    case kind::Spawnbaseline2:
+        ParseSpawnbaseline(s, in, protocol, true);
+        return;
+    case kind::Spawnstatic2:
+        ParseSpawnstatic(s, in, protocol, true);
+        return;
+    case kind::Spawnstaticsound2:
+        ParseSpawnstaticsound(s, in, protocol, true);
+        return;
+    default:
+        return;
+    }
+}
+
+std::vector<std::string> ItemNames(std::uint32_t items) {
+    static constexpr std::string_view kNames[32] = {
+        "shotgun",       "super shotgun",    "nailgun",
+        "super nailgun", "grenade launcher", "rocket launcher",
+        "lightning gun", "extra weapon",     "shells",
+        "nails",         "rockets",          "cells",
+        "axe",           "green armor",      "yellow armor",
+        "red armor",     "megahealth",       "silver key",
+        "gold key",      "ring of shadows",  "pentagram of protection",
+        "biosuit",       "quad damage",      "bit 23",
+        "bit 24",        "bit 25",           "bit 26",
+        "bit 27",        "rune 1",           "rune 2",
+        "rune 3",        "rune 4",
+    };
+    std::vector<std::string> names;
+    for (std::uint32_t bit = 0; bit < 32; ++bit)
+        if (items & (1u << bit)) names.emplace_back(kNames[bit]);
+    return names;
+}
+
+std::string WeaponName(std::int32_t activeWeapon) {
+    const auto bits = static_cast<std::uint32_t>(activeWeapon);
+    if (bits == 0 || (bits & (bits - 1)) != 0 || (bits & kWeaponBits) == 0) return {};
+    return ItemNames(bits).front();
+}
+
+} // namespace demo::game
