@@ -118,7 +118,7 @@ int RunDump(const std::vector<std::string>& args) {
     if (parsed->flag("--json") && readable)
         return cli::UsageError(self, "--json and --readable exclude each other");
 
-    demo::Session session({.history = false, .timeline = false});
+    demo::Session session({.history = false, .timeline = false, .game = false});
     cli::Loaded loaded = cli::LoadDemo(self, session, file, file);
     demo::Document& doc = session.document();
 

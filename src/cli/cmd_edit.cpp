@@ -458,7 +458,7 @@ int RunEdit(const std::vector<std::string>& args) {
 
     if (!cli::NamesAFile(self, parsed->positional[1], in)) return cli::kFailed;
     cli::WorkFolder folder;
-    demo::Session session({.history = false, .timeline = false});
+    demo::Session session({.history = false, .timeline = false, .game = false});
     if (!cli::OpenToSave(self, session, in, folder, out)) return cli::kFailed;
 
     EditRun run(session, in, parsed->flag("--force"));

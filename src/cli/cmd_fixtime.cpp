@@ -84,7 +84,7 @@ int RunFixtime(const std::vector<std::string>& args) {
 
     if (!cli::NamesAFile(self, out, in)) return cli::kFailed;
     cli::WorkFolder folder;
-    demo::Session session({.history = false, .timeline = false});
+    demo::Session session({.history = false, .timeline = false, .game = false});
     if (!cli::OpenToSave(self, session, in, folder, out)) return cli::kFailed;
     const demo::Document& doc = session.document();
     for (const cli::BlockRange& r : ranges) {

@@ -38,8 +38,8 @@ int RunInfo(const std::vector<std::string>& args) {
     if (!parsed) return cli::kUsage;
     const std::string& file = parsed->positional[0];
 
-    auto session =
-        std::make_unique<demo::Session>(demo::Session::Keeps{.history = false, .timeline = false});
+    auto session = std::make_unique<demo::Session>(
+        demo::Session::Keeps{.history = false, .timeline = false, .game = false});
     cli::Loaded loaded = cli::LoadDemo(self, *session, file, file);
     if (!loaded.ok()) return cli::kFailed;
     std::cout << loaded.result.status << "\nCD track: " << session->document().cdTrack

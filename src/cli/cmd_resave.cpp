@@ -42,7 +42,7 @@ int RunResave(const std::vector<std::string>& args) {
 
     if (!cli::NamesAFile(self, parsed->positional[1], in)) return cli::kFailed;
     cli::WorkFolder folder;
-    demo::Session session({.history = false, .timeline = false});
+    demo::Session session({.history = false, .timeline = false, .game = false});
     if (!cli::OpenToSave(self, session, in, folder, out)) return cli::kFailed;
     cli::TerminalProgress progress;
     cli::StderrPrompter prompter;

@@ -78,7 +78,7 @@ int RunTimeline(const std::vector<std::string>& args) {
         }
     }
 
-    demo::Session session({.history = false, .timeline = true});
+    demo::Session session({.history = false, .timeline = true, .game = false});
     cli::Loaded loaded = cli::LoadDemo(self, session, file, file);
     if (!loaded.ok()) return cli::kFailed;
     const demo::Timeline& timeline = session.timeline();

@@ -73,17 +73,48 @@ class GameStates {
     std::size_t replayed() const { return replayed_; }
 
   private:
+    // A level's row as a replay makes it, block by block.
+    struct LevelMaking {
+        LevelSummary row;        // number 0: before the first serverinfo
+        std::vector<int> slots;  // the slot of each of row.players
+        bool timed = false;      // a time message of the level in the block being replayed
+        bool anyTimed = false;   // the level had a timed block
+        bool namesMoved = false; // the block being replayed gave a name
+        bool atIntermission = false;
+    };
+    // Where a replay stands: after the blocks before block, inside block while it is replayed.
+    struct Run {
+        GameState state;
+        LevelMaking making;
+        std::size_t block = 0;
+    };
     struct Checkpoint {
         std::size_t block; // the state after this block's messages
         GameState state;
+        LevelMaking making;
     };
-    std::vector<Checkpoint> checkpoints_; // ascending by block
+    // Replays one message of run's block; a level the message ends goes to done, when given.
+    static void Step(Run& run, std::span<const std::uint8_t> message, const Protocol& protocol,
+                     std::vector<LevelSummary>* done);
+    // The end of run's block: the level's row takes what the block changed; a checkpoint is
+    // kept when one is due there and the ones before it are kept.
+    void endRunBlock(Run& run);
+    // Replays doc's blocks from run's block up to (not including) end.
+    void replay(const Document& doc, Run& run, std::size_t end, std::vector<LevelSummary>* done);
+    // Where a replay that is to reach block index starts: the last checkpoint at or before
+    // index - 1 that wanted takes, else the start of the document.
+    Run startFor(std::size_t index, std::size_t before) const;
+    void dropFrom(std::size_t block);
+
+    std::vector<Checkpoint> checkpoints_; // at blocks kSpacing - 1, 2 * kSpacing - 1 ...
     std::vector<LevelSummary> levels_;
     bool levelsCurrent_ = false;
+    // levels_ were made of a document whose blocks before this one are still the same.
+    std::size_t levelsSameBefore_ = 0;
     std::size_t replayed_ = 0;
     // The stepwise replay of a load.
-    GameState running_;
-    std::size_t blocksSeen_ = 0;
+    Run running_;
+    bool inBlock_ = false;
 };
 
 } // namespace demo::game

@@ -6,6 +6,7 @@
 
 #include "demo/byteorder.h"
 #include "demo/errors.h"
+#include "demo/gamestates.h"
 #include "demo/io.h"
 #include "demo/kinds.h"
 #include "demo/lengths.h"
@@ -178,6 +179,7 @@ LoadResult ReadDemo(Document& doc, InFile& in, const ReadOptions& options) {
         Message* tail = block.m.get();
         std::size_t O = 0;
         if (options.timeline) options.timeline->beginBlock(block);
+        if (options.game) options.game->beginBlock();
         while (O < static_cast<std::size_t>(len)) {
             if (O >= avail) {
                 block.len = static_cast<std::int32_t>(O);
@@ -206,6 +208,7 @@ LoadResult ReadDemo(Document& doc, InFile& in, const ReadOptions& options) {
             tail->pos = dataStart + static_cast<std::int64_t>(O);
             if (p[0] == kind::Time) tail->data = MsgBytes::Make(p, 5);
             if (options.timeline) options.timeline->note(p, *tail, protocol);
+            if (options.game) options.game->note({p, static_cast<std::size_t>(L.len)}, protocol);
             if (p[0] == kind::Serverinfo) {
                 // Measured, so its protocol number is a known one.
                 protocol = *ServerinfoProtocol(p, static_cast<std::size_t>(L.len));
@@ -221,6 +224,7 @@ LoadResult ReadDemo(Document& doc, InFile& in, const ReadOptions& options) {
             O += static_cast<std::size_t>(L.len);
         }
         if (options.timeline) options.timeline->endBlock();
+        if (options.game) options.game->endBlock();
         // Kept as it is, but said: no engine that plays the demo would play past it.
         if (len < kSmallestBlockBytes && empty++ == 0) firstEmpty = B - 1;
         if (len > kEngineLimits[0].blockBytes) {

@@ -47,6 +47,9 @@ struct LoadResult {
 };
 
 class Timeline;
+namespace game {
+class GameStates;
+}
 
 struct ReadOptions {
     std::string displayName;     // the opened file's name, for the status text
@@ -56,6 +59,9 @@ struct ReadOptions {
     // When given, each block read is added to it while its records are fresh in the cache;
     // the caller finishes it (Timeline::finish) after the load.
     Timeline* timeline = nullptr;
+    // The same for the game's state: each message read is replayed in it (GameStates::finish
+    // after the load).
+    game::GameStates* game = nullptr;
 };
 
 // The most records a load of a file of `bytes` bytes is expected to take, for RecordPoolAhead: a

@@ -29,6 +29,7 @@ void Session::clear() {
     // The steps hold records of this document, read from the work file a next open replaces.
     history_.clear();
     timeline_.clear();
+    game_.clear();
     doc_.clear();
 }
 
@@ -90,10 +91,12 @@ LoadResult Session::openInPlace(const std::string& path, ReadOptions options) {
 
 LoadResult Session::read(const std::string& path, ReadOptions& options) {
     options.timeline = keeps_.timeline ? &timeline_ : nullptr;
+    options.game = keeps_.game ? &game_ : nullptr;
     struct Finish {
         Session& s;
         ~Finish() {
             if (s.keeps_.timeline) s.timeline_.finish(s.doc_);
+            if (s.keeps_.game) s.game_.finish(s.doc_);
         }
     } finish{*this};
     LoadResult result = ReadDemo(doc_, path, options);
@@ -118,9 +121,14 @@ void Session::record(std::unique_ptr<Change> change) {
     if (change && keeps_.history) history_.push(std::move(change));
 }
 
+void Session::follow(const EditResult& r) {
+    if (keeps_.timeline) timeline_.follow(doc_, r);
+    if (keeps_.game) game_.follow(doc_, r);
+}
+
 EditResult Session::recorded(EditResult r) {
     if (!r.change) return r;
-    if (keeps_.timeline) timeline_.follow(doc_, r);
+    follow(r);
     record(std::move(r.change));
     return r;
 }
@@ -157,22 +165,25 @@ void Session::fieldsEdited(int block, int row, Bytes before, bool fetched) {
 
 void Session::valuesSet(int block) {
     if (keeps_.timeline) timeline_.refresh(doc_, static_cast<std::size_t>(block));
+    if (keeps_.game) game_.refresh(static_cast<std::size_t>(block));
 }
 
 void Session::fixTime(const TimeFixOptions& options) {
     record(FixTime(doc_, options));
     if (keeps_.timeline) timeline_.build(doc_);
+    // A result of no one block and no block list change: every block's clock may have moved.
+    if (keeps_.game) game_.follow(doc_, EditResult());
 }
 
 EditResult Session::undo() {
     EditResult r = history_.undo(doc_);
-    if (keeps_.timeline) timeline_.follow(doc_, r);
+    follow(r);
     return r;
 }
 
 EditResult Session::redo() {
     EditResult r = history_.redo(doc_);
-    if (keeps_.timeline) timeline_.follow(doc_, r);
+    follow(r);
     return r;
 }
 
