@@ -85,6 +85,9 @@ void MainWindow::CreateDialogs() {
 }
 
 MainWindow::~MainWindow() {
+    // The docks are hidden as they go; View/Levels and View/Game State keep what they were.
+    levelsAction_->disconnect(this);
+    gameStateAction_->disconnect(this);
     CleanUp();
 }
 

@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTableView>
 #include <QTest>
 
@@ -15,6 +16,7 @@
 #include "editor/gamestatepanel.h"
 #include "editor/levelspanel.h"
 #include "editor/qtext.h"
+#include "editor/quaketext.h"
 #include "editor/timelinepanel.h"
 
 using namespace editor_test;
@@ -126,12 +128,12 @@ class GamePanelsTest : public QObject {
         QCOMPARE(table->model()->rowCount(), 2);
         QCOMPARE(RowTexts(table, 0),
                  QStringList({"1", "e1m1", "Slipgate", "0", "4", "1.00", "3.00", "0:02", "2/3",
-                              "1/1", editor::ListText(kGoldName)}));
+                              "1/1", "ranger, " + editor::ListText(kGoldName)}));
         QCOMPARE(RowTexts(table, 1), QStringList({"2", "e1m2", "Castle", "5", "7", "0.50", "1.50",
                                                   "", "1/5", "0/0", "ranger"}));
         // The names are the demo's bytes, for the game's characters to draw.
         QCOMPARE(table->model()->index(0, LevelsPanel::PlayersColumn).data(editor::kRawTextRole),
-                 QVariant(editor::ToQt(kGoldName)));
+                 QVariant(editor::ToQt("ranger, " + kGoldName)));
     }
 
     void aRowSelectsItsLevelsBlocks() {
