@@ -106,8 +106,9 @@ void GameStatePanel::showState(const demo::game::GameState& s, const QString& bl
     if (!s.level || s.levelNumber == 0) {
         set(LevelRow, "none");
     } else {
-        SetDemoText(*rows_[LevelRow], 1,
-                    std::to_string(s.levelNumber) + ": " + s.level->map() + ", " + s.level->title);
+        std::string level = std::to_string(s.levelNumber) + ": " + s.level->map();
+        if (!s.level->title.empty()) level += ", " + s.level->title;
+        SetDemoText(*rows_[LevelRow], 1, level);
         rows_[LevelRow]->setToolTip(1, QuakeCharacters(ToQt(s.level->title)));
     }
     set(HealthRow, QString::number(st[stat::Health]));

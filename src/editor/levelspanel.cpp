@@ -164,6 +164,13 @@ void LevelsPanel::setLevels(std::vector<demo::game::LevelSummary> levels) {
     filling_ = false;
 }
 
+QSize LevelsPanel::sizeHint() const {
+    constexpr int kRows = 5;
+    const QHeaderView* header = table_->horizontalHeader();
+    return {header->length() + 2 * table_->frameWidth(),
+            header->height() + kRows * kRowHeight + 2 * table_->frameWidth()};
+}
+
 const std::vector<demo::game::LevelSummary>& LevelsPanel::levels() const {
     return model_->levels;
 }

@@ -41,6 +41,8 @@ class LevelsPanel final : public QWidget {
     void setLevels(std::vector<demo::game::LevelSummary> levels);
     const std::vector<demo::game::LevelSummary>& levels() const;
     QTableView* table() const { return table_; }
+    // A first dock of a few rows, as wide as the columns.
+    QSize sizeHint() const override;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
