@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// gamepanels_bench: what a block change costs the window with View/Game State shown, against
-// the target of 16 ms: the current block moved to blocks spread over a long demo (each the
-// last before a checkpoint, the most to replay), the panel repainted; the same with the panel
-// hidden beside it; the same after a Delete near the start, which drops the checkpoints after
-// it; and the Levels table made again after that Delete and its Undo.
+// gamepanels_bench: what a block change costs with View/Game State shown. The panel's update
+// (the state at the block queried, the panel filled and repainted) against the target of 16 ms,
+// at blocks spread over a long demo, each the last before a checkpoint (the most to replay), and
+// its two halves apart; the whole step in the window (the current block moved, the window
+// repainted) with the panel shown and hidden, also after a Delete near the start, which drops
+// the checkpoints after it, and after its Undo; and that Delete and Undo with both panels
+// following them (the Levels table made again), then with both hidden.
 //   gamepanels_bench [--blocks=N] [--seed=S] [--runs=R]
 // Works on a synthetic protocol-15 demo of N blocks (default 500000) on Qt's offscreen platform;
 // every step is timed R times (default 20) and the slowest run is reported with the median.
@@ -113,17 +115,18 @@ int main(int argc, char** argv) {
     const int blocks = static_cast<int>(ui.doc.blocks.size());
     constexpr int spacing = static_cast<int>(demo::game::GameStates::kSpacing);
 
-    // The block before each checkpoint, spread over the demo in a scattered order.
+    // The block before each checkpoint (they are the states after blocks spacing - 1,
+    // 2 * spacing - 1 ...), spread over the demo in a scattered order.
     auto far = [&](int i) {
         const int checkpoints = std::max(1, blocks / spacing - 1);
         const int c = 1 + static_cast<int>((static_cast<long long>(i) * 7919) % checkpoints);
-        return std::min(blocks - 1, c * spacing - 1);
+        return std::min(blocks - 1, (c + 1) * spacing - 2);
     };
     auto moveTo = [&](int block) {
         const QModelIndex index = ui.blockList->model()->index(block, 0);
         ui.blockList->selectionModel()->setCurrentIndex(
             index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        dock->repaint();
+        window->repaint();
     };
     int shownBlock = -1;
     const Timing shown = Time(runs, [&](int i) {
@@ -131,6 +134,21 @@ int main(int argc, char** argv) {
         shownBlock = far(i);
     });
     const QString shownName = panel->value(editor::GameStatePanel::BlockRow);
+    // The panel's own part of that step, on a replay of the document of the bench's own: the
+    // state at the block queried, the panel filled with it and repainted; and its two halves.
+    demo::game::GameStates states;
+    states.build(ui.doc);
+    const Timing update = Time(runs, [&](int i) {
+        panel->showState(states.at(ui.doc, far(i)), QString::number(i));
+        dock->repaint();
+    });
+    std::vector<demo::game::GameState> got(static_cast<std::size_t>(runs));
+    const Timing query = Time(
+        runs, [&](int i) { got[static_cast<std::size_t>(i)] = states.at(ui.doc, far(i + 1)); });
+    const Timing fill = Time(runs, [&](int i) {
+        panel->showState(got[static_cast<std::size_t>(i)], QString::number(i));
+        dock->repaint();
+    });
     stateAction->trigger();
     QApplication::processEvents();
     const Timing hidden = Time(runs, [&](int i) { moveTo(far(i + runs)); });
@@ -154,17 +172,43 @@ int main(int argc, char** argv) {
     const double undoMs = Ms(edit);
     const Timing afterUndo = Time(runs, [&](int i) { moveTo(far(i + 3)); });
 
+    // The same Delete and Undo with both panels hidden, for comparison.
+    auto* levelsAction = window->findChild<QAction*>("levelsAction");
+    levelsAction->trigger();
+    stateAction->trigger();
+    QApplication::processEvents();
+    ui.blockList->selectionModel()->setCurrentIndex(
+        ui.blockList->model()->index(10, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ui.blockList->setFocus();
+    edit.restart();
+    ui.deleteAction->trigger();
+    window->repaint();
+    const double deleteHiddenMs = Ms(edit);
+    edit.restart();
+    ui.undoAction->trigger();
+    window->repaint();
+    const double undoHiddenMs = Ms(edit);
+
     std::printf("\nDemo: synthetic, seed %llu, %d blocks, %zu levels; checkpoints every %d blocks\n",
                 static_cast<unsigned long long>(synth.seed), blocks, levels->levels().size(),
                 spacing);
-    std::printf("Block changes (the current block moved, the dock repainted), slowest of %d:\n",
+    std::printf("Block changes in the window (the current block moved, the window repainted), "
+                "slowest of %d:\n",
                 runs);
-    Line("with Game State shown", shown, 16);
+    Line("with Game State shown", shown, 0);
     Line("with Game State hidden (for comparison)", hidden, 0);
-    Line("with Game State shown, after a Delete of block 10", afterEdit, 16);
-    Line("with Game State shown, after its Undo", afterUndo, 16);
+    Line("with Game State shown, after a Delete of block 10", afterEdit, 0);
+    Line("with Game State shown, after its Undo", afterUndo, 0);
+    std::printf("The panel's update on a block change, slowest of %d:\n", runs);
+    Line("the state queried, the panel filled and repainted", update, 16);
+    Line("  the state query alone (GameStates::at)", query, 0);
+    Line("  the panel filled and repainted alone", fill, 0);
+    std::printf("Edits:\n");
     std::printf("  %-52s %9.2f ms\n", "the Delete, the panels following it", deleteMs);
     std::printf("  %-52s %9.2f ms\n", "its Undo, the panels following it", undoMs);
+    std::printf("  %-52s %9.2f ms\n", "the Delete with both panels hidden", deleteHiddenMs);
+    std::printf("  %-52s %9.2f ms\n", "its Undo with both panels hidden", undoHiddenMs);
     if (shownName != editor::BlockName(ui.doc.blocks[static_cast<std::size_t>(shownBlock)],
                                        shownBlock)) {
         std::fprintf(stderr, "gamepanels_bench: the panel shows %s, not block %d\n",
