@@ -77,12 +77,12 @@ void GameStates::endRunBlock(Run& run) {
                 if (name.empty()) continue;
                 bool known = false;
                 for (std::size_t k = 0; k < row.players.size() && !known; ++k)
-                    known = m.slots[k] == static_cast<int>(slot) && row.players[k] == name;
+                    known = m.playerSlots[k] == static_cast<int>(slot) && row.players[k] == name;
                 if (known) continue;
-                const auto at =
-                    std::upper_bound(m.slots.begin(), m.slots.end(), static_cast<int>(slot)) -
-                    m.slots.begin();
-                m.slots.insert(m.slots.begin() + at, static_cast<int>(slot));
+                const auto at = std::upper_bound(m.playerSlots.begin(), m.playerSlots.end(),
+                                                 static_cast<int>(slot)) -
+                                m.playerSlots.begin();
+                m.playerSlots.insert(m.playerSlots.begin() + at, static_cast<int>(slot));
                 row.players.insert(row.players.begin() + at, name);
             }
         }

@@ -75,11 +75,11 @@ class GameStates {
   private:
     // A level's row as a replay makes it, block by block.
     struct LevelMaking {
-        LevelSummary row;        // number 0: before the first serverinfo
-        std::vector<int> slots;  // the slot of each of row.players
-        bool timed = false;      // a time message of the level in the block being replayed
-        bool anyTimed = false;   // the level had a timed block
-        bool namesMoved = false; // the block being replayed gave a name
+        LevelSummary row;             // number 0: before the first serverinfo
+        std::vector<int> playerSlots; // the slot of each of row.players
+        bool timed = false;           // a time message of the level in the block being replayed
+        bool anyTimed = false;        // the level had a timed block
+        bool namesMoved = false;      // the block being replayed gave a name
         bool atIntermission = false;
     };
     // Where a replay stands: after the blocks before block, inside block while it is replayed.
