@@ -279,14 +279,16 @@ class GamePanelsTest : public QObject {
         QCOMPARE(RowTexts(table, 1)[LevelsPanel::MapColumn], QString("start"));
         QCOMPARE(RowTexts(table, 1)[LevelsPanel::FirstColumn], QString("3424"));
         ClickRow(Levels(s)->table(), 0);
+        QCOMPARE(s.ui->SelectedBlockRows(), Range(0, 3423));
         const int last = static_cast<int>(s.ui->doc.blocks.size()) - 1;
+        // Its two levels have no titles: the map names them.
         s.clickBlock(3000);
         GameStatePanel* panel = State(s);
-        QVERIFY(panel->value(GameStatePanel::LevelRow).startsWith("1: medusa, "));
+        QCOMPARE(panel->value(GameStatePanel::LevelRow), QString("1: medusa"));
         QVERIFY(panel->value(GameStatePanel::HealthRow).toInt() > 0);
-        QVERIFY(!panel->players().isEmpty());
+        QCOMPARE(panel->players().size(), 1);
         s.clickBlock(last);
-        QVERIFY(panel->value(GameStatePanel::LevelRow).startsWith("2: start, "));
+        QCOMPARE(panel->value(GameStatePanel::LevelRow), QString("2: start"));
     }
 };
 
