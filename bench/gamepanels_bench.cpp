@@ -124,8 +124,8 @@ int main(int argc, char** argv) {
     };
     auto moveTo = [&](int block) {
         const QModelIndex index = ui.blockList->model()->index(block, 0);
-        ui.blockList->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        ui.blockList->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
         window->repaint();
     };
     int shownBlock = -1;
@@ -156,9 +156,9 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     // A Delete of block 10: the checkpoints after it are gone, the next block change replays.
-    ui.blockList->selectionModel()->setCurrentIndex(
-        ui.blockList->model()->index(10, 0),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ui.blockList->selectionModel()->setCurrentIndex(ui.blockList->model()->index(10, 0),
+                                                    QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
     ui.blockList->setFocus();
     QElapsedTimer edit;
     edit.start();
@@ -177,9 +177,9 @@ int main(int argc, char** argv) {
     levelsAction->trigger();
     stateAction->trigger();
     QApplication::processEvents();
-    ui.blockList->selectionModel()->setCurrentIndex(
-        ui.blockList->model()->index(10, 0),
-        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ui.blockList->selectionModel()->setCurrentIndex(ui.blockList->model()->index(10, 0),
+                                                    QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
     ui.blockList->setFocus();
     edit.restart();
     ui.deleteAction->trigger();
@@ -190,9 +190,9 @@ int main(int argc, char** argv) {
     window->repaint();
     const double undoHiddenMs = Ms(edit);
 
-    std::printf("\nDemo: synthetic, seed %llu, %d blocks, %zu levels; checkpoints every %d blocks\n",
-                static_cast<unsigned long long>(synth.seed), blocks, levels->levels().size(),
-                spacing);
+    std::printf(
+        "\nDemo: synthetic, seed %llu, %d blocks, %zu levels; checkpoints every %d blocks\n",
+        static_cast<unsigned long long>(synth.seed), blocks, levels->levels().size(), spacing);
     std::printf("Block changes in the window (the current block moved, the window repainted), "
                 "slowest of %d:\n",
                 runs);
@@ -209,8 +209,8 @@ int main(int argc, char** argv) {
     std::printf("  %-52s %9.2f ms\n", "its Undo, the panels following it", undoMs);
     std::printf("  %-52s %9.2f ms\n", "the Delete with both panels hidden", deleteHiddenMs);
     std::printf("  %-52s %9.2f ms\n", "its Undo with both panels hidden", undoHiddenMs);
-    if (shownName != editor::BlockName(ui.doc.blocks[static_cast<std::size_t>(shownBlock)],
-                                       shownBlock)) {
+    if (shownName !=
+        editor::BlockName(ui.doc.blocks[static_cast<std::size_t>(shownBlock)], shownBlock)) {
         std::fprintf(stderr, "gamepanels_bench: the panel shows %s, not block %d\n",
                      qPrintable(shownName), shownBlock);
         return 1;

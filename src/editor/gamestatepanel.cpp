@@ -19,8 +19,8 @@ namespace {
 namespace stat = demo::game::stat;
 
 constexpr const char* kTitles[GameStatePanel::kRows] = {
-    "Block",   "Time",    "Level",   "Health", "Armor",   "Ammo",   "Shells",  "Nails", "Rockets",
-    "Cells",   "Weapon",  "Items",   "Kills",  "Secrets", "Screen", "Paused", "Players"};
+    "Block", "Time",   "Level", "Health", "Armor",   "Ammo",   "Shells", "Nails",  "Rockets",
+    "Cells", "Weapon", "Items", "Kills",  "Secrets", "Screen", "Paused", "Players"};
 
 // A row's value that is a text of the demo: its bytes, drawn in the game's characters when
 // those are shown.
@@ -58,10 +58,10 @@ QIcon ColoursIcon(std::uint8_t colors, const QColor& frame) {
 QColor PlayerColour(int colour) {
     // The game's palette at the shade it gives each of the sixteen colour ranges.
     static const QColor colours[16] = {
-        {187, 187, 187}, {115, 87, 31},   {115, 115, 163}, {83, 83, 11},
-        {103, 0, 0},     {139, 91, 19},   {207, 143, 43},  {183, 135, 107},
-        {127, 91, 111},  {139, 79, 107},  {163, 135, 123}, {79, 99, 87},
-        {187, 167, 15},  {35, 35, 191},   {227, 151, 79},  {255, 243, 147}};
+        {187, 187, 187}, {115, 87, 31},  {115, 115, 163}, {83, 83, 11},
+        {103, 0, 0},     {139, 91, 19},  {207, 143, 43},  {183, 135, 107},
+        {127, 91, 111},  {139, 79, 107}, {163, 135, 123}, {79, 99, 87},
+        {187, 167, 15},  {35, 35, 191},  {227, 151, 79},  {255, 243, 147}};
     return colours[colour & 15];
 }
 
@@ -139,8 +139,8 @@ void GameStatePanel::showState(const demo::game::GameState& s, const QString& bl
     const QColor frame = tree_->palette().color(QPalette::Text);
     for (const demo::game::Player& p : s.players) {
         if (p.name.empty()) continue;
-        QTreeWidgetItem* item = shown < players->childCount() ? players->child(shown)
-                                                              : new QTreeWidgetItem(players);
+        QTreeWidgetItem* item =
+            shown < players->childCount() ? players->child(shown) : new QTreeWidgetItem(players);
         SetDemoText(*item, 0, p.name);
         item->setText(1, QStringLiteral("%1 frags, shirt %2, pants %3")
                              .arg(p.frags)

@@ -62,7 +62,8 @@ class LevelsPanel::Model final : public QAbstractTableModel {
         if (bytes) {
             if (role == kRawTextRole) return ToQt(*bytes);
             if (role == Qt::DisplayRole) return ListText(*bytes);
-            if (role == Qt::ToolTipRole && column != MapColumn) return QuakeCharacters(ToQt(*bytes));
+            if (role == Qt::ToolTipRole && column != MapColumn)
+                return QuakeCharacters(ToQt(*bytes));
             return {};
         }
         if (role == Qt::TextAlignmentRole) return QVariant(Qt::AlignRight | Qt::AlignVCenter);
@@ -92,8 +93,8 @@ class LevelsPanel::Model final : public QAbstractTableModel {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
             return QAbstractTableModel::headerData(section, orientation, role);
         static const char* const titles[kColumns] = {
-            "Level", "Map", "Title", "First block", "Last block", "Start", "End",
-            "Intermission", "Kills", "Secrets", "Players"};
+            "Level", "Map",          "Title", "First block", "Last block", "Start",
+            "End",   "Intermission", "Kills", "Secrets",     "Players"};
         return section >= 0 && section < kColumns ? tr(titles[section]) : QVariant();
     }
     void set(std::vector<demo::game::LevelSummary> l) {
@@ -117,11 +118,10 @@ LevelsPanel::LevelsPanel(QWidget* parent) : QWidget(parent) {
     QHeaderView* header = table_->horizontalHeader();
     const int digit = table_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     // Room for the values, and at least for the titles; the players take what is left.
-    const std::pair<int, int> digits[] = {{NumberColumn, 3},  {MapColumn, 8},
-                                          {TitleColumn, 20},  {FirstColumn, 7},
-                                          {LastColumn, 7},    {StartColumn, 8},
-                                          {EndColumn, 8},     {IntermissionColumn, 5},
-                                          {KillsColumn, 7},   {SecretsColumn, 5}};
+    const std::pair<int, int> digits[] = {
+        {NumberColumn, 3}, {MapColumn, 8},    {TitleColumn, 20}, {FirstColumn, 7},
+        {LastColumn, 7},   {StartColumn, 8},  {EndColumn, 8},    {IntermissionColumn, 5},
+        {KillsColumn, 7},  {SecretsColumn, 5}};
     for (const auto& [column, n] : digits)
         header->resizeSection(column, std::max(n * digit, header->sectionSizeHint(column)));
     header->setStretchLastSection(true);
@@ -158,8 +158,8 @@ void LevelsPanel::setLevels(std::vector<demo::game::LevelSummary> levels) {
     model_->set(std::move(levels));
     if (current >= 0 && current < model_->rowCount({})) {
         const QModelIndex index = model_->index(current, 0);
-        table_->selectionModel()->setCurrentIndex(
-            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        table_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
     }
     filling_ = false;
 }

@@ -57,7 +57,7 @@ class LevelsPanel final : public QWidget {
     class Model;
     Model* model_;
     QTableView* table_;
-    bool filling_ = false; // setLevels puts the current row back; that chooses nothing
+    bool filling_ = false;      // setLevels puts the current row back; that chooses nothing
     bool movedByPress_ = false; // the last mouse press made its row the current one
 };
 

@@ -7,11 +7,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QTableView>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include "editor/aboutdialog.h"
 #include "editor/commandicons.h"
+#include "editor/gamestatepanel.h"
+#include "editor/levelspanel.h"
 #include "editor/play.h"
 #include "editor/quaketext.h"
 #include "editor/settingsdialog.h"
@@ -189,6 +193,8 @@ void MainWindow::QuakeCharsClick() {
     settings_.quakeCharacters = on;
     settings_.saveQuakeCharacters();
     messageList_->viewport()->update();
+    levelsPanel_->table()->viewport()->update();
+    gameStatePanel_->tree()->viewport()->update();
 }
 
 void MainWindow::TimelineClick() {

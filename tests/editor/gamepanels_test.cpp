@@ -113,8 +113,8 @@ Shown ShownBy(GameStatePanel* p) {
             p->players()};
 }
 char* toString(const Shown& s) {
-    return QTest::toString(QStringList{s.health, s.kills, s.secrets, s.screen}.join(" | ") +
-                           " | " + s.players.join("; "));
+    return QTest::toString(QStringList{s.health, s.kills, s.secrets, s.screen}.join(" | ") + " | " +
+                           s.players.join("; "));
 }
 } // namespace
 
@@ -155,10 +155,11 @@ class GamePanelsTest : public QObject {
 
         // Sorted by time the levels' blocks are mixed in the list; a row still selects its own.
         QHeaderView* header = s.ui->blockList->horizontalHeader();
-        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(editor::BlockListModel::TimeColumn) +
-                                     header->sectionSize(editor::BlockListModel::TimeColumn) / 2,
-                                 header->height() / 2));
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(editor::BlockListModel::TimeColumn) +
+                       header->sectionSize(editor::BlockListModel::TimeColumn) / 2,
+                   header->height() / 2));
         QVERIFY(s.ui->blockList->model() != s.ui->blockModel);
         ClickRow(table, 1);
         QCOMPARE(s.ui->SelectedBlockRows(), Range(kSecondLevel, kBlocks - 1));
@@ -179,7 +180,10 @@ class GamePanelsTest : public QObject {
                  Shown({"80", "1/3", "0/1", "play", {"ranger: 0 frags, shirt 4, pants 12"}}));
         s.clickBlock(3);
         QCOMPARE(ShownBy(panel),
-                 Shown({"80", "2/3", "1/1", "intermission",
+                 Shown({"80",
+                        "2/3",
+                        "1/1",
+                        "intermission",
                         {editor::ToQt(kGoldName) + ": 2 frags, shirt 4, pants 12"}}));
         // The timeline's arrow moves the current block, and the panel with it.
         editor::TimelinePanel* timeline = s.ui->timelinePanel;
@@ -190,8 +194,8 @@ class GamePanelsTest : public QObject {
         QCOMPARE(panel->value(GameStatePanel::TimeRow), QString("3.00"));
         QTest::keyClick(timeline, Qt::Key_Right);
         QCOMPARE(panel->value(GameStatePanel::LevelRow), QString("2: e1m2, Castle"));
-        QCOMPARE(ShownBy(panel), Shown({"0", "0/5", "0/0", "play",
-                                        {"ranger: 0 frags, shirt 0, pants 0"}}));
+        QCOMPARE(ShownBy(panel),
+                 Shown({"0", "0/5", "0/0", "play", {"ranger: 0 frags, shirt 0, pants 0"}}));
     }
 
     void stateAndLevelsFollowDeleteAndUndo() {
@@ -206,7 +210,10 @@ class GamePanelsTest : public QObject {
         s.ui->deleteAction->trigger();
         QCOMPARE(s.ui->CurrentBlockRow(), 1);
         QCOMPARE(ShownBy(panel),
-                 Shown({"100", "1/3", "1/1", "play",
+                 Shown({"100",
+                        "1/3",
+                        "1/1",
+                        "play",
                         {editor::ToQt(kGoldName) + ": 2 frags, shirt 4, pants 12"}}));
         QCOMPARE(RowTexts(table, 0)[LevelsPanel::LastColumn], QString("3"));
         QCOMPARE(RowTexts(table, 0)[LevelsPanel::KillsColumn], QString("1/3"));
@@ -224,10 +231,10 @@ class GamePanelsTest : public QObject {
         Session s;
         OpenWithPanels(s, td::Demo("2", LevelBlocks()));
         s.clickBlock(2);
-        s.open(s.writeDemo("other.dem",
-                           td::Demo("2", {td::Block({ServerinfoOf("e2m1", "Installation"),
-                                                     td::Time(0.25f)}),
-                                          td::Block({td::Time(0.5f)})})));
+        s.open(s.writeDemo(
+            "other.dem",
+            td::Demo("2", {td::Block({ServerinfoOf("e2m1", "Installation"), td::Time(0.25f)}),
+                           td::Block({td::Time(0.5f)})})));
         const QTableView* table = Levels(s)->table();
         QCOMPARE(table->model()->rowCount(), 1);
         QCOMPARE(RowTexts(table, 0)[LevelsPanel::MapColumn], QString("e2m1"));

@@ -218,10 +218,10 @@ class MainWindowTest : public QObject {
             QCOMPARE(s.ui->toolbarAction->isChecked(), shown);
             // The right-click menu of the toolbar and dock areas has the same items.
             std::unique_ptr<QMenu> popup(s.window->createPopupMenu());
-            QCOMPARE(popup->actions(),
-                     QList<QAction*>({s.ui->toolbarAction,
-                                      s.window->findChild<QAction*>("levelsAction"),
-                                      s.window->findChild<QAction*>("gameStateAction")}));
+            QCOMPARE(
+                popup->actions(),
+                QList<QAction*>({s.ui->toolbarAction, s.window->findChild<QAction*>("levelsAction"),
+                                 s.window->findChild<QAction*>("gameStateAction")}));
         }
     }
 
