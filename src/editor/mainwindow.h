@@ -229,7 +229,8 @@ class MainWindow final : public QMainWindow {
     void FindClick();
     // The find dialog's Find Next: one search step from currentBlock_ and currentMessage_.
     void FindNext();
-    // What the list the user last gave the focus to holds: blocks, or a block's messages. The
+    // What the list the user last gave the focus to holds: blocks (the block list, or the levels
+    // table, whose rows choose blocks), or a block's messages. The
     // window keeps it while its menu is open and while one of its dialogs is in front, when the
     // application's focus is elsewhere.
     demo::Scope ListFocus() const;

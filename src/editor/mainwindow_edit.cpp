@@ -15,6 +15,7 @@
 #include "demo/errors.h"
 #include "demo/find.h"
 #include "editor/finddialog.h"
+#include "editor/levelspanel.h"
 #include "editor/insertdialog.h"
 #include "editor/listmodels.h"
 #include "editor/messageeditordialog.h"
@@ -35,7 +36,8 @@ constexpr std::size_t kMaxRuns = 16;
 
 demo::Scope MainWindow::ListFocus() const {
     const QWidget* w = focusWidget();
-    if (w == blockList_) return demo::Scope::Blocks;
+    // A level's row chose its blocks: the commands take them.
+    if (w == blockList_ || w == levelsPanel_->table()) return demo::Scope::Blocks;
     if (w == messageList_) return demo::Scope::Message;
     return demo::Scope::None;
 }

@@ -168,6 +168,19 @@ class GamePanelsTest : public QObject {
         QCOMPARE(s.ui->SelectedBlockRows(), Range(0, kSecondLevel - 1));
     }
 
+    void aChosenLevelIsWhatTheCommandsTake() {
+        Session s;
+        OpenWithPanels(s, td::Demo("2", LevelBlocks()));
+        QTableView* table = Levels(s)->table();
+        ClickRow(table, 1);
+        QCOMPARE(QApplication::focusWidget(), table);
+        s.ui->deleteAction->trigger();
+        QCOMPARE(s.ui->doc.blocks.size(), std::size_t(kSecondLevel));
+        QCOMPARE(table->model()->rowCount(), 1);
+        s.ui->undoAction->trigger();
+        QCOMPARE(table->model()->rowCount(), 2);
+    }
+
     void stateFollowsTheCurrentBlock() {
         Session s;
         OpenWithPanels(s, td::Demo("2", LevelBlocks()));
