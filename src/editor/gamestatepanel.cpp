@@ -89,6 +89,12 @@ GameStatePanel::GameStatePanel(QWidget* parent) : QWidget(parent) {
     layout->addWidget(tree_);
 }
 
+QSize GameStatePanel::sizeHint() const {
+    // Room for a level's name and a few items beside the titles.
+    const int em = fontMetrics().horizontalAdvance(QLatin1Char('M'));
+    return {28 * em, QWidget::sizeHint().height()};
+}
+
 QString GameStatePanel::title(Row row) {
     return tr(kTitles[row]);
 }
@@ -109,7 +115,7 @@ void GameStatePanel::showState(const demo::game::GameState& s, const QString& bl
         std::string level = std::to_string(s.levelNumber) + ": " + s.level->map();
         if (!s.level->title.empty()) level += ", " + s.level->title;
         SetDemoText(*rows_[LevelRow], 1, level);
-        rows_[LevelRow]->setToolTip(1, QuakeCharacters(ToQt(s.level->title)));
+        rows_[LevelRow]->setToolTip(1, QuakeCharacters(ToQt(level)));
     }
     set(HealthRow, QString::number(st[stat::Health]));
     set(ArmorRow, QString::number(st[stat::Armor]));

@@ -56,6 +56,7 @@ class GameStatePanel final : public QWidget {
     // The players shown, one line each: "name: N frags, shirt S, pants P".
     QStringList players() const;
     QTreeWidget* tree() const { return tree_; }
+    QSize sizeHint() const override;
 
   private:
     QTreeWidget* tree_;
