@@ -240,6 +240,27 @@ class GamePanelsTest : public QObject {
         QCOMPARE(ShownBy(panel).health, QString("100"));
     }
 
+    void stateFollowsAMessagesNewValue() {
+        Session s;
+        OpenWithPanels(s, td::Demo("2", LevelBlocks()));
+        GameStatePanel* panel = State(s);
+        // Block 1's updatestat (its third message) gives the health 80 from there on.
+        std::vector<RowEdit> edits{{1, {"55"}}};
+        const EditorSeen seen = RunEditor(
+            [&] {
+                FocusMessage(s, 1, 2);
+                s.ui->propertiesAction->trigger();
+            },
+            edits);
+        QCOMPARE(seen.kindShown, QString("UpdateStat"));
+        QCOMPARE(panel->value(GameStatePanel::BlockRow), QString("block 1"));
+        QCOMPARE(panel->value(GameStatePanel::HealthRow), QString("55"));
+        s.clickBlock(3);
+        QCOMPARE(panel->value(GameStatePanel::HealthRow), QString("55"));
+        s.ui->undoAction->trigger();
+        QCOMPARE(panel->value(GameStatePanel::HealthRow), QString("80"));
+    }
+
     void aNewOpenShowsTheNewDemo() {
         Session s;
         OpenWithPanels(s, td::Demo("2", LevelBlocks()));
