@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -21,14 +22,23 @@ namespace editor {
 namespace {
 constexpr int kRowHeight = 16;
 
-// The names of a level's players, one after the other, as their bytes are.
-std::string PlayersText(const std::vector<std::string>& players) {
-    std::string out;
-    for (const std::string& p : players) {
-        if (!out.empty()) out += ", ";
-        out += p;
+// The bytes of a column that shows a text of the demo: the map, the title, or the names of the
+// level's players one after the other.
+std::optional<std::string> DemoText(const demo::game::LevelSummary& l, int column) {
+    switch (column) {
+    case LevelsPanel::MapColumn:
+        return l.map;
+    case LevelsPanel::TitleColumn:
+        return l.title;
+    case LevelsPanel::PlayersColumn: {
+        std::string out;
+        for (const std::string& p : l.players)
+            out += (out.empty() ? "" : ", ") + p;
+        return out;
     }
-    return out;
+    default:
+        return std::nullopt;
+    }
 }
 } // namespace
 
@@ -54,12 +64,7 @@ class LevelsPanel::Model final : public QAbstractTableModel {
         const int column = index.column();
         // The texts of the demo: their bytes, drawn in the game's characters when those are
         // shown, as the message view draws them.
-        const std::string* bytes = column == MapColumn     ? &l.map
-                                   : column == TitleColumn ? &l.title
-                                                           : nullptr;
-        const std::string players = column == PlayersColumn ? PlayersText(l.players) : "";
-        if (column == PlayersColumn) bytes = &players;
-        if (bytes) {
+        if (const std::optional<std::string> bytes = DemoText(l, column)) {
             if (role == kRawTextRole) return ToQt(*bytes);
             if (role == Qt::DisplayRole) return ListText(*bytes);
             if (role == Qt::ToolTipRole && column != MapColumn)
