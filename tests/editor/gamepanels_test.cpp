@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTest>
 
@@ -277,6 +278,18 @@ class GamePanelsTest : public QObject {
         QCOMPARE(State(s)->value(GameStatePanel::LevelRow), QString());
         s.clickBlock(1);
         QCOMPARE(State(s)->value(GameStatePanel::LevelRow), QString("1: e2m1, Installation"));
+    }
+
+    void aDemoCutShortShowsWhatWasRead() {
+        Session s;
+        td::Bytes demo = td::Demo("2", LevelBlocks());
+        demo.resize(demo.size() - 3); // into the last block's time
+        OpenWithPanels(s, demo);
+        QVERIFY(s.window->statusBar()->currentMessage().endsWith(
+            "block 7: the file ends inside the block (5 bytes announced, 2 present)"));
+        QCOMPARE(Levels(s)->table()->model()->rowCount(), 2);
+        s.clickBlock(static_cast<int>(s.ui->doc.blocks.size()) - 1);
+        QCOMPARE(State(s)->value(GameStatePanel::KillsRow), QString("1/5"));
     }
 
     void viewMenuShowsThePanelsAndTheRunsKeepThem() {
