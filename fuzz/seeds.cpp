@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the seed corpora of the fuzz targets: short synthetic demos of every protocol from the
 // benchmark generator, small hand-built demos with level changes, protocol changes and damage,
-// and one message of every kind for the codec under each protocol.
+// one message of every kind for the codec under each protocol, and a level of every kind's
+// messages for the game state under each.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -174,6 +175,16 @@ int main(int argc, char** argv) {
                 seed.insert(seed.end(), text, text + std::strlen(text));
             Put(root / "codec", "msg-" + std::to_string(i++), seed);
         }
+        // The game state: a level of the protocol, then every message, each after its length.
+        if (p.number != demo::protocol::NetQuake)
+            messages.insert(messages.end(), extended.begin(), extended.end());
+        messages.insert(messages.begin(), ServerinfoOf(p));
+        Bytes state = fuzz::ProtocolPrefix(p);
+        for (const Bytes& m : messages) {
+            state.push_back(static_cast<std::uint8_t>(m.size()));
+            state.insert(state.end(), m.begin(), m.end());
+        }
+        Put(root / "gamestate", "level-" + std::to_string(i), state);
     }
     return 0;
 }

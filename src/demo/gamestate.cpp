@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The client's parse of a message, field by field in the engines' order (QuakeSpasm's
-// cl_parse.c is the reference for 15, 666 and 999 alike). Each kind reads its fields into
-// locals and changes the state only when they were all there: a message cut short, or one that
-// names something the client refuses (a player slot past maxclients, a stat past 31, ...),
-// changes nothing.
+// cl_parse.c is the reference for 15, 666 and 999 alike). Each message is measured by its kind's
+// length rule (lengths.h) first: one shorter than the rule says, or of no kind under the
+// protocol, changes nothing, and the parsers read the fields the rule has counted. A message
+// that names something the client refuses (a player slot past maxclients, a stat past 31, a
+// lightstyle past 63, a colormap past the players, a negative entity, a signon stage not above
+// the last ...) changes nothing either.
 #include "demo/gamestate.h"
 
 #include <bit>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "demo/kinds.h"
+#include "demo/lengths.h"
 
 namespace demo::game {
 
@@ -25,88 +29,69 @@ constexpr Entity kNoBaseline{}; // an entity without a baseline has one of all z
 // Item bits (defs.qc).
 constexpr std::uint32_t kWeaponBits = 0xFFu | 1u << 12; // the guns and the axe
 
-// Reads a message's fields from its second byte on, as the client's MSG_Read* do, never past the
-// message's end: a read past it yields 0 and marks the message bad.
+// Reads the fields of a message that its length rule has measured, from its second byte on, in
+// the forms of the client's MSG_Read*. The rule counts every field a parser below reads (the fuzz
+// target holds each message in a buffer of its measured length, where a read past it is caught).
 class Fields {
   public:
-    Fields(std::span<const std::uint8_t> message, const Protocol& p)
-        : at_(message.data() + 1), end_(message.data() + message.size()),
+    Fields(const std::uint8_t* message, std::size_t length, const Protocol& p)
+        : at_(message + 1), end_(message + length),
           flags_(p.number == protocol::RMQ ? p.flags : 0) {}
 
-    bool ok() const { return ok_; }
-
-    int u8() { return has(1) ? *at_++ : 0; }
-    int s8() { return has(1) ? static_cast<std::int8_t>(*at_++) : 0; }
+    int u8() { return *at_++; }
+    int s8() { return static_cast<std::int8_t>(*at_++); }
     int s16() {
-        if (!has(2)) return 0;
         const auto v = static_cast<std::int16_t>(at_[0] | at_[1] << 8);
         at_ += 2;
         return v;
     }
     int u16() { return static_cast<std::uint16_t>(s16()); }
     std::int32_t s32() {
-        if (!has(4)) return 0;
-        const auto v = static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(at_[0]) | static_cast<std::uint32_t>(at_[1]) << 8 |
-            static_cast<std::uint32_t>(at_[2]) << 16 | static_cast<std::uint32_t>(at_[3]) << 24);
+        std::int32_t v;
+        std::memcpy(&v, at_, 4); // little-endian, as the platforms we build for
         at_ += 4;
         return v;
     }
     float f32() { return std::bit_cast<float>(s32()); }
     // A coordinate: 999's float and 32-bit (1/16 unit) forms, its 16.8 form (a whole short and
-    // 255ths, as the client adds them), else 1/8 unit in a short.
+    // 255ths, as the client adds them), else 1/8 unit in a short. The fixed-point forms but 16.8
+    // are exact in a float.
     float coord() {
         if (flags_ & protocol::FloatCoord) return f32();
-        if (flags_ & protocol::Int32Coord) return static_cast<float>(s32() * (1.0 / 16));
+        if (flags_ & protocol::Int32Coord) return static_cast<float>(s32()) * (1.0f / 16);
         if (flags_ & protocol::Coord24) {
             const int whole = s16();
             return static_cast<float>(whole + u8() * (1.0 / 255));
         }
-        return static_cast<float>(s16() * (1.0 / 8));
+        return static_cast<float>(s16()) * (1.0f / 8);
     }
-    // An angle in degrees: 999's float and short (1/65536 turn) forms, else a signed byte.
+    // An angle in degrees: 999's float and short (1/65536 turn) forms, else a signed byte (1/256
+    // turn); all exact in a float.
     float angle() {
         if (flags_ & protocol::FloatAngle) return f32();
-        if (flags_ & protocol::ShortAngle) return static_cast<float>(s16() * (360.0 / 65536));
-        return static_cast<float>(s8() * (360.0 / 256));
+        if (flags_ & protocol::ShortAngle) return static_cast<float>(s16()) * (360.0f / 65536);
+        return static_cast<float>(s8()) * (360.0f / 256);
     }
-    std::array<float, 3> point() {
-        std::array<float, 3> p;
-        for (float& c : p)
-            c = coord();
-        return p;
-    }
-    // A string up to its NUL; a message without one is bad.
+    std::array<float, 3> point() { return {coord(), coord(), coord()}; }
+    // A string up to its NUL (the rule found one; the end of the message otherwise).
     std::string_view str() {
-        const std::uint8_t* nul = at_;
-        while (nul < end_ && *nul != 0)
-            ++nul;
-        if (nul == end_) {
-            ok_ = false;
-            at_ = end_;
-            return {};
-        }
+        const auto* nul = static_cast<const std::uint8_t*>(
+            std::memchr(at_, 0, static_cast<std::size_t>(end_ - at_)));
+        const std::uint8_t* stop = nul ? nul : end_;
         const std::string_view s(reinterpret_cast<const char*>(at_),
-                                 static_cast<std::size_t>(nul - at_));
-        at_ = nul + 1;
+                                 static_cast<std::size_t>(stop - at_));
+        at_ = nul ? nul + 1 : end_;
         return s;
     }
 
   private:
-    bool has(std::ptrdiff_t n) {
-        if (end_ - at_ >= n) return true;
-        ok_ = false;
-        at_ = end_;
-        return false;
-    }
     const std::uint8_t* at_;
     const std::uint8_t* end_;
     std::uint32_t flags_;
-    bool ok_ = true;
 };
 
 // The level for a signon message to change: the state's own, cloned first when other states
-// share it (a level is only ever made here, non-const, so the cast is sound). Before a serverinfo
+// share it (levels are made only here, never const, so the cast is sound). Before a serverinfo,
 // an empty level of the protocol the message is read under.
 Level& OwnLevel(GameState& s, const Protocol& protocol) {
     if (!s.level) {
@@ -123,34 +108,28 @@ int MaxClients(const GameState& s) {
     return s.level ? s.level->maxClients : 0;
 }
 
-// serverinfo: the client's state is cleared and a new level begins.
+// serverinfo: the client's state is cleared and a new level begins, of the protocol the message
+// names (its layout follows that number, as its length rule does).
 void ParseServerinfo(GameState& s, Fields& in) {
-    Level level;
-    level.protocol.number = in.s32();
-    if (!IsKnownProtocol(level.protocol.number)) return;
-    if (level.protocol.number == protocol::RMQ)
-        level.protocol.flags = static_cast<std::uint32_t>(in.s32());
-    level.maxClients = in.u8();
-    level.gameType = in.u8();
-    level.title = in.str();
-    for (std::string_view name = in.str(); in.ok() && !name.empty(); name = in.str())
-        level.models.emplace_back(name);
-    for (std::string_view name = in.str(); in.ok() && !name.empty(); name = in.str())
-        level.sounds.emplace_back(name);
-    if (!in.ok() || level.maxClients < 1 || level.maxClients > kMaxScoreboard ||
-        level.models.size() >= kMaxPrecaches || level.sounds.size() >= kMaxPrecaches)
+    auto level = std::make_shared<Level>();
+    level->protocol.number = in.s32();
+    if (level->protocol.number == protocol::RMQ)
+        level->protocol.flags = static_cast<std::uint32_t>(in.s32());
+    level->maxClients = in.u8();
+    level->gameType = in.u8();
+    level->title = in.str();
+    for (std::string_view name = in.str(); !name.empty(); name = in.str())
+        level->models.emplace_back(name);
+    for (std::string_view name = in.str(); !name.empty(); name = in.str())
+        level->sounds.emplace_back(name);
+    if (level->maxClients < 1 || level->maxClients > kMaxScoreboard ||
+        level->models.size() >= kMaxPrecaches || level->sounds.size() >= kMaxPrecaches)
         return;
     GameState fresh;
     fresh.levelNumber = s.levelNumber + 1;
-    fresh.players.resize(static_cast<std::size_t>(level.maxClients));
-    fresh.level = std::make_shared<const Level>(std::move(level));
+    fresh.players.resize(static_cast<std::size_t>(level->maxClients));
+    fresh.level = std::move(level);
     s = std::move(fresh);
-}
-
-void ParseUpdatestat(GameState& s, Fields& in) {
-    const int index = in.u8();
-    const std::int32_t value = in.s32();
-    if (in.ok() && index < kStats) s.stats[static_cast<std::size_t>(index)] = value;
 }
 
 // updatename, updatefrags, updatecolors: the player slot, then the value.
@@ -174,14 +153,14 @@ Entity ParseBaseline(Fields& in, bool form2) {
         e.angles[i] = in.angle();
     }
     if (flags & kBaselineFlagAlpha) e.alpha = static_cast<std::uint8_t>(in.u8());
-    if (flags & kBaselineFlagScale) in.u8(); // the scale, which the state does not hold
+    // The scale byte that may follow is not held.
     return e;
 }
 
 void ParseSpawnbaseline(GameState& s, Fields& in, const Protocol& protocol, bool form2) {
     const int number = in.s16(); // signed, as the client reads it: a negative one is refused
+    if (number < 0) return;
     const Entity e = ParseBaseline(in, form2);
-    if (!in.ok() || number < 0) return;
     Level& level = OwnLevel(s, protocol);
     const auto n = static_cast<std::size_t>(number);
     if (n >= level.baselines.size()) {
@@ -195,7 +174,6 @@ void ParseSpawnbaseline(GameState& s, Fields& in, const Protocol& protocol, bool
 // A static entity is shown as its baseline, but with the plain colormap and no effects.
 void ParseSpawnstatic(GameState& s, Fields& in, const Protocol& protocol, bool form2) {
     Entity e = ParseBaseline(in, form2);
-    if (!in.ok()) return;
     e.colormap = 0;
     OwnLevel(s, protocol).statics.push_back(e);
 }
@@ -206,7 +184,7 @@ void ParseSpawnstaticsound(GameState& s, Fields& in, const Protocol& protocol, b
     sound.sound = form2 ? in.s16() : in.u8();
     sound.volume = in.u8();
     sound.attenuation = in.u8();
-    if (in.ok()) OwnLevel(s, protocol).staticSounds.push_back(sound);
+    OwnLevel(s, protocol).staticSounds.push_back(sound);
 }
 
 // Clientdata: the flag word (with 666's and 999's extension bytes), then each announced field;
@@ -218,15 +196,16 @@ void ParseClientdata(GameState& s, Fields& in, const Protocol& protocol) {
         if (bits & kClientFlagExtend2) bits |= static_cast<std::uint32_t>(in.u8()) << 24;
     }
     const auto has = [bits](int bit) { return (bits & (1u << bit)) != 0; };
-    const int viewHeight = has(0) ? in.s8() : kDefaultViewHeight;
-    const int idealPitch = has(1) ? in.s8() : 0;
-    std::array<std::int32_t, 3> punch{}, velocity{};
+    s.viewHeight = has(0) ? in.s8() : kDefaultViewHeight;
+    s.idealPitch = has(1) ? in.s8() : 0;
     for (std::size_t i = 0; i < 3; ++i) {
-        punch[i] = has(2 + static_cast<int>(i)) ? in.s8() : 0;
-        velocity[i] = has(5 + static_cast<int>(i)) ? in.s8() * 16 : 0;
+        s.punchAngle[i] = has(2 + static_cast<int>(i)) ? in.s8() : 0;
+        s.velocity[i] = has(5 + static_cast<int>(i)) ? in.s8() * 16 : 0;
     }
-    const auto items = static_cast<std::uint32_t>(in.s32()); // always sent
-    std::array<std::int32_t, kStats> stats = s.stats;
+    s.items = static_cast<std::uint32_t>(in.s32()); // always sent
+    s.onGround = has(10);
+    s.inWater = has(11);
+    auto& stats = s.stats;
     stats[stat::WeaponFrame] = has(12) ? in.u8() : 0;
     stats[stat::Armor] = has(13) ? in.u8() : 0;
     stats[stat::Weapon] = has(14) ? in.u8() : 0;
@@ -237,6 +216,7 @@ void ParseClientdata(GameState& s, Fields& in, const Protocol& protocol) {
     // Standard Quake's client keeps the byte as the item bit of the weapon (the mission packs'
     // make a bit of its number).
     stats[stat::ActiveWeapon] = in.u8();
+    if (!(bits & kClientExtendedByteFlags)) return;
     // The high bytes of 666 and 999, in the order of their bits.
     const auto high = [&](int bit, int stat) {
         if (has(bit)) stats[static_cast<std::size_t>(stat)] |= in.u8() << 8;
@@ -249,24 +229,14 @@ void ParseClientdata(GameState& s, Fields& in, const Protocol& protocol) {
     high(21, stat::Rockets);
     high(22, stat::Cells);
     high(24, stat::WeaponFrame);
-    if (has(25)) in.u8(); // the weapon's alpha, which the state does not hold
-    if (!in.ok()) return;
-    s.viewHeight = viewHeight;
-    s.idealPitch = idealPitch;
-    s.punchAngle = punch;
-    s.velocity = velocity;
-    s.items = items;
-    s.onGround = has(10);
-    s.inWater = has(11);
-    s.stats = stats;
+    // Bit 25's byte, the weapon's alpha, is not held.
 }
 
 // An entity update: the flags of the kind byte and the bytes they announce, the entity, then each
 // field the flags name; the others come from the entity's baseline.
-void ParseUpdate(GameState& s, Fields& in, const Protocol& protocol, unsigned kindByte) {
+void ParseUpdate(GameState& s, Fields& in, bool extended, unsigned kindByte) {
     std::uint32_t bits = kindByte & kUpdateKindFlags;
     if (bits & kUpdateFlagMoreBits) bits |= static_cast<std::uint32_t>(in.u8()) << 8;
-    const bool extended = IsExtended(protocol);
     if (extended) {
         if (bits & kUpdateFlagExtend1) bits |= static_cast<std::uint32_t>(in.u8()) << 16;
         if (bits & kUpdateFlagExtend2) bits |= static_cast<std::uint32_t>(in.u8()) << 24;
@@ -276,34 +246,35 @@ void ParseUpdate(GameState& s, Fields& in, const Protocol& protocol, unsigned ki
     const auto n = static_cast<std::size_t>(number);
     const Level* level = s.level.get();
     const Entity& base = level && n < level->baselines.size() ? level->baselines[n] : kNoBaseline;
-    Entity e;
-    e.model = (bits & kUpdateFlagModel) ? in.u8() : base.model;
-    e.frame = (bits & kUpdateFlagFrame) ? in.u8() : base.frame;
-    e.colormap = (bits & kUpdateFlagColormap) ? in.u8() : base.colormap;
-    e.skin = (bits & kUpdateFlagSkin) ? in.u8() : base.skin;
-    e.effects = (bits & kUpdateFlagEffects) ? in.u8() : base.effects;
-    constexpr std::uint32_t kOrigin[3] = {kUpdateFlagOrigin1, kUpdateFlagOrigin2,
-                                          kUpdateFlagOrigin3};
-    constexpr std::uint32_t kAngle[3] = {kUpdateFlagAngle1, kUpdateFlagAngle2, kUpdateFlagAngle3};
-    for (std::size_t i = 0; i < 3; ++i) {
-        e.origin[i] = (bits & kOrigin[i]) ? in.coord() : base.origin[i];
-        e.angles[i] = (bits & kAngle[i]) ? in.angle() : base.angles[i];
-    }
-    e.alpha = base.alpha;
-    if (extended) {
-        if (bits & kUpdateFlagAlpha) e.alpha = static_cast<std::uint8_t>(in.u8());
-        if (bits & kUpdateFlagScale) in.u8(); // not held
-        if (bits & kUpdateFlagFrame2) e.frame = (e.frame & 0xFF) | in.u8() << 8;
-        if (bits & kUpdateFlagModel2) e.model = (e.model & 0xFF) | in.u8() << 8;
-        if (bits & kUpdateFlagLerpFinish) in.u8(); // not held
-    }
+    const int model = (bits & kUpdateFlagModel) ? in.u8() : base.model;
+    const int frame = (bits & kUpdateFlagFrame) ? in.u8() : base.frame;
+    const int colormap = (bits & kUpdateFlagColormap) ? in.u8() : base.colormap;
     // A colormap names a player's colours: past maxclients the client stops.
-    if (!in.ok() || e.colormap > MaxClients(s)) return;
+    if (colormap > MaxClients(s)) return;
     if (n >= s.entities.size()) {
         s.entities.resize(n + 1);
         s.seen.resize(n + 1);
     }
-    s.entities[n] = e;
+    Entity& e = s.entities[n];
+    e.model = model;
+    e.frame = frame;
+    e.colormap = colormap;
+    e.skin = (bits & kUpdateFlagSkin) ? in.u8() : base.skin;
+    e.effects = (bits & kUpdateFlagEffects) ? in.u8() : base.effects;
+    e.origin[0] = (bits & kUpdateFlagOrigin1) ? in.coord() : base.origin[0];
+    e.angles[0] = (bits & kUpdateFlagAngle1) ? in.angle() : base.angles[0];
+    e.origin[1] = (bits & kUpdateFlagOrigin2) ? in.coord() : base.origin[1];
+    e.angles[1] = (bits & kUpdateFlagAngle2) ? in.angle() : base.angles[1];
+    e.origin[2] = (bits & kUpdateFlagOrigin3) ? in.coord() : base.origin[2];
+    e.angles[2] = (bits & kUpdateFlagAngle3) ? in.angle() : base.angles[2];
+    e.alpha = base.alpha;
+    if (extended && (bits & kUpdateExtendedByteFlags)) {
+        if (bits & kUpdateFlagAlpha) e.alpha = static_cast<std::uint8_t>(in.u8());
+        if (bits & kUpdateFlagScale) in.u8(); // not held
+        if (bits & kUpdateFlagFrame2) e.frame = (e.frame & 0xFF) | in.u8() << 8;
+        if (bits & kUpdateFlagModel2) e.model = (e.model & 0xFF) | in.u8() << 8;
+        // The lerp finish byte that may follow is not held.
+    }
     s.seen[n] = s.frames;
     // The first update after the third signon stage is the fourth.
     if (s.signon == 3) s.signon = 4;
@@ -336,25 +307,26 @@ bool operator==(const GameState& a, const GameState& b) {
 
 void Apply(GameState& s, std::span<const std::uint8_t> message, const Protocol& protocol) {
     if (message.empty()) return;
-    Fields in(message, protocol);
-    if (IsEntityUpdate(message[0], IsExtended(protocol))) {
-        ParseUpdate(s, in, protocol, message[0]);
-        return;
-    }
-    switch (message[0]) {
-    case kind::Time: {
-        const float t = in.f32();
-        if (!in.ok()) return;
-        s.time = t;
+    const LengthResult length = MessageLength(message.data(), message.size(), RulesFor(protocol));
+    if (!length) return;
+    Fields in(message.data(), static_cast<std::size_t>(length.len), protocol);
+    const unsigned code = message[0];
+    const bool extended = IsExtended(protocol);
+    if (IsEntityUpdate(code, extended)) return ParseUpdate(s, in, extended, code);
+    switch (code) {
+    case kind::Time:
+        s.time = in.f32();
         ++s.frames;
         return;
-    }
+    case kind::Clientdata:
+        return ParseClientdata(s, in, protocol);
     case kind::Serverinfo:
-        ParseServerinfo(s, in);
+        return ParseServerinfo(s, in);
+    case kind::UpdateStat: {
+        const int index = in.u8();
+        if (index < kStats) s.stats[static_cast<std::size_t>(index)] = in.s32();
         return;
-    case kind::UpdateStat:
-        ParseUpdatestat(s, in);
-        return;
+    }
     case kind::Killedmonster:
         ++s.stats[stat::Monsters];
         return;
@@ -362,59 +334,35 @@ void Apply(GameState& s, std::span<const std::uint8_t> message, const Protocol& 
         ++s.stats[stat::Secrets];
         return;
     case kind::Updatename:
-        if (Player* p = PlayerOf(s, in)) {
-            const std::string_view name = in.str();
-            if (in.ok()) p->name = name;
-        }
+        if (Player* p = PlayerOf(s, in)) p->name = in.str();
         return;
     case kind::Updatefrags:
-        if (Player* p = PlayerOf(s, in)) {
-            const int frags = in.s16();
-            if (in.ok()) p->frags = frags;
-        }
+        if (Player* p = PlayerOf(s, in)) p->frags = in.s16();
         return;
     case kind::Updatecolors:
-        if (Player* p = PlayerOf(s, in)) {
-            const int colors = in.u8();
-            if (in.ok()) p->colors = static_cast<std::uint8_t>(colors);
-        }
+        if (Player* p = PlayerOf(s, in)) p->colors = static_cast<std::uint8_t>(in.u8());
         return;
-    case kind::Clientdata:
-        ParseClientdata(s, in, protocol);
+    case kind::Setview:
+        s.viewEntity = in.s16();
         return;
-    case kind::Setview: {
-        const int entity = in.s16();
-        if (in.ok()) s.viewEntity = entity;
+    case kind::Setangle:
+        s.viewAngles = {in.angle(), in.angle(), in.angle()};
         return;
-    }
-    case kind::Setangle: {
-        const std::array<float, 3> angles = {in.angle(), in.angle(), in.angle()};
-        if (in.ok()) s.viewAngles = angles;
-        return;
-    }
     case kind::Lightstyle: {
         const int style = in.u8();
-        const std::string_view text = in.str();
-        if (in.ok() && style < kLightstyles) s.lightstyles[static_cast<std::size_t>(style)] = text;
+        if (style < kLightstyles) s.lightstyles[static_cast<std::size_t>(style)] = in.str();
         return;
     }
-    case kind::Cdtrack: {
-        const int track = in.u8();
-        const int loop = in.u8();
-        if (!in.ok()) return;
-        s.cdTrack = track;
-        s.cdLoop = loop;
+    case kind::Cdtrack:
+        s.cdTrack = in.u8();
+        s.cdLoop = in.u8();
         return;
-    }
-    case kind::Setpause: {
-        const int paused = in.u8();
-        if (in.ok()) s.paused = paused != 0;
+    case kind::Setpause:
+        s.paused = in.u8() != 0;
         return;
-    }
     case kind::Signon: {
         const int stage = in.u8();
-        // The stages only go up; the client refuses another.
-        if (in.ok() && stage > s.signon) s.signon = stage;
+        if (stage > s.signon) s.signon = stage;
         return;
     }
     case kind::Intermission:
@@ -422,57 +370,45 @@ void Apply(GameState& s, std::span<const std::uint8_t> message, const Protocol& 
         s.completedTime = s.time;
         return;
     case kind::Finale:
-    case kind::Cutscene: {
-        const std::string_view text = in.str();
-        if (!in.ok()) return;
-        s.screen = message[0] == kind::Finale ? Screen::Finale : Screen::Cutscene;
-        s.screenText = text;
+    case kind::Cutscene:
+        s.screen = code == kind::Finale ? Screen::Finale : Screen::Cutscene;
+        s.screenText = in.str();
         s.completedTime = s.time;
         return;
-    }
     case kind::Disconnect:
         // The client leaves the intermission and the signon; the rest stays until a serverinfo.
         s.screen = Screen::Play;
         s.signon = 0;
         return;
     case kind::Spawnbaseline:
-        ParseSpawnbaseline(s, in, protocol, false);
-        return;
+        return ParseSpawnbaseline(s, in, protocol, false);
     case kind::Spawnstatic:
-        ParseSpawnstatic(s, in, protocol, false);
-        return;
+        return ParseSpawnstatic(s, in, protocol, false);
     case kind::Spawnstaticsound:
-        ParseSpawnstaticsound(s, in, protocol, false);
-        return;
+        return ParseSpawnstaticsound(s, in, protocol, false);
     default:
         break;
     }
-    if (!IsExtended(protocol)) return;
+    if (!extended) return;
     // 666's and 999's own kinds (under 15 their codes begin entity updates).
-    switch (message[0]) {
+    switch (code) {
     case kind::Skybox: {
         const std::string_view name = in.str();
-        if (in.ok() && (!s.level || s.level->skybox != name)) OwnLevel(s, protocol).skybox = name;
+        if (!s.level || s.level->skybox != name) OwnLevel(s, protocol).skybox = name;
         return;
     }
-    case kind::Fog: {
-        Fog fog;
-        fog.density = static_cast<float>(in.u8()) / 255;
-        for (float& c : fog.color)
+    case kind::Fog:
+        s.fog.density = static_cast<float>(in.u8()) / 255;
+        for (float& c : s.fog.color)
             c = static_cast<float>(in.u8()) / 255;
-        in.s16(); // the time the change takes, which the state does not hold
-        if (in.ok()) s.fog = fog;
+        // The time the change takes, a short after them, is not held.
         return;
-    }
     case kind::Spawnbaseline2:
-        ParseSpawnbaseline(s, in, protocol, true);
-        return;
+        return ParseSpawnbaseline(s, in, protocol, true);
     case kind::Spawnstatic2:
-        ParseSpawnstatic(s, in, protocol, true);
-        return;
+        return ParseSpawnstatic(s, in, protocol, true);
     case kind::Spawnstaticsound2:
-        ParseSpawnstaticsound(s, in, protocol, true);
-        return;
+        return ParseSpawnstaticsound(s, in, protocol, true);
     default:
         return;
     }
