@@ -5,7 +5,8 @@
 // prints, each the median of R runs (default 5):
 // - the whole replay (GameStates::build of the loaded document) against ReadDemo of the file,
 //   timed in turns so that the machine's drift falls on both; target at most 2x;
-// - a load that replays as it reads (as the session's) against a plain load;
+// - a load that replays as it reads (as the session's) against a plain load, both as warm loads
+//   in this process and as the first load of a fresh process (what opening a demo costs);
 // - Q state queries (default 400) at blocks drawn over the document and at the blocks just
 //   before checkpoints (the longest replays), the slowest of them and their median; target at
 //   most 5 ms each; and the same queries after an edit near the start dropped the checkpoints
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench_support.h"
 #include "demo/editing.h"
@@ -90,9 +93,52 @@ Queries TimeQueries(const demo::Document& doc, demo::game::GameStates& states,
     return q;
 }
 
+// The child's side of FirstLoads: one load of path, the first of this process, printed in ms.
+int FirstLoadChild(const std::string& path, bool withGame) {
+    demo::game::GameStates game;
+    std::printf("%.4f\n", TimedLoad(path, withGame ? &game : nullptr));
+    return 0;
+}
+
+// One first load in a fresh process of this program, in ms; negative when the child fails.
+double FirstLoad(const std::string& path, bool withGame) {
+    int out[2];
+    if (::pipe(out) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        const std::string flag =
+            std::string(withGame ? "--first-load-with-game=" : "--first-load=") + path;
+        ::execl("/proc/self/exe", "game_bench", flag.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    char text[64] = {};
+    std::size_t got = 0;
+    for (ssize_t n;
+         got + 1 < sizeof text && (n = ::read(out[0], text + got, sizeof text - 1 - got)) > 0;)
+        got += static_cast<std::size_t>(n);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    double ms = -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text, "%lf", &ms) != 1)
+        return -1;
+    return ms;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2) {
+        std::string path;
+        if (bench::TakeFlag(argv[1], "--first-load", path)) return FirstLoadChild(path, false);
+        if (bench::TakeFlag(argv[1], "--first-load-with-game", path))
+            return FirstLoadChild(path, true);
+    }
     std::string demoPath, value;
     int blocks = 500000, runs = 5, queries = 400;
     for (int i = 1; i < argc; ++i) {
@@ -145,8 +191,27 @@ int main(int argc, char** argv) {
     std::printf("whole replay        %9.1f ms\n", Median(replays));
     std::printf("replay / ReadDemo   %9.2fx (median of the runs' ratios; target at most 2x)\n",
                 Median(ratios));
-    std::printf("load replaying as it reads: +%.0f%% over a plain load (median)\n",
+    std::printf("load replaying as it reads: +%.0f%% over a plain load (median, warm loads)\n",
                 100 * Median(loadShares));
+    // First loads of fresh processes, in pairs, each pair in the other order from the one before.
+    std::vector<double> firstPlain, firstGame, firstShares;
+    for (int r = 0; r < runs; ++r) {
+        double ms[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            const bool with = (r + k) % 2 == 1;
+            ms[with] = FirstLoad(demoPath, with);
+        }
+        if (ms[0] <= 0 || ms[1] <= 0) {
+            std::fprintf(stderr, "game_bench: a first load failed\n");
+            return 1;
+        }
+        firstPlain.push_back(ms[0]);
+        firstGame.push_back(ms[1]);
+        firstShares.push_back(ms[1] / ms[0] - 1);
+    }
+    std::printf("first load of a process: %.1f ms, replaying as it reads %.1f ms: +%.0f%% "
+                "(medians)\n",
+                Median(firstPlain), Median(firstGame), 100 * Median(firstShares));
 
     // The checkpoints' heap.
     std::size_t checkpointBytes = 0;
