@@ -7,8 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSplitter>
-#include <QTableView>
 #include <QStatusBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QTreeWidget>
 
