@@ -165,6 +165,9 @@ class MainWindow final : public QMainWindow {
     // only while it is shown, and made again only when the document or the block changed since.
     void UpdateGamePanels();
     void ClearGamePanels();
+    // The document changed without a step of the history (a new message got its values): the
+    // panels are made again at their next update.
+    void GameValuesChanged();
     // A level's row chosen: its blocks selected, the first one current.
     void SelectLevel(int firstBlock, int lastBlock);
 

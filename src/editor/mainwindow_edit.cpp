@@ -247,6 +247,8 @@ void MainWindow::InsertClick() {
     // The new message may have got its values: its row and the block's entry are made again.
     messageModel_->refreshTexts();
     session_.valuesSet(sel.currentBlock);
+    // The history has not changed since the panels were made, the message's values have.
+    GameValuesChanged();
 }
 
 void MainWindow::EditMessage() {

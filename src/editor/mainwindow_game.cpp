@@ -80,10 +80,14 @@ void MainWindow::UpdateGamePanels() {
     stateShown_ = std::pair(version, block);
 }
 
-void MainWindow::ClearGamePanels() {
-    if (!levelsPanel_) return;
+void MainWindow::GameValuesChanged() {
     levelsVersion_.reset();
     stateShown_.reset();
+}
+
+void MainWindow::ClearGamePanels() {
+    if (!levelsPanel_) return;
+    GameValuesChanged();
     levelsPanel_->setLevels({});
     gameStatePanel_->clear();
 }

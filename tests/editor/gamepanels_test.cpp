@@ -95,6 +95,19 @@ void ClickRow(QTableView* table, int row) {
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(i).center());
 }
 
+// Insert Msg of an updatestat after the first message of block, its values given in the editor.
+void InsertUpdateStat(Session& s, int block, std::vector<RowEdit> edits) {
+    FocusMessage(s, block, 1);
+    RunModals([&] { s.ui->insertAction->trigger(); },
+              {Choose(demo::kind::UpdateStat), [&](QWidget* w) {
+                   auto* e = qobject_cast<editor::MessageEditorDialog*>(w);
+                   if (!e) return;
+                   for (RowEdit& edit : edits)
+                       EditRow(e, edit.row, edit.answer);
+                   QTest::mouseClick(Child<QPushButton>(e, "okButton"), Qt::LeftButton);
+               }});
+}
+
 std::vector<int> Range(int first, int last) {
     std::vector<int> rows;
     for (int r = first; r <= last; ++r)
@@ -260,6 +273,22 @@ class GamePanelsTest : public QObject {
         QCOMPARE(panel->value(GameStatePanel::HealthRow), QString("55"));
         s.ui->undoAction->trigger();
         QCOMPARE(panel->value(GameStatePanel::HealthRow), QString("80"));
+    }
+
+    // An inserted message counts with the values its editor gave it.
+    void stateFollowsAnInsertedMessage() {
+        Session s;
+        OpenWithPanels(s, td::Demo("2", LevelBlocks()));
+        GameStatePanel* panel = State(s);
+        // An updatestat of the health (its first value) after block 3's time.
+        InsertUpdateStat(s, 3, {{1, {"33"}}});
+        QCOMPARE(*RecordOf(s, 3, 1).data, td::UpdateStat(stat::Health, 33));
+        QCOMPARE(panel->value(GameStatePanel::BlockRow), QString("block 3"));
+        QCOMPARE(panel->value(GameStatePanel::HealthRow), QString("33"));
+        // The count of kills after block 6's time: its level's row takes it, and the kill after.
+        InsertUpdateStat(s, 6, {{0, {"14"}}, {1, {"4"}}});
+        QCOMPARE(*RecordOf(s, 6, 1).data, td::UpdateStat(stat::Monsters, 4));
+        QCOMPARE(RowTexts(Levels(s)->table(), 1)[LevelsPanel::KillsColumn], QString("5/5"));
     }
 
     void aNewOpenShowsTheNewDemo() {
