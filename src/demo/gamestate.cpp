@@ -53,24 +53,25 @@ class Fields {
         return v;
     }
     float f32() { return std::bit_cast<float>(s32()); }
-    // A coordinate: 999's float and 32-bit (1/16 unit) forms, its 16.8 form (a whole short and
-    // 255ths, as the client adds them), else 1/8 unit in a short. The fixed-point forms but 16.8
-    // are exact in a float.
+    // A coordinate: 1/8 unit in a short; under 999's flags a float, 1/16 unit in 32 bits, or the
+    // 16.8 form (a whole short and 255ths, as the client adds them). All but 16.8 are exact in a
+    // float.
     float coord() {
+        constexpr std::uint32_t kWide =
+            protocol::FloatCoord | protocol::Int32Coord | protocol::Coord24;
+        if (!(flags_ & kWide)) return static_cast<float>(s16()) * (1.0f / 8);
         if (flags_ & protocol::FloatCoord) return f32();
         if (flags_ & protocol::Int32Coord) return static_cast<float>(s32()) * (1.0f / 16);
-        if (flags_ & protocol::Coord24) {
-            const int whole = s16();
-            return static_cast<float>(whole + u8() * (1.0 / 255));
-        }
-        return static_cast<float>(s16()) * (1.0f / 8);
+        const int whole = s16(); // 16.8
+        return static_cast<float>(whole + u8() * (1.0 / 255));
     }
-    // An angle in degrees: 999's float and short (1/65536 turn) forms, else a signed byte (1/256
-    // turn); all exact in a float.
+    // An angle in degrees: a signed byte (1/256 turn); under 999's flags a float or a short
+    // (1/65536 turn). All exact in a float.
     float angle() {
+        if (!(flags_ & (protocol::FloatAngle | protocol::ShortAngle)))
+            return static_cast<float>(s8()) * (360.0f / 256);
         if (flags_ & protocol::FloatAngle) return f32();
-        if (flags_ & protocol::ShortAngle) return static_cast<float>(s16()) * (360.0f / 65536);
-        return static_cast<float>(s8()) * (360.0f / 256);
+        return static_cast<float>(s16()) * (360.0f / 65536); // a short
     }
     std::array<float, 3> point() { return {coord(), coord(), coord()}; }
     // A string up to its NUL (the rule found one; the end of the message otherwise).
@@ -189,9 +190,9 @@ void ParseSpawnstaticsound(GameState& s, Fields& in, const Protocol& protocol, b
 
 // Clientdata: the flag word (with 666's and 999's extension bytes), then each announced field;
 // the fields not announced take the client's defaults (a view height of 22, the rest 0).
-void ParseClientdata(GameState& s, Fields& in, const Protocol& protocol) {
+void ParseClientdata(GameState& s, Fields& in, bool extended) {
     std::uint32_t bits = static_cast<std::uint32_t>(in.u16());
-    if (IsExtended(protocol)) {
+    if (extended) {
         if (bits & kClientFlagExtend1) bits |= static_cast<std::uint32_t>(in.u8()) << 16;
         if (bits & kClientFlagExtend2) bits |= static_cast<std::uint32_t>(in.u8()) << 24;
     }
@@ -250,24 +251,24 @@ void ParseUpdate(GameState& s, Fields& in, bool extended, unsigned kindByte) {
     const int frame = (bits & kUpdateFlagFrame) ? in.u8() : base.frame;
     const int colormap = (bits & kUpdateFlagColormap) ? in.u8() : base.colormap;
     // A colormap names a player's colours: past maxclients the client stops.
-    if (colormap > MaxClients(s)) return;
-    if (n >= s.entities.size()) {
+    if (colormap > (level ? level->maxClients : 0)) return;
+    if (n >= s.seen.size()) { // as many as the entities, and cheaper to count
         s.entities.resize(n + 1);
         s.seen.resize(n + 1);
     }
     Entity& e = s.entities[n];
+    e = base;
     e.model = model;
     e.frame = frame;
     e.colormap = colormap;
-    e.skin = (bits & kUpdateFlagSkin) ? in.u8() : base.skin;
-    e.effects = (bits & kUpdateFlagEffects) ? in.u8() : base.effects;
-    e.origin[0] = (bits & kUpdateFlagOrigin1) ? in.coord() : base.origin[0];
-    e.angles[0] = (bits & kUpdateFlagAngle1) ? in.angle() : base.angles[0];
-    e.origin[1] = (bits & kUpdateFlagOrigin2) ? in.coord() : base.origin[1];
-    e.angles[1] = (bits & kUpdateFlagAngle2) ? in.angle() : base.angles[1];
-    e.origin[2] = (bits & kUpdateFlagOrigin3) ? in.coord() : base.origin[2];
-    e.angles[2] = (bits & kUpdateFlagAngle3) ? in.angle() : base.angles[2];
-    e.alpha = base.alpha;
+    if (bits & kUpdateFlagSkin) e.skin = in.u8();
+    if (bits & kUpdateFlagEffects) e.effects = in.u8();
+    if (bits & kUpdateFlagOrigin1) e.origin[0] = in.coord();
+    if (bits & kUpdateFlagAngle1) e.angles[0] = in.angle();
+    if (bits & kUpdateFlagOrigin2) e.origin[1] = in.coord();
+    if (bits & kUpdateFlagAngle2) e.angles[1] = in.angle();
+    if (bits & kUpdateFlagOrigin3) e.origin[2] = in.coord();
+    if (bits & kUpdateFlagAngle3) e.angles[2] = in.angle();
     if (extended && (bits & kUpdateExtendedByteFlags)) {
         if (bits & kUpdateFlagAlpha) e.alpha = static_cast<std::uint8_t>(in.u8());
         if (bits & kUpdateFlagScale) in.u8(); // not held
@@ -279,6 +280,34 @@ void ParseUpdate(GameState& s, Fields& in, bool extended, unsigned kindByte) {
     // The first update after the third signon stage is the fourth.
     if (s.signon == 3) s.signon = 4;
 }
+
+// The length of an entity update by its rule's tables, as MessageLength measures it (the
+// extension bytes of 666 and 999 by its full rules); 0 when the bytes end before its flags.
+std::size_t UpdateLength(const std::uint8_t* p, std::size_t avail, const LengthRules& rules) {
+    const unsigned low = p[0] & kUpdateKindFlags;
+    if (!(low & kUpdateFlagMoreBits)) return 2u + rules.entityLow[low];
+    if (avail < 2) return 0;
+    const std::size_t len = 3u + rules.entityLow[low] + rules.entityHigh[p[1]];
+    if (len <= kMaxTableLength) return len;
+    const LengthResult full = MessageLength(p, avail, rules);
+    return full ? static_cast<std::size_t>(full.len) : 0;
+}
+
+// The kinds that change what a client holds, by code (entity updates apart): the others (sounds,
+// temporary entities, prints, ...) are not even measured.
+constexpr std::array<bool, 256> kChangesState = [] {
+    std::array<bool, 256> t{};
+    for (const int code :
+         {kind::Disconnect,     kind::UpdateStat,       kind::Setview,          kind::Time,
+          kind::Setangle,       kind::Serverinfo,       kind::Lightstyle,       kind::Updatename,
+          kind::Updatefrags,    kind::Clientdata,       kind::Updatecolors,     kind::Spawnstatic,
+          kind::Spawnbaseline,  kind::Setpause,         kind::Signon,           kind::Killedmonster,
+          kind::Foundsecret,    kind::Spawnstaticsound, kind::Intermission,     kind::Finale,
+          kind::Cdtrack,        kind::Cutscene,         kind::Skybox,           kind::Fog,
+          kind::Spawnbaseline2, kind::Spawnstatic2,     kind::Spawnstaticsound2})
+        t[static_cast<std::size_t>(code)] = true;
+    return t;
+}();
 
 } // namespace
 
@@ -305,21 +334,13 @@ bool operator==(const GameState& a, const GameState& b) {
            a.completedTime == b.completedTime && a.fog == b.fog;
 }
 
-void Apply(GameState& s, std::span<const std::uint8_t> message, const Protocol& protocol) {
-    if (message.empty()) return;
-    const LengthResult length = MessageLength(message.data(), message.size(), RulesFor(protocol));
-    if (!length) return;
-    Fields in(message.data(), static_cast<std::size_t>(length.len), protocol);
-    const unsigned code = message[0];
-    const bool extended = IsExtended(protocol);
-    if (IsEntityUpdate(code, extended)) return ParseUpdate(s, in, extended, code);
+namespace {
+
+// The kinds but time, clientdata and entity updates, which Apply reads itself: apart, so that the
+// reader of those stays in registers.
+[[gnu::noinline]] void ApplyOther(GameState& s, Fields in, unsigned code,
+                                  const Protocol& protocol) {
     switch (code) {
-    case kind::Time:
-        s.time = in.f32();
-        ++s.frames;
-        return;
-    case kind::Clientdata:
-        return ParseClientdata(s, in, protocol);
     case kind::Serverinfo:
         return ParseServerinfo(s, in);
     case kind::UpdateStat: {
@@ -389,7 +410,7 @@ void Apply(GameState& s, std::span<const std::uint8_t> message, const Protocol& 
     default:
         break;
     }
-    if (!extended) return;
+    if (!IsExtended(protocol)) return;
     // 666's and 999's own kinds (under 15 their codes begin entity updates).
     switch (code) {
     case kind::Skybox: {
@@ -412,6 +433,33 @@ void Apply(GameState& s, std::span<const std::uint8_t> message, const Protocol& 
     default:
         return;
     }
+}
+
+} // namespace
+
+void Apply(GameState& s, std::span<const std::uint8_t> message, const Protocol& protocol) {
+    if (message.empty()) return;
+    const unsigned code = message[0];
+    const bool extended = IsExtended(protocol);
+    // Nearly every message of a demo is an entity update, a clientdata or a time: read here, by a
+    // reader that no other function sees (and the compiler keeps in registers).
+    if (IsEntityUpdate(code, extended)) {
+        const std::size_t len = UpdateLength(message.data(), message.size(), RulesFor(protocol));
+        if (len == 0 || len > message.size()) return;
+        Fields in(message.data(), len, protocol);
+        return ParseUpdate(s, in, extended, code);
+    }
+    if (!kChangesState[code]) return;
+    const LengthResult length = MessageLength(message.data(), message.size(), RulesFor(protocol));
+    if (!length) return;
+    Fields in(message.data(), static_cast<std::size_t>(length.len), protocol);
+    if (code == kind::Time) {
+        s.time = in.f32();
+        ++s.frames;
+        return;
+    }
+    if (code == kind::Clientdata) return ParseClientdata(s, in, extended);
+    ApplyOther(s, in, code, protocol);
 }
 
 std::vector<std::string> ItemNames(std::uint32_t items) {

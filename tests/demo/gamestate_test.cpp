@@ -771,19 +771,33 @@ TEST(GameState, AnEntityIsVisibleInTheFramesThatUpdateIt) {
     EXPECT_FALSE(s.visible(3));
 }
 
-// Random bytes of every length under each protocol: the state stays whole.
+// Random bytes of every length under each protocol: a message does to a level's start what it
+// does cut to the length its rule measures (in a buffer of exactly that size, so that a read past
+// it is caught under the sanitizers); and a long run of them keeps the state whole.
 TEST(GameState, ArbitraryBytesKeepTheStateWhole) {
     std::mt19937 random(7);
+    // No float forms, and no time messages: random bytes make NaNs, which no state equals.
     const Protocol protocols[] = {
-        demo::kNetQuake, demo::kFitzQuake, {demo::protocol::RMQ, 0xFF}, {demo::protocol::RMQ, 10}};
+        demo::kNetQuake, demo::kFitzQuake, {demo::protocol::RMQ, 0x8A}, {demo::protocol::RMQ, 10}};
     for (const Protocol& p : protocols) {
-        GameState s;
-        demo::game::Apply(s, Serverinfo(Coop(p)), demo::kNetQuake);
+        GameState start;
+        demo::game::Apply(start, Serverinfo(Coop(p)), demo::kNetQuake);
+        GameState s = start;
+        int measured = 0;
         for (int i = 0; i < 20000; ++i) {
             Bytes m(static_cast<std::size_t>(1 + random() % 40));
             for (std::uint8_t& byte : m)
                 byte = static_cast<std::uint8_t>(random());
-            if (m[0] == 11) m[0] = 1; // keep the level
+            if (m[0] == 11 || m[0] == 7) m[0] = 1; // keep the level; no NaN times
+            const demo::LengthResult r = demo::MessageLength(m.data(), m.size(), demo::RulesFor(p));
+            if (r) {
+                ++measured;
+                const Bytes exact(m.begin(), m.begin() + r.len);
+                GameState whole = start, cut = start;
+                demo::game::Apply(whole, m, p);
+                demo::game::Apply(cut, exact, p);
+                ASSERT_TRUE(cut == whole) << "message " << i << " of kind " << int{m[0]};
+            }
             demo::game::Apply(s, m, p);
             ASSERT_EQ(s.entities.size(), s.seen.size());
             ASSERT_EQ(s.level->baselines.size(), s.level->hasBaseline.size());
@@ -791,6 +805,7 @@ TEST(GameState, ArbitraryBytesKeepTheStateWhole) {
             ASSERT_LT(s.entities.size(), 32768u);
         }
         EXPECT_EQ(s.levelNumber, 1);
+        EXPECT_GT(measured, 2000); // enough of them are messages
     }
 }
 
