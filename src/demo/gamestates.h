@@ -94,6 +94,9 @@ class GameStates {
         GameState state;
         LevelMaking making;
     };
+    // A serverinfo in run's block began a level: the row of the one before goes to done, when
+    // given.
+    static void BeginLevel(Run& run, std::vector<LevelSummary>* done);
     // Replays one message of run's block; a level the message ends goes to done, when given.
     static void Step(Run& run, std::span<const std::uint8_t> message, const Protocol& protocol,
                      std::vector<LevelSummary>* done);
