@@ -175,6 +175,9 @@ int main(int argc, char** argv) {
     std::vector<double> reads, replays, ratios, loadShares;
     for (int r = 0; r < runs; ++r) {
         const double read = TimedLoad(demoPath, nullptr);
+        // The load's helpers that give back what they faulted in ahead are done before the
+        // replay is timed: they would take the memory's bandwidth from it.
+        demo::RecordPoolStatus();
         demo::game::GameStates states;
         const auto t0 = Clock::now();
         states.build(doc);

@@ -19,30 +19,33 @@ constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
 
 } // namespace
 
-void GameStates::Step(Run& run, std::span<const std::uint8_t> message, const Protocol& protocol,
-                      std::vector<LevelSummary>* done) {
+void GameStates::BeginLevel(Run& run, std::vector<LevelSummary>* done) {
+    LevelMaking& m = run.making;
+    if (m.row.number != 0 && done) done->push_back(std::move(m.row));
+    m = {};
+    m.row.number = run.state.levelNumber;
+    if (run.state.level) {
+        m.row.map = run.state.level->map();
+        m.row.title = run.state.level->title;
+    }
+    m.row.firstBlock = m.row.lastBlock = run.block;
+    m.namesMoved = true;
+}
+
+inline void GameStates::Step(Run& run, std::span<const std::uint8_t> message,
+                             const Protocol& protocol, std::vector<LevelSummary>* done) {
     if (message.empty()) return;
     Apply(run.state, message, protocol);
-    LevelMaking& m = run.making;
     switch (message[0]) {
     case kind::Time:
-        m.timed = true;
+        run.making.timed = true;
         break;
     case kind::Updatename:
-        m.namesMoved = true;
+        run.making.namesMoved = true;
         break;
     case kind::Serverinfo:
         // A serverinfo the client takes begins a level; one it refuses changes nothing.
-        if (run.state.levelNumber == m.row.number) break;
-        if (m.row.number != 0 && done) done->push_back(std::move(m.row));
-        m = {};
-        m.row.number = run.state.levelNumber;
-        if (run.state.level) {
-            m.row.map = run.state.level->map();
-            m.row.title = run.state.level->title;
-        }
-        m.row.firstBlock = m.row.lastBlock = run.block;
-        m.namesMoved = true;
+        if (run.state.levelNumber != run.making.row.number) BeginLevel(run, done);
         break;
     default:
         break;

@@ -64,7 +64,8 @@ class GameStates {
     const std::vector<LevelSummary>& levels(const Document& doc);
 
     // Follows a change the document went through (as Timeline::follow): the checkpoints from
-    // its first touched block on are dropped.
+    // its first touched block on are dropped; a change in no one block and of no block list (a
+    // time fix) drops them all.
     void follow(const Document& doc, const EditResult& r);
     // The block at index got other messages.
     void refresh(std::size_t index);
@@ -93,6 +94,9 @@ class GameStates {
         GameState state;
         LevelMaking making;
     };
+    // A serverinfo in run's block began a level: the row of the one before goes to done, when
+    // given.
+    static void BeginLevel(Run& run, std::vector<LevelSummary>* done);
     // Replays one message of run's block; a level the message ends goes to done, when given.
     static void Step(Run& run, std::span<const std::uint8_t> message, const Protocol& protocol,
                      std::vector<LevelSummary>* done);
@@ -101,8 +105,8 @@ class GameStates {
     void endRunBlock(Run& run);
     // Replays doc's blocks from run's block up to (not including) end.
     void replay(const Document& doc, Run& run, std::size_t end, std::vector<LevelSummary>* done);
-    // Where a replay that is to reach block index starts: the last checkpoint at or before
-    // index - 1 that wanted takes, else the start of the document.
+    // Where a replay that is to reach the state after block index starts: from the last
+    // checkpoint at or before index whose block is below before, else from the document's start.
     Run startFor(std::size_t index, std::size_t before) const;
     void dropFrom(std::size_t block);
 

@@ -17,8 +17,7 @@ namespace {
 constexpr std::size_t kWindow = std::size_t{256} << 10;
 }
 
-std::span<const std::uint8_t> MessageTexts::bytes(const Message& r) {
-    if (r.data) return *r.data;
+std::span<const std::uint8_t> MessageTexts::fetch(const Message& r) {
     const auto len = static_cast<std::size_t>(r.len > 0 ? r.len : 0);
     const std::int64_t end = r.pos + static_cast<std::int64_t>(len);
     if (r.pos < winStart_ || end > winStart_ + static_cast<std::int64_t>(window_.size())) {

@@ -32,7 +32,16 @@ class MessageTexts {
 
     // The record's bytes: its data, or its len bytes at pos in the work file; valid until the
     // next call. Throws Error when the work file does not hold them.
-    std::span<const std::uint8_t> bytes(const Message& record);
+    std::span<const std::uint8_t> bytes(const Message& record) {
+        if (record.data) return *record.data;
+        // Most records of block after block are in the stretch read last.
+        const std::int64_t at = record.pos - winStart_;
+        if (record.len > 0 && at >= 0 &&
+            at + record.len <= static_cast<std::int64_t>(window_.size()) &&
+            window_[static_cast<std::size_t>(at)] == static_cast<std::uint8_t>(record.kind))
+            return {window_.data() + at, static_cast<std::size_t>(record.len)};
+        return fetch(record);
+    }
 
     // Calls fn(record, text) for every record of block's chain in order, terminator excluded;
     // the text is valid during the call. Each message is read under the protocol in effect at
@@ -62,6 +71,8 @@ class MessageTexts {
     }
 
   private:
+    // bytes() of a record outside the stretch read last: the stretch from it on is read.
+    std::span<const std::uint8_t> fetch(const Message& record);
     std::string workFile_;
     char decimalSeparator_;
     std::unique_ptr<InFile> work_;

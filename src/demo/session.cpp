@@ -123,7 +123,9 @@ void Session::record(std::unique_ptr<Change> change) {
 
 void Session::follow(const EditResult& r) {
     if (keeps_.timeline) timeline_.follow(doc_, r);
-    if (keeps_.game) game_.follow(doc_, r);
+    // Cheap (checkpoints are only dropped): also done when the load did not replay, so that a
+    // query made later is never answered from states of another document.
+    game_.follow(doc_, r);
 }
 
 EditResult Session::recorded(EditResult r) {
@@ -165,14 +167,14 @@ void Session::fieldsEdited(int block, int row, Bytes before, bool fetched) {
 
 void Session::valuesSet(int block) {
     if (keeps_.timeline) timeline_.refresh(doc_, static_cast<std::size_t>(block));
-    if (keeps_.game) game_.refresh(static_cast<std::size_t>(block));
+    game_.refresh(static_cast<std::size_t>(block));
 }
 
 void Session::fixTime(const TimeFixOptions& options) {
     record(FixTime(doc_, options));
     if (keeps_.timeline) timeline_.build(doc_);
     // A result of no one block and no block list change: every block's clock may have moved.
-    if (keeps_.game) game_.follow(doc_, EditResult());
+    game_.follow(doc_, EditResult());
 }
 
 EditResult Session::undo() {

@@ -40,6 +40,8 @@ class Session {
     struct Keeps {
         bool history = true;
         bool timeline = true;
+        // The load replays the game as it reads, so that the state at any block is at hand at
+        // once; without it the states are made by the first query that needs them.
         bool game = true;
         // The history's limits (see History).
         std::size_t historySteps = History::kDefaultMaxSteps;
@@ -59,8 +61,8 @@ class Session {
     const Document& document() const { return doc_; }
     const History& history() const { return history_; }
     const Timeline& timeline() const { return timeline_; }
-    // The game's state at every block; a query may replay blocks, so it is not const. Kept
-    // current only when Keeps::game.
+    // The game's state at every block, following every change; a query may replay blocks, so
+    // it is not const.
     game::GameStates& game() { return game_; }
     const Clipboard& clipboard() const { return clip_; }
     bool modified() const { return doc_.modified; }

@@ -84,11 +84,14 @@ EditorSettings EditorSettings::load() {
     if (isNumber) s.dividerX = divider;
     s.timelineSplit =
         QByteArray::fromBase64(store.readString(kWindowSection, "TimelineSplit").toLatin1());
+    s.windowState = QByteArray::fromBase64(store.readString(kWindowSection, "State").toLatin1());
     s.blockColumns = Widths(store.readString(kColumnsSection, "Blocks"));
     s.messageColumns = Widths(store.readString(kColumnsSection, "Messages"));
     s.quakeCharacters = store.readBool(kViewSection, "QuakeCharacters", true);
     s.timelineShown = store.readBool(kViewSection, "Timeline", true);
     s.toolbarShown = store.readBool(kViewSection, "Toolbar", true);
+    s.levelsShown = store.readBool(kViewSection, "Levels", false);
+    s.gameStateShown = store.readBool(kViewSection, "GameState", false);
 
     const QString engine = store.readString(kConfigSection, "Engine");
     s.engine = engine.isEmpty() ? QDir::toNativeSeparators(FindEngine()) : engine;
@@ -119,6 +122,14 @@ void EditorSettings::saveToolbarShown() const {
     platform::IniStore(kKey).writeBool(kViewSection, "Toolbar", toolbarShown);
 }
 
+void EditorSettings::saveLevelsShown() const {
+    platform::IniStore(kKey).writeBool(kViewSection, "Levels", levelsShown);
+}
+
+void EditorSettings::saveGameStateShown() const {
+    platform::IniStore(kKey).writeBool(kViewSection, "GameState", gameStateShown);
+}
+
 void EditorSettings::saveWindow() const {
     platform::IniStore store(kKey);
     store.writeString(kWindowSection, "Geometry", QString::fromLatin1(windowGeometry.toBase64()));
@@ -126,6 +137,8 @@ void EditorSettings::saveWindow() const {
     if (!timelineSplit.isEmpty())
         store.writeString(kWindowSection, "TimelineSplit",
                           QString::fromLatin1(timelineSplit.toBase64()));
+    if (!windowState.isEmpty())
+        store.writeString(kWindowSection, "State", QString::fromLatin1(windowState.toBase64()));
 }
 
 void EditorSettings::saveColumns() const {

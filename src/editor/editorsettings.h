@@ -27,16 +27,20 @@ struct EditorSettings {
     QString workDir; // where the work copy of every demo opened goes; empty when none is known
     QString engine;  // the engine File/Play in Engine starts, as typed (see enginePath)
     QString engineArguments; // empty: the engine's known form
-    // The View menu's Quake characters, Timeline and Toolbar.
+    // The View menu's Quake characters, Timeline, Toolbar, Levels and Game State.
     bool quakeCharacters = true;
     bool timelineShown = true;
     bool toolbarShown = true;
+    bool levelsShown = false;
+    bool gameStateShown = false;
     // The window's place as saveGeometry gives it (empty when none is kept), the left edge
     // of the divider between the lists, and the splitter's state between the lists and the
     // timeline as saveState gives it (empty when none is kept).
     QByteArray windowGeometry;
     std::optional<int> dividerX;
     QByteArray timelineSplit;
+    // The places of the toolbar and the docks, as saveState gives them (empty when none is kept).
+    QByteArray windowState;
     // The widths of the lists' columns, one for each column in the model's order (empty when
     // none are kept).
     QList<int> blockColumns;
@@ -53,6 +57,8 @@ struct EditorSettings {
     void saveQuakeCharacters() const;
     void saveTimelineShown() const;
     void saveToolbarShown() const;
+    void saveLevelsShown() const;
+    void saveGameStateShown() const;
     void saveWindow() const;
     void saveColumns() const;
 

@@ -55,6 +55,7 @@ MainWindow::MainWindow(platform::Boxes& boxes, QWidget* parent)
     CreateControls();
     CreateMenu();
     CreateToolBar();
+    CreateGamePanels();
     RestoreWindow();
     setAcceptDrops(true);
     SetInitialState();
@@ -84,6 +85,9 @@ void MainWindow::CreateDialogs() {
 }
 
 MainWindow::~MainWindow() {
+    // The docks are hidden as they go; View/Levels and View/Game State keep what they were.
+    levelsAction_->disconnect(this);
+    gameStateAction_->disconnect(this);
     CleanUp();
 }
 
@@ -377,6 +381,7 @@ void MainWindow::BlockListClick() {
     currentMessage_ = 0;
     timelinePanel_->setCurrent(row);
     UpdateBlockInfo();
+    UpdateGamePanels();
 }
 
 void MainWindow::MessageListClick() {
@@ -471,6 +476,7 @@ void MainWindow::SaveWindow() {
     settings_.dividerX = divider_->x();
     // The hidden timeline has no height of its own to keep: the one it had stays.
     if (timelinePanel_->isVisibleTo(this)) settings_.timelineSplit = timelineSplitter_->saveState();
+    settings_.windowState = saveState();
     settings_.blockColumns = ColumnWidths(*blockList_);
     settings_.messageColumns = ColumnWidths(*messageList_);
     settings_.saveColumns();

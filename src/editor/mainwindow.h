@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "demo/session.h"
@@ -19,6 +20,7 @@
 #include "editor/filedialog.h"
 
 class QAction;
+class QDockWidget;
 class QItemSelection;
 class QModelIndex;
 class QSortFilterProxyModel;
@@ -43,7 +45,9 @@ class EngineRuns;
 class FileListDialog;
 class FindDialog;
 class FixTimeDialog;
+class GameStatePanel;
 class InsertDialog;
+class LevelsPanel;
 class MessageEditorDialog;
 class MessageListModel;
 class ProgressDialog;
@@ -86,7 +90,7 @@ class MainWindow final : public QMainWindow {
     // The end of the run, also on a stop signal: keeps the window's place, empties the clipboard
     // store and the document, removes the work file and gives up its lock.
     void CleanUp();
-    // The menu of a right click on the toolbar: View/Toolbar.
+    // The menu of a right click on the toolbar or a dock: View/Toolbar, Levels and Game State.
     QMenu* createPopupMenu() override;
 
   protected:
@@ -153,6 +157,19 @@ class MainWindow final : public QMainWindow {
     // anchor to it), shows its messages, as a click in the list does.
     void GoToBlock(int block, int anchor = -1);
     void UpdateBlockInfo();
+
+    // The game's panels (mainwindow_game.cpp): View/Levels and View/Game State, docks whose
+    // place the window's state keeps.
+    void CreateGamePanels();
+    // The levels table as the document now is and the game state at the current block; each
+    // only while it is shown, and made again only when the document or the block changed since.
+    void UpdateGamePanels();
+    void ClearGamePanels();
+    // The document changed without a step of the history (a new message got its values): the
+    // panels are made again at their next update.
+    void GameValuesChanged();
+    // A level's row chosen: its blocks selected, the first one current.
+    void SelectLevel(int firstBlock, int lastBlock);
 
     // The document's life (mainwindow_file.cpp).
     // Empties the document and both lists, with the hourglass while it runs.
@@ -221,7 +238,8 @@ class MainWindow final : public QMainWindow {
     void FindClick();
     // The find dialog's Find Next: one search step from currentBlock_ and currentMessage_.
     void FindNext();
-    // What the list the user last gave the focus to holds: blocks, or a block's messages. The
+    // What the list the user last gave the focus to holds: blocks (the block list, or the levels
+    // table, whose rows choose blocks), or a block's messages. The
     // window keeps it while its menu is open and while one of its dialogs is in front, when the
     // application's focus is elsewhere.
     demo::Scope ListFocus() const;
@@ -321,6 +339,16 @@ class MainWindow final : public QMainWindow {
     QAction* timelineAction_;   // View/Timeline, kept in the settings
     QAction* toolbarAction_;    // View/Toolbar, kept in the settings
     QToolBar* toolBar_;         // the menu's own actions, enabled as the menu items are
+    LevelsPanel* levelsPanel_ = nullptr;
+    QDockWidget* levelsDock_ = nullptr;
+    QAction* levelsAction_ = nullptr; // View/Levels, the dock's own, kept in the settings
+    GameStatePanel* gameStatePanel_ = nullptr;
+    QDockWidget* gameStateDock_ = nullptr;
+    QAction* gameStateAction_ = nullptr; // View/Game State, the same
+    // The history's version the levels table shows, and the version and block the game state
+    // panel shows; none after the document was emptied.
+    std::optional<std::uint64_t> levelsVersion_;
+    std::optional<std::pair<std::uint64_t, int>> stateShown_;
     QAction* aboutAction_;
     FileDialog openChooser_;
     FileDialog saveChooser_;

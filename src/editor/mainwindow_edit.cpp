@@ -16,6 +16,7 @@
 #include "demo/find.h"
 #include "editor/finddialog.h"
 #include "editor/insertdialog.h"
+#include "editor/levelspanel.h"
 #include "editor/listmodels.h"
 #include "editor/messageeditordialog.h"
 #include "editor/qtext.h"
@@ -35,7 +36,8 @@ constexpr std::size_t kMaxRuns = 16;
 
 demo::Scope MainWindow::ListFocus() const {
     const QWidget* w = focusWidget();
-    if (w == blockList_) return demo::Scope::Blocks;
+    // A level's row chose its blocks: the commands take them.
+    if (w == blockList_ || w == levelsPanel_->table()) return demo::Scope::Blocks;
     if (w == messageList_) return demo::Scope::Message;
     return demo::Scope::None;
 }
@@ -245,6 +247,8 @@ void MainWindow::InsertClick() {
     // The new message may have got its values: its row and the block's entry are made again.
     messageModel_->refreshTexts();
     session_.valuesSet(sel.currentBlock);
+    // The history has not changed since the panels were made, the message's values have.
+    GameValuesChanged();
 }
 
 void MainWindow::EditMessage() {

@@ -43,6 +43,7 @@ void MainWindow::ClearDocument() {
     blockModel_->reset();
     timelinePanel_->showAll();
     timelinePanel_->setCurrent(-1);
+    ClearGamePanels();
     documentName_.clear();
     UpdateUndoItems();
 }
@@ -347,6 +348,7 @@ void MainWindow::Refresh() {
     // The block list's columns read the blocks and the timeline as they now are.
     blockList_->viewport()->update();
     UpdateBlockInfo();
+    UpdateGamePanels();
     UpdateUndoItems();
     UpdateCaption();
     UpdateStatus();

@@ -8,10 +8,14 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTableView>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include "editor/aboutdialog.h"
 #include "editor/commandicons.h"
+#include "editor/gamestatepanel.h"
+#include "editor/levelspanel.h"
 #include "editor/play.h"
 #include "editor/quaketext.h"
 #include "editor/settingsdialog.h"
@@ -174,6 +178,8 @@ void MainWindow::ToolbarClick() {
 QMenu* MainWindow::createPopupMenu() {
     auto* menu = new QMenu(this);
     menu->addAction(toolbarAction_);
+    menu->addAction(levelsAction_);
+    menu->addAction(gameStateAction_);
     return menu;
 }
 
@@ -195,6 +201,8 @@ void MainWindow::QuakeCharsClick() {
     settings_.quakeCharacters = on;
     settings_.saveQuakeCharacters();
     messageList_->viewport()->update();
+    levelsPanel_->table()->viewport()->update();
+    gameStatePanel_->tree()->viewport()->update();
 }
 
 void MainWindow::TimelineClick() {

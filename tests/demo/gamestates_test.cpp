@@ -269,8 +269,8 @@ TEST(GameStates, LevelsAfterAnEditReplayFromTheLastCheckpointBeforeIt) {
 }
 
 // A session's game states follow every command, undo, redo, time fix and edit of a message's
-// fields: after each step the levels equal those of a fresh build and the states at blocks
-// all over the document equal a replay from the start.
+// fields, whether the load made them or not: after each step the levels equal those of a fresh
+// build and the states at blocks all over the document equal a replay from the start.
 TEST(GameStates, ASessionsStatesFollowEditsUndosAndRedos) {
     TempDir dir;
     const std::string source = dir.file("two.dem");
@@ -278,73 +278,78 @@ TEST(GameStates, ASessionsStatesFollowEditsUndosAndRedos) {
     for (const BlockMessages& b : TwoLevels())
         files.push_back(Block(b));
     WriteFile(source, Demo("-1", files));
-    demo::Session session;
-    session.open(source, dir.file("work.rwk"), {});
-    const demo::Document& doc = session.document();
-    GameStates& states = session.game();
-    std::mt19937 rng(11);
-    auto pick = [&](std::size_t n) { return static_cast<int>(rng() % n); };
-    int undos = 0, fixes = 0, fields = 0;
-    for (int step = 0; step < 150; ++step) {
-        const int block = pick(doc.blocks.size());
-        demo::Selection sel;
-        sel.currentBlock = block;
-        sel.selectedBlocks = {block, std::min(block + pick(3), int(doc.blocks.size()) - 1)};
-        switch (rng() % 8) {
-        case 0:
-            sel.scope = demo::Scope::Blocks;
-            if (doc.blocks.size() > 3) session.remove(sel);
-            break;
-        case 1:
-            sel.scope = demo::Scope::Blocks;
-            session.copy(sel);
-            session.paste(sel);
-            break;
-        case 2:
-            sel.scope = demo::Scope::Message;
-            sel.messageRow = pick(demo::MessageCount(*doc.blocks[block].block) + 1);
-            session.remove(sel);
-            break;
-        case 3:
-            undos += session.history().canUndo();
-            session.undo();
-            break;
-        case 4:
-            session.redo();
-            break;
-        case 5:
-            if (rng() % 4 == 0) {
-                session.fixTime({});
-                ++fixes;
+    // Kept from the load on, or made by the first query after it.
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept from the load" : "made on demand");
+        demo::Session session({.game = kept});
+        session.open(source, dir.file("work.rwk"), {});
+        const demo::Document& doc = session.document();
+        GameStates& states = session.game();
+        std::mt19937 rng(11);
+        auto pick = [&](std::size_t n) { return static_cast<int>(rng() % n); };
+        int undos = 0, fixes = 0, fields = 0;
+        for (int step = 0; step < 150; ++step) {
+            const int block = pick(doc.blocks.size());
+            demo::Selection sel;
+            sel.currentBlock = block;
+            sel.selectedBlocks = {block, std::min(block + pick(3), int(doc.blocks.size()) - 1)};
+            switch (rng() % 8) {
+            case 0:
+                sel.scope = demo::Scope::Blocks;
+                if (doc.blocks.size() > 3) session.remove(sel);
+                break;
+            case 1:
+                sel.scope = demo::Scope::Blocks;
+                session.copy(sel);
+                session.paste(sel);
+                break;
+            case 2:
+                sel.scope = demo::Scope::Message;
+                sel.messageRow = pick(demo::MessageCount(*doc.blocks[block].block) + 1);
+                session.remove(sel);
+                break;
+            case 3:
+                undos += session.history().canUndo();
+                session.undo();
+                break;
+            case 4:
+                session.redo();
+                break;
+            case 5:
+                if (rng() % 4 == 0) {
+                    session.fixTime({});
+                    ++fixes;
+                }
+                break;
+            case 6: {
+                // The message editor gives a time message another value.
+                demo::Message* r = doc.blocks[block].block->m.get();
+                if (r->isTerminator() || r->kind != demo::kind::Time) break;
+                Bytes before = r->data->bytes();
+                r->data = demo::MsgBytes::Make(Time(100.0f + static_cast<float>(step)));
+                session.fieldsEdited(block, 0, std::move(before), false);
+                ++fields;
+                break;
             }
-            break;
-        case 6: {
-            // The message editor gives a time message another value.
-            demo::Message* r = doc.blocks[block].block->m.get();
-            if (r->isTerminator() || r->kind != demo::kind::Time) break;
-            Bytes before = r->data->bytes();
-            r->data = demo::MsgBytes::Make(Time(100.0f + static_cast<float>(step)));
-            session.fieldsEdited(block, 0, std::move(before), false);
-            ++fields;
-            break;
+            default:
+                sel.scope = demo::Scope::Message;
+                sel.messageRow = 0;
+                session.copy(sel);
+                session.paste(sel);
+                break;
+            }
+            GameStates fresh;
+            fresh.build(doc);
+            ASSERT_EQ(Describe(states.levels(doc)), Describe(fresh.levels(doc))) << "step " << step;
+            for (std::size_t i : Sampled(doc.blocks.size(), rng))
+                ASSERT_TRUE(states.at(doc, i) == Replayed(doc, i))
+                    << "step " << step << " block " << i;
         }
-        default:
-            sel.scope = demo::Scope::Message;
-            sel.messageRow = 0;
-            session.copy(sel);
-            session.paste(sel);
-            break;
-        }
-        GameStates fresh;
-        fresh.build(doc);
-        ASSERT_EQ(Describe(states.levels(doc)), Describe(fresh.levels(doc))) << "step " << step;
-        for (std::size_t i : Sampled(doc.blocks.size(), rng))
-            ASSERT_TRUE(states.at(doc, i) == Replayed(doc, i)) << "step " << step << " block " << i;
+        // Every kind of step came up.
+        EXPECT_GT(undos, 0);
+        EXPECT_GT(fixes, 0);
+        EXPECT_GT(fields, 0);
     }
-    // Every kind of step came up.
-    EXPECT_GT(undos, 0);
-    EXPECT_GT(fixes, 0);
-    EXPECT_GT(fields, 0);
 }
 
 // What a load makes as it reads (checkpoints and levels) is what a build of the loaded document

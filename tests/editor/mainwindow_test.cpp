@@ -223,9 +223,12 @@ class MainWindowTest : public QObject {
             s.start();
             QCOMPARE(s.ui->toolBar->isVisible(), shown);
             QCOMPARE(s.ui->toolbarAction->isChecked(), shown);
-            // The right-click menu of the toolbar area is the same item.
+            // The right-click menu of the toolbar and dock areas has the same items.
             std::unique_ptr<QMenu> popup(s.window->createPopupMenu());
-            QCOMPARE(popup->actions(), QList<QAction*>({s.ui->toolbarAction}));
+            QCOMPARE(
+                popup->actions(),
+                QList<QAction*>({s.ui->toolbarAction, s.window->findChild<QAction*>("levelsAction"),
+                                 s.window->findChild<QAction*>("gameStateAction")}));
         }
     }
 

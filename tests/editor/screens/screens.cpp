@@ -15,11 +15,13 @@
 #include <QPalette>
 #include <QScreen>
 #include <QStyleFactory>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -128,6 +130,34 @@ int main(int argc, char** argv) {
         }
         ok = Save(t, out + "/timeline_zoomed.png") && ok;
         t->showAll();
+    }
+
+    // View/Levels and View/Game State: the levels under the window, the state beside the lists,
+    // near the end of the first level (its row chosen in the levels table first).
+    {
+        const QSize size = window->size();
+        window->resize(1280, 760);
+        for (const char* name : {"levelsAction", "gameStateAction"})
+            if (auto* a = window->findChild<QAction*>(name); a && !a->isChecked()) a->trigger();
+        int shown = ui.blockList->model()->rowCount() / 2;
+        if (auto* levels = window->findChild<QTableView*>("levelsTable");
+            levels && levels->model()->rowCount() > 0) {
+            const QModelIndex row = levels->model()->index(0, 0);
+            QTest::mouseClick(levels->viewport(), Qt::LeftButton, {},
+                              levels->visualRect(row).center());
+            const int last = levels->model()->index(0, 4).data().toInt();
+            shown = std::max(0, last - 40);
+        }
+        const QModelIndex near = ui.blockList->model()->index(shown, 0);
+        ui.blockList->scrollTo(near);
+        QTest::mouseClick(ui.blockList->viewport(), Qt::LeftButton, {},
+                          ui.blockList->visualRect(near).center());
+        ok = Save(window.get(), out + "/panels.png") && ok;
+        for (const char* name : {"levelsAction", "gameStateAction"})
+            if (auto* a = window->findChild<QAction*>(name)) a->trigger();
+        window->resize(size);
+        QTest::mouseClick(ui.blockList->viewport(), Qt::LeftButton, {},
+                          ui.blockList->visualRect(block).center());
     }
 
     ui.settingsDialog->show();
