@@ -240,7 +240,7 @@ Report ReadLevels(const cli::Command& self, const std::string& file, Format form
     options.prompter = &prompter;
     options.progress = alone ? static_cast<demo::Progress*>(&bar) : &quiet;
     auto session = std::make_unique<demo::Session>(
-        demo::Session::Keeps{.history = false, .timeline = false, .game = true});
+        demo::Session::Keeps{.history = false, .timeline = false, .game = false});
     std::string error;
     bool read = false;
     demo::LoadResult result;

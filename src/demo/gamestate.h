@@ -68,8 +68,8 @@ struct StaticSound {
 struct Level {
     Protocol protocol;
     std::int32_t maxClients = 0;
-    std::int32_t gameType = 0; // 0 coop, 1 deathmatch
-    std::string title;         // the serverinfo's text: "The Slipgate Complex"
+    std::int32_t gameType = 0;       // 0 coop, 1 deathmatch
+    std::string title;               // the serverinfo's text: "The Slipgate Complex"
     std::vector<std::string> models; // precache list from index 1 on: models[0] is the map
     std::vector<std::string> sounds; // from index 1 on
     std::vector<Entity> baselines;   // by entity number; entities without one are all zero

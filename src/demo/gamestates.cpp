@@ -2,6 +2,7 @@
 #include "demo/gamestates.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -16,6 +17,17 @@ namespace demo::game {
 namespace {
 
 constexpr std::size_t kAll = std::numeric_limits<std::size_t>::max();
+
+// The kinds whose messages make a level's row: its start and clock, the kills and secrets, the
+// screens, and the players' names. A replay for the rows alone reads no other message.
+constexpr std::array<bool, 256> kMakesLevels = [] {
+    std::array<bool, 256> t{};
+    for (int k :
+         {kind::Time, kind::Serverinfo, kind::UpdateStat, kind::Killedmonster, kind::Foundsecret,
+          kind::Intermission, kind::Finale, kind::Cutscene, kind::Updatename, kind::Disconnect})
+        t[static_cast<std::size_t>(k)] = true;
+    return t;
+}();
 
 } // namespace
 
@@ -94,7 +106,7 @@ void GameStates::endRunBlock(Run& run) {
     m.namesMoved = false;
     // The checkpoints are at fixed blocks and always the first ones: a new one follows the last.
     const std::size_t after = run.block + 1;
-    if (after % kSpacing == 0 && checkpoints_.size() + 1 == after / kSpacing)
+    if (run.whole && after % kSpacing == 0 && checkpoints_.size() + 1 == after / kSpacing)
         checkpoints_.push_back({run.block, s, m});
     run.block = after;
 }
@@ -107,6 +119,7 @@ void GameStates::replay(const Document& doc, Run& run, std::size_t end,
         // As the reader reads them: the block's protocol, changed by a serverinfo in it.
         Protocol protocol = block.protocol;
         for (const Message* r = block.m.get(); !r->isTerminator(); r = r->next.get()) {
+            if (!run.whole && !kMakesLevels[static_cast<std::uint8_t>(r->kind)]) continue;
             std::span<const std::uint8_t> bytes;
             try {
                 bytes = texts.bytes(*r);
@@ -191,11 +204,23 @@ GameState GameStates::at(const Document& doc, std::size_t index) {
     return std::move(run.state);
 }
 
+bool GameStates::extend(const Document& doc, std::size_t blocks) {
+    const std::size_t due = doc.blocks.size() / kSpacing;
+    if (checkpoints_.size() >= due) return true;
+    // Whole stretches between checkpoints: a replay starts at one, and each call keeps one more.
+    const std::size_t stretches = (std::max<std::size_t>(blocks, 1) + kSpacing - 1) / kSpacing;
+    Run run = startFor(doc.blocks.size() - 1, kAll);
+    replay(doc, run, std::min(doc.blocks.size(), run.block + stretches * kSpacing), nullptr);
+    return checkpoints_.size() >= due;
+}
+
 const std::vector<LevelSummary>& GameStates::levels(const Document& doc) {
     if (levelsCurrent_) return levels_;
     // The rows of the levels that ended before the checkpoint the replay starts from are those
     // of the same blocks still.
     Run run = startFor(doc.blocks.empty() ? 0 : doc.blocks.size() - 1, levelsSameBefore_);
+    // Only the rows are made: the messages that change nothing of them are passed over unread.
+    run.whole = false;
     const std::int32_t current = run.making.row.number;
     std::erase_if(levels_,
                   [&](const LevelSummary& l) { return current == 0 || l.number >= current; });

@@ -59,8 +59,12 @@ class GameStates {
     // (at most kSpacing blocks when the checkpoints reach it); index must be below the document's
     // block count.
     GameState at(const Document& doc, std::size_t index);
+    // Replays about blocks more blocks after the last checkpoint (whole stretches of kSpacing),
+    // keeping the checkpoints due on the way, so that a caller can make them a little at a time
+    // (while a window is idle); true once every checkpoint of the document is kept.
+    bool extend(const Document& doc, std::size_t blocks);
     // The levels of the document, in order; after an edit they are made again from the
-    // checkpoints that are left.
+    // checkpoints that are left, reading only the messages the rows are made of.
     const std::vector<LevelSummary>& levels(const Document& doc);
 
     // Follows a change the document went through (as Timeline::follow): the checkpoints from
@@ -88,6 +92,9 @@ class GameStates {
         GameState state;
         LevelMaking making;
         std::size_t block = 0;
+        // The whole state is replayed (and checkpoints are kept); else only what the levels'
+        // rows are made of.
+        bool whole = true;
     };
     struct Checkpoint {
         std::size_t block; // the state after this block's messages

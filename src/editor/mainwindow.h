@@ -29,6 +29,7 @@ class QMenu;
 class QMenuBar;
 class QSplitter;
 class QTableView;
+class QTimer;
 class QToolBar;
 
 namespace platform {
@@ -277,7 +278,8 @@ class MainWindow final : public QMainWindow {
 
     // The open demo, with its history, timeline, clipboard store and work copy. The views show
     // its document (the blocks behind blockList_; their item texts are the list texts).
-    demo::Session session_;
+    // The game's states are made while the window is idle (gameBuilder_), not by the load.
+    demo::Session session_{demo::Session::Keeps{.game = false}};
     demo::Document& doc() { return session_.document(); }
     const demo::Document& doc() const { return session_.document(); }
     int currentBlock_ = 0;   // row of blockList_ whose block messageList_ shows
@@ -349,6 +351,9 @@ class MainWindow final : public QMainWindow {
     // panel shows; none after the document was emptied.
     std::optional<std::uint64_t> levelsVersion_;
     std::optional<std::pair<std::uint64_t, int>> stateShown_;
+    // Makes the game's checkpoints a stretch at a time while no event waits, after an open and
+    // after each change, so that the state at any block is soon had at once.
+    QTimer* gameBuilder_ = nullptr;
     QAction* aboutAction_;
     FileDialog openChooser_;
     FileDialog saveChooser_;

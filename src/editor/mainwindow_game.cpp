@@ -7,6 +7,7 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 
 #include "editor/gamestatepanel.h"
@@ -45,6 +46,15 @@ void MainWindow::CreateGamePanels() {
     gameStateAction_->setText("&Game State");
     gameStateAction_->setStatusTip(
         "Show the game as it is after the current block: health, ammo, items, players");
+    gameBuilder_ = new QTimer(this);
+    gameBuilder_->setSingleShot(true);
+    gameBuilder_->setInterval(0);
+    connect(gameBuilder_, &QTimer::timeout, this, [this] {
+        // A stretch takes a few milliseconds, so that input is never kept waiting.
+        constexpr std::size_t kStretch = 4 * demo::game::GameStates::kSpacing;
+        if (!session_.game().extend(doc(), kStretch)) gameBuilder_->start();
+    });
+
     viewMenu_->addAction(levelsAction_);
     viewMenu_->addAction(gameStateAction_);
     connect(levelsAction_, &QAction::toggled, this, [this](bool on) {
@@ -61,6 +71,7 @@ void MainWindow::CreateGamePanels() {
 
 void MainWindow::UpdateGamePanels() {
     if (!levelsPanel_) return; // the panels are not made yet
+    if (!doc().blocks.empty()) gameBuilder_->start();
     const std::uint64_t version = session_.history().version();
     if (levelsAction_->isChecked() && levelsVersion_ != version) {
         levelsPanel_->setLevels(doc().blocks.empty() ? std::vector<demo::game::LevelSummary>{}

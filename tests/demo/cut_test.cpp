@@ -96,7 +96,9 @@ void CheckCut(const std::string& in, std::size_t first, std::size_t last, const 
         EXPECT_EQ(demo::IsMadeMark(texts.bytes(*b.m)), isMade) << "block " << i;
         EXPECT_EQ((timeline[i].events & demo::EventBit(demo::EventKind::Made)) != 0, isMade)
             << "block " << i;
-        if (isMade) EXPECT_LE(b.len, demo::BlockLimit(b.protocol, b.protocol)) << "block " << i;
+        if (isMade) {
+            EXPECT_LE(b.len, demo::BlockLimit(b.protocol, b.protocol)) << "block " << i;
+        }
     }
     for (std::size_t i = 0; i < stretch; ++i) {
         const std::string diff =
@@ -336,7 +338,9 @@ TEST(StretchInTime, TheBlocksWhoseClockLiesInTheRange) {
           Case{1.21f, 1.29f, std::nullopt}, Case{2, 3, std::nullopt}}) {
         const auto s = demo::StretchInTime(whole.session.timeline(), c.t1, c.t2);
         ASSERT_EQ(s.has_value(), c.stretch.has_value()) << c.t1 << "-" << c.t2;
-        if (s) EXPECT_EQ(std::pair(s->first, s->last), *c.stretch) << c.t1 << "-" << c.t2;
+        if (s) {
+            EXPECT_EQ(std::pair(s->first, s->last), *c.stretch) << c.t1 << "-" << c.t2;
+        }
     }
 }
 

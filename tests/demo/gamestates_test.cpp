@@ -181,6 +181,35 @@ TEST(GameStates, TheLevelsOfABuiltDemo) {
     EXPECT_EQ(states.levels(doc), TwoLevelsExpected());
 }
 
+// The levels of a document whose states were never made come from the messages that make
+// them alone, and leave no checkpoint behind (the states they replay are not whole). extend
+// makes the checkpoints a stretch at a time; then a query anywhere replays at most kSpacing
+// blocks and equals a replay from the start.
+TEST(GameStates, LevelsAloneAndCheckpointsMadeAStretchAtATime) {
+    const demo::Document doc = MakeDocument(TwoLevels());
+    GameStates states;
+    EXPECT_EQ(Describe(states.levels(doc)), Describe(TwoLevelsExpected()));
+    const std::size_t last = doc.blocks.size() - 1;
+    const std::size_t before = states.replayed();
+    EXPECT_TRUE(states.at(doc, last) == Replayed(doc, last));
+    EXPECT_EQ(states.replayed() - before, doc.blocks.size());
+
+    GameStates stepwise;
+    const std::size_t stretch = kSpacing / 2 + 7;
+    std::size_t calls = 1;
+    while (!stepwise.extend(doc, stretch))
+        ASSERT_LE(++calls, doc.blocks.size());
+    // Less than a stretch between checkpoints still keeps one more each time.
+    EXPECT_EQ(calls, doc.blocks.size() / kSpacing);
+    EXPECT_TRUE(stepwise.extend(doc, stretch));
+    std::mt19937 rng(5);
+    for (std::size_t i : Sampled(doc.blocks.size(), rng)) {
+        const std::size_t before = stepwise.replayed();
+        EXPECT_TRUE(stepwise.at(doc, i) == Replayed(doc, i)) << "block " << i;
+        EXPECT_LE(stepwise.replayed() - before, kSpacing) << "block " << i;
+    }
+}
+
 // A query starts at the checkpoint before its block: it equals a replay from the start and
 // replays at most kSpacing blocks; at a checkpoint's block it replays none.
 TEST(GameStates, AQueryReplaysFromTheCheckpointBeforeIt) {
