@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace bench {
@@ -24,6 +25,36 @@ inline bool TakeFlag(std::string_view arg, std::string_view name, std::string& v
         return false;
     value = std::string(arg.substr(name.size() + 1));
     return true;
+}
+
+// Runs this program again in a fresh process, named name, with flag as its one argument, and
+// gives what it printed; false when it could not run or did not end with status 0.
+inline bool OutputOfSelf(const char* name, const std::string& flag, std::string& output) {
+    int out[2];
+    if (::pipe(out) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return false;
+    }
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        // This program again, however it was started (argv[0] may be a name found on PATH).
+        ::execl("/proc/self/exe", name, flag.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    output.clear();
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        output.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // A fresh folder "PROGRAM-XXXXXX" in the temporary folder for a run's files, removed with them

@@ -27,7 +27,6 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "bench_support.h"
@@ -353,32 +352,12 @@ bool MeasureFirstLoads(const Subject& subject, int runs, bool warmUp, double& ra
                        double& firstMs) {
     std::vector<double> ratios, firsts;
     for (int i = 0; i < runs; ++i) {
-        int out[2];
-        if (::pipe(out) != 0) return false;
-        const pid_t pid = ::fork();
-        if (pid < 0) return false;
-        if (pid == 0) {
-            ::dup2(out[1], 1);
-            ::close(out[0]);
-            ::close(out[1]);
-            const std::string flag =
-                std::string(warmUp ? "--first-load-of=" : "--cold-load-of=") + subject.demo;
-            // This program again, however it was started (argv[0] may be a name found on PATH).
-            ::execl("/proc/self/exe", "demo_bench", flag.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(out[1]);
-        char text[128] = {};
-        std::size_t got = 0;
-        for (ssize_t n;
-             got + 1 < sizeof text && (n = ::read(out[0], text + got, sizeof text - 1 - got)) > 0;)
-            got += static_cast<std::size_t>(n);
-        ::close(out[0]);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
+        const std::string flag =
+            std::string(warmUp ? "--first-load-of=" : "--cold-load-of=") + subject.demo;
+        std::string text;
         double first = 0, warm = 0;
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-            std::sscanf(text, "%lf %lf", &first, &warm) != 2 || warm <= 0)
+        if (!bench::OutputOfSelf("demo_bench", flag, text) ||
+            std::sscanf(text.c_str(), "%lf %lf", &first, &warm) != 2 || warm <= 0)
             return false;
         ratios.push_back(first / warm);
         firsts.push_back(first);

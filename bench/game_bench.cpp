@@ -23,7 +23,6 @@
 #include <vector>
 
 #include <malloc.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "bench_support.h"
@@ -102,30 +101,12 @@ int FirstLoadChild(const std::string& path, bool withGame) {
 
 // One first load in a fresh process of this program, in ms; negative when the child fails.
 double FirstLoad(const std::string& path, bool withGame) {
-    int out[2];
-    if (::pipe(out) != 0) return -1;
-    const pid_t pid = ::fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::close(out[1]);
-        const std::string flag =
-            std::string(withGame ? "--first-load-with-game=" : "--first-load=") + path;
-        ::execl("/proc/self/exe", "game_bench", flag.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    char text[64] = {};
-    std::size_t got = 0;
-    for (ssize_t n;
-         got + 1 < sizeof text && (n = ::read(out[0], text + got, sizeof text - 1 - got)) > 0;)
-        got += static_cast<std::size_t>(n);
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    const std::string flag =
+        std::string(withGame ? "--first-load-with-game=" : "--first-load=") + path;
+    std::string text;
     double ms = -1;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || std::sscanf(text, "%lf", &ms) != 1)
+    if (!bench::OutputOfSelf("game_bench", flag, text) ||
+        std::sscanf(text.c_str(), "%lf", &ms) != 1)
         return -1;
     return ms;
 }
