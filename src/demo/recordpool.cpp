@@ -332,16 +332,32 @@ struct Pool {
     ~Pool() { settle(); }
 };
 
-thread_local Pool pool;
+#ifdef _WIN32
+// Under mingw a thread's thread_local objects are destroyed after the storage they live in is
+// freed, and from the system's thread-end notice, during which waiting for the helpers (threads
+// that end too) would never end. The thread's pool lives on the heap instead and is left when
+// its thread ends: its memory is never returned anyway, and the helpers hold what they use.
+constinit thread_local Pool* threadPool = nullptr;
+
+Pool& ThePool() {
+    if (!threadPool) threadPool = std::make_unique<Pool>().release();
+    return *threadPool;
+}
+#else
+Pool& ThePool() {
+    thread_local Pool pool;
+    return pool;
+}
+#endif
 
 } // namespace
 
 void* TakeSlow() {
-    return pool.take();
+    return ThePool().take();
 }
 
 void GiveToPool(void* p) noexcept {
-    pool.give(p);
+    ThePool().give(p);
 }
 
 } // namespace recordpool
@@ -349,7 +365,7 @@ void GiveToPool(void* p) noexcept {
 
 RecordPoolAhead::RecordPoolAhead(std::size_t records) {
 #ifndef REELWICK_NO_POOL
-    recordpool::pool.beginAhead(records);
+    recordpool::ThePool().beginAhead(records);
 #else
     (void)records;
 #endif
@@ -357,7 +373,8 @@ RecordPoolAhead::RecordPoolAhead(std::size_t records) {
 
 RecordPoolAhead::~RecordPoolAhead() {
 #ifndef REELWICK_NO_POOL
-    if (--recordpool::pool.aheadScopes == 0) recordpool::pool.endAhead();
+    recordpool::Pool& pool = recordpool::ThePool();
+    if (--pool.aheadScopes == 0) pool.endAhead();
 #endif
 }
 
@@ -374,6 +391,7 @@ RecordPoolStats RecordPoolStatus() {
     return {};
 #else
     using namespace recordpool;
+    Pool& pool = ThePool();
     pool.settle();
     RecordPoolStats s = pool.stats;
     s.records = cursor.records;

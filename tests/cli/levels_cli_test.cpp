@@ -256,9 +256,9 @@ TEST_F(LevelsOfMany, NameWhatCannotBeReadAsInfoDoes) {
         error.pop_back();
         const std::string start = "{\"file\":\"" + JsonPath(name) + "\",\"error\":\"";
         EXPECT_EQ(json.out.substr(0, start.size()), start) << json.out;
-        EXPECT_NE(json.out.find(Replaced(error, "\"", "\\\"")), std::string::npos)
-            << json.out << "\n"
-            << error;
+        // As a JSON string: backslashes (Windows' separators) and quotes escaped.
+        const std::string quoted = Replaced(Replaced(error, "\\", "\\\\"), "\"", "\\\"");
+        EXPECT_NE(json.out.find(quoted), std::string::npos) << json.out << "\n" << error;
     }
 }
 
