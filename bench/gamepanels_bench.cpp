@@ -103,7 +103,10 @@ int main(int argc, char** argv) {
     window->show();
     QApplication::processEvents();
     window->OpenDemo(demoPath);
-    QApplication::processEvents();
+    // The window makes the game's checkpoints while it is idle after the open: a second or so,
+    // before a user has looked at the demo.
+    while (!ui.game.extend(ui.doc, 1))
+        QApplication::processEvents();
     auto* panel = window->findChild<editor::GameStatePanel*>("gameStatePanel");
     auto* levels = window->findChild<editor::LevelsPanel*>("levelsPanel");
     auto* stateAction = window->findChild<QAction*>("gameStateAction");

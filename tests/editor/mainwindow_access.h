@@ -10,7 +10,7 @@ namespace editor {
 struct MainWindowTestAccess {
     explicit MainWindowTestAccess(MainWindow& w)
         : window(w), doc(w.session_.document()), history(w.session_.history()),
-          timeline(w.session_.timeline()), clip(w.session_.clipboard()),
+          timeline(w.session_.timeline()), game(w.session_.game()), clip(w.session_.clipboard()),
           currentBlock(w.currentBlock_), currentMessage(w.currentMessage_),
           versionText(w.versionText_), documentName(w.documentName_), openChooser(w.openChooser_),
           saveChooser(w.saveChooser_), aboutDialog(w.aboutDialog_),
@@ -46,6 +46,7 @@ struct MainWindowTestAccess {
     demo::Document& doc;
     const demo::History& history;
     const demo::Timeline& timeline;
+    demo::game::GameStates& game;
     const demo::Clipboard& clip;
     int& currentBlock;
     int& currentMessage;
