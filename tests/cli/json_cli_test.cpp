@@ -36,14 +36,6 @@ std::string Hex(std::string_view bytes) {
     return out;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 class JsonCli : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -17,14 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // A level's signon with a baseline, a static entity and sound, lights, music and the view;
 // then a block that names a player, sets stats and moves entity 1; then a pause, a light
 // switched and the intermission.
