@@ -205,13 +205,12 @@ GameState GameStates::at(const Document& doc, std::size_t index) {
 }
 
 bool GameStates::extend(const Document& doc, std::size_t blocks) {
-    const std::size_t due = doc.blocks.size() / kSpacing;
-    if (checkpoints_.size() >= due) return true;
+    if (complete(doc)) return true;
     // Whole stretches between checkpoints: a replay starts at one, and each call keeps one more.
     const std::size_t stretches = (std::max<std::size_t>(blocks, 1) + kSpacing - 1) / kSpacing;
     Run run = startFor(doc.blocks.size() - 1, kAll);
     replay(doc, run, std::min(doc.blocks.size(), run.block + stretches * kSpacing), nullptr);
-    return checkpoints_.size() >= due;
+    return complete(doc);
 }
 
 const std::vector<LevelSummary>& GameStates::levels(const Document& doc) {

@@ -63,6 +63,10 @@ class GameStates {
     // keeping the checkpoints due on the way, so that a caller can make them a little at a time
     // (while a window is idle); true once every checkpoint of the document is kept.
     bool extend(const Document& doc, std::size_t blocks);
+    // Every checkpoint of doc is kept.
+    bool complete(const Document& doc) const {
+        return checkpoints_.size() >= doc.blocks.size() / kSpacing;
+    }
     // The levels of the document, in order; after an edit they are made again from the
     // checkpoints that are left, reading only the messages the rows are made of.
     const std::vector<LevelSummary>& levels(const Document& doc);

@@ -291,6 +291,33 @@ class GamePanelsTest : public QObject {
         QCOMPARE(RowTexts(Levels(s)->table(), 1)[LevelsPanel::KillsColumn], QString("5/5"));
     }
 
+    // The window makes the game's checkpoints while it is idle, after the open and again after
+    // an edit near the start: then the state at the last block is had from the checkpoint
+    // before it.
+    void checkpointsAreMadeWhileTheWindowIsIdle() {
+        Session s;
+        constexpr std::size_t kSpacing = demo::game::GameStates::kSpacing;
+        std::vector<td::Bytes> blocks = LevelBlocks();
+        for (std::size_t i = 0; i < 3 * kSpacing; ++i)
+            blocks.push_back(td::Block({td::Time(2.0f + static_cast<float>(i) / 64)}));
+        s.open(s.writeDemo("long.dem", td::Demo("2", blocks)));
+        demo::game::GameStates& game = s.ui->game;
+        QVERIFY(!game.complete(s.ui->doc));
+        QTRY_VERIFY(game.complete(s.ui->doc));
+        const std::size_t last = s.ui->doc.blocks.size() - 1;
+        std::size_t before = game.replayed();
+        game.at(s.ui->doc, last);
+        QVERIFY(game.replayed() - before < kSpacing);
+
+        s.clickBlock(1);
+        s.ui->deleteAction->trigger();
+        QVERIFY(!game.complete(s.ui->doc));
+        QTRY_VERIFY(game.complete(s.ui->doc));
+        before = game.replayed();
+        game.at(s.ui->doc, last - 1);
+        QVERIFY(game.replayed() - before < kSpacing);
+    }
+
     void aNewOpenShowsTheNewDemo() {
         Session s;
         OpenWithPanels(s, td::Demo("2", LevelBlocks()));
