@@ -49,7 +49,13 @@ namespace {
 // claims a step before faulting it in, so each is faulted in once, and waits for the one it
 // needs to be done.
 constexpr std::size_t kAhead = 4;
+#ifdef _WIN32
+// None under Windows: under wine a process whose helpers had just ended crashed as it ended, in
+// about one run of a hundred; the loading thread faults in each step itself there.
+constexpr int kHelpers = 0;
+#else
 constexpr int kHelpers = 4;
+#endif
 
 struct Ahead {
     char* base = nullptr;   // the first step
