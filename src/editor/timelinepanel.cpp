@@ -10,7 +10,9 @@
 #include <limits>
 
 #include "demo/catalogue.h"
+#include "demo/eventcolours.h"
 #include "demo/timeline.h"
+#include "editor/eventcolours.h"
 #include "editor/qtext.h"
 #include "editor/quaketext.h"
 
@@ -25,26 +27,6 @@ constexpr int kMargin = 4;
 constexpr int kTick = 4;     // an axis mark's length under the blocks
 constexpr int kLabelGap = 8; // the least room between two labels
 
-// A colour of its own for each event kind, distinct on light backgrounds; on dark ones they are
-// drawn lighter (colourOf).
-const std::array<QColor, demo::kEventKinds> kColours{
-    QColor(220, 50, 47),   // frag
-    QColor(38, 139, 210),  // name
-    QColor(133, 153, 0),   // print
-    QColor(211, 54, 130),  // centerprint
-    QColor(108, 113, 196), // stufftext
-    QColor(181, 137, 0),   // pause
-    QColor(203, 75, 22),   // damage
-    QColor(42, 161, 152),  // killedmonster
-    QColor(255, 190, 0),   // foundsecret
-    QColor(120, 120, 120), // signon
-    QColor(0, 170, 255),   // levelchange
-    QColor(160, 90, 220),  // intermission
-    QColor(90, 200, 90),   // finale
-    QColor(240, 120, 190), // cutscene
-    QColor(60, 60, 200),   // disconnect
-    QColor(120, 80, 40),   // made
-};
 const QColor kFault(230, 0, 0);
 
 // The axis' steps in seconds, from the finest.
@@ -102,7 +84,7 @@ QFont TimelinePanel::smallFont() const {
 }
 
 QColor TimelinePanel::colourOf(std::size_t kind) const {
-    const QColor c = kColours[kind];
+    const QColor c = EventColour(static_cast<demo::EventKind>(kind));
     if (palette().color(QPalette::Base).lightness() >= 128) return c;
     // Towards white on a dark background, so that the darker kinds stay visible.
     const auto up = [](int v) { return v + (255 - v) * 2 / 5; };
@@ -414,7 +396,8 @@ void TimelinePanel::paintEvent(QPaintEvent*) {
 }
 
 QColor EventColour(demo::EventKind kind) {
-    return kColours[static_cast<std::size_t>(kind)];
+    const auto& c = demo::EventRgb(kind);
+    return QColor(c[0], c[1], c[2]);
 }
 
 } // namespace editor
