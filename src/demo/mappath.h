@@ -62,9 +62,12 @@ struct Path {
 // from there are replayed.
 Path BuildPath(const Document& doc, game::GameStates& states, const game::LevelSummary& level);
 
+// The number of a static entity in MapEntity: statics have none.
+inline constexpr std::int32_t kStaticEntity = -1;
+
 // An entity shown after a block, as the map draws it.
 struct MapEntity {
-    std::int32_t number = 0;
+    std::int32_t number = 0; // kStaticEntity for a static one
     EntityClass kind = EntityClass::Other;
     std::string model; // its precache name
     Vec3 origin{};
