@@ -92,6 +92,7 @@ EditorSettings EditorSettings::load() {
     s.toolbarShown = store.readBool(kViewSection, "Toolbar", true);
     s.levelsShown = store.readBool(kViewSection, "Levels", false);
     s.gameStateShown = store.readBool(kViewSection, "GameState", false);
+    s.mapShown = store.readBool(kViewSection, "Map", false);
 
     const QString engine = store.readString(kConfigSection, "Engine");
     s.engine = engine.isEmpty() ? QDir::toNativeSeparators(FindEngine()) : engine;
@@ -128,6 +129,10 @@ void EditorSettings::saveLevelsShown() const {
 
 void EditorSettings::saveGameStateShown() const {
     platform::IniStore(kKey).writeBool(kViewSection, "GameState", gameStateShown);
+}
+
+void EditorSettings::saveMapShown() const {
+    platform::IniStore(kKey).writeBool(kViewSection, "Map", mapShown);
 }
 
 void EditorSettings::saveWindow() const {

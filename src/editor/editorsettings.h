@@ -27,12 +27,13 @@ struct EditorSettings {
     QString workDir; // where the work copy of every demo opened goes; empty when none is known
     QString engine;  // the engine File/Play in Engine starts, as typed (see enginePath)
     QString engineArguments; // empty: the engine's known form
-    // The View menu's Quake characters, Timeline, Toolbar, Levels and Game State.
+    // The View menu's Quake characters, Timeline, Toolbar, Levels, Game State and Map.
     bool quakeCharacters = true;
     bool timelineShown = true;
     bool toolbarShown = true;
     bool levelsShown = false;
     bool gameStateShown = false;
+    bool mapShown = false;
     // The window's place as saveGeometry gives it (empty when none is kept), the left edge
     // of the divider between the lists, and the splitter's state between the lists and the
     // timeline as saveState gives it (empty when none is kept).
@@ -59,6 +60,7 @@ struct EditorSettings {
     void saveToolbarShown() const;
     void saveLevelsShown() const;
     void saveGameStateShown() const;
+    void saveMapShown() const;
     void saveWindow() const;
     void saveColumns() const;
 

@@ -26,6 +26,7 @@
 #include "editor/icon.h"
 #include "editor/insertdialog.h"
 #include "editor/listmodels.h"
+#include "editor/mappanel.h"
 #include "editor/messageeditordialog.h"
 #include "editor/play.h"
 #include "editor/progressdialog.h"
@@ -85,9 +86,11 @@ void MainWindow::CreateDialogs() {
 }
 
 MainWindow::~MainWindow() {
-    // The docks are hidden as they go; View/Levels and View/Game State keep what they were.
+    // The docks are hidden as they go; View/Levels, View/Game State and View/Map keep what they
+    // were.
     levelsAction_->disconnect(this);
     gameStateAction_->disconnect(this);
+    mapAction_->disconnect(this);
     CleanUp();
 }
 
@@ -145,20 +148,7 @@ void MainWindow::CreateControls() {
 
     // Under the client area rather than the window itself, whose own children are its dialogs.
     timelinePanel_ = new TimelinePanel(
-        session_.timeline(),
-        [this] {
-            TimelinePanel::Ranges ranges;
-            if (!BlocksSorted()) {
-                for (const QItemSelectionRange& r : blockList_->selectionModel()->selection())
-                    ranges.emplace_back(r.top(), r.bottom());
-                return ranges;
-            }
-            const auto runs = RowRuns(SelectedBlockRows());
-            for (auto run = runs.rbegin(); run != runs.rend(); ++run)
-                ranges.emplace_back(run->first, run->first + run->second - 1);
-            return ranges;
-        },
-        client_);
+        session_.timeline(), [this] { return SelectedBlockRanges(); }, client_);
     timelinePanel_->blockName = [this](int b) {
         return static_cast<std::size_t>(b) < doc().blocks.size()
                    ? BlockName(doc().blocks[static_cast<std::size_t>(b)], b)
@@ -291,13 +281,28 @@ bool MainWindow::BlocksSorted() const {
     return blockList_->model() == blockOrder_;
 }
 
+std::vector<std::pair<int, int>> MainWindow::SelectedBlockRanges() const {
+    std::vector<std::pair<int, int>> ranges;
+    if (!BlocksSorted()) {
+        for (const QItemSelectionRange& r : blockList_->selectionModel()->selection())
+            ranges.emplace_back(r.top(), r.bottom());
+        return ranges;
+    }
+    const auto runs = RowRuns(SelectedBlockRows());
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run)
+        ranges.emplace_back(run->first, run->first + run->second - 1);
+    return ranges;
+}
+
 void MainWindow::ConnectBlockSelection() {
     QItemSelectionModel* s = blockList_->selectionModel();
     connect(s, &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
         if (current.isValid() && !reorderingBlocks_) BlockListClick();
     });
-    connect(s, &QItemSelectionModel::selectionChanged, timelinePanel_,
-            [this] { timelinePanel_->update(); });
+    connect(s, &QItemSelectionModel::selectionChanged, timelinePanel_, [this] {
+        timelinePanel_->update();
+        if (mapPanel_) mapPanel_->canvas()->update();
+    });
     connect(s, &QItemSelectionModel::selectionChanged, this, &MainWindow::UpdateSelectionItems);
 }
 

@@ -12,12 +12,18 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "demo/session.h"
 #include "editor/editorsettings.h"
 #include "editor/filedialog.h"
+
+namespace demo::map {
+struct Geometry;
+}
 
 class QAction;
 class QDockWidget;
@@ -49,6 +55,7 @@ class FixTimeDialog;
 class GameStatePanel;
 class InsertDialog;
 class LevelsPanel;
+class MapPanel;
 class MessageEditorDialog;
 class MessageListModel;
 class ProgressDialog;
@@ -91,7 +98,7 @@ class MainWindow final : public QMainWindow {
     // The end of the run, also on a stop signal: keeps the window's place, empties the clipboard
     // store and the document, removes the work file and gives up its lock.
     void CleanUp();
-    // The menu of a right click on the toolbar or a dock: View/Toolbar, Levels and Game State.
+    // The menu of a right click on the toolbar or a dock: View/Toolbar, Levels, Game State and Map.
     QMenu* createPopupMenu() override;
 
   protected:
@@ -159,8 +166,8 @@ class MainWindow final : public QMainWindow {
     void GoToBlock(int block, int anchor = -1);
     void UpdateBlockInfo();
 
-    // The game's panels (mainwindow_game.cpp): View/Levels and View/Game State, docks whose
-    // place the window's state keeps.
+    // The game's panels (mainwindow_game.cpp): View/Levels, View/Game State and View/Map, docks
+    // whose place the window's state keeps.
     void CreateGamePanels();
     // The levels table as the document now is and the game state at the current block; each
     // only while it is shown, and made again only when the document or the block changed since.
@@ -171,6 +178,14 @@ class MainWindow final : public QMainWindow {
     void GameValuesChanged();
     // A level's row chosen: its blocks selected, the first one current.
     void SelectLevel(int firstBlock, int lastBlock);
+    // The map of the current block's level, its path and the entities after the block; the path
+    // is made again when the document changed, the map read again when its level or the folders
+    // it is looked for in changed.
+    void UpdateMap();
+    // Selects the blocks of ranges (first and last, inclusive), the first block current.
+    void SelectBlockRanges(const std::vector<std::pair<int, int>>& ranges);
+    // The block list's selection as ranges of blocks, as the timeline and the map draw it.
+    std::vector<std::pair<int, int>> SelectedBlockRanges() const;
 
     // The document's life (mainwindow_file.cpp).
     // Empties the document and both lists, with the hourglass while it runs.
@@ -347,6 +362,17 @@ class MainWindow final : public QMainWindow {
     GameStatePanel* gameStatePanel_ = nullptr;
     QDockWidget* gameStateDock_ = nullptr;
     QAction* gameStateAction_ = nullptr; // View/Game State, the same
+    MapPanel* mapPanel_ = nullptr;
+    QDockWidget* mapDock_ = nullptr;
+    QAction* mapAction_ = nullptr; // View/Map, the same
+    // What the map shows: the history's version, the level's number and the folders its map was
+    // looked for in; the version and the block of the entities shown.
+    std::optional<std::tuple<std::uint64_t, int, std::string>> mapShown_;
+    std::optional<std::pair<std::uint64_t, int>> mapCurrent_;
+    // The map last looked for (its name and the folders), what was read of it and where.
+    std::string mapKey_;
+    std::shared_ptr<const demo::map::Geometry> mapGeometry_;
+    QString mapNote_;
     // The history's version the levels table shows, and the version and block the game state
     // panel shows; none after the document was emptied.
     std::optional<std::uint64_t> levelsVersion_;

@@ -180,6 +180,7 @@ QMenu* MainWindow::createPopupMenu() {
     menu->addAction(toolbarAction_);
     menu->addAction(levelsAction_);
     menu->addAction(gameStateAction_);
+    menu->addAction(mapAction_);
     return menu;
 }
 

@@ -160,6 +160,30 @@ int main(int argc, char** argv) {
                           ui.blockList->visualRect(block).center());
     }
 
+    // View/Map: the level from above beside the lists, a stretch of the run selected (bold) and
+    // a block in it current, with the dock alone as well.
+    if (auto* map = window->findChild<QAction*>("mapAction")) {
+        const QSize size = window->size();
+        window->resize(1400, 800);
+        if (!map->isChecked()) map->trigger();
+        const int rows = ui.blockList->model()->rowCount();
+        const int from = rows * 2 / 5, to = rows / 2;
+        QItemSelectionModel* s = ui.blockList->selectionModel();
+        const QModelIndex current = ui.blockList->model()->index(to, 0);
+        s->select(QItemSelection(ui.blockList->model()->index(from, 0), current),
+                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        s->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+        ui.blockList->scrollTo(current);
+        QApplication::processEvents();
+        ok = Save(window.get(), out + "/map.png") && ok;
+        if (auto* dock = window->findChild<QWidget*>("mapPanel"))
+            ok = Save(dock, out + "/map_dock.png") && ok;
+        map->trigger();
+        window->resize(size);
+        QTest::mouseClick(ui.blockList->viewport(), Qt::LeftButton, {},
+                          ui.blockList->visualRect(block).center());
+    }
+
     ui.settingsDialog->show();
     ok = Save(ui.settingsDialog, out + "/config.png") && ok;
     ui.settingsDialog->hide();
