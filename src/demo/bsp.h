@@ -80,7 +80,8 @@ MapFile FindMap(const std::vector<std::string>& folders, const std::string& name
 
 // The game folders a demo's map is looked for in, each once, in this order: the work directory,
 // the demo's folder and the folder above it when the demo is in a "demos" folder, then the
-// "id1" folder beside each of them (a mod's maps fall back to the game's own).
+// "id1" folder beside each of them but such a "demos" folder (a mod's maps fall back to the
+// game's own).
 std::vector<std::string> MapFolders(const std::string& workDir, const std::string& demoPath);
 
 } // namespace demo::map
