@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The player's path over a level and the entities of a block as the map view shows them: built
-// demos with known paths (one level and two, protocols 15 and 666), the path's queries, the
-// classes of the models, and the paths of the real demos.
+// demos with known paths (one level and two; protocols 15, 666 and 999), the path's queries, the
+// classes of the models, the paths of the real demos (whose messages are read from their files)
+// and the vektar demo's over its real map.
 #include "demo/mappath.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <set>
 
-#include "demo/messagetexts.h"
 #include "demo/session.h"
 #include "support/doc_builder.h"
 
