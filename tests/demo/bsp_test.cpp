@@ -260,7 +260,7 @@ TEST(ReadPakEntry, FindsEntriesAndRefusesBadPaks) {
         {"directory outside", dirOutside, "maps/e1m1.bsp",
          quoted + " is no pak file: its directory lies outside it"},
         {"part of an entry", partEntry, "maps/e1m1.bsp",
-         quoted + " is no pak file: its directory lies outside it"},
+         quoted + " is no pak file: its directory ends in part of an entry"},
         {"entry outside", entryOutside, "maps/e1m1.bsp",
          quoted + ": the entry maps/e1m1.bsp lies outside the file"},
     };
