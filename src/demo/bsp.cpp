@@ -305,7 +305,8 @@ MapFile FindMap(const std::vector<std::string>& folders, const std::string& name
     MapFile found;
     const std::string entry = "maps/" + name + ".bsp";
     for (const std::string& folder : folders) {
-        const fs::path dir = sys::PathOf(folder);
+        // Paths as the system writes them: with \\ on Windows.
+        const fs::path dir = sys::PathOf(folder).make_preferred();
         // The engine takes pak0.pak, pak1.pak ... up to the first number missing, and looks in
         // the last one first.
         std::vector<fs::path> paks;
@@ -321,7 +322,7 @@ MapFile FindMap(const std::vector<std::string>& folders, const std::string& name
                 return found;
             }
         }
-        const fs::path file = dir / "maps" / sys::PathOf(name + ".bsp");
+        const fs::path file = (dir / "maps" / sys::PathOf(name + ".bsp")).make_preferred();
         const std::string path = sys::TextOf(file);
         found.looked.push_back(path);
         if (!Exists(file)) continue;

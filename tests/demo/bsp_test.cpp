@@ -295,7 +295,7 @@ TEST(FindMap, LooksInPaksHighestFirstThenLooseFiles) {
     WriteFile(mod / "maps/modmap.bsp", d);
     const std::string g = demo::sys::TextOf(game), m = demo::sys::TextOf(mod);
     auto in = [](const fs::path& folder, const std::string& name) {
-        return demo::sys::TextOf(folder / demo::sys::PathOf(name));
+        return demo::sys::TextOf((folder / demo::sys::PathOf(name)).make_preferred());
     };
     struct Case {
         std::vector<std::string> folders;
@@ -392,7 +392,8 @@ TEST(ReadBsp, TheVektarDemosMap) {
     const MapFile map =
         demo::map::FindMap(demo::map::MapFolders("", demoPath.string()), levels[0].map);
     ASSERT_TRUE(map.found());
-    EXPECT_EQ(fs::path(map.where), (shared / "maps" / "bg.bsp").lexically_normal());
+    EXPECT_TRUE(fs::equivalent(demo::sys::PathOf(map.where), shared / "maps" / "bg.bsp"))
+        << map.where;
     EXPECT_EQ(map.bytes, ReadFile(shared / "maps" / "bg.bsp"));
 
     std::string error;
