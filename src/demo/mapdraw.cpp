@@ -136,15 +136,22 @@ void ComposeGeometry(const Geometry& geometry, const Scene& scene, const View& v
     };
     std::vector<Floor> floors;
     std::vector<Shape> walls;
-    const float low = geometry.bounds.empty() ? 0 : geometry.bounds.mins[2];
-    const float range = geometry.bounds.empty() ? 0 : geometry.bounds.maxs[2] - low;
+    // The shades span the heights of the level's floors, shown or not, so that a floor keeps
+    // its shade when the view or the heights shown change.
+    float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+    for (const Face& face : geometry.faces)
+        if (face.normal[2] > 0.7f)
+            for (const Vec3& p : face.points)
+                low = std::min(low, p[2]), high = std::max(high, p[2]);
+    const float range = high - low;
     for (const Face& face : geometry.faces) {
         const float nz = face.normal[2];
         const bool floor = nz > 0.7f;
         if (!floor && std::abs(nz) >= 0.3f) continue; // a ceiling, or a slope seen from below
         if (face.points.empty()) continue;
         float zLow = face.points[0][2], zHigh = zLow, zSum = 0;
-        float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+        float left = std::numeric_limits<float>::max(),
+              right = std::numeric_limits<float>::lowest();
         float top = left, bottom = right;
         std::vector<Point> points;
         points.reserve(face.points.size() + 1);
@@ -177,7 +184,7 @@ void ComposeGeometry(const Geometry& geometry, const Scene& scene, const View& v
 }
 
 // The path's points with blocks in [first, last] as lines, broken where a point lies outside the
-// heights shown; a point alone is a dot.
+// heights shown, a point the same as the one before it left out; a point alone is a dot.
 void ComposeStretch(const Path& path, std::size_t first, std::size_t last, const Scene& scene,
                     const View& view, Rgb colour, float width, std::vector<Shape>& out) {
     const auto byBlock = [](const PathPoint& p, std::size_t block) { return p.block < block; };
@@ -195,7 +202,8 @@ void ComposeStretch(const Path& path, std::size_t first, std::size_t last, const
             flush();
             continue;
         }
-        line.push_back(Pixel(view, it->origin[0], it->origin[1]));
+        const Point p = Pixel(view, it->origin[0], it->origin[1]);
+        if (line.empty() || line.back() != p) line.push_back(p); // a player standing still
     }
     flush();
 }
@@ -240,7 +248,8 @@ void ComposeLegend(const Scene& scene, const Palette& palette, std::vector<Shape
         present[static_cast<std::size_t>(e.kind)] = true;
     for (std::size_t c = 0; c < kEntityClasses; ++c)
         if (present[c])
-            rows.push_back({palette.classes[c], std::string(ClassName(static_cast<EntityClass>(c)))});
+            rows.push_back(
+                {palette.classes[c], std::string(ClassName(static_cast<EntityClass>(c)))});
     if (scene.path) {
         rows.push_back({palette.path, "path"});
         rows.push_back({palette.selected, "selected"});
@@ -249,17 +258,18 @@ void ComposeLegend(const Scene& scene, const Palette& palette, std::vector<Shape
     const std::vector<std::string> note = Lines(scene.note);
     if (rows.empty() && note.empty()) return;
     constexpr float kLeft = 8, kTop = 8, kRow = 16, kText = 12, kSwatch = 10;
+    // The rows on the background, so that they read over walls; the note, as long as a path,
+    // is not to hide the map under a box.
     std::size_t widest = 0;
     for (const auto& row : rows)
         widest = std::max(widest, row.second.size() + 3);
-    for (const std::string& line : note)
-        widest = std::max(widest, line.size());
     const float boxWidth = static_cast<float>(widest) * kText * 0.6f + 12;
-    const float boxHeight = static_cast<float>(rows.size() + note.size()) * kRow + 8;
-    out.push_back(Fill(palette.background, {{kLeft - 4, kTop - 4},
-                                            {kLeft - 4 + boxWidth, kTop - 4},
-                                            {kLeft - 4 + boxWidth, kTop - 4 + boxHeight},
-                                            {kLeft - 4, kTop - 4 + boxHeight}}));
+    const float boxHeight = static_cast<float>(rows.size()) * kRow + 8;
+    if (!rows.empty())
+        out.push_back(Fill(palette.background, {{kLeft - 4, kTop - 4},
+                                                {kLeft - 4 + boxWidth, kTop - 4},
+                                                {kLeft - 4 + boxWidth, kTop - 4 + boxHeight},
+                                                {kLeft - 4, kTop - 4 + boxHeight}}));
     float y = kTop;
     for (const auto& [colour, name] : rows) {
         out.push_back(Fill(colour, {{kLeft, y + 2},
@@ -279,18 +289,29 @@ void AppendXml(std::string& out, std::string_view latin1) {
     for (const char ch : latin1) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
         default:
             if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
                 out += "\xEF\xBF\xBD"; // XML 1.0 has no such characters
             else if (c < 0x80)
                 out += static_cast<char>(c);
             else
-                out += static_cast<char>(0xC0 | (c >> 6)), out += static_cast<char>(0x80 | (c & 0x3F));
+                out += static_cast<char>(0xC0 | (c >> 6)),
+                    out += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
 }
@@ -365,8 +386,8 @@ std::vector<Shape> ComposeMap(const Scene& scene, const View& view, const Palett
 std::vector<Shape> ComposeRun(const Scene& scene, const View& view, const Palette& palette) {
     std::vector<Shape> out;
     if (const Path* path = scene.path) {
-        ComposeStretch(*path, 0, std::numeric_limits<std::size_t>::max(), scene, view,
-                       palette.path, 2, out);
+        ComposeStretch(*path, 0, std::numeric_limits<std::size_t>::max(), scene, view, palette.path,
+                       2, out);
         for (const auto& [first, last] : scene.selected)
             ComposeStretch(*path, first, last, scene, view, palette.selected, 5, out);
     }
@@ -377,9 +398,9 @@ std::vector<Shape> ComposeRun(const Scene& scene, const View& view, const Palett
     if (scene.path && scene.current) {
         // The player's place after the current block: that of the last point up to it.
         const auto& points = scene.path->points;
-        const auto after = std::upper_bound(
-            points.begin(), points.end(), *scene.current,
-            [](std::size_t block, const PathPoint& p) { return block < p.block; });
+        const auto after =
+            std::upper_bound(points.begin(), points.end(), *scene.current,
+                             [](std::size_t block, const PathPoint& p) { return block < p.block; });
         if (after != points.begin() && scene.heights.contains((after - 1)->origin[2])) {
             const PathPoint& p = *(after - 1);
             const Point c = Pixel(view, p.origin[0], p.origin[1]);
@@ -425,8 +446,8 @@ std::string ToSvg(const std::vector<Shape>& picture, int width, int height, Rgb 
         case Shape::Kind::Circle:
             if (s.points.empty()) break;
             out += "<circle cx=\"" + Number(s.points[0].first) + "\" cy=\"" +
-                   Number(s.points[0].second) + "\" r=\"" + Number(s.size) + "\" fill=\"" +
-                   colour + "\"/>\n";
+                   Number(s.points[0].second) + "\" r=\"" + Number(s.size) + "\" fill=\"" + colour +
+                   "\"/>\n";
             break;
         case Shape::Kind::Text:
             if (s.points.empty()) break;

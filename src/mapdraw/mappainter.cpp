@@ -8,7 +8,9 @@ namespace mapdraw {
 
 namespace {
 
-QColor Colour(demo::map::Rgb c) { return QColor(c.r, c.g, c.b); }
+QColor Colour(demo::map::Rgb c) {
+    return QColor(c.r, c.g, c.b);
+}
 
 QPolygonF Polygon(const demo::map::Shape& s) {
     QPolygonF polygon;
@@ -51,9 +53,9 @@ void PaintShapes(QPainter& painter, const std::vector<demo::map::Shape>& picture
             font.setPixelSize(std::max(1, static_cast<int>(s.size + 0.5f)));
             painter.setFont(font);
             painter.setPen(colour);
-            painter.drawText(QPointF(s.points[0].first, s.points[0].second),
-                             QString::fromLatin1(s.text.data(),
-                                                 static_cast<qsizetype>(s.text.size())));
+            painter.drawText(
+                QPointF(s.points[0].first, s.points[0].second),
+                QString::fromLatin1(s.text.data(), static_cast<qsizetype>(s.text.size())));
             break;
         }
     }
