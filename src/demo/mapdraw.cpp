@@ -118,12 +118,14 @@ void ComposeGrid(const View& view, const Palette& palette, std::vector<Shape>& o
     for (double x = std::ceil(x0 / step) * step; x <= x1; x += step) {
         const float px = Pixel(view, x, 0).first;
         out.push_back(Line(palette.grid, 1, {{px, 0}, {px, h}}));
-        labels.push_back(Label(palette.text, {px + 2, h - 3}, kText, Number(x)));
+        const std::string text = Number(x);
+        if (px + 2 + text.size() * kText * 0.6f <= w) // whole in the picture
+            labels.push_back(Label(palette.text, {px + 2, h - 3}, kText, text));
     }
     for (double y = std::ceil(y0 / step) * step; y <= y1; y += step) {
         const float py = Pixel(view, 0, y).second;
         out.push_back(Line(palette.grid, 1, {{0, py}, {w, py}}));
-        labels.push_back(Label(palette.text, {2, py - 2}, kText, Number(y)));
+        if (py - 2 - kText >= 0) labels.push_back(Label(palette.text, {2, py - 2}, kText, Number(y)));
     }
     std::move(labels.begin(), labels.end(), std::back_inserter(out));
 }
@@ -404,7 +406,10 @@ std::vector<Shape> ComposeRun(const Scene& scene, const View& view, const Palett
         if (after != points.begin() && scene.heights.contains((after - 1)->origin[2])) {
             const PathPoint& p = *(after - 1);
             const Point c = Pixel(view, p.origin[0], p.origin[1]);
-            out.push_back(Fill(palette.current, Arrow(c, p.yaw, 16), 1));
+            const double yaw = p.yaw * std::numbers::pi / 180;
+            const Point ahead{static_cast<float>(c.first + std::cos(yaw) * 16),
+                              static_cast<float>(c.second - std::sin(yaw) * 16)};
+            out.push_back(Line(palette.current, 3, {c, ahead}));
             out.push_back(Dot(palette.current, c, 5));
         }
     }

@@ -247,7 +247,9 @@ TEST(MapView, WithoutAMapAGridWhoseStepFollowsTheZoom) {
         EXPECT_GE(xs[1] - xs[0], 40 - 1e-3);
         // The coordinates as texts: every line's level coordinate.
         const auto texts = Texts(grid);
-        EXPECT_EQ(texts.size(), xs.size() + ys.size());
+        // (but for one at the right edge and one at the top, which would not fit whole)
+        EXPECT_LE(texts.size(), xs.size() + ys.size());
+        EXPECT_GE(texts.size() + 2, xs.size() + ys.size());
         const long first = std::lround(view.toLevel(xs[0], 0).first);
         EXPECT_NE(std::find(texts.begin(), texts.end(), std::to_string(first)), texts.end())
             << c.scale;
@@ -336,12 +338,12 @@ TEST(MapView, TheCurrentBlocksMarkerPointsAlongItsYaw) {
         scene.current = c.block;
         const auto run = demo::map::ComposeRun(scene, view, palette);
         const auto dot = OfKind(run, Kind::Circle, palette.current);
-        const auto arrow = OfKind(run, Kind::Polygon, palette.current);
+        const auto arrow = OfKind(run, Kind::Polyline, palette.current);
         ASSERT_EQ(dot.size(), 1u) << c.block;
         ASSERT_EQ(arrow.size(), 1u) << c.block;
         const Point centre = PixelsOf(view, path, c.point, c.point + 1)[0];
         ExpectPoints(dot[0].points, {centre});
-        // The triangle's tip: its point farthest from the centre, ahead along the yaw.
+        // The line's end: its point farthest from the centre, ahead along the yaw.
         Point tip = arrow[0].points[0];
         const auto dist = [&](Point p) {
             return std::hypot(p.first - centre.first, p.second - centre.second);
