@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "fuzz_support.h"
+#include "support/bsp_bytes.h"
 #include "support/demo_builder.h"
 #include "synth_demo.h"
 
@@ -186,5 +187,15 @@ int main(int argc, char** argv) {
         }
         Put(root / "gamestate", "level-" + std::to_string(i), state);
     }
+    // Maps of every version: a floor, a pillar, a sky and a door; and a pak file holding one.
+    const std::vector<bsp::Box> boxes = {{{-128, -64, -16}, {128, 64, 0}, "floor1"},
+                                         {{32, -16, 0}, {64, 16, 96}, "wall"},
+                                         {{-128, -64, 200}, {128, 64, 216}, "sky1"},
+                                         {{200, -8, 0}, {216, 8, 64}, "door", 1}};
+    Put(root / "bsp", "boxes-29.bsp", bsp::Bsp(boxes));
+    Put(root / "bsp", "boxes-bsp2.bsp", bsp::Bsp(boxes, bsp::Version::Bsp2));
+    Put(root / "bsp", "boxes-2psb.bsp", bsp::Bsp(boxes, bsp::Version::Rmq2psb));
+    Put(root / "bsp", "map.pak",
+        bsp::Pak({{"maps/e1m1.bsp", {1, 2}}, {"maps/start.bsp", bsp::Bsp({boxes[0], boxes[1]})}}));
     return 0;
 }

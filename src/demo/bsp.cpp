@@ -156,6 +156,8 @@ class BspReader {
             // Adding or taking from +0 turns a -0 into +0.
             for (int i = 0; i < 3; ++i) {
                 const float n = F32(planes[plane] + 4 * i);
+                if (!std::isfinite(n))
+                    return fail(error, at + ": plane " + std::to_string(plane) + " is no plane");
                 face.normal[i] = back ? 0.0f - n : n + 0.0f;
             }
             g.faces.push_back(std::move(face));

@@ -119,14 +119,14 @@ int UpdatedEntity(std::span<const std::uint8_t> update, bool extended) {
     return static_cast<std::int16_t>(update[at] | update[at + 1] << 8);
 }
 
-// Where the view entity is in s: at its last update when one came in the level (updated), else
-// at its baseline; nothing before a setview or for an entity of neither.
+// Where the view entity is in s: at its last update when one came in the level (updated);
+// nothing before a setview or before its first update. A client shows no entity at its baseline
+// alone, and a player's baseline is made before the player is placed (the world's origin in
+// every real demo).
 std::optional<Vec3> PlaceOf(const game::GameState& s, const std::vector<bool>& updated) {
     if (s.viewEntity <= 0) return std::nullopt; // the world is nobody's view
     const auto v = static_cast<std::size_t>(s.viewEntity);
-    if (v < updated.size() && updated[v]) return s.entities[v].origin;
-    if (s.level && v < s.level->hasBaseline.size() && s.level->hasBaseline[v])
-        return s.level->baselines[v].origin;
+    if (v < updated.size() && updated[v] && v < s.entities.size()) return s.entities[v].origin;
     return std::nullopt;
 }
 
@@ -207,8 +207,7 @@ Path BuildPath(const Document& doc, game::GameStates& states, const game::LevelS
     if (level.firstBlock >= end) return path;
     game::GameState s =
         level.firstBlock == 0 ? game::GameState{} : states.at(doc, level.firstBlock - 1);
-    // The entities updated since the level began: their place is their last update's, the others'
-    // their baseline's.
+    // The entities updated since the level began.
     std::vector<bool> updated;
     MessageTexts texts(doc);
     for (std::size_t b = level.firstBlock; b < end; ++b) {

@@ -38,8 +38,9 @@ struct PathPoint {
 };
 
 // The player's path over one level: a point for each block of the level after which the view
-// entity has a place (an update of it in the block, or its baseline before its first one);
-// blocks before it has one have no point.
+// entity has a place (its last update in the level: the fields an update leaves out are its
+// baseline's); blocks before its first update have no point, as a client shows no entity at its
+// baseline alone (a player's baseline is the world's origin in real demos).
 struct Path {
     std::int32_t level = 0; // LevelSummary::number
     std::string map;        // "e1m1"

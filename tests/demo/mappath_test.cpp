@@ -7,8 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <set>
 
 #include "demo/messagetexts.h"
 #include "demo/session.h"
@@ -97,10 +96,11 @@ struct Known {
 
 class KnownPath : public ::testing::TestWithParam<Known> {};
 
-// One level: the serverinfo (no view yet), the setview and the view entity's baseline (its place
-// before its first update), an update of its whole origin, one of x alone (y and z are the
-// baseline's again, as a client takes them), one of another entity and one the client refuses
-// (a colormap past the one player: the place stays), then a turn of the view alone.
+// One level: the serverinfo (no view yet), the setview and the view entity's baseline (no place
+// yet: a client shows no entity before its first update), an update of its whole origin, one of
+// x alone (y and z are the baseline's again, as a client takes them), one of another entity and
+// one the client refuses (a colormap past the one player: the place stays), then a turn of the
+// view alone.
 TEST_P(KnownPath, PointsYawsAndBoundsOfEachBlock) {
     const Known& k = GetParam();
     const Sizes q = SizesOf(k.protocol);
@@ -130,12 +130,12 @@ TEST_P(KnownPath, PointsYawsAndBoundsOfEachBlock) {
     EXPECT_EQ(path.firstBlock, 0u);
     EXPECT_EQ(path.lastBlock, 6u);
     const Vec3 x{150, 20, 30};
-    const std::vector<PathPoint> expected = {{1, At(base), 10}, {2, At(first), 20}, {3, x, 30},
-                                             {4, x, 40},        {5, x, 50},         {6, x, 60}};
+    const std::vector<PathPoint> expected = {
+        {2, At(first), 20}, {3, x, 30}, {4, x, 40}, {5, x, 50}, {6, x, 60}};
     EXPECT_EQ(Describe(path.points), Describe(expected));
     EXPECT_EQ(path.points, expected);
     demo::map::Bounds bounds;
-    bounds.mins = {10, -200, 24};
+    bounds.mins = {100, -200, 24};
     bounds.maxs = {150, 20, 30};
     EXPECT_EQ(path.bounds, bounds);
 }
@@ -146,8 +146,9 @@ INSTANTIATE_TEST_SUITE_P(Protocols, KnownPath,
                                            Known{"fitzquake_long_entity", demo::kFitzQuake, 300}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Two levels: each path holds its own level's blocks alone, and the second level's view entity
-// starts at its own baseline, not where the first level left the entity of the same number.
+// Two levels: each path holds its own level's blocks alone; the second level's view entity has
+// no place before its first update there (not where the first level left the entity of the same
+// number), and that update's missing fields are the second level's baseline's.
 TEST(MapPath, EachLevelAlone) {
     const Sizes q = SizesOf(demo::kNetQuake);
     const std::vector<BlockMessages> blocks = {
@@ -158,7 +159,7 @@ TEST(MapPath, EachLevelAlone) {
         {Serverinfo(LevelOf(demo::kNetQuake, "e1m2")), Setview(1),
          Spawnbaseline(q, 1, 2, {-7, -8, -9})},
         {Time(0.1f), Nop()},
-        {Time(0.2f), EntityUpdate(kOrigin, 1, q, {.origin = {70, 80, 90}})},
+        {Time(0.2f), EntityUpdate(1u << 3, 1, q, {.origin = {0, 0, 90}})},
     };
     demo::Document doc = MakeDocument(blocks);
     GameStates states;
@@ -169,15 +170,11 @@ TEST(MapPath, EachLevelAlone) {
     EXPECT_EQ(one.map, "e1m1");
     EXPECT_EQ(one.firstBlock, 0u);
     EXPECT_EQ(one.lastBlock, 2u);
-    EXPECT_EQ(one.points,
-              (std::vector<PathPoint>{
-                  {0, {1, 2, 3}, yaw}, {1, {40, 50, 60}, yaw}, {2, {40, 50, 60}, yaw}}));
+    EXPECT_EQ(one.points, (std::vector<PathPoint>{{1, {40, 50, 60}, yaw}, {2, {40, 50, 60}, yaw}}));
     EXPECT_EQ(two.map, "e1m2");
     EXPECT_EQ(two.firstBlock, 3u);
     EXPECT_EQ(two.lastBlock, 5u);
-    EXPECT_EQ(two.points,
-              (std::vector<PathPoint>{
-                  {3, {-7, -8, -9}, yaw}, {4, {-7, -8, -9}, yaw}, {5, {70, 80, 90}, yaw}}));
+    EXPECT_EQ(two.points, (std::vector<PathPoint>{{5, {-7, -8, 90}, yaw}}));
     // The same when the replay of the second level starts from a state the checkpoints do not
     // hold yet.
     GameStates fresh;
@@ -338,13 +335,15 @@ namespace {
 
 // The real demos: every level's path has a point for each block from its first one on, the
 // first within the level's first blocks (its signon), and at a hundred blocks across the level
-// the point is where the game's state shows the view entity (nearly always updated in the frame).
+// the point is where the game's state shows the view entity (nearly always updated in the frame);
+// the entities shown there are of every class but players (the demos are of one player).
 TEST(MapPath, RealDemos) {
     const std::filesystem::path shared(REELWICK_SHARED_DEMOS);
     ASSERT_TRUE(std::filesystem::exists(shared)) << "the real demos are missing: " << shared;
     const char* files[] = {"vektar_demo1.dem", "modern/libre_demo3_2024a.dem",
                            "modern/libre_demo_2020.dem", "modern/libre_medsr.dem",
                            "modern/libre_swampy.dem"};
+    std::set<EntityClass> classes; // of the entities shown at the blocks compared
     for (const char* file : files) {
         SCOPED_TRACE(file);
         demo::Session session({.history = false, .timeline = false});
@@ -369,6 +368,11 @@ TEST(MapPath, RealDemos) {
                 EXPECT_TRUE(path.bounds.contains(p.origin));
                 const GameState s = states.at(doc, p.block);
                 const auto v = static_cast<std::size_t>(s.viewEntity);
+                for (const MapEntity& e : demo::map::EntitiesOf(s)) {
+                    EXPECT_NE(e.number, s.viewEntity);
+                    EXPECT_FALSE(e.model.starts_with('*')) << e.model;
+                    classes.insert(e.kind);
+                }
                 if (!s.visible(v)) continue;
                 EXPECT_EQ(p.origin, s.entities[v].origin) << "block " << p.block;
                 ++compared;
@@ -376,6 +380,62 @@ TEST(MapPath, RealDemos) {
             EXPECT_GE(compared * 10, tried * 9) << compared << " of " << tried;
         }
     }
+    // The demos' monsters, items and shots, and their torches.
+    EXPECT_EQ(classes, (std::set<EntityClass>{EntityClass::Monster, EntityClass::Item,
+                                              EntityClass::Projectile, EntityClass::Other}));
+}
+
+} // namespace
+
+namespace {
+
+// Whether (x, y) lies inside the face's polygon seen from above (on its edge counts).
+bool Over(const demo::map::Face& f, float x, float y) {
+    bool inside = false;
+    for (std::size_t i = 0, j = f.points.size() - 1; i < f.points.size(); j = i++) {
+        const Vec3 &a = f.points[i], &b = f.points[j];
+        if ((a[1] > y) != (b[1] > y) && x < (b[0] - a[0]) * (y - a[1]) / (b[1] - a[1]) + a[0])
+            inside = !inside;
+    }
+    return inside;
+}
+
+// The height of the face's plane at (x, y).
+float HeightAt(const demo::map::Face& f, float x, float y) {
+    const Vec3& p = f.points[0];
+    const Vec3& n = f.normal;
+    return p[2] - (n[0] * (x - p[0]) + n[1] * (y - p[1])) / n[2];
+}
+
+// The shared vektar demo runs over its real map: its path lies inside the map's box, and every
+// point stands above a floor of it (one can stand on: its normal mostly up).
+TEST(MapPath, VektarPathOverItsMap) {
+    const std::filesystem::path shared = std::filesystem::path(REELWICK_SHARED_DEMOS).parent_path();
+    const std::filesystem::path demoPath = shared / "demos" / "vektar_demo1.dem";
+    const std::filesystem::path mapPath = shared / "maps" / "bg.bsp";
+    ASSERT_TRUE(std::filesystem::exists(demoPath)) << "the real demos are missing: " << demoPath;
+    ASSERT_TRUE(std::filesystem::exists(mapPath)) << "the real maps are missing: " << mapPath;
+    demo::Session session({.history = false, .timeline = false});
+    session.openInPlace(demoPath.string(), {});
+    const auto& levels = session.game().levels(session.document());
+    ASSERT_EQ(levels.size(), 1u);
+    const Path path = demo::map::BuildPath(session.document(), session.game(), levels[0]);
+    std::string error;
+    const auto map = demo::map::ReadBsp(ReadFile(mapPath), error);
+    ASSERT_TRUE(map) << error;
+    ASSERT_FALSE(path.points.empty());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GE(path.bounds.mins[i], map->bounds.mins[i]) << "axis " << i;
+        EXPECT_LE(path.bounds.maxs[i], map->bounds.maxs[i]) << "axis " << i;
+    }
+    std::size_t overFloor = 0;
+    for (const PathPoint& p : path.points) {
+        const float x = p.origin[0], y = p.origin[1];
+        overFloor += std::ranges::any_of(map->faces, [&](const demo::map::Face& f) {
+            return f.normal[2] > 0.7f && Over(f, x, y) && HeightAt(f, x, y) <= p.origin[2];
+        });
+    }
+    EXPECT_EQ(overFloor, path.points.size()) << "points over a floor";
 }
 
 } // namespace
