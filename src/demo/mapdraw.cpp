@@ -125,7 +125,8 @@ void ComposeGrid(const View& view, const Palette& palette, std::vector<Shape>& o
     for (double y = std::ceil(y0 / step) * step; y <= y1; y += step) {
         const float py = Pixel(view, 0, y).second;
         out.push_back(Line(palette.grid, 1, {{0, py}, {w, py}}));
-        if (py - 2 - kText >= 0) labels.push_back(Label(palette.text, {2, py - 2}, kText, Number(y)));
+        if (py - 2 - kText >= 0)
+            labels.push_back(Label(palette.text, {2, py - 2}, kText, Number(y)));
     }
     std::move(labels.begin(), labels.end(), std::back_inserter(out));
 }
@@ -142,14 +143,16 @@ void ComposeGeometry(const Geometry& geometry, const Scene& scene, const View& v
     // its shade when the view or the heights shown change.
     float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
     for (const Face& face : geometry.faces)
-        if (face.normal[2] > 0.7f)
+        if (face.normal[2] >= 0.3f)
             for (const Vec3& p : face.points)
                 low = std::min(low, p[2]), high = std::max(high, p[2]);
     const float range = high - low;
     for (const Face& face : geometry.faces) {
         const float nz = face.normal[2];
-        const bool floor = nz > 0.7f;
-        if (!floor && std::abs(nz) >= 0.3f) continue; // a ceiling, or a slope seen from below
+        // Ground is any face one looks down on but a wall's, a ramp's too (else it would show
+        // as a hole); walls are seen edge on; faces seen from below (ceilings) are left out.
+        const bool floor = nz >= 0.3f;
+        if (!floor && nz <= -0.3f) continue;
         if (face.points.empty()) continue;
         float zLow = face.points[0][2], zHigh = zLow, zSum = 0;
         float left = std::numeric_limits<float>::max(),
@@ -265,13 +268,12 @@ void ComposeLegend(const Scene& scene, const Palette& palette, std::vector<Shape
     std::size_t widest = 0;
     for (const auto& row : rows)
         widest = std::max(widest, row.second.size() + 3);
-    const float boxWidth = static_cast<float>(widest) * kText * 0.6f + 12;
-    const float boxHeight = static_cast<float>(rows.size()) * kRow + 8;
+    // From the picture's corner, so that no grid text shows half beside it.
+    const float boxWidth = kLeft + static_cast<float>(widest) * kText * 0.6f + 8;
+    const float boxHeight = kTop + static_cast<float>(rows.size()) * kRow + 4;
     if (!rows.empty())
-        out.push_back(Fill(palette.background, {{kLeft - 4, kTop - 4},
-                                                {kLeft - 4 + boxWidth, kTop - 4},
-                                                {kLeft - 4 + boxWidth, kTop - 4 + boxHeight},
-                                                {kLeft - 4, kTop - 4 + boxHeight}}));
+        out.push_back(Fill(palette.background,
+                           {{0, 0}, {boxWidth, 0}, {boxWidth, boxHeight}, {0, boxHeight}}));
     float y = kTop;
     for (const auto& [colour, name] : rows) {
         out.push_back(Fill(colour, {{kLeft, y + 2},

@@ -179,6 +179,38 @@ TEST(MapView, FloorsAreShadedByHeightLowestFirstAndWallsAreLines) {
     }
 }
 
+TEST(MapView, FacesAreGroundWallsOrLeftOutByTheirNormal) {
+    const demo::map::Palette palette = demo::map::LightPalette();
+    struct Case {
+        demo::map::Vec3 normal;
+        std::size_t polygons, lines;
+    };
+    const Case cases[] = {
+        {{0, 0, 1}, 1, 0},                                      // a floor
+        {{0, -0.85f, 0.53f}, 1, 0},                             // a ramp: ground too
+        {{0.96f, 0, 0.28f}, 0, 1},                              // steep: a wall
+        {{1, 0, 0}, 0, 1},          {{0, 0.96f, -0.28f}, 0, 1}, // an overhang's wall
+        {{0, 0.6f, -0.8f}, 0, 0},                               // seen from below
+        {{0, 0, -1}, 0, 0},                                     // a ceiling
+    };
+    for (const Case& c : cases) {
+        Geometry g;
+        g.faces.push_back({{{0, 0, 0}, {64, 0, 0}, {64, 64, 32}, {0, 64, 32}}, c.normal});
+        g.bounds.add(demo::map::Vec3{0, 0, 0});
+        g.bounds.add(demo::map::Vec3{64, 64, 32});
+        Scene scene;
+        scene.geometry = &g;
+        const auto map =
+            demo::map::ComposeMap(scene, demo::map::FitView(g.bounds, 100, 100), palette);
+        EXPECT_EQ(OfKind(map, Kind::Polyline, palette.wall).size(), c.lines) << c.normal[2];
+        EXPECT_EQ(
+            static_cast<std::size_t>(std::count_if(
+                map.begin(), map.end(), [](const Shape& s) { return s.kind == Kind::Polygon; })),
+            c.polygons)
+            << c.normal[2];
+    }
+}
+
 TEST(MapView, FacesOutsideTheHeightsOrThePictureAreLeftOut) {
     const Geometry g = TwoBoxes();
     const demo::map::Palette palette = demo::map::LightPalette();
