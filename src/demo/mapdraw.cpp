@@ -189,7 +189,7 @@ void ComposeGeometry(const Geometry& geometry, const Scene& scene, const View& v
 }
 
 // The path's points with blocks in [first, last] as lines, broken where a point lies outside the
-// heights shown, a point the same as the one before it left out; a point alone is a dot.
+// heights shown; a point alone is a dot.
 void ComposeStretch(const Path& path, std::size_t first, std::size_t last, const Scene& scene,
                     const View& view, Rgb colour, float width, std::vector<Shape>& out) {
     const auto byBlock = [](const PathPoint& p, std::size_t block) { return p.block < block; };
@@ -207,8 +207,13 @@ void ComposeStretch(const Path& path, std::size_t first, std::size_t last, const
             flush();
             continue;
         }
+        // A point less than a pixel and a half from the last one kept, across and down, adds
+        // nothing to see under a line two pixels wide (a player standing still, a whole level
+        // seen at once) and is left out; the painter strokes the fewer points much faster.
         const Point p = Pixel(view, it->origin[0], it->origin[1]);
-        if (line.empty() || line.back() != p) line.push_back(p); // a player standing still
+        if (line.empty() || std::abs(line.back().first - p.first) >= 1.5f ||
+            std::abs(line.back().second - p.second) >= 1.5f)
+            line.push_back(p);
     }
     flush();
 }

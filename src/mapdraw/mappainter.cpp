@@ -8,6 +8,8 @@ namespace mapdraw {
 
 namespace {
 
+constexpr std::size_t kPiece = 64;
+
 QColor Colour(demo::map::Rgb c) {
     return QColor(c.r, c.g, c.b);
 }
@@ -40,9 +42,18 @@ void PaintShapes(QPainter& painter, const std::vector<demo::map::Shape>& picture
             painter.setRenderHint(QPainter::Antialiasing, true);
             break;
         case Kind::Polyline:
-            painter.setPen(QPen(colour, s.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setPen(QPen(colour, s.width, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
             painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(Polygon(s));
+            // In pieces: Qt strokes a long line that crosses itself (a path over a level) many
+            // times slower than the same line cut short; the round ends join the pieces.
+            for (std::size_t from = 0; from + 1 < s.points.size(); from += kPiece - 1) {
+                const std::size_t n = std::min(kPiece, s.points.size() - from);
+                QPolygonF piece;
+                piece.reserve(static_cast<qsizetype>(n));
+                for (std::size_t i = from; i < from + n; ++i)
+                    piece.append(QPointF(s.points[i].first, s.points[i].second));
+                painter.drawPolyline(piece);
+            }
             break;
         case Kind::Circle:
             painter.setPen(Qt::NoPen);

@@ -329,6 +329,28 @@ TEST(MapView, ThePathsLineIsThePointsPixelsBrokenOutsideTheHeights) {
     ExpectPoints(broken[1].points, PixelsOf(view, path, 4, 6));
 }
 
+TEST(MapView, PointsTooCloseToSeeApartAreLeftOutOfTheLine) {
+    Path path;
+    path.points = {{1, {0, 0, 0}, 0},  {2, {0.5f, 0, 0}, 0}, {3, {1, 1, 0}, 0},
+                   {4, {10, 0, 0}, 0}, {5, {10, 0, 0}, 0},   {6, {20, 5, 0}, 0}};
+    const View view{1, 10, 0, 100, 100}; // a pixel a unit
+    Scene scene;
+    scene.path = &path;
+    scene.legend = false;
+    const demo::map::Palette palette = demo::map::LightPalette();
+    const auto line =
+        OfKind(demo::map::ComposeRun(scene, view, palette), Kind::Polyline, palette.path);
+    ASSERT_EQ(line.size(), 1u);
+    ExpectPoints(line[0].points, {PixelOf(view, 0, 0), PixelOf(view, 10, 0), PixelOf(view, 20, 5)});
+    // A player who never moved: a dot.
+    path.points = {{1, {3, 3, 0}, 0}, {2, {3, 3, 0}, 0}};
+    const auto still = demo::map::ComposeRun(scene, view, palette);
+    EXPECT_TRUE(OfKind(still, Kind::Polyline, palette.path).empty());
+    const auto dot = OfKind(still, Kind::Circle, palette.path);
+    ASSERT_EQ(dot.size(), 1u);
+    ExpectPoints(dot[0].points, {PixelOf(view, 3, 3)});
+}
+
 TEST(MapView, SelectedBlocksAreDrawnBoldOverThePath) {
     const Path path = MadePath();
     const View view = demo::map::FitView(path.bounds, 300, 300);
