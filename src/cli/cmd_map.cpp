@@ -96,8 +96,9 @@ std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
 // The picture as PNG bytes; empty when Qt could not encode it.
 std::vector<std::uint8_t> Png(const std::vector<demo::map::Shape>& picture, int width, int height,
                               demo::map::Rgb background) {
-    // Texts need Qt's fonts, which need an application object; without a display Qt's offscreen
-    // platform serves.
+    // Texts need Qt's fonts, which need an application object. Where no platform is asked for,
+    // Qt's offscreen one serves, so that no display is needed; Windows's own platform needs
+    // none and is the one a Windows installation ships.
     // Qt's notes about its set-up ("XDG_RUNTIME_DIR not set") are no concern of the command's.
     static QtMessageHandler qtHandler = qInstallMessageHandler(
         [](QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -106,7 +107,9 @@ std::vector<std::uint8_t> Png(const std::vector<demo::map::Shape>& picture, int 
         });
     std::unique_ptr<QGuiApplication> app;
     if (!QGuiApplication::instance()) {
+#ifndef _WIN32
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
         static int argc = 1;
         static char name[] = "reelwick-cli";
         static char* argv[] = {name, nullptr};
