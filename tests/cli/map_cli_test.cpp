@@ -212,40 +212,6 @@ TEST_F(MapCli, PngHasWallPixelsWhereTheBrushesAreAndPathPixelsWhereThePathIs) {
     }
 }
 
-TEST_F(MapCli, TheVektarDemoFindsItsMapAndIsDrawnOverIt) {
-    // The demo away from the maps, so that only --maps finds its map.
-    const fs::path shared = fs::path(REELWICK_SHARED_DEMOS).parent_path();
-    const fs::path real = shared / "demos" / "vektar_demo1.dem";
-    const std::string maps = (shared / "maps").string();
-    ASSERT_TRUE(fs::exists(real)) << real;
-    ASSERT_TRUE(fs::exists(fs::path(maps) / "bg.bsp")) << maps;
-    const std::string demo = files.file("vektar_demo1.dem");
-    fs::copy_file(real, demo);
-    const std::string svg = files.file("vektar.svg");
-    RunResult r = run({demo, "--maps", maps, "-o", svg});
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "");
-    const std::vector<std::string> shapesOf = shapes(svg);
-    const std::string where = (shared / "maps" / "bg.bsp").make_preferred().string();
-    EXPECT_NE(std::find(shapesOf.begin(), shapesOf.end(), "text #282828 12 \"map: " + where + "\""),
-              shapesOf.end())
-        << where;
-
-    const std::string png = files.file("vektar.png");
-    r = run({demo, "--maps", maps, "-o", png, "--size", "320x240"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    QImage image(QString::fromStdString(png));
-    ASSERT_EQ(image.size(), QSize(320, 240));
-    const demo::map::Palette palette = demo::map::LightPalette();
-    int floor = 0, path = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            floor += Near(image.pixel(x, y), palette.floorLow, 40);
-            path += Near(image.pixel(x, y), palette.path, 40);
-        }
-    EXPECT_GT(floor, 1000);
-    EXPECT_GT(path, 20);
-}
 #else
 TEST_F(MapCli, WithoutQtPngIsRefusedAndSvgStillWritten) {
     const std::string demo = write("walk.dem", Walk());
@@ -257,6 +223,48 @@ TEST_F(MapCli, WithoutQtPngIsRefusedAndSvgStillWritten) {
     EXPECT_EQ(run({demo, "-o", files.file("walk.svg")}).status, 0);
 }
 #endif
+
+TEST_F(MapCli, TheVektarDemoFindsItsMapAndIsDrawnOverIt) {
+    // The demo away from the maps, so that only --maps finds its map.
+    const fs::path shared = fs::path(REELWICK_SHARED_DEMOS).parent_path();
+    const fs::path real = shared / "demos" / "vektar_demo1.dem";
+    const std::string maps = (shared / "maps").string();
+    ASSERT_TRUE(fs::exists(real)) << real;
+    ASSERT_TRUE(fs::exists(fs::path(maps) / "bg.bsp")) << maps;
+    const std::string demo = files.file("vektar_demo1.dem");
+    fs::copy_file(real, demo);
+    const std::string svg = files.file("vektar.svg");
+    const RunResult r = run({demo, "--maps", maps, "-o", svg});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> shapesOf = shapes(svg);
+    const std::string where = (shared / "maps" / "bg.bsp").make_preferred().string();
+    EXPECT_NE(std::find(shapesOf.begin(), shapesOf.end(), "text #282828 12 \"map: " + where + "\""),
+              shapesOf.end())
+        << where;
+
+#ifdef REELWICK_TEST_PNG
+    // Its PNG is no blank picture: beside the legend, the map's floor and walls and the
+    // player's marker (the player stands still: the path is a dot under it).
+    const std::string png = files.file("vektar.png");
+    const RunResult p = run({demo, "--maps", maps, "-o", png, "--size", "320x240"});
+    ASSERT_EQ(p.status, 0) << p.err;
+    QImage image(QString::fromStdString(png));
+    ASSERT_EQ(image.size(), QSize(320, 240));
+    const demo::map::Palette palette = demo::map::LightPalette();
+    int floor = 0, wall = 0, marker = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (x < 100 && y < 80) continue; // the legend
+            floor += Near(image.pixel(x, y), palette.floorLow, 40);
+            wall += Near(image.pixel(x, y), palette.wall, 40);
+            marker += Near(image.pixel(x, y), palette.current, 40);
+        }
+    EXPECT_GT(floor, 10000);
+    EXPECT_GT(wall, 100);
+    EXPECT_GT(marker, 20);
+#endif
+}
 
 TEST_F(MapCli, ErrorsAreNamedAndWriteNothing) {
     const std::string demo = write("walk.dem", Walk());
