@@ -2,13 +2,17 @@
 // mapdraw_bench: what the map view's picture of a whole level costs: composing the map's layer
 // (a level of about 10000 faces) and the run's (a path of 32501 points, the editor's load limit,
 // and 300 entities), and with Qt painting both into a picture of 1280 x 800 as the window does.
-// Targets: the map's layer in a few ms; the whole repaint within 16 ms.
+// Targets: the map's layer in a few ms; the whole repaint within 16 ms. The largest real demo's
+// level is painted too.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
 #include <random>
 
 #include "demo/mapdraw.h"
+
+#include "demo/reader.h"
 
 #ifdef REELWICK_BENCH_PAINT
 #include <QGuiApplication>
@@ -154,6 +158,37 @@ void BM_PaintRunOverKeptMap(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PaintRunOverKeptMap)->Unit(benchmark::kMillisecond);
+
+// The largest real demo (libre_demo3_2024a.dem, 4567 blocks), its level seen whole at its last
+// block, on the grid (its map is not at hand): composed and painted.
+void BM_RealDemoComposeAndPaint(benchmark::State& state) {
+    const std::string path = std::string(REELWICK_SHARED_DEMOS) + "/modern/libre_demo3_2024a.dem";
+    if (!std::filesystem::exists(path)) {
+        state.SkipWithError(("no " + path).c_str());
+        return;
+    }
+    demo::Document doc;
+    demo::ReadDemo(doc, path, demo::ReadOptions{});
+    demo::game::GameStates states;
+    states.build(doc);
+    const demo::game::LevelSummary level = states.levels(doc).front();
+    const demo::map::Path walk = demo::map::BuildPath(doc, states, level);
+    demo::map::Scene scene;
+    scene.path = &walk;
+    scene.current = level.lastBlock;
+    scene.entities = demo::map::EntitiesOf(states.at(doc, level.lastBlock));
+    scene.note = "map: maps/" + level.map + ".bsp not found";
+    const demo::map::View view = demo::map::FitView(walk.bounds, kWidth, kHeight);
+    const demo::map::Palette palette = demo::map::LightPalette();
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        mapdraw::PaintShapes(painter, demo::map::Compose(scene, view, palette));
+    }
+    state.counters["points"] = static_cast<double>(walk.points.size());
+}
+BENCHMARK(BM_RealDemoComposeAndPaint)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace
