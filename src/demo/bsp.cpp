@@ -2,6 +2,7 @@
 #include "demo/bsp.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -111,7 +112,7 @@ class BspReader {
         Geometry g;
         for (std::size_t f = firstFace; f < firstFace + faceCount; ++f) {
             const std::uint8_t* p = faces[f];
-            const std::string at = "face " + std::to_string(f);
+            auto at = [f] { return "face " + std::to_string(f); };
             const std::uint64_t plane = wide ? U32(p) : U16(p);
             const bool back = wide ? U32(p + 4) != 0 : U16(p + 2) != 0;
             const std::int64_t firstEdge = I32(p + (wide ? 8 : 4));
@@ -119,15 +120,16 @@ class BspReader {
                 wide ? I32(p + 12) : static_cast<std::int16_t>(U16(p + 8));
             const std::uint64_t info = wide ? U32(p + 16) : U16(p + 10);
             if (plane >= planes.count)
-                return fail(error, at + ": plane " + std::to_string(plane) + " of " +
+                return fail(error, at() + ": plane " + std::to_string(plane) + " of " +
                                        std::to_string(planes.count));
             if (info >= texinfo.count)
-                return fail(error, at + ": texinfo " + std::to_string(info) + " of " +
+                return fail(error, at() + ": texinfo " + std::to_string(info) + " of " +
                                        std::to_string(texinfo.count));
-            if (edgeCount < 3) return fail(error, at + ": " + std::to_string(edgeCount) + " edges");
+            if (edgeCount < 3)
+                return fail(error, at() + ": " + std::to_string(edgeCount) + " edges");
             if (firstEdge < 0 ||
                 static_cast<std::uint64_t>(firstEdge + edgeCount) > surfedges.count)
-                return fail(error, at + ": its edges " + std::to_string(firstEdge) + " to " +
+                return fail(error, at() + ": its edges " + std::to_string(firstEdge) + " to " +
                                        std::to_string(firstEdge + edgeCount) + " lie outside the " +
                                        std::to_string(surfedges.count) + " surfedges");
             const std::uint32_t miptex = U32(texinfo[info] + 32);
@@ -139,17 +141,17 @@ class BspReader {
                 const std::int64_t s = I32(surfedges[static_cast<std::size_t>(e)]);
                 const std::uint64_t edge = static_cast<std::uint64_t>(s < 0 ? -s : s);
                 if (edge >= edges.count)
-                    return fail(error, at + ": edge " + std::to_string(edge) + " of " +
+                    return fail(error, at() + ": edge " + std::to_string(edge) + " of " +
                                            std::to_string(edges.count));
                 const std::uint8_t* ep = edges[edge] + (s < 0 ? (wide ? 4 : 2) : 0);
                 const std::uint64_t v = wide ? U32(ep) : U16(ep);
                 if (v >= vertices.count)
-                    return fail(error, at + ": vertex " + std::to_string(v) + " of " +
+                    return fail(error, at() + ": vertex " + std::to_string(v) + " of " +
                                            std::to_string(vertices.count));
                 const Vec3 point{F32(vertices[v]), F32(vertices[v] + 4), F32(vertices[v] + 8)};
                 if (!std::isfinite(point[0]) || !std::isfinite(point[1]) ||
                     !std::isfinite(point[2]))
-                    return fail(error, at + ": vertex " + std::to_string(v) + " is no point");
+                    return fail(error, at() + ": vertex " + std::to_string(v) + " is no point");
                 face.points.push_back(point);
                 g.bounds.add(point);
             }
@@ -157,7 +159,7 @@ class BspReader {
             for (int i = 0; i < 3; ++i) {
                 const float n = F32(planes[plane] + 4 * i);
                 if (!std::isfinite(n))
-                    return fail(error, at + ": plane " + std::to_string(plane) + " is no plane");
+                    return fail(error, at() + ": plane " + std::to_string(plane) + " is no plane");
                 face.normal[i] = back ? 0.0f - n : n + 0.0f;
             }
             g.faces.push_back(std::move(face));
@@ -266,8 +268,12 @@ std::optional<std::vector<std::uint8_t>> ReadPakEntry(const std::string& path,
     }
     const std::int64_t dirOffset = I32(header + 4), dirSize = I32(header + 8);
     constexpr std::int64_t kEntrySize = 64;
-    if (dirOffset < 12 || dirSize < 0 || dirSize % kEntrySize != 0 || dirOffset + dirSize > size) {
+    if (dirOffset < 12 || dirSize < 0 || dirOffset + dirSize > size) {
         error = "\"" + path + "\" is no pak file: its directory lies outside it";
+        return std::nullopt;
+    }
+    if (dirSize % kEntrySize != 0) {
+        error = "\"" + path + "\" is no pak file: its directory ends in part of an entry";
         return std::nullopt;
     }
     std::vector<std::uint8_t> directory(static_cast<std::size_t>(dirSize));
@@ -299,7 +305,8 @@ MapFile FindMap(const std::vector<std::string>& folders, const std::string& name
     MapFile found;
     const std::string entry = "maps/" + name + ".bsp";
     for (const std::string& folder : folders) {
-        const fs::path dir = sys::PathOf(folder);
+        // Paths as the system writes them: with \\ on Windows.
+        const fs::path dir = sys::PathOf(folder).make_preferred();
         // The engine takes pak0.pak, pak1.pak ... up to the first number missing, and looks in
         // the last one first.
         std::vector<fs::path> paks;
@@ -315,7 +322,7 @@ MapFile FindMap(const std::vector<std::string>& folders, const std::string& name
                 return found;
             }
         }
-        const fs::path file = dir / "maps" / sys::PathOf(name + ".bsp");
+        const fs::path file = (dir / "maps" / sys::PathOf(name + ".bsp")).make_preferred();
         const std::string path = sys::TextOf(file);
         found.looked.push_back(path);
         if (!Exists(file)) continue;

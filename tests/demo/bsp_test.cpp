@@ -71,6 +71,8 @@ const Box kDoor{{200, -8, 0}, {216, 8, 64}, "door", 1};
 
 class ReadBspVersions : public ::testing::TestWithParam<Version> {};
 
+// The faces of -x, -y and -z lie on planes of +x, +y and +z, drawn on their backs: their
+// normals come out flipped.
 TEST_P(ReadBspVersions, GivesTheWorldsFacesWithoutTheSkyOrOtherModels) {
     std::vector<Box> boxes = kFloorAndPillar;
     boxes.insert(boxes.begin() + 1, kSky);
@@ -80,9 +82,6 @@ TEST_P(ReadBspVersions, GivesTheWorldsFacesWithoutTheSkyOrOtherModels) {
     ASSERT_TRUE(g) << error;
     EXPECT_EQ(Text(g->faces), Text(Expected(kFloorAndPillar)));
     EXPECT_EQ(g->bounds, BoundsOf(kFloorAndPillar));
-    // The fixture's faces of -x, -y and -z are drawn on the back of +x, +y and +z planes.
-    for (const Face& f : g->faces)
-        EXPECT_EQ(std::abs(f.normal[0]) + std::abs(f.normal[1]) + std::abs(f.normal[2]), 1.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, ReadBspVersions,
@@ -260,7 +259,7 @@ TEST(ReadPakEntry, FindsEntriesAndRefusesBadPaks) {
         {"directory outside", dirOutside, "maps/e1m1.bsp",
          quoted + " is no pak file: its directory lies outside it"},
         {"part of an entry", partEntry, "maps/e1m1.bsp",
-         quoted + " is no pak file: its directory lies outside it"},
+         quoted + " is no pak file: its directory ends in part of an entry"},
         {"entry outside", entryOutside, "maps/e1m1.bsp",
          quoted + ": the entry maps/e1m1.bsp lies outside the file"},
     };
@@ -295,7 +294,7 @@ TEST(FindMap, LooksInPaksHighestFirstThenLooseFiles) {
     WriteFile(mod / "maps/modmap.bsp", d);
     const std::string g = demo::sys::TextOf(game), m = demo::sys::TextOf(mod);
     auto in = [](const fs::path& folder, const std::string& name) {
-        return demo::sys::TextOf(folder / demo::sys::PathOf(name));
+        return demo::sys::TextOf((folder / demo::sys::PathOf(name)).make_preferred());
     };
     struct Case {
         std::vector<std::string> folders;
@@ -392,7 +391,8 @@ TEST(ReadBsp, TheVektarDemosMap) {
     const MapFile map =
         demo::map::FindMap(demo::map::MapFolders("", demoPath.string()), levels[0].map);
     ASSERT_TRUE(map.found());
-    EXPECT_EQ(fs::path(map.where), (shared / "maps" / "bg.bsp").lexically_normal());
+    EXPECT_TRUE(fs::equivalent(demo::sys::PathOf(map.where), shared / "maps" / "bg.bsp"))
+        << map.where;
     EXPECT_EQ(map.bytes, ReadFile(shared / "maps" / "bg.bsp"));
 
     std::string error;

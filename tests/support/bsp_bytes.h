@@ -54,10 +54,9 @@ enum Lump : int {
     kLumpCount
 };
 
+// The sizes of the header, and of a face and an edge of version 29.
 inline constexpr std::size_t kHeaderSize = 4 + 8 * kLumpCount;
-inline constexpr std::size_t kFace29Size = 20, kFace2Size = 28;
-inline constexpr std::size_t kEdge29Size = 4, kEdge2Size = 8;
-inline constexpr std::size_t kTexinfoSize = 40, kModelSize = 64;
+inline constexpr std::size_t kFace29Size = 20, kEdge29Size = 4;
 
 // The 32-bit little-endian value at offset at of bytes, and a new one there.
 inline std::uint32_t Get32(const Bytes& bytes, std::size_t at) {
