@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The player's path over a level and the entities of a block as the map view shows them: built
-// demos with known paths (one level and two, protocols 15 and 666), the path's queries, the
-// classes of the models, and the paths of the real demos.
+// demos with known paths (one level and two; protocols 15, 666 and 999), the path's queries, the
+// classes of the models, the paths of the real demos (whose messages are read from their files)
+// and the vektar demo's over its real map.
 #include "demo/mappath.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,20 @@
 #include <filesystem>
 #include <set>
 
-#include "demo/messagetexts.h"
 #include "demo/session.h"
 #include "support/doc_builder.h"
+
+namespace demo::map {
+// A point as a failure shows it.
+void PrintTo(const PathPoint& p, std::ostream* out) {
+    *out << "block " << p.block << " at " << p.origin[0] << " " << p.origin[1] << " " << p.origin[2]
+         << " yaw " << p.yaw;
+}
+void PrintTo(const Bounds& b, std::ostream* out) {
+    *out << b.mins[0] << " " << b.mins[1] << " " << b.mins[2] << " to " << b.maxs[0] << " "
+         << b.maxs[1] << " " << b.maxs[2];
+}
+} // namespace demo::map
 
 using namespace testing_demo;
 using demo::game::GameState;
@@ -79,20 +91,15 @@ Path PathOf(const demo::Document& doc, GameStates& states, std::int32_t number) 
     return {};
 }
 
-std::string Describe(const std::vector<PathPoint>& points) {
-    std::string s;
-    for (const PathPoint& p : points)
-        s += std::to_string(p.block) + ": " + std::to_string(p.origin[0]) + " " +
-             std::to_string(p.origin[1]) + " " + std::to_string(p.origin[2]) + " yaw " +
-             std::to_string(p.yaw) + "\n";
-    return s;
-}
-
 struct Known {
     const char* name;
     demo::Protocol protocol;
-    int view; // the view entity
+    int view;            // the view entity
+    std::uint32_t extra; // bits of the first update beside its origin's: 666's extension bytes
 };
+void PrintTo(const Known& k, std::ostream* out) {
+    *out << k.name;
+}
 
 class KnownPath : public ::testing::TestWithParam<Known> {};
 
@@ -108,8 +115,9 @@ TEST_P(KnownPath, PointsYawsAndBoundsOfEachBlock) {
     const std::vector<BlockMessages> blocks = {
         {Serverinfo(LevelOf(k.protocol, "e1m1"))},
         {Setview(static_cast<std::int16_t>(k.view)), Spawnbaseline(q, k.view, 2, base)},
-        {Time(0.1f), EntityUpdate(For(k.view, kOrigin), static_cast<std::uint16_t>(k.view), q,
-                                  {.origin = first})},
+        {Time(0.1f),
+         EntityUpdate(For(k.view, kOrigin | k.extra), static_cast<std::uint16_t>(k.view), q,
+                      {.origin = first, .alpha = 128, .lerpFinish = 10})},
         {Time(0.2f), EntityUpdate(For(k.view, kOriginX), static_cast<std::uint16_t>(k.view), q,
                                   {.origin = moved})},
         {Time(0.3f), EntityUpdate(kOrigin, 2, q, {.origin = {-500, -500, -500}})},
@@ -119,6 +127,9 @@ TEST_P(KnownPath, PointsYawsAndBoundsOfEachBlock) {
         {Time(0.5f), Setangle(q, 0, 45, 0)},
     };
     demo::Document doc = MakeDocument(blocks);
+    // As the reader marks them: the blocks after the serverinfo's are read under its protocol.
+    for (std::size_t i = 1; i < doc.blocks.size(); ++i)
+        doc.blocks[i].block->protocol = k.protocol;
     const float yaws[] = {0, 10, 20, 30, 40, 50, 60};
     for (std::size_t i = 0; i < doc.blocks.size(); ++i)
         doc.blocks[i].block->angles[1] = yaws[i];
@@ -132,7 +143,6 @@ TEST_P(KnownPath, PointsYawsAndBoundsOfEachBlock) {
     const Vec3 x{150, 20, 30};
     const std::vector<PathPoint> expected = {
         {2, At(first), 20}, {3, x, 30}, {4, x, 40}, {5, x, 50}, {6, x, 60}};
-    EXPECT_EQ(Describe(path.points), Describe(expected));
     EXPECT_EQ(path.points, expected);
     demo::map::Bounds bounds;
     bounds.mins = {100, -200, 24};
@@ -140,15 +150,21 @@ TEST_P(KnownPath, PointsYawsAndBoundsOfEachBlock) {
     EXPECT_EQ(path.bounds, bounds);
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocols, KnownPath,
-                         ::testing::Values(Known{"netquake", demo::kNetQuake, 1},
-                                           Known{"fitzquake", demo::kFitzQuake, 1},
-                                           Known{"fitzquake_long_entity", demo::kFitzQuake, 300}),
-                         [](const auto& info) { return std::string(info.param.name); });
+constexpr std::uint32_t kAlpha = 1u << 16, kLerpFinish = 1u << 19, kFourthByte = 1u << 24;
+constexpr demo::Protocol kRmq{demo::protocol::RMQ,
+                              demo::protocol::Int32Coord | demo::protocol::ShortAngle};
+INSTANTIATE_TEST_SUITE_P(
+    Protocols, KnownPath,
+    ::testing::Values(Known{"netquake", demo::kNetQuake, 1, 0},
+                      Known{"fitzquake", demo::kFitzQuake, 1, kAlpha | kLerpFinish | kFourthByte},
+                      Known{"fitzquake_long_entity", demo::kFitzQuake, 300, kAlpha},
+                      Known{"rmq", kRmq, 7, kAlpha}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Two levels: each path holds its own level's blocks alone; the second level's view entity has
-// no place before its first update there (not where the first level left the entity of the same
-// number), and that update's missing fields are the second level's baseline's.
+// no place before its first update there that the client takes (not where the first level left
+// the entity of the same number), and that update's missing fields are the second level's
+// baseline's.
 TEST(MapPath, EachLevelAlone) {
     const Sizes q = SizesOf(demo::kNetQuake);
     const std::vector<BlockMessages> blocks = {
@@ -158,7 +174,9 @@ TEST(MapPath, EachLevelAlone) {
         {Time(0.2f), Reconnect()},
         {Serverinfo(LevelOf(demo::kNetQuake, "e1m2")), Setview(1),
          Spawnbaseline(q, 1, 2, {-7, -8, -9})},
-        {Time(0.1f), Nop()},
+        {Time(0.1f), EntityUpdate(kOrigin, 2, q, {.origin = {5, 5, 5}}),
+         EntityUpdate(kOrigin | kColormap, 1, q, // refused: no place yet
+                      {.colormap = 5, .origin = {1000, 1000, 1000}})},
         {Time(0.2f), EntityUpdate(1u << 3, 1, q, {.origin = {0, 0, 90}})},
     };
     demo::Document doc = MakeDocument(blocks);
