@@ -187,10 +187,13 @@ int RunMap(const std::vector<std::string>& args) {
         return !levelNumber || l.number == *levelNumber;
     });
     if (level == levels.end()) {
-        std::cerr << "reelwick-cli map: " << file << ": there is no level "
-                  << (levelNumber ? std::to_string(*levelNumber) : std::string("at all"))
-                  << ", the demo has " << levels.size()
-                  << (levels.size() == 1 ? " level" : " levels") << "\n";
+        if (levelNumber)
+            std::cerr << "reelwick-cli map: " << file << ": there is no level " << *levelNumber
+                      << ", the demo has " << levels.size()
+                      << (levels.size() == 1 ? " level" : " levels") << "\n";
+        else
+            std::cerr << "reelwick-cli map: " << file << ": the demo has no level to draw (no "
+                      << "serverinfo)\n";
         return cli::kUsage;
     }
     const std::size_t current = block.value_or(level->lastBlock);

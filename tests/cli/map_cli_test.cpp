@@ -276,7 +276,10 @@ TEST_F(MapCli, ErrorsAreNamedAndWriteNothing) {
         int status;
         std::string message;
     };
+    // A demo of no level: its one block has no serverinfo.
+    const std::string empty = write("empty.dem", Demo("-1", {Block({Nop()})}));
     const std::vector<Case> cases{
+        {{empty, "-o", out}, 2, "the demo has no level to draw"},
         {{demo}, 2, "-o OUT names the picture"},
         {{demo, "-o", files.file("out.jpg")}, 2, "-o expects a name ending in .svg or .png"},
         {{demo, "-o", out, "--level", "2"}, 2, "there is no level 2, the demo has 1 level"},
