@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "demo/eventcolours.h"
+#include "support/bsp_bytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -209,6 +210,56 @@ TEST(MapView, FacesAreGroundWallsOrLeftOutByTheirNormal) {
             c.polygons)
             << c.normal[2];
     }
+}
+
+// The pixel box of a shape's points: left, top, right, bottom.
+std::array<float, 4> Box(const Shape& s) {
+    std::array<float, 4> b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const auto& [x, y] : s.points)
+        b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
+    return b;
+}
+
+TEST(MapView, ABspFileOfBrushesIsDrawnWhereItsBrushesAre) {
+    // A floor slab, and on it a pillar and a sky brush (left out of the map).
+    const std::vector<testing_demo::bsp::Box> brushes{{{-256, -256, -16}, {256, 256, 0}},
+                                                      {{64, -32, 0}, {128, 32, 96}},
+                                                      {{-200, 100, 0}, {-100, 200, 50}, "sky1"}};
+    std::string error;
+    const auto g = demo::map::ReadBsp(testing_demo::bsp::Bsp(brushes), error);
+    ASSERT_TRUE(g) << error;
+    Scene scene;
+    scene.geometry = &*g;
+    const View view = demo::map::FitView(g->bounds, 300, 300);
+    const demo::map::Palette palette = demo::map::LightPalette();
+    const auto map = demo::map::ComposeMap(scene, view, palette);
+    const auto boxOf = [&](float x0, float y0, float x1, float y1) {
+        const Point a = PixelOf(view, x0, y1), b = PixelOf(view, x1, y0);
+        return std::array<float, 4>{a.first, a.second, b.first, b.second};
+    };
+    const auto near = [](const std::array<float, 4>& a, const std::array<float, 4>& b) {
+        for (int i = 0; i < 4; ++i)
+            if (std::abs(a[i] - b[i]) > 1e-3) return false;
+        return true;
+    };
+    std::vector<std::array<float, 4>> floors, walls;
+    for (const Shape& s : map)
+        (s.kind == Kind::Polygon ? floors : walls).push_back(Box(s));
+    // The slab's top and the pillar's, lowest first.
+    ASSERT_EQ(floors.size(), 2u);
+    EXPECT_TRUE(near(floors[0], boxOf(-256, -256, 256, 256)));
+    EXPECT_TRUE(near(floors[1], boxOf(64, -32, 128, 32)));
+    // Each wall of both is seen from above as one of its brush's edges.
+    ASSERT_EQ(walls.size(), 8u);
+    const std::vector<std::array<float, 4>> edges{
+        boxOf(-256, -256, -256, 256), boxOf(256, -256, 256, 256), boxOf(-256, -256, 256, -256),
+        boxOf(-256, 256, 256, 256),   boxOf(64, -32, 64, 32),     boxOf(128, -32, 128, 32),
+        boxOf(64, -32, 128, -32),     boxOf(64, 32, 128, 32)};
+    for (const auto& edge : edges)
+        EXPECT_EQ(
+            std::count_if(walls.begin(), walls.end(), [&](const auto& w) { return near(w, edge); }),
+            1)
+            << edge[0] << "," << edge[1] << " " << edge[2] << "," << edge[3];
 }
 
 TEST(MapView, FacesOutsideTheHeightsOrThePictureAreLeftOut) {
