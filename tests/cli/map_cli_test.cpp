@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -72,14 +73,68 @@ class MapCli : public ::testing::Test {
         WriteFile(files.file(name), bytes);
         return files.file(name);
     }
-    // The shapes of an SVG file as svg_shapes.py prints them, one a line.
+    // The shapes of an SVG file, one a line: "svg WIDTH HEIGHT", then "polygon FILL POINTS",
+    // "polyline STROKE WIDTH POINTS", "circle FILL CX CY R" or "text FILL SIZE "TEXT"" (its
+    // entities read), in document order. Read from the lines the command writes (an element a
+    // line); where the POSIX shell's python3 is, its XML parser reads the document too, which
+    // proves it well formed, and must find the same shapes.
     std::vector<std::string> shapes(const std::string& svg) {
+        const Bytes bytes = ReadFile(svg);
+        const std::string text(bytes.begin(), bytes.end());
+        static const std::regex head(R"re(<svg .*version="1\.1" width="(\d+)" height="(\d+)")re");
+        static const std::regex polygon(R"re(<polygon points="([^"]*)" fill="([^"]*)")re");
+        static const std::regex polyline(
+            R"re(<polyline points="([^"]*)" fill="none" stroke="([^"]*)" stroke-width="([^"]*)")re");
+        static const std::regex circle(
+            R"re(<circle cx="([^"]*)" cy="([^"]*)" r="([^"]*)" fill="([^"]*)")re");
+        static const std::regex label(
+            R"re(<text .* font-size="([^"]*)" fill="([^"]*)" xml:space="preserve">(.*)</text>)re");
+        std::vector<std::string> found;
+        std::smatch m;
+        for (const std::string& line : Lines(text)) {
+            if (std::regex_search(line, m, head))
+                found.push_back("svg " + m[1].str() + " " + m[2].str());
+            else if (std::regex_search(line, m, polygon))
+                found.push_back("polygon " + m[2].str() + " " + m[1].str());
+            else if (std::regex_search(line, m, polyline))
+                found.push_back("polyline " + m[2].str() + " " + m[3].str() + " " + m[1].str());
+            else if (std::regex_search(line, m, circle))
+                found.push_back("circle " + m[4].str() + " " + m[1].str() + " " + m[2].str() + " " +
+                                m[3].str());
+            else if (std::regex_search(line, m, label))
+                found.push_back("text " + m[2].str() + " " + m[1].str() + " \"" +
+                                Unescaped(m[3].str()) + "\"");
+        }
+#ifndef _WIN32
         const std::string lines = files.file("shapes.txt");
         const std::string command =
             "python3 '" + std::string(SVG_SHAPES_SCRIPT) + "' < '" + svg + "' > '" + lines + "'";
         EXPECT_EQ(std::system(command.c_str()), 0) << "not a well-formed SVG document: " << svg;
-        const Bytes text = ReadFile(lines);
-        return Lines(std::string(text.begin(), text.end()));
+        const Bytes parsed = ReadFile(lines);
+        EXPECT_EQ(Lines(std::string(parsed.begin(), parsed.end())), found)
+            << "Python's XML parser reads other shapes from " << svg;
+#endif
+        return found;
+    }
+    static std::string Unescaped(std::string text) {
+        for (const auto& [entity, c] : {std::pair{"&lt;", "<"},
+                                        {"&gt;", ">"},
+                                        {"&quot;", "\""},
+                                        {"&apos;", "'"},
+                                        {"&amp;", "&"}})
+            for (std::size_t at; (at = text.find(entity)) != std::string::npos;)
+                text.replace(at, std::string(entity).size(), c);
+        return text;
+    }
+    // The note's text line naming the map drawn, its path as this system writes paths.
+    static std::string MapNote(const std::vector<std::string>& shapes) {
+        const std::string start = "text #282828 12 \"map: ";
+        for (const std::string& s : shapes)
+            if (s.rfind(start, 0) == 0)
+                return fs::path(s.substr(start.size(), s.size() - start.size() - 1))
+                    .make_preferred()
+                    .string();
+        return "";
     }
     // The view the command fits the level into: the path's and the map's bounds.
     static demo::map::View ViewOf(bool withMap) {
@@ -144,8 +199,7 @@ TEST_F(MapCli, SvgHoldsThePathsPointsOverTheMap) {
         8);
     // The legend names the soldier's class, and the note the map drawn.
     EXPECT_TRUE(has("text #282828 12 \"monster\""));
-    const std::string where = fs::path(files.file("game/maps/rooms.bsp")).make_preferred().string();
-    EXPECT_TRUE(has("text #282828 12 \"map: " + where + "\"")) << where;
+    EXPECT_EQ(MapNote(svg), fs::path(files.file("game/maps/rooms.bsp")).make_preferred().string());
 }
 
 TEST_F(MapCli, WithoutItsMapTheLevelIsDrawnOnAGridAndTheSearchIsNamed) {
@@ -238,10 +292,7 @@ TEST_F(MapCli, TheVektarDemoFindsItsMapAndIsDrawnOverIt) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::vector<std::string> shapesOf = shapes(svg);
-    const std::string where = (shared / "maps" / "bg.bsp").make_preferred().string();
-    EXPECT_NE(std::find(shapesOf.begin(), shapesOf.end(), "text #282828 12 \"map: " + where + "\""),
-              shapesOf.end())
-        << where;
+    EXPECT_EQ(MapNote(shapesOf), (shared / "maps" / "bg.bsp").make_preferred().string());
 
 #ifdef REELWICK_TEST_PNG
     // Its PNG is no blank picture: beside the legend, the map's floor and walls and the
