@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages, made by CPack (`./dev package`) from the install components of data/:
-# reelwick-cli (the demo library's command line; no Qt) and reelwick (the two desktop
-# programs, which depend on it). Their other dependencies are those dpkg-shlibdeps finds for
-# the installed programs.
+# reelwick-cli (the demo library's command line; of Qt only its painting, for the map's PNG) and
+# reelwick (the two desktop programs, which depend on it). Their other dependencies are those
+# dpkg-shlibdeps finds for the installed programs.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME reelwick)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

@@ -14,7 +14,7 @@ _reelwick_cli() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="compress cut dump edit fixtime help info levels resave splice split state timeline"
+    local commands="compress cut dump edit fixtime help info levels map resave splice split state timeline"
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -71,6 +71,20 @@ _reelwick_cli() {
         esac
         ;;
     levels) options="--csv --json" ;;
+    map)
+        options="-o --level --block --size --maps"
+        case $prev in
+        --level | --block | --size) return ;;
+        --maps)
+            _filedir -d
+            return
+            ;;
+        -o)
+            _filedir '@(svg|png)'
+            return
+            ;;
+        esac
+        ;;
     split)
         options="--level --overwrite"
         [[ $prev == --level ]] && return

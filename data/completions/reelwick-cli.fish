@@ -2,7 +2,7 @@
 # fish completion of reelwick-cli: its commands, each command's options and the values they
 # take from a fixed list, and files for the rest.
 
-set -l commands compress cut dump edit fixtime help info levels resave splice split state timeline
+set -l commands compress cut dump edit fixtime help info levels map resave splice split state timeline
 set -l top "not __fish_seen_subcommand_from $commands"
 complete -c reelwick-cli -n $top -f
 complete -c reelwick-cli -n $top -l help -s h -d 'List the commands'
@@ -15,6 +15,7 @@ complete -c reelwick-cli -n $top -a fixtime -d 'Rewrite the time stamps'
 complete -c reelwick-cli -n $top -a help -d 'List the commands'
 complete -c reelwick-cli -n $top -a info -d 'Print blocks, messages, CD track, protocol'
 complete -c reelwick-cli -n $top -a levels -d 'Print the levels: times, kills, secrets'
+complete -c reelwick-cli -n $top -a map -d "Draw a level's path over its map"
 complete -c reelwick-cli -n $top -a resave -d 'Load and save a demo again'
 complete -c reelwick-cli -n $top -a splice -d 'Join demos into one'
 complete -c reelwick-cli -n $top -a split -d 'Split a demo into parts'
@@ -65,6 +66,14 @@ complete -c reelwick-cli -n $c -l overwrite -d 'Let parts replace existing files
 set -l c '__fish_seen_subcommand_from levels'
 complete -c reelwick-cli -n $c -l csv -d 'RFC 4180 CSV'
 complete -c reelwick-cli -n $c -l json -d 'One JSON object per demo a line'
+
+set -l c '__fish_seen_subcommand_from map'
+complete -c reelwick-cli -n $c -s o -r -d 'The picture to write (.svg or .png)'
+complete -c reelwick-cli -n $c -l level -x -d 'The level drawn'
+complete -c reelwick-cli -n $c -l block -x -d 'The current block'
+complete -c reelwick-cli -n $c -l size -x -d "The picture's size, WIDTHxHEIGHT"
+complete -c reelwick-cli -n $c -l maps -x -a '(__fish_complete_directories)' \
+    -d 'A game folder to look for the map in'
 
 set -l c '__fish_seen_subcommand_from state'
 complete -c reelwick-cli -n $c -l block -x -d 'The block whose state is printed'

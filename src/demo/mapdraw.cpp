@@ -118,12 +118,15 @@ void ComposeGrid(const View& view, const Palette& palette, std::vector<Shape>& o
     for (double x = std::ceil(x0 / step) * step; x <= x1; x += step) {
         const float px = Pixel(view, x, 0).first;
         out.push_back(Line(palette.grid, 1, {{px, 0}, {px, h}}));
-        labels.push_back(Label(palette.text, {px + 2, h - 3}, kText, Number(x)));
+        const std::string text = Number(x);
+        if (px + 2 + text.size() * kText * 0.6f <= w) // whole in the picture
+            labels.push_back(Label(palette.text, {px + 2, h - 3}, kText, text));
     }
     for (double y = std::ceil(y0 / step) * step; y <= y1; y += step) {
         const float py = Pixel(view, 0, y).second;
         out.push_back(Line(palette.grid, 1, {{0, py}, {w, py}}));
-        labels.push_back(Label(palette.text, {2, py - 2}, kText, Number(y)));
+        if (py - 2 - kText >= 0)
+            labels.push_back(Label(palette.text, {2, py - 2}, kText, Number(y)));
     }
     std::move(labels.begin(), labels.end(), std::back_inserter(out));
 }
@@ -136,15 +139,24 @@ void ComposeGeometry(const Geometry& geometry, const Scene& scene, const View& v
     };
     std::vector<Floor> floors;
     std::vector<Shape> walls;
-    const float low = geometry.bounds.empty() ? 0 : geometry.bounds.mins[2];
-    const float range = geometry.bounds.empty() ? 0 : geometry.bounds.maxs[2] - low;
+    // The shades span the heights of the level's floors, shown or not, so that a floor keeps
+    // its shade when the view or the heights shown change.
+    float low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+    for (const Face& face : geometry.faces)
+        if (face.normal[2] >= 0.3f)
+            for (const Vec3& p : face.points)
+                low = std::min(low, p[2]), high = std::max(high, p[2]);
+    const float range = high - low;
     for (const Face& face : geometry.faces) {
         const float nz = face.normal[2];
-        const bool floor = nz > 0.7f;
-        if (!floor && std::abs(nz) >= 0.3f) continue; // a ceiling, or a slope seen from below
+        // Ground is any face one looks down on but a wall's, a ramp's too (else it would show
+        // as a hole); walls are seen edge on; faces seen from below (ceilings) are left out.
+        const bool floor = nz >= 0.3f;
+        if (!floor && nz <= -0.3f) continue;
         if (face.points.empty()) continue;
         float zLow = face.points[0][2], zHigh = zLow, zSum = 0;
-        float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+        float left = std::numeric_limits<float>::max(),
+              right = std::numeric_limits<float>::lowest();
         float top = left, bottom = right;
         std::vector<Point> points;
         points.reserve(face.points.size() + 1);
@@ -195,7 +207,13 @@ void ComposeStretch(const Path& path, std::size_t first, std::size_t last, const
             flush();
             continue;
         }
-        line.push_back(Pixel(view, it->origin[0], it->origin[1]));
+        // A point less than a pixel and a half from the last one kept, across and down, adds
+        // nothing to see under a line two pixels wide (a player standing still, a whole level
+        // seen at once) and is left out; the painter strokes the fewer points much faster.
+        const Point p = Pixel(view, it->origin[0], it->origin[1]);
+        if (line.empty() || std::abs(line.back().first - p.first) >= 1.5f ||
+            std::abs(line.back().second - p.second) >= 1.5f)
+            line.push_back(p);
     }
     flush();
 }
@@ -240,7 +258,8 @@ void ComposeLegend(const Scene& scene, const Palette& palette, std::vector<Shape
         present[static_cast<std::size_t>(e.kind)] = true;
     for (std::size_t c = 0; c < kEntityClasses; ++c)
         if (present[c])
-            rows.push_back({palette.classes[c], std::string(ClassName(static_cast<EntityClass>(c)))});
+            rows.push_back(
+                {palette.classes[c], std::string(ClassName(static_cast<EntityClass>(c)))});
     if (scene.path) {
         rows.push_back({palette.path, "path"});
         rows.push_back({palette.selected, "selected"});
@@ -249,17 +268,17 @@ void ComposeLegend(const Scene& scene, const Palette& palette, std::vector<Shape
     const std::vector<std::string> note = Lines(scene.note);
     if (rows.empty() && note.empty()) return;
     constexpr float kLeft = 8, kTop = 8, kRow = 16, kText = 12, kSwatch = 10;
+    // The rows on the background, so that they read over walls; the note, as long as a path,
+    // is not to hide the map under a box.
     std::size_t widest = 0;
     for (const auto& row : rows)
         widest = std::max(widest, row.second.size() + 3);
-    for (const std::string& line : note)
-        widest = std::max(widest, line.size());
-    const float boxWidth = static_cast<float>(widest) * kText * 0.6f + 12;
-    const float boxHeight = static_cast<float>(rows.size() + note.size()) * kRow + 8;
-    out.push_back(Fill(palette.background, {{kLeft - 4, kTop - 4},
-                                            {kLeft - 4 + boxWidth, kTop - 4},
-                                            {kLeft - 4 + boxWidth, kTop - 4 + boxHeight},
-                                            {kLeft - 4, kTop - 4 + boxHeight}}));
+    // From the picture's corner, so that no grid text shows half beside it.
+    const float boxWidth = kLeft + static_cast<float>(widest) * kText * 0.6f + 8;
+    const float boxHeight = kTop + static_cast<float>(rows.size()) * kRow + 4;
+    if (!rows.empty())
+        out.push_back(Fill(palette.background,
+                           {{0, 0}, {boxWidth, 0}, {boxWidth, boxHeight}, {0, boxHeight}}));
     float y = kTop;
     for (const auto& [colour, name] : rows) {
         out.push_back(Fill(colour, {{kLeft, y + 2},
@@ -279,18 +298,29 @@ void AppendXml(std::string& out, std::string_view latin1) {
     for (const char ch : latin1) {
         const auto c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&apos;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
         default:
             if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
                 out += "\xEF\xBF\xBD"; // XML 1.0 has no such characters
             else if (c < 0x80)
                 out += static_cast<char>(c);
             else
-                out += static_cast<char>(0xC0 | (c >> 6)), out += static_cast<char>(0x80 | (c & 0x3F));
+                out += static_cast<char>(0xC0 | (c >> 6)),
+                    out += static_cast<char>(0x80 | (c & 0x3F));
         }
     }
 }
@@ -365,8 +395,8 @@ std::vector<Shape> ComposeMap(const Scene& scene, const View& view, const Palett
 std::vector<Shape> ComposeRun(const Scene& scene, const View& view, const Palette& palette) {
     std::vector<Shape> out;
     if (const Path* path = scene.path) {
-        ComposeStretch(*path, 0, std::numeric_limits<std::size_t>::max(), scene, view,
-                       palette.path, 2, out);
+        ComposeStretch(*path, 0, std::numeric_limits<std::size_t>::max(), scene, view, palette.path,
+                       2, out);
         for (const auto& [first, last] : scene.selected)
             ComposeStretch(*path, first, last, scene, view, palette.selected, 5, out);
     }
@@ -377,13 +407,16 @@ std::vector<Shape> ComposeRun(const Scene& scene, const View& view, const Palett
     if (scene.path && scene.current) {
         // The player's place after the current block: that of the last point up to it.
         const auto& points = scene.path->points;
-        const auto after = std::upper_bound(
-            points.begin(), points.end(), *scene.current,
-            [](std::size_t block, const PathPoint& p) { return block < p.block; });
+        const auto after =
+            std::upper_bound(points.begin(), points.end(), *scene.current,
+                             [](std::size_t block, const PathPoint& p) { return block < p.block; });
         if (after != points.begin() && scene.heights.contains((after - 1)->origin[2])) {
             const PathPoint& p = *(after - 1);
             const Point c = Pixel(view, p.origin[0], p.origin[1]);
-            out.push_back(Fill(palette.current, Arrow(c, p.yaw, 16), 1));
+            const double yaw = p.yaw * std::numbers::pi / 180;
+            const Point ahead{static_cast<float>(c.first + std::cos(yaw) * 16),
+                              static_cast<float>(c.second - std::sin(yaw) * 16)};
+            out.push_back(Line(palette.current, 3, {c, ahead}));
             out.push_back(Dot(palette.current, c, 5));
         }
     }
@@ -425,8 +458,8 @@ std::string ToSvg(const std::vector<Shape>& picture, int width, int height, Rgb 
         case Shape::Kind::Circle:
             if (s.points.empty()) break;
             out += "<circle cx=\"" + Number(s.points[0].first) + "\" cy=\"" +
-                   Number(s.points[0].second) + "\" r=\"" + Number(s.size) + "\" fill=\"" +
-                   colour + "\"/>\n";
+                   Number(s.points[0].second) + "\" r=\"" + Number(s.size) + "\" fill=\"" + colour +
+                   "\"/>\n";
             break;
         case Shape::Kind::Text:
             if (s.points.empty()) break;

@@ -8,7 +8,11 @@ namespace mapdraw {
 
 namespace {
 
-QColor Colour(demo::map::Rgb c) { return QColor(c.r, c.g, c.b); }
+constexpr std::size_t kPiece = 64;
+
+QColor Colour(demo::map::Rgb c) {
+    return QColor(c.r, c.g, c.b);
+}
 
 QPolygonF Polygon(const demo::map::Shape& s) {
     QPolygonF polygon;
@@ -38,9 +42,18 @@ void PaintShapes(QPainter& painter, const std::vector<demo::map::Shape>& picture
             painter.setRenderHint(QPainter::Antialiasing, true);
             break;
         case Kind::Polyline:
-            painter.setPen(QPen(colour, s.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setPen(QPen(colour, s.width, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
             painter.setBrush(Qt::NoBrush);
-            painter.drawPolyline(Polygon(s));
+            // In pieces: Qt strokes a long line that crosses itself (a path over a level) many
+            // times slower than the same line cut short; the round ends join the pieces.
+            for (std::size_t from = 0; from + 1 < s.points.size(); from += kPiece - 1) {
+                const std::size_t n = std::min(kPiece, s.points.size() - from);
+                QPolygonF piece;
+                piece.reserve(static_cast<qsizetype>(n));
+                for (std::size_t i = from; i < from + n; ++i)
+                    piece.append(QPointF(s.points[i].first, s.points[i].second));
+                painter.drawPolyline(piece);
+            }
             break;
         case Kind::Circle:
             painter.setPen(Qt::NoPen);
@@ -51,9 +64,9 @@ void PaintShapes(QPainter& painter, const std::vector<demo::map::Shape>& picture
             font.setPixelSize(std::max(1, static_cast<int>(s.size + 0.5f)));
             painter.setFont(font);
             painter.setPen(colour);
-            painter.drawText(QPointF(s.points[0].first, s.points[0].second),
-                             QString::fromLatin1(s.text.data(),
-                                                 static_cast<qsizetype>(s.text.size())));
+            painter.drawText(
+                QPointF(s.points[0].first, s.points[0].second),
+                QString::fromLatin1(s.text.data(), static_cast<qsizetype>(s.text.size())));
             break;
         }
     }

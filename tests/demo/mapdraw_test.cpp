@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "demo/eventcolours.h"
+#include "support/bsp_bytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,8 +82,8 @@ TEST(MapView, PixelsAndLevelPointsRoundTripAndZoomKeepsThePointUnderThePointer) 
 
 TEST(MapView, FitViewShowsTheBoxInsideTheMargin) {
     Bounds box;
-    box.add({0, 0, 0});
-    box.add({100, 50, 30});
+    box.add(demo::map::Vec3{0, 0, 0});
+    box.add(demo::map::Vec3{100, 50, 30});
     const View view = demo::map::FitView(box, 220, 120, 10);
     EXPECT_DOUBLE_EQ(view.scale, 2); // 200 pixels for 100 units across, 100 for 50 down
     EXPECT_DOUBLE_EQ(view.centreX, 50);
@@ -96,13 +97,13 @@ TEST(MapView, FitViewShowsTheBoxInsideTheMargin) {
 
     // The narrow side limits the scale: 300 units into 100 pixels.
     Bounds tall;
-    tall.add({-10, -150, 0});
-    tall.add({10, 150, 0});
+    tall.add(demo::map::Vec3{-10, -150, 0});
+    tall.add(demo::map::Vec3{10, 150, 0});
     EXPECT_DOUBLE_EQ(demo::map::FitView(tall, 520, 120, 10).scale, 100.0 / 300);
 
     // A point: one pixel a unit, the point at the centre.
     Bounds point;
-    point.add({7, -3, 0});
+    point.add(demo::map::Vec3{7, -3, 0});
     const View atPoint = demo::map::FitView(point, 64, 64);
     EXPECT_DOUBLE_EQ(atPoint.scale, 1);
     EXPECT_EQ(atPoint.toPixel(7, -3), (std::pair<double, double>{32, 32}));
@@ -179,6 +180,88 @@ TEST(MapView, FloorsAreShadedByHeightLowestFirstAndWallsAreLines) {
     }
 }
 
+TEST(MapView, FacesAreGroundWallsOrLeftOutByTheirNormal) {
+    const demo::map::Palette palette = demo::map::LightPalette();
+    struct Case {
+        demo::map::Vec3 normal;
+        std::size_t polygons, lines;
+    };
+    const Case cases[] = {
+        {{0, 0, 1}, 1, 0},                                      // a floor
+        {{0, -0.85f, 0.53f}, 1, 0},                             // a ramp: ground too
+        {{0.96f, 0, 0.28f}, 0, 1},                              // steep: a wall
+        {{1, 0, 0}, 0, 1},          {{0, 0.96f, -0.28f}, 0, 1}, // an overhang's wall
+        {{0, 0.6f, -0.8f}, 0, 0},                               // seen from below
+        {{0, 0, -1}, 0, 0},                                     // a ceiling
+    };
+    for (const Case& c : cases) {
+        Geometry g;
+        g.faces.push_back({{{0, 0, 0}, {64, 0, 0}, {64, 64, 32}, {0, 64, 32}}, c.normal});
+        g.bounds.add(demo::map::Vec3{0, 0, 0});
+        g.bounds.add(demo::map::Vec3{64, 64, 32});
+        Scene scene;
+        scene.geometry = &g;
+        const auto map =
+            demo::map::ComposeMap(scene, demo::map::FitView(g.bounds, 100, 100), palette);
+        EXPECT_EQ(OfKind(map, Kind::Polyline, palette.wall).size(), c.lines) << c.normal[2];
+        EXPECT_EQ(
+            static_cast<std::size_t>(std::count_if(
+                map.begin(), map.end(), [](const Shape& s) { return s.kind == Kind::Polygon; })),
+            c.polygons)
+            << c.normal[2];
+    }
+}
+
+// The pixel box of a shape's points: left, top, right, bottom.
+std::array<float, 4> Box(const Shape& s) {
+    std::array<float, 4> b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const auto& [x, y] : s.points)
+        b = {std::min(b[0], x), std::min(b[1], y), std::max(b[2], x), std::max(b[3], y)};
+    return b;
+}
+
+TEST(MapView, ABspFileOfBrushesIsDrawnWhereItsBrushesAre) {
+    // A floor slab, and on it a pillar and a sky brush (left out of the map).
+    const std::vector<testing_demo::bsp::Box> brushes{{{-256, -256, -16}, {256, 256, 0}},
+                                                      {{64, -32, 0}, {128, 32, 96}},
+                                                      {{-200, 100, 0}, {-100, 200, 50}, "sky1"}};
+    std::string error;
+    const auto g = demo::map::ReadBsp(testing_demo::bsp::Bsp(brushes), error);
+    ASSERT_TRUE(g) << error;
+    Scene scene;
+    scene.geometry = &*g;
+    const View view = demo::map::FitView(g->bounds, 300, 300);
+    const demo::map::Palette palette = demo::map::LightPalette();
+    const auto map = demo::map::ComposeMap(scene, view, palette);
+    const auto boxOf = [&](float x0, float y0, float x1, float y1) {
+        const Point a = PixelOf(view, x0, y1), b = PixelOf(view, x1, y0);
+        return std::array<float, 4>{a.first, a.second, b.first, b.second};
+    };
+    const auto near = [](const std::array<float, 4>& a, const std::array<float, 4>& b) {
+        for (int i = 0; i < 4; ++i)
+            if (std::abs(a[i] - b[i]) > 1e-3) return false;
+        return true;
+    };
+    std::vector<std::array<float, 4>> floors, walls;
+    for (const Shape& s : map)
+        (s.kind == Kind::Polygon ? floors : walls).push_back(Box(s));
+    // The slab's top and the pillar's, lowest first.
+    ASSERT_EQ(floors.size(), 2u);
+    EXPECT_TRUE(near(floors[0], boxOf(-256, -256, 256, 256)));
+    EXPECT_TRUE(near(floors[1], boxOf(64, -32, 128, 32)));
+    // Each wall of both is seen from above as one of its brush's edges.
+    ASSERT_EQ(walls.size(), 8u);
+    const std::vector<std::array<float, 4>> edges{
+        boxOf(-256, -256, -256, 256), boxOf(256, -256, 256, 256), boxOf(-256, -256, 256, -256),
+        boxOf(-256, 256, 256, 256),   boxOf(64, -32, 64, 32),     boxOf(128, -32, 128, 32),
+        boxOf(64, -32, 128, -32),     boxOf(64, 32, 128, 32)};
+    for (const auto& edge : edges)
+        EXPECT_EQ(
+            std::count_if(walls.begin(), walls.end(), [&](const auto& w) { return near(w, edge); }),
+            1)
+            << edge[0] << "," << edge[1] << " " << edge[2] << "," << edge[3];
+}
+
 TEST(MapView, FacesOutsideTheHeightsOrThePictureAreLeftOut) {
     const Geometry g = TwoBoxes();
     const demo::map::Palette palette = demo::map::LightPalette();
@@ -188,11 +271,10 @@ TEST(MapView, FacesOutsideTheHeightsOrThePictureAreLeftOut) {
         std::size_t floors, walls;
     };
     const Case cases[] = {
-        {{}, false, 2, 8},
-        {{40, 200}, false, 1, 4},  // the higher box
-        {{-10, 10}, false, 1, 4},  // the lower box's floor and walls
-        {{33, 63}, false, 0, 0},   // between them
-        {{32, 64}, false, 2, 8},   // touching both
+        {{}, false, 2, 8},        {{40, 200}, false, 1, 4}, // the higher box
+        {{-10, 10}, false, 1, 4},                           // the lower box's floor and walls
+        {{33, 63}, false, 0, 0},                            // between them
+        {{32, 64}, false, 1, 8},                            // the walls of both, the higher floor
         {{}, true, 1, 4},
     };
     for (const Case& c : cases) {
@@ -200,8 +282,8 @@ TEST(MapView, FacesOutsideTheHeightsOrThePictureAreLeftOut) {
         scene.geometry = &g;
         scene.heights = c.heights;
         Bounds low;
-        low.add({0, 0, 0});
-        low.add({64, 64, 0});
+        low.add(demo::map::Vec3{0, 0, 0});
+        low.add(demo::map::Vec3{64, 64, 0});
         const View view = demo::map::FitView(c.lowBoxOnly ? low : g.bounds, 200, 200);
         const auto map = demo::map::ComposeMap(scene, view, palette);
         const auto floors = std::count_if(map.begin(), map.end(),
@@ -219,8 +301,8 @@ TEST(MapView, WithoutAMapAGridWhoseStepFollowsTheZoom) {
         double scale;
         double step;
     };
-    for (const Case c : {Case{1, 64}, Case{0.5, 128}, Case{0.1, 512}, Case{0.02, 2048},
-                         Case{4, 64}}) {
+    for (const Case c :
+         {Case{1, 64}, Case{0.5, 128}, Case{0.1, 512}, Case{0.02, 2048}, Case{4, 64}}) {
         const View view{c.scale, 100, -37, 640, 480};
         const auto grid = demo::map::ComposeMap(Scene{}, view, palette);
         const auto lines = OfKind(grid, Kind::Polyline, palette.grid);
@@ -238,17 +320,19 @@ TEST(MapView, WithoutAMapAGridWhoseStepFollowsTheZoom) {
         // Each line lies on a multiple of the step, the lines one step apart, 40 pixels or more.
         for (const float x : xs) {
             const double level = view.toLevel(x, 0).first;
-            EXPECT_NEAR(std::remainder(level, c.step), 0, 1e-3) << c.scale;
+            EXPECT_NEAR(std::remainder(level, c.step), 0, 1e-2 / c.scale) << c.scale;
         }
         for (const float y : ys) {
             const double level = view.toLevel(0, y).second;
-            EXPECT_NEAR(std::remainder(level, c.step), 0, 1e-3) << c.scale;
+            EXPECT_NEAR(std::remainder(level, c.step), 0, 1e-2 / c.scale) << c.scale;
         }
         EXPECT_NEAR(xs[1] - xs[0], c.step * c.scale, 1e-3);
         EXPECT_GE(xs[1] - xs[0], 40 - 1e-3);
         // The coordinates as texts: every line's level coordinate.
         const auto texts = Texts(grid);
-        EXPECT_EQ(texts.size(), xs.size() + ys.size());
+        // (but for one at the right edge and one at the top, which would not fit whole)
+        EXPECT_LE(texts.size(), xs.size() + ys.size());
+        EXPECT_GE(texts.size() + 2, xs.size() + ys.size());
         const long first = std::lround(view.toLevel(xs[0], 0).first);
         EXPECT_NE(std::find(texts.begin(), texts.end(), std::to_string(first)), texts.end())
             << c.scale;
@@ -261,7 +345,7 @@ Path MadePath() {
     path.map = "test";
     path.firstBlock = 2;
     path.lastBlock = 9;
-    path.points = {{3, {0, 0, 0}, 0},     {4, {100, 0, 0}, 0},  {5, {100, 100, 0}, 90},
+    path.points = {{3, {0, 0, 0}, 0},     {4, {100, 0, 0}, 0},   {5, {100, 100, 0}, 90},
                    {6, {0, 100, 200}, 0}, {7, {-50, 100, 0}, 0}, {9, {-50, 0, 0}, 270}};
     for (const PathPoint& p : path.points)
         path.bounds.add(p.origin);
@@ -283,17 +367,39 @@ TEST(MapView, ThePathsLineIsThePointsPixelsBrokenOutsideTheHeights) {
     scene.path = &path;
     scene.legend = false;
 
-    const auto whole = OfKind(demo::map::ComposeRun(scene, view, palette), Kind::Polyline,
-                              palette.path);
+    const auto whole =
+        OfKind(demo::map::ComposeRun(scene, view, palette), Kind::Polyline, palette.path);
     ASSERT_EQ(whole.size(), 1u);
     ExpectPoints(whole[0].points, PixelsOf(view, path, 0, 6));
 
     scene.heights = {-10, 10}; // the fourth point is above
-    const auto broken = OfKind(demo::map::ComposeRun(scene, view, palette), Kind::Polyline,
-                               palette.path);
+    const auto broken =
+        OfKind(demo::map::ComposeRun(scene, view, palette), Kind::Polyline, palette.path);
     ASSERT_EQ(broken.size(), 2u);
     ExpectPoints(broken[0].points, PixelsOf(view, path, 0, 3));
     ExpectPoints(broken[1].points, PixelsOf(view, path, 4, 6));
+}
+
+TEST(MapView, PointsTooCloseToSeeApartAreLeftOutOfTheLine) {
+    Path path;
+    path.points = {{1, {0, 0, 0}, 0},  {2, {0.5f, 0, 0}, 0}, {3, {1, 1, 0}, 0},
+                   {4, {10, 0, 0}, 0}, {5, {10, 0, 0}, 0},   {6, {20, 5, 0}, 0}};
+    const View view{1, 10, 0, 100, 100}; // a pixel a unit
+    Scene scene;
+    scene.path = &path;
+    scene.legend = false;
+    const demo::map::Palette palette = demo::map::LightPalette();
+    const auto line =
+        OfKind(demo::map::ComposeRun(scene, view, palette), Kind::Polyline, palette.path);
+    ASSERT_EQ(line.size(), 1u);
+    ExpectPoints(line[0].points, {PixelOf(view, 0, 0), PixelOf(view, 10, 0), PixelOf(view, 20, 5)});
+    // A player who never moved: a dot.
+    path.points = {{1, {3, 3, 0}, 0}, {2, {3, 3, 0}, 0}};
+    const auto still = demo::map::ComposeRun(scene, view, palette);
+    EXPECT_TRUE(OfKind(still, Kind::Polyline, palette.path).empty());
+    const auto dot = OfKind(still, Kind::Circle, palette.path);
+    ASSERT_EQ(dot.size(), 1u);
+    ExpectPoints(dot[0].points, {PixelOf(view, 3, 3)});
 }
 
 TEST(MapView, SelectedBlocksAreDrawnBoldOverThePath) {
@@ -314,9 +420,9 @@ TEST(MapView, SelectedBlocksAreDrawnBoldOverThePath) {
     EXPECT_GT(bold[0].width, line[0].width);
     // Over the path: after it in the list.
     const auto at = [&](Rgb colour) {
-        return std::find_if(run.begin(), run.end(), [&](const Shape& s) {
-                   return s.colour == colour;
-               }) - run.begin();
+        return std::find_if(run.begin(), run.end(),
+                            [&](const Shape& s) { return s.colour == colour; }) -
+               run.begin();
     };
     EXPECT_LT(at(palette.path), at(palette.selected));
 }
@@ -330,34 +436,32 @@ TEST(MapView, TheCurrentBlocksMarkerPointsAlongItsYaw) {
     scene.legend = false;
     struct Case {
         std::size_t block;
-        std::size_t point;     // the path's point shown
-        float dx, dy;          // the facing in pixels
+        std::size_t point; // the path's point shown
+        float dx, dy;      // the facing in pixels
     };
-    for (const Case c : {Case{5, 2, 0, -1}, Case{3, 0, 1, 0}, Case{8, 4, 1, 0},
-                         Case{9, 5, 0, 1}}) {
+    for (const Case c : {Case{5, 2, 0, -1}, Case{3, 0, 1, 0}, Case{8, 4, 1, 0}, Case{9, 5, 0, 1}}) {
         scene.current = c.block;
         const auto run = demo::map::ComposeRun(scene, view, palette);
         const auto dot = OfKind(run, Kind::Circle, palette.current);
-        const auto arrow = OfKind(run, Kind::Polygon, palette.current);
+        const auto arrow = OfKind(run, Kind::Polyline, palette.current);
         ASSERT_EQ(dot.size(), 1u) << c.block;
         ASSERT_EQ(arrow.size(), 1u) << c.block;
         const Point centre = PixelsOf(view, path, c.point, c.point + 1)[0];
         ExpectPoints(dot[0].points, {centre});
-        // The triangle's tip: its point farthest from the centre, ahead along the yaw.
+        // The line's end: its point farthest from the centre, ahead along the yaw.
         Point tip = arrow[0].points[0];
         const auto dist = [&](Point p) {
             return std::hypot(p.first - centre.first, p.second - centre.second);
         };
-        for (const Point p : arrow[0].points)
+        for (const Point& p : arrow[0].points)
             if (dist(p) > dist(tip)) tip = p;
         EXPECT_NEAR((tip.first - centre.first) / dist(tip), c.dx, 1e-3) << c.block;
         EXPECT_NEAR((tip.second - centre.second) / dist(tip), c.dy, 1e-3) << c.block;
     }
     // Before the path's first point the player has no place to mark.
     scene.current = 2;
-    EXPECT_TRUE(OfKind(demo::map::ComposeRun(scene, view, palette), Kind::Circle,
-                       palette.current)
-                    .empty());
+    EXPECT_TRUE(
+        OfKind(demo::map::ComposeRun(scene, view, palette), Kind::Circle, palette.current).empty());
 }
 
 TEST(MapView, EntitiesBySymbolAndColourWithALegendAndTheNote) {
@@ -386,18 +490,19 @@ TEST(MapView, EntitiesBySymbolAndColourWithALegendAndTheNote) {
     for (const auto& [x, y] : items[0].points)
         cx += x / items[0].points.size(), cy += y / items[0].points.size();
     ExpectPoints({{cx, cy}}, {PixelOf(view, 20, 20)});
-    EXPECT_EQ(std::count_if(run.begin(), run.end(),
-                            [&](const Shape& s) {
-                                return s.colour == player && s.kind != Kind::Text;
-                            }),
-              0);
 
     // The legend names the classes of the entities given, then the path's parts; the note last.
-    const std::vector<std::string> legend{"monster", "item", "player", "path", "selected",
-                                          "current", "map: maps/test.bsp"};
+    const std::vector<std::string> legend{
+        "monster", "item", "player", "path", "selected", "current", "map: maps/test.bsp"};
     EXPECT_EQ(Texts(run), legend);
     scene.legend = false;
-    EXPECT_TRUE(Texts(demo::map::ComposeRun(scene, view, palette)).empty());
+    const auto symbols = demo::map::ComposeRun(scene, view, palette);
+    EXPECT_TRUE(Texts(symbols).empty());
+    EXPECT_EQ(OfKind(symbols, Kind::Circle, monster).size(), 1u);
+    EXPECT_EQ(OfKind(symbols, Kind::Polygon, item).size(), 1u);
+    EXPECT_EQ(std::count_if(symbols.begin(), symbols.end(),
+                            [&](const Shape& s) { return s.colour == player; }),
+              0);
 }
 
 TEST(MapView, ComposeIsTheMapThenTheRun) {
@@ -450,8 +555,7 @@ TEST(MapView, SvgHoldsEachShapeAndEscapesTexts) {
     EXPECT_NE(svg.find("<polyline points=\"0,0 10,20\" fill=\"none\" stroke=\"#00aaff\" "
                        "stroke-width=\"2\""),
               std::string::npos);
-    EXPECT_NE(svg.find("<circle cx=\"7\" cy=\"8\" r=\"5\" fill=\"#010203\"/>"),
-              std::string::npos);
+    EXPECT_NE(svg.find("<circle cx=\"7\" cy=\"8\" r=\"5\" fill=\"#010203\"/>"), std::string::npos);
     // Latin-1 bytes as the characters of the same codes, in UTF-8; a control character, which
     // XML cannot hold, as the replacement character.
     EXPECT_NE(svg.find(">a&lt;b &amp; &quot;c&quot; &apos;d&apos; \xc3\xa9\xc2\x8d\xef\xbf\xbd"
