@@ -20,12 +20,12 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "support/bsp_bytes.h"
 #include "demo/bsp.h"
 #include "demo/gamestates.h"
 #include "demo/mappath.h"
 #include "demo/reader.h"
 #include "editor/mapcanvas.h"
+#include "support/bsp_bytes.h"
 
 namespace {
 namespace tb = testing_demo::bsp;
@@ -56,7 +56,8 @@ std::vector<std::uint8_t> ManyBoxes(int n, const demo::map::Bounds& over) {
         const float x = over.mins[0] + static_cast<float>(i % side) * w;
         const float y = over.mins[1] + static_cast<float>(i / side) * h;
         const float z = over.mins[2] - 16 + static_cast<float>(i % 7) * 8;
-        boxes.push_back({{x, y, z}, {x + w * 0.9f, y + h * 0.9f, z + 8 + static_cast<float>(i % 3) * 64}});
+        boxes.push_back(
+            {{x, y, z}, {x + w * 0.9f, y + h * 0.9f, z + 8 + static_cast<float>(i % 3) * 64}});
     }
     return tb::Bsp(boxes);
 }
@@ -105,7 +106,8 @@ int main(int argc, char** argv) {
         const auto longest = std::max_element(levels.begin(), levels.end(), [](auto& a, auto& b) {
             return a.lastBlock - a.firstBlock < b.lastBlock - b.firstBlock;
         });
-        auto path = std::make_shared<const demo::map::Path>(demo::map::BuildPath(doc, states, *longest));
+        auto path =
+            std::make_shared<const demo::map::Path>(demo::map::BuildPath(doc, states, *longest));
         const auto entities = demo::map::EntitiesOf(states.at(doc, longest->lastBlock));
         const demo::map::MapFile found =
             demo::map::FindMap(demo::map::MapFolders({}, file), longest->map);
@@ -129,7 +131,8 @@ int main(int argc, char** argv) {
             canvas.setCurrent(longest->lastBlock, entities);
             canvas.fit();
             canvas.repaint();
-            const Timing run = Time(runs, [&] { canvas.repaint(); }, [] {});
+            const Timing run = Time(
+                runs, [&] { canvas.repaint(); }, [] {});
             // A view a hair away makes the map's layer be drawn again.
             int nudge = 0;
             const Timing both = Time(
@@ -141,9 +144,10 @@ int main(int argc, char** argv) {
                 });
             const std::string name = QDir(QString::fromStdString(file)).dirName().toStdString();
             std::printf("  %s, level %d (%s, %zu points, %zu entities), %s:\n", name.c_str(),
-                        longest->number, longest->map.c_str(), path->points.size(),
-                        entities.size(), c.name.c_str());
-            for (const auto& [what, t] : {std::pair("run's layer", run), std::pair("both layers", both)}) {
+                        longest->number, longest->map.c_str(), path->points.size(), entities.size(),
+                        c.name.c_str());
+            for (const auto& [what, t] :
+                 {std::pair("run's layer", run), std::pair("both layers", both)}) {
                 std::printf("    %-14s %7.2f ms (median %.2f)  %s\n", what, t.slowest, t.median,
                             t.slowest <= 16 ? "ok" : "MISSED");
                 missed = missed || t.slowest > 16;

@@ -27,7 +27,7 @@ struct Rgb {
 
 // From the level's coordinates to the picture's pixels, seen from above: x to the right, y up.
 struct View {
-    double scale = 1;              // pixels per unit
+    double scale = 1;                // pixels per unit
     double centreX = 0, centreY = 0; // the point of the level at the picture's centre
     int width = 640, height = 480;
 

@@ -106,7 +106,8 @@ void MapCanvas::zoomAt(QPointF pixel, double factor) {
     const double fitScale =
         demo::map::FitView(levelBounds(), std::max(1, width()), std::max(1, height())).scale;
     // From a quarter of the whole level to a few pixels a unit.
-    const double scale = std::clamp(view_.scale * factor, fitScale / 4, std::max(kMaxScale, fitScale));
+    const double scale =
+        std::clamp(view_.scale * factor, fitScale / 4, std::max(kMaxScale, fitScale));
     if (scale == view_.scale) return;
     view_.zoomAt(pixel.x(), pixel.y(), scale / view_.scale);
     fitted_ = false;
@@ -162,8 +163,8 @@ QString MapCanvas::tooltipAt(QPointF pixel) const {
         }
     }
     if (nearest) {
-        const QString what = QString("%1 (%2)").arg(ToQt(nearest->model),
-                                                     ToQt(demo::map::ClassName(nearest->kind)));
+        const QString what =
+            QString("%1 (%2)").arg(ToQt(nearest->model), ToQt(demo::map::ClassName(nearest->kind)));
         lines << (nearest->number == demo::map::kStaticEntity
                       ? "Static entity: " + what
                       : QString("Entity %1: %2").arg(nearest->number).arg(what));
@@ -217,7 +218,7 @@ void MapCanvas::paintEvent(QPaintEvent*) {
     const demo::map::Scene s = scene();
     const demo::map::Palette colours = palette();
     const QColor background(colours.background.r, colours.background.g, colours.background.b);
-    const LayerKey key{geometry_.get(), view_.scale,  view_.centreX, view_.centreY, width(),
+    const LayerKey key{geometry_.get(), view_.scale,  view_.centreX, view_.centreY,   width(),
                        height(),        heights_.low, heights_.high, background.rgb()};
     const qreal ratio = devicePixelRatioF();
     if (layerKey_ != key) {

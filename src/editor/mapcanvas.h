@@ -28,8 +28,9 @@ class MapCanvas final : public QWidget {
     explicit MapCanvas(QWidget* parent = nullptr);
 
     // The level shown: its path, and its map's faces (nullptr: not found, note says where the
-    // view looked; the panel shows it over the canvas, where it can wrap). Another level, or another map, fits the view to it; the same level again
-    // (after an edit) keeps the view where the user left it.
+    // view looked; the panel shows it over the canvas, where it can wrap). Another level, or
+    // another map, fits the view to it; the same level again (after an edit) keeps the view where
+    // the user left it.
     void setLevel(std::shared_ptr<const demo::map::Path> path,
                   std::shared_ptr<const demo::map::Geometry> geometry, const QString& note);
     // The current block and the entities shown after it.

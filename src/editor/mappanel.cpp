@@ -17,8 +17,8 @@ namespace editor {
 
 MapPanel::MapPanel(QWidget* parent)
     : QWidget(parent), canvas_(new MapCanvas(this)), levelLabel_(new QLabel(this)),
-      noteLabel_(new QLabel(this)), fitButton_(new QToolButton(this)), lowHeight_(new QSpinBox(this)),
-      highHeight_(new QSpinBox(this)) {
+      noteLabel_(new QLabel(this)), fitButton_(new QToolButton(this)),
+      lowHeight_(new QSpinBox(this)), highHeight_(new QSpinBox(this)) {
     setObjectName("mapPanel");
     levelLabel_->setObjectName("mapLevel");
     levelLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -64,7 +64,8 @@ MapPanel::MapPanel(QWidget* parent)
 void MapPanel::setLevel(std::shared_ptr<const demo::map::Path> path,
                         std::shared_ptr<const demo::map::Geometry> geometry, const QString& note) {
     const bool sameLevel = path && canvas_->path() && path->level == canvas_->path()->level &&
-                           path->map == canvas_->path()->map && geometry.get() == canvas_->geometry();
+                           path->map == canvas_->path()->map &&
+                           geometry.get() == canvas_->geometry();
     levelLabel_->setText(path ? QString("Level %1: %2").arg(path->level).arg(ToQt(path->map))
                               : QString());
     noteLabel_->setText(note);

@@ -228,7 +228,8 @@ class MainWindowTest : public QObject {
             QCOMPARE(
                 popup->actions(),
                 QList<QAction*>({s.ui->toolbarAction, s.window->findChild<QAction*>("levelsAction"),
-                                 s.window->findChild<QAction*>("gameStateAction")}));
+                                 s.window->findChild<QAction*>("gameStateAction"),
+                                 s.window->findChild<QAction*>("mapAction")}));
         }
     }
 

@@ -12,12 +12,12 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "support/bsp_bytes.h"
 #include "demo/gamestate.h"
 #include "editing_support.h"
 #include "editor/mapcanvas.h"
 #include "editor/mappanel.h"
 #include "editor/timelinepanel.h"
+#include "support/bsp_bytes.h"
 
 using namespace editor_test;
 namespace tb = testing_demo::bsp;
