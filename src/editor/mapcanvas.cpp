@@ -222,8 +222,12 @@ void MapCanvas::paintEvent(QPaintEvent*) {
                        height(),        heights_.low, heights_.high, background.rgb()};
     const qreal ratio = devicePixelRatioF();
     if (layerKey_ != key) {
-        mapLayer_ = QPixmap((QSizeF(size()) * ratio).toSize());
-        mapLayer_.setDevicePixelRatio(ratio);
+        // The same pixmap again while the size stays: a new one costs more than its drawing.
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        if (mapLayer_.size() != pixels) {
+            mapLayer_ = QPixmap(pixels);
+            mapLayer_.setDevicePixelRatio(ratio);
+        }
         mapLayer_.fill(background);
         QPainter layer(&mapLayer_);
         mapdraw::PaintShapes(layer, demo::map::ComposeMap(s, view_, colours));
