@@ -190,6 +190,14 @@ void ComposeGeometry(const Geometry& geometry, const Scene& scene, const View& v
 
 // The path's points with blocks in [first, last] as lines, broken where a point lies outside the
 // heights shown; a point alone is a dot.
+// Units: a player runs at 320 a second and falls at 2000 at most, about 100 a block.
+constexpr float kJump = 256;
+
+float Distance(const Vec3& a, const Vec3& b) {
+    const float x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+    return std::sqrt(x * x + y * y + z * z);
+}
+
 void ComposeStretch(const Path& path, std::size_t first, std::size_t last, const Scene& scene,
                     const View& view, Rgb colour, float width, std::vector<Shape>& out) {
     const auto byBlock = [](const PathPoint& p, std::size_t block) { return p.block < block; };
@@ -202,11 +210,17 @@ void ComposeStretch(const Path& path, std::size_t first, std::size_t last, const
             out.push_back(Line(colour, width, std::move(line)));
         line.clear();
     };
+    const PathPoint* previous = nullptr;
     for (; it != path.points.end() && it->block <= last; ++it) {
         if (!scene.heights.contains(it->origin[2])) {
             flush();
+            previous = nullptr;
             continue;
         }
+        // A step farther than a player runs, falls or is thrown from one block to the next is a
+        // teleport, a respawn or a camera's cut: the line breaks rather than crossing the level.
+        if (previous && Distance(previous->origin, it->origin) > kJump) flush();
+        previous = &*it;
         // A point less than a pixel and a half from the last one kept, across and down, adds
         // nothing to see under a line two pixels wide (a player standing still, a whole level
         // seen at once) and is left out; the painter strokes the fewer points much faster.

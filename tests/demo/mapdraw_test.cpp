@@ -380,6 +380,24 @@ TEST(MapView, ThePathsLineIsThePointsPixelsBrokenOutsideTheHeights) {
     ExpectPoints(broken[1].points, PixelsOf(view, path, 4, 6));
 }
 
+TEST(MapView, ThePathBreaksWhereThePlayerIsTakenFarInOneBlock) {
+    Path path;
+    // A walk, a teleport of 1000 units, a walk; then a fall of 250 in a block, which stays joined.
+    path.points = {{1, {0, 0, 0}, 0},    {2, {50, 0, 0}, 0},      {3, {1050, 0, 0}, 0},
+                   {4, {1100, 0, 0}, 0}, {5, {1100, 0, -250}, 0}, {6, {1150, 0, -250}, 0}};
+    const View view{0.25, 575, 0, 400, 100};
+    Scene scene;
+    scene.path = &path;
+    scene.legend = false;
+    const demo::map::Palette palette = demo::map::LightPalette();
+    const auto lines =
+        OfKind(demo::map::ComposeRun(scene, view, palette), Kind::Polyline, palette.path);
+    ASSERT_EQ(lines.size(), 2u);
+    ExpectPoints(lines[0].points, {PixelOf(view, 0, 0), PixelOf(view, 50, 0)});
+    ExpectPoints(lines[1].points,
+                 {PixelOf(view, 1050, 0), PixelOf(view, 1100, 0), PixelOf(view, 1150, 0)});
+}
+
 TEST(MapView, PointsTooCloseToSeeApartAreLeftOutOfTheLine) {
     Path path;
     path.points = {{1, {0, 0, 0}, 0},  {2, {0.5f, 0, 0}, 0}, {3, {1, 1, 0}, 0},
