@@ -125,7 +125,8 @@ void ComposeGrid(const View& view, const Palette& palette, std::vector<Shape>& o
     for (double y = std::ceil(y0 / step) * step; y <= y1; y += step) {
         const float py = Pixel(view, 0, y).second;
         out.push_back(Line(palette.grid, 1, {{0, py}, {w, py}}));
-        if (py - 2 - kText >= 0)
+        // Whole in the picture, and over the row of the x coordinates at the bottom.
+        if (py - 2 - kText >= 0 && py - 2 <= h - 5 - kText)
             labels.push_back(Label(palette.text, {2, py - 2}, kText, Number(y)));
     }
     std::move(labels.begin(), labels.end(), std::back_inserter(out));
