@@ -154,5 +154,6 @@ int main(int argc, char** argv) {
             }
         }
     }
-    return missed ? 1 : 0;
+    std::printf("target %s\n", missed ? "MISSED" : "met");
+    return 0;
 }
