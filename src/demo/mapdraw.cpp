@@ -277,8 +277,8 @@ void ComposeLegend(const Scene& scene, const Palette& palette, std::vector<Shape
                 {palette.classes[c], std::string(ClassName(static_cast<EntityClass>(c)))});
     if (scene.path) {
         rows.push_back({palette.path, "path"});
-        rows.push_back({palette.selected, "selected"});
-        rows.push_back({palette.current, "current"});
+        if (!scene.selected.empty()) rows.push_back({palette.selected, "selected"});
+        if (scene.current) rows.push_back({palette.current, "current"});
     }
     const std::vector<std::string> note = Lines(scene.note);
     if (rows.empty() && note.empty()) return;

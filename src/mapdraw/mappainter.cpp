@@ -86,7 +86,8 @@ void PaintShapes(QPainter& painter, const std::vector<demo::map::Shape>& picture
             painter.drawPolygon(Polygon(s));
             break;
         case Kind::Polyline:
-            setSmooth(true);
+            // Hairlines (a map's walls, the grid) are drawn crisp, and many times faster.
+            setSmooth(s.width > 1);
             setPen(Pen::Line, colour, s.width);
             setBrush(nullptr);
             // In pieces: Qt strokes a long line that crosses itself (a path over a level) many

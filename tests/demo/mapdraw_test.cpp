@@ -509,10 +509,17 @@ TEST(MapView, EntitiesBySymbolAndColourWithALegendAndTheNote) {
         cx += x / items[0].points.size(), cy += y / items[0].points.size();
     ExpectPoints({{cx, cy}}, {PixelOf(view, 20, 20)});
 
-    // The legend names the classes of the entities given, then the path's parts; the note last.
-    const std::vector<std::string> legend{
-        "monster", "item", "player", "path", "selected", "current", "map: maps/test.bsp"};
-    EXPECT_EQ(Texts(run), legend);
+    // The legend names the classes of the entities given, then the path's parts shown (the
+    // selection and the marker only when there are such); the note last.
+    EXPECT_EQ(Texts(run), (std::vector<std::string>{"monster", "item", "player", "path",
+                                                    "map: maps/test.bsp"}));
+    scene.selected = {{3, 4}};
+    scene.current = 4;
+    EXPECT_EQ(Texts(demo::map::ComposeRun(scene, view, palette)),
+              (std::vector<std::string>{"monster", "item", "player", "path", "selected", "current",
+                                        "map: maps/test.bsp"}));
+    scene.selected.clear();
+    scene.current.reset();
     scene.legend = false;
     const auto symbols = demo::map::ComposeRun(scene, view, palette);
     EXPECT_TRUE(Texts(symbols).empty());
