@@ -26,9 +26,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The player's places, one a block after the signon's: a walk around the pillar.
-const std::vector<Point> kWalk{
-    {-300, -300, 24}, {300, -300, 24}, {300, 300, 24}, {-300, 300, 24}, {-300, 0, 24}};
+// The player's places, one a block after the signon's: a walk around the pillar, 100 units a
+// block (a step much longer is drawn as a teleport, the line broken).
+const std::vector<Point> kWalk = [] {
+    const Point corners[] = {
+        {-300, -300, 24}, {300, -300, 24}, {300, 300, 24}, {-300, 300, 24}, {-300, 0, 24}};
+    std::vector<Point> walk{corners[0]};
+    for (std::size_t c = 1; c < std::size(corners); ++c) {
+        const Point from = corners[c - 1], to = corners[c];
+        const int steps = (std::abs(to.x - from.x) + std::abs(to.y - from.y)) / 100;
+        for (int i = 1; i <= steps; ++i)
+            walk.push_back({from.x + (to.x - from.x) * i / steps,
+                            from.y + (to.y - from.y) * i / steps, from.z});
+    }
+    return walk;
+}();
 
 // A level on the map "rooms" whose view entity walks kWalk, a soldier standing by.
 Bytes Walk() {
@@ -258,10 +270,12 @@ TEST_F(MapCli, PngHasWallPixelsWhereTheBrushesAreAndPathPixelsWhereThePathIs) {
     const auto [left, bottom] = at(-400, -400);
     ASSERT_GT(left, 20);
     EXPECT_TRUE(Near(image.pixel(left - 10, bottom), palette.background, 0));
-    // Half way along each stretch of the walk, the path.
+    // Half way along each stretch of the walk, the path, but where the legend's note (its last
+    // line, 68 pixels down) is written over it.
     for (std::size_t i = 0; i + 1 < kWalk.size(); ++i) {
         const auto [x, y] =
             at((kWalk[i].x + kWalk[i + 1].x) / 2.0, (kWalk[i].y + kWalk[i + 1].y) / 2.0);
+        if (y < 75) continue;
         EXPECT_TRUE(NearColour(image, x, y, palette.path, 40)) << "stretch " << i;
     }
 }
