@@ -6,8 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,6 +20,31 @@
 #include <unistd.h>
 
 namespace bench {
+
+// The slowest and the median of a step timed run after run, in milliseconds.
+struct Timing {
+    double slowest = 0, median = 0;
+};
+// Times step runs times, with prepare (untimed) before each; both are given the run's number.
+inline Timing TimeRuns(int runs, const std::function<void(int)>& step,
+                       const std::function<void(int)>& prepare = {}) {
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare) prepare(i);
+        const auto start = std::chrono::steady_clock::now();
+        step(i);
+        t.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+    }
+    std::sort(t.begin(), t.end());
+    return {t.back(), t[t.size() / 2]};
+}
+inline Timing TimeRuns(
+    int runs, const std::function<void()>& step, const std::function<void()>& prepare = [] {}) {
+    return TimeRuns(
+        runs, [&](int) { step(); }, [&](int) { prepare(); });
+}
 
 // "--name=value": true and the value, else false.
 inline bool TakeFlag(std::string_view arg, std::string_view name, std::string& value) {

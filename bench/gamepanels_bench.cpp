@@ -41,20 +41,7 @@ double Ms(const QElapsedTimer& t) {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
-struct Timing {
-    double slowest = 0, median = 0;
-};
-Timing Time(int runs, const std::function<void(int)>& step) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        step(i);
-        t.push_back(Ms(timer));
-    }
-    std::sort(t.begin(), t.end());
-    return {t.back(), t[t.size() / 2]};
-}
+using bench::Timing;
 
 void Line(const char* what, const Timing& t, double target) {
     std::printf("  %-52s %9.2f ms  (median %.2f", what, t.slowest, t.median);
@@ -132,7 +119,7 @@ int main(int argc, char** argv) {
         window->repaint();
     };
     int shownBlock = -1;
-    const Timing shown = Time(runs, [&](int i) {
+    const Timing shown = bench::TimeRuns(runs, [&](int i) {
         moveTo(far(i));
         shownBlock = far(i);
     });
@@ -141,20 +128,20 @@ int main(int argc, char** argv) {
     // state at the block queried, the panel filled with it and repainted; and its two halves.
     demo::game::GameStates states;
     states.build(ui.doc);
-    const Timing update = Time(runs, [&](int i) {
+    const Timing update = bench::TimeRuns(runs, [&](int i) {
         panel->showState(states.at(ui.doc, far(i)), QString::number(i));
         dock->repaint();
     });
     std::vector<demo::game::GameState> got(static_cast<std::size_t>(runs));
-    const Timing query = Time(
+    const Timing query = bench::TimeRuns(
         runs, [&](int i) { got[static_cast<std::size_t>(i)] = states.at(ui.doc, far(i + 1)); });
-    const Timing fill = Time(runs, [&](int i) {
+    const Timing fill = bench::TimeRuns(runs, [&](int i) {
         panel->showState(got[static_cast<std::size_t>(i)], QString::number(i));
         dock->repaint();
     });
     stateAction->trigger();
     QApplication::processEvents();
-    const Timing hidden = Time(runs, [&](int i) { moveTo(far(i + runs)); });
+    const Timing hidden = bench::TimeRuns(runs, [&](int i) { moveTo(far(i + runs)); });
     stateAction->trigger();
     QApplication::processEvents();
 
@@ -168,12 +155,12 @@ int main(int argc, char** argv) {
     ui.deleteAction->trigger();
     window->repaint();
     const double deleteMs = Ms(edit);
-    const Timing afterEdit = Time(runs, [&](int i) { moveTo(far(i)); });
+    const Timing afterEdit = bench::TimeRuns(runs, [&](int i) { moveTo(far(i)); });
     edit.restart();
     ui.undoAction->trigger();
     window->repaint();
     const double undoMs = Ms(edit);
-    const Timing afterUndo = Time(runs, [&](int i) { moveTo(far(i + 3)); });
+    const Timing afterUndo = bench::TimeRuns(runs, [&](int i) { moveTo(far(i + 3)); });
 
     // The same Delete and Undo with both panels hidden, for comparison.
     auto* levelsAction = window->findChild<QAction*>("levelsAction");

@@ -30,21 +30,7 @@
 namespace {
 namespace tb = testing_demo::bsp;
 
-struct Timing {
-    double slowest = 0, median = 0;
-};
-Timing Time(int runs, const std::function<void()>& step, const std::function<void()>& prepare) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        step();
-        t.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(t.begin(), t.end());
-    return {t.back(), t[t.size() / 2]};
-}
+using bench::Timing;
 
 // A made map of n boxes in rows, each a room's floor with a pillar: 12 faces a box.
 std::vector<std::uint8_t> ManyBoxes(int n, const demo::map::Bounds& over) {
@@ -121,7 +107,9 @@ int main(int argc, char** argv) {
             std::string name;
             std::shared_ptr<const demo::map::Geometry> geometry;
         };
-        std::vector<Case> cases{{real ? "its map" : "the grid", real}};
+        std::vector<Case> cases;
+        cases.reserve(2);
+        cases.push_back({real ? "its map" : "the grid", real});
         if (made)
             cases.push_back({"a made map of " + std::to_string(made->faces.size()) + " faces",
                              std::make_shared<const demo::map::Geometry>(std::move(*made))});
@@ -131,11 +119,11 @@ int main(int argc, char** argv) {
             canvas.setCurrent(longest->lastBlock, entities);
             canvas.fit();
             canvas.repaint();
-            const Timing run = Time(
+            const Timing run = bench::TimeRuns(
                 runs, [&] { canvas.repaint(); }, [] {});
             // A view a hair away makes the map's layer be drawn again.
             int nudge = 0;
-            const Timing both = Time(
+            const Timing both = bench::TimeRuns(
                 runs, [&] { canvas.repaint(); },
                 [&] {
                     demo::map::View v = canvas.view();

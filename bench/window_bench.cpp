@@ -41,27 +41,7 @@
 
 namespace {
 
-double Ms(const QElapsedTimer& t) {
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-// Times step runs times, with prepare (untimed) before each; the slowest and the median.
-struct Timing {
-    double slowest = 0, median = 0;
-};
-Timing Time(
-    int runs, const std::function<void()>& step, const std::function<void()>& prepare = [] {}) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        step();
-        t.push_back(Ms(timer));
-    }
-    std::sort(t.begin(), t.end());
-    return {t.back(), t[t.size() / 2]};
-}
+using bench::Timing;
 
 void Line(const char* what, const Timing& t, double target) {
     std::printf("  %-40s %9.2f ms  (median %.2f; target <= %g ms)  %s\n", what, t.slowest, t.median,
@@ -108,11 +88,11 @@ int main(int argc, char** argv) {
     // The open, block list and timeline complete, against the library's load of the work copy
     // it made (the copy itself is the open's own cost).
     const std::string workFile = dir.filePath("work/workfile.rwk").toStdString();
-    const Timing open = Time(runs, [&] {
+    const Timing open = bench::TimeRuns(runs, [&] {
         window->OpenDemo(demoPath);
         ui.blockList->viewport()->repaint();
     });
-    const Timing load = Time(runs, [&] {
+    const Timing load = bench::TimeRuns(runs, [&] {
         demo::Document doc;
         demo::ReadDemo(doc, workFile, {});
     });
@@ -120,20 +100,20 @@ int main(int argc, char** argv) {
 
     QScrollBar* bar = ui.blockList->verticalScrollBar();
     int page = 0;
-    const Timing scroll = Time(runs * 4, [&] {
+    const Timing scroll = bench::TimeRuns(runs * 4, [&] {
         bar->setValue((++page * 37) % (bar->maximum() + 1));
         ui.blockList->viewport()->repaint();
     });
 
     int clicked = 0;
-    const Timing click = Time(runs * 4, [&] {
+    const Timing click = bench::TimeRuns(runs * 4, [&] {
         const QModelIndex row = ui.blockList->indexAt(QPoint(10, 10 + 16 * (++clicked % 10)));
         QTest::mouseClick(ui.blockList->viewport(), Qt::LeftButton, {},
                           ui.blockList->visualRect(row).center());
         ui.messageList->viewport()->repaint();
     });
 
-    const Timing timeline = Time(runs * 4, [&] { ui.timelinePanel->repaint(); });
+    const Timing timeline = bench::TimeRuns(runs * 4, [&] { ui.timelinePanel->repaint(); });
 
     // Delete of every block but one (the fourth), through the window's own command; Undo and
     // Redo of it through their menu items. Each run starts from the whole demo.
@@ -148,7 +128,7 @@ int main(int argc, char** argv) {
     };
     // A menu command and the window's repaint after it, with prepare before each run.
     auto command = [&](QAction* action, const std::function<void()>& prepare) {
-        return Time(
+        return bench::TimeRuns(
             runs,
             [&] {
                 action->trigger();
@@ -180,8 +160,8 @@ int main(int argc, char** argv) {
     demo::BeginInsert(doc, last);
     demo::InsertMessage(doc, last, demo::MakeTemplate(demo::kind::Print));
     int foundAt = -1;
-    const Timing find =
-        Time(runs, [&] { foundAt = demo::FindStep(doc, "sample string", 0, 0, 1).block; });
+    const Timing find = bench::TimeRuns(
+        runs, [&] { foundAt = demo::FindStep(doc, "sample string", 0, 0, 1).block; });
 
     std::printf("\nDemo: synthetic, seed %llu, %d blocks in the list (%d after the Delete)\n",
                 static_cast<unsigned long long>(synth.seed), blocks, afterDelete);

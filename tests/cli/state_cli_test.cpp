@@ -28,34 +28,10 @@ Bytes Game() {
     level.name = "Test Hall";
     level.models = {"maps/hall.bsp", "progs/player.mdl", "progs/ogre.mdl"};
     level.sounds = {"misc/null.wav"};
-    // spawnbaseline: entity, model, frame, colormap, skin, then origin and angles by axis.
-    const Bytes baseline = Writer(22, s)
-                               .i16(1)
-                               .u8(2)
-                               .u8(3)
-                               .u8(1)
-                               .u8(1)
-                               .coord(0)
-                               .angle(0)
-                               .coord(0)
-                               .angle(90)
-                               .coord(0)
-                               .angle(0)
-                               .take();
-    // spawnstatic: model, frame, colormap, skin, then origin and angles by axis; an angle byte
-    // is signed, so 180 degrees reads back as -180.
-    const Bytes statue = Writer(20, s)
-                             .u8(3)
-                             .u8(0)
-                             .u8(0)
-                             .u8(0)
-                             .coord(64)
-                             .angle(0)
-                             .coord(-32)
-                             .angle(180)
-                             .coord(8)
-                             .angle(0)
-                             .take();
+    const Bytes baseline =
+        Spawnbaseline(s, 1, {.model = 2, .frame = 3, .colormap = 1, .skin = 1, .yaw = 90});
+    // An angle byte is signed, so 180 degrees reads back as -180.
+    const Bytes statue = Spawnstatic(s, {.model = 3, .origin = {64, -32, 8}, .yaw = 180});
     EntityFields moved;
     moved.model = 3;
     moved.origin = {8, 16, -24};

@@ -122,19 +122,7 @@ Bytes BuiltDemo(const demo::Protocol& p) {
     level.gameType = 0;
     level.models = {"maps/e1m1.bsp", "progs/player.mdl", "progs/ogre.mdl"};
     const auto baseline = [&](int entity, int model, Point at) {
-        return Writer(22, s)
-            .i16(entity)
-            .u8(model)
-            .u8(0)
-            .u8(0)
-            .u8(0)
-            .coord(at.x)
-            .angle(0)
-            .coord(at.y)
-            .angle(90)
-            .coord(at.z)
-            .angle(0)
-            .take();
+        return Spawnbaseline(s, entity, {.model = model, .origin = at, .yaw = 90});
     };
     // The player's clientdata: items, armour, weapon, health, ammo; under 666 and 999 the high
     // byte of the shells too (bit 19, after the extension byte of bits 16-23).
@@ -159,19 +147,7 @@ Bytes BuiltDemo(const demo::Protocol& p) {
     std::vector<Bytes> blocks{
         Block({Serverinfo(level), Signon(1)}),
         Block({baseline(1, 2, {10, 20, 30}), baseline(5, 3, {-100, 0, 64}),
-               Writer(20, s)
-                   .u8(3)
-                   .u8(0)
-                   .u8(0)
-                   .u8(0)
-                   .coord(1)
-                   .angle(0)
-                   .coord(2)
-                   .angle(0)
-                   .coord(3)
-                   .angle(0)
-                   .take(),
-               Signon(2)}),
+               Spawnstatic(s, {.model = 3, .origin = {1, 2, 3}}), Signon(2)}),
         Block({Time(1.0f), UpdateName(0, "ranger"), UpdateFrags(0, 0), UpdateColors(0, 0x12),
                Lightstyle(0, "m"), UpdateStat(12, 10), UpdateStat(11, 2), Setview(1), Signon(3)}),
         Block({Time(1.1f), clientdata(100, 25), EntityUpdate(0x2, 1, s, {.origin = {12, 0, 0}}),
@@ -187,18 +163,7 @@ Bytes BuiltDemo(const demo::Protocol& p) {
         Block({Time(1.4f), Writer(24).u8(0).take(), EntityUpdate(0x2, 1, s, {.origin = {41, 0, 0}}),
                // What the level gets after its signon: a baseline, a static entity and sound.
                baseline(12, 2, {7, 7, 7}),
-               Writer(20, s)
-                   .u8(2)
-                   .u8(1)
-                   .u8(0)
-                   .u8(0)
-                   .coord(4)
-                   .angle(0)
-                   .coord(5)
-                   .angle(0)
-                   .coord(6)
-                   .angle(0)
-                   .take(),
+               Spawnstatic(s, {.model = 2, .frame = 1, .origin = {4, 5, 6}}),
                SpawnStaticSound(s, {1, 2, 3}, 1)}),
         Block({Time(1.5f), Writer(30).take()}),
         Block({Time(1.6f)}),

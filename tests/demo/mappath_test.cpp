@@ -36,25 +36,11 @@ using demo::map::Vec3;
 
 namespace {
 
-// An entity's fields as a baseline or a static entity gives them (the plain form of 15).
-Bytes BaseFields(Writer m, int model, Point at, int yaw) {
-    return m.u8(model)
-        .u8(0)
-        .u8(0)
-        .u8(0)
-        .coord(at.x)
-        .angle(0)
-        .coord(at.y)
-        .angle(yaw)
-        .coord(at.z)
-        .angle(0)
-        .take();
-}
 Bytes Spawnbaseline(Sizes s, int entity, int model, Point at, int yaw = 0) {
-    return BaseFields(std::move(Writer(22, s).i16(entity)), model, at, yaw);
+    return testing_demo::Spawnbaseline(s, entity, {.model = model, .origin = at, .yaw = yaw});
 }
 Bytes Spawnstatic(Sizes s, int model, Point at, int yaw = 0) {
-    return BaseFields(Writer(20, s), model, at, yaw);
+    return testing_demo::Spawnstatic(s, {.model = model, .origin = at, .yaw = yaw});
 }
 
 constexpr std::uint32_t kOrigin = 1u << 1 | 1u << 2 | 1u << 3;

@@ -286,6 +286,30 @@ inline Bytes EntityUpdate(std::uint32_t bits, std::uint16_t entity, Sizes s,
     return m.take();
 }
 
+// An entity's fields as a baseline or a static entity gives them, every one in the plain form
+// of protocol 15: model, frame, colormap, skin, then origin and angles axis by axis.
+inline Bytes BaseFields(Writer m, const EntityFields& f) {
+    return m.u8(f.model)
+        .u8(f.frame)
+        .u8(f.colormap)
+        .u8(f.skin)
+        .coord(f.origin.x)
+        .angle(f.pitch)
+        .coord(f.origin.y)
+        .angle(f.yaw)
+        .coord(f.origin.z)
+        .angle(f.roll)
+        .take();
+}
+inline Bytes Spawnbaseline(Sizes s, int entity, const EntityFields& f) {
+    Writer m(22, s);
+    m.i16(entity);
+    return BaseFields(std::move(m), f);
+}
+inline Bytes Spawnstatic(Sizes s, const EntityFields& f) {
+    return BaseFields(Writer(20, s), f);
+}
+
 // A level as its serverinfo announces it: the protocol (999's flags follow its number), the
 // player slots, the game type, the level's name and the models (the map first) and sounds it
 // precaches.
