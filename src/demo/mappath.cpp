@@ -197,20 +197,19 @@ Path::blocksIn(float x0, float y0, float x1, float y1, float zLow, float zHigh) 
     return ranges;
 }
 
-Path BuildPath(const Document& doc, game::GameStates& states, const game::LevelSummary& level) {
-    Path path;
-    path.level = level.number;
-    path.map = level.map;
-    path.firstBlock = level.firstBlock;
-    path.lastBlock = level.lastBlock;
-    const std::size_t end = std::min(level.lastBlock + 1, doc.blocks.size());
-    if (level.firstBlock >= end) return path;
-    game::GameState s =
-        level.firstBlock == 0 ? game::GameState{} : states.at(doc, level.firstBlock - 1);
-    // The entities updated since the level began.
-    std::vector<bool> updated;
+namespace {
+
+// Replays the blocks of a level from the state s before its first one, putting a point on the
+// path after each block. With viewOnly, the updates of entities other than the view entity are
+// passed over unread (they are most of the messages, and change nothing of the view entity's);
+// when the view then moves to an entity whose update was passed over, the replay cannot go on
+// and gives false, so that the caller replays the level whole.
+bool ReplayLevel(const Document& doc, game::GameState s, std::size_t first, std::size_t end,
+                 bool viewOnly, Path& path) {
+    // The entities updated since the level began, and those whose updates were passed over.
+    std::vector<bool> updated, passed;
     MessageTexts texts(doc);
-    for (std::size_t b = level.firstBlock; b < end; ++b) {
+    for (std::size_t b = first; b < end; ++b) {
         const MessageBlock& block = *doc.blocks[b].block;
         // As the reader reads them: the block's protocol, changed by a serverinfo in it.
         Protocol protocol = block.protocol;
@@ -227,6 +226,11 @@ Path BuildPath(const Document& doc, game::GameStates& states, const game::LevelS
                 const int number = UpdatedEntity(bytes, extended);
                 if (number < 0) continue; // refused
                 const auto n = static_cast<std::size_t>(number);
+                if (viewOnly && number != s.viewEntity) {
+                    if (n >= passed.size()) passed.resize(n + 1);
+                    passed[n] = true;
+                    continue;
+                }
                 // No update leaves an entity seen after the current frame: a mark that only an
                 // update the client takes replaces.
                 const bool known = n < s.seen.size();
@@ -242,14 +246,38 @@ Path BuildPath(const Document& doc, game::GameStates& states, const game::LevelS
                 continue;
             }
             const std::int32_t levelBefore = s.levelNumber;
+            const std::int32_t viewBefore = s.viewEntity;
             game::Apply(s, bytes, protocol);
             if (r->kind == kind::Serverinfo) {
                 if (const auto p = ServerinfoProtocol(bytes.data(), bytes.size())) protocol = *p;
-                if (s.levelNumber != levelBefore) updated.clear();
+                if (s.levelNumber != levelBefore) updated.clear(), passed.clear();
             }
+            if (s.viewEntity != viewBefore && s.viewEntity > 0 &&
+                static_cast<std::size_t>(s.viewEntity) < passed.size() &&
+                passed[static_cast<std::size_t>(s.viewEntity)])
+                return false;
         }
         if (const std::optional<Vec3> at = PlaceOf(s, updated))
             path.points.push_back({b, *at, block.angles[1]});
+    }
+    return true;
+}
+
+} // namespace
+
+Path BuildPath(const Document& doc, game::GameStates& states, const game::LevelSummary& level) {
+    Path path;
+    path.level = level.number;
+    path.map = level.map;
+    path.firstBlock = level.firstBlock;
+    path.lastBlock = level.lastBlock;
+    const std::size_t end = std::min(level.lastBlock + 1, doc.blocks.size());
+    if (level.firstBlock >= end) return path;
+    const game::GameState before =
+        level.firstBlock == 0 ? game::GameState{} : states.at(doc, level.firstBlock - 1);
+    if (!ReplayLevel(doc, before, level.firstBlock, end, true, path)) {
+        path.points.clear();
+        ReplayLevel(doc, before, level.firstBlock, end, false, path);
     }
     for (const PathPoint& p : path.points)
         path.bounds.add(p.origin);

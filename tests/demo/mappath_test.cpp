@@ -185,6 +185,30 @@ TEST(MapPath, EachLevelAlone) {
     EXPECT_EQ(demo::map::BuildPath(doc, fresh, states.levels(doc)[1]).points, two.points);
 }
 
+// The view moved to another entity in the middle of a level: to one updated before (a camera
+// that was seen), whose place is its last update's, and to one never updated, which gives no
+// point until its first update.
+TEST(MapPath, TheViewMovesToAnotherEntity) {
+    const Sizes q = SizesOf(demo::kNetQuake);
+    const std::vector<BlockMessages> blocks = {
+        {Serverinfo(LevelOf(demo::kNetQuake, "e1m1")), Setview(1)},
+        {Time(0.1f), EntityUpdate(kOrigin, 1, q, {.origin = {10, 0, 0}}),
+         EntityUpdate(kOrigin, 7, q, {.origin = {700, 0, 0}})},
+        {Time(0.2f), EntityUpdate(kOrigin, 1, q, {.origin = {20, 0, 0}}), Setview(7)},
+        {Time(0.3f), EntityUpdate(kOrigin, 1, q, {.origin = {30, 0, 0}})},
+        {Time(0.4f), Setview(9)},
+        {Time(0.5f), EntityUpdate(kOrigin, 9, q, {.origin = {900, 0, 0}})},
+    };
+    demo::Document doc = MakeDocument(blocks);
+    GameStates states;
+    states.build(doc);
+    const float yaw = kBlockAngles[1];
+    EXPECT_EQ(PathOf(doc, states, 1).points, (std::vector<PathPoint>{{1, {10, 0, 0}, yaw},
+                                                                     {2, {700, 0, 0}, yaw},
+                                                                     {3, {700, 0, 0}, yaw},
+                                                                     {5, {900, 0, 0}, yaw}}));
+}
+
 // A path of points on a line and a stair: blocks 10-13 along x at z 0, a gap (block 14 has no
 // point), blocks 15-16 back over the first ones higher up, block 17 at a tie's distance.
 Path Stair() {
