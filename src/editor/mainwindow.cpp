@@ -361,10 +361,18 @@ int MainWindow::CurrentBlockRow() const {
 std::vector<int> MainWindow::SelectedBlockRows() const {
     // From the selection's ranges: a long demo's "all but one" is two ranges, not hundreds of
     // thousands of indexes.
+    const QItemSelection selection = blockList_->selectionModel()->selection();
+    const bool sorted = BlocksSorted();
+    std::size_t count = 0;
+    for (const QItemSelectionRange& range : selection)
+        count += static_cast<std::size_t>(range.height());
     std::vector<int> rows;
-    for (const QItemSelectionRange& range : blockList_->selectionModel()->selection())
-        for (int r = range.top(); r <= range.bottom(); ++r)
-            rows.push_back(BlocksSorted() ? BlockAt(blockOrder_->index(r, 0)) : r);
+    rows.reserve(count);
+    for (const QItemSelectionRange& range : selection) {
+        const int top = range.top(), bottom = range.bottom();
+        for (int r = top; r <= bottom; ++r)
+            rows.push_back(sorted ? BlockAt(blockOrder_->index(r, 0)) : r);
+    }
     if (!std::is_sorted(rows.begin(), rows.end())) std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
