@@ -165,10 +165,12 @@ EntityClass ClassOf(std::string_view model) {
     return EntityClass::Other;
 }
 
-std::optional<std::size_t> Path::nearest(float x, float y, float radius) const {
+std::optional<std::size_t> Path::nearest(float x, float y, float radius, float zLow,
+                                         float zHigh) const {
     std::optional<std::size_t> best;
     float bestDistance = radius * radius;
     for (std::size_t i = 0; i < points.size(); ++i) {
+        if (points[i].origin[2] < zLow || points[i].origin[2] > zHigh) continue;
         const float dx = points[i].origin[0] - x, dy = points[i].origin[1] - y;
         const float d = dx * dx + dy * dy;
         if (d < bestDistance || (!best && d == bestDistance)) {

@@ -48,9 +48,11 @@ struct Path {
     std::vector<PathPoint> points; // in block order
     Bounds bounds;                 // of the points
 
-    // The index of the point nearest to (x, y) no farther than radius, or nothing; among points
-    // at the same distance the first.
-    std::optional<std::size_t> nearest(float x, float y, float radius) const;
+    // The index of the point nearest to (x, y) no farther than radius whose height is within
+    // [zLow, zHigh], or nothing; among points at the same distance the first.
+    std::optional<std::size_t> nearest(float x, float y, float radius,
+                                       float zLow = std::numeric_limits<float>::lowest(),
+                                       float zHigh = std::numeric_limits<float>::max()) const;
     // The blocks whose points lie inside the rectangle (corners in any order) and whose height is
     // within [zLow, zHigh], as ranges of first and last block (inclusive) of consecutive points.
     std::vector<std::pair<std::size_t, std::size_t>>

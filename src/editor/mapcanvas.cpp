@@ -39,13 +39,12 @@ demo::map::Rgb Lighter(demo::map::Rgb c) {
 MapCanvas::MapCanvas(QWidget* parent) : QWidget(parent) {
     setObjectName("mapCanvas");
     setFocusPolicy(Qt::StrongFocus);
-    setMouseTracking(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setStatusTip("Click the path to choose a block, drag to select blocks, right-drag to move, "
                  "wheel to zoom, F to fit the level");
 }
 
-void MapCanvas::setLevel(std::shared_ptr<const demo::map::Path> path,
+bool MapCanvas::setLevel(std::shared_ptr<const demo::map::Path> path,
                          std::shared_ptr<const demo::map::Geometry> geometry, const QString& note) {
     const bool sameLevel = path && path_ && path->level == path_->level &&
                            path->map == path_->map && geometry == geometry_;
@@ -57,6 +56,7 @@ void MapCanvas::setLevel(std::shared_ptr<const demo::map::Path> path,
         fit();
     }
     update();
+    return !sameLevel;
 }
 
 void MapCanvas::setCurrent(std::optional<std::size_t> block,
@@ -117,18 +117,12 @@ void MapCanvas::zoomAt(QPointF pixel, double factor) {
 std::optional<std::size_t> MapCanvas::blockAt(QPointF pixel) const {
     if (!path_) return std::nullopt;
     // The nearest drawn point: points outside the heights shown are not drawn.
-    std::optional<std::size_t> best;
-    double bestDistance = kPickRadius * kPickRadius;
-    for (const demo::map::PathPoint& p : path_->points) {
-        if (!heights_.contains(p.origin[2])) continue;
-        const auto [x, y] = view_.toPixel(p.origin[0], p.origin[1]);
-        const double d = (x - pixel.x()) * (x - pixel.x()) + (y - pixel.y()) * (y - pixel.y());
-        if (d < bestDistance || (d == bestDistance && !best)) {
-            bestDistance = d;
-            best = p.block;
-        }
-    }
-    return best;
+    const auto [x, y] = view_.toLevel(pixel.x(), pixel.y());
+    const auto point =
+        path_->nearest(static_cast<float>(x), static_cast<float>(y),
+                       static_cast<float>(kPickRadius / view_.scale), heights_.low, heights_.high);
+    if (!point) return std::nullopt;
+    return path_->points[*point].block;
 }
 
 MapCanvas::Ranges MapCanvas::blocksIn(QRectF pixels) const {

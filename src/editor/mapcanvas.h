@@ -30,8 +30,8 @@ class MapCanvas final : public QWidget {
     // The level shown: its path, and its map's faces (nullptr: not found, note says where the
     // view looked; the panel shows it over the canvas, where it can wrap). Another level, or
     // another map, fits the view to it; the same level again (after an edit) keeps the view where
-    // the user left it.
-    void setLevel(std::shared_ptr<const demo::map::Path> path,
+    // the user left it. True for another level or map.
+    bool setLevel(std::shared_ptr<const demo::map::Path> path,
                   std::shared_ptr<const demo::map::Geometry> geometry, const QString& note);
     // The current block and the entities shown after it.
     void setCurrent(std::optional<std::size_t> block, std::vector<demo::map::MapEntity> entities);

@@ -63,14 +63,10 @@ MapPanel::MapPanel(QWidget* parent)
 
 void MapPanel::setLevel(std::shared_ptr<const demo::map::Path> path,
                         std::shared_ptr<const demo::map::Geometry> geometry, const QString& note) {
-    const bool sameLevel = path && canvas_->path() && path->level == canvas_->path()->level &&
-                           path->map == canvas_->path()->map &&
-                           geometry.get() == canvas_->geometry();
     levelLabel_->setText(path ? QString("Level %1: %2").arg(path->level).arg(ToQt(path->map))
                               : QString());
     noteLabel_->setText(note);
-    canvas_->setLevel(std::move(path), std::move(geometry), note);
-    if (!sameLevel) ResetHeights();
+    if (canvas_->setLevel(std::move(path), std::move(geometry), note)) ResetHeights();
 }
 
 void MapPanel::clear() {

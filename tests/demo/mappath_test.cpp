@@ -241,6 +241,10 @@ TEST(MapPath, Nearest) {
     for (const Case& c : cases)
         EXPECT_EQ(p.nearest(c.x, c.y, c.radius), c.point) << c.what;
     EXPECT_EQ(Path{}.nearest(0, 0, 1000), std::nullopt);
+    // Only the points within the heights: the stair's upper one over the first, or the lower.
+    EXPECT_EQ(p.nearest(10, 0, 5, 50, 200), std::optional<std::size_t>(4));
+    EXPECT_EQ(p.nearest(10, 0, 5, -50, 50), std::optional<std::size_t>(1));
+    EXPECT_EQ(p.nearest(30, 0, 5, 50, 200), std::nullopt);
 }
 
 TEST(MapPath, BlocksIn) {
