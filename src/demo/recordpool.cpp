@@ -27,8 +27,8 @@ namespace recordpool {
 // A mapping is faulted in ahead of the slicing in steps of kStep, each with one call (a huge
 // page where the system gives them, else every page of the step at once): a load that found its
 // pages one fault at a time spent more on the faults than on reading. At most one step is in
-// memory beyond the records sliced, but for the few that helpers bring in ahead of a load while
-// it reads (Ahead, below), which are given back when it ends.
+// memory beyond the records sliced, but for those that helpers bring in ahead of a load while it
+// reads (Ahead, below), which are given back when it ends.
 //
 // Freed slots are kept as runs, not one by one: a closed document frees its records chain by
 // chain, in the order a load sliced them, so each block's records and the block itself become one
@@ -44,11 +44,13 @@ constinit thread_local Cursor cursor;
 namespace {
 
 // While a RecordPoolAhead lives: the steps from where the pool first needed one to the end of the
-// current mapping, and those of the next mapping when the current one is near its end, faulted
-// in by helpers up to kAhead steps beyond the one the pool waits for. The pool (or a helper)
+// current mapping, and those of the next mapping when the current one has fewer than kNearEnd
+// left, faulted in by helpers as far as the load is expected to take records, from the start.
+// (Helpers kept a few steps ahead of the step the pool waits for left a load that takes a step
+// in a millisecond waiting for them, where fresh memory is slow to come.) The pool (or a helper)
 // claims a step before faulting it in, so each is faulted in once, and waits for the one it
 // needs to be done.
-constexpr std::size_t kAhead = 4;
+constexpr std::size_t kNearEnd = 8;
 #ifdef _WIN32
 // None under Windows: under wine a process whose helpers had just ended crashed as it ended, in
 // about one run of a hundred; the loading thread faults in each step itself there.
@@ -281,7 +283,7 @@ struct Pool {
         if (aheadScopes > 0 && n == kStep) {
             if (!ahead) startAhead();
             aheadSteps -= std::min<std::size_t>(aheadSteps, 1);
-            ahead->need(ahead->indexOf(ready), std::min(kAhead, aheadSteps));
+            ahead->need(ahead->indexOf(ready), aheadSteps);
         } else {
             sys::FaultIn(ready, n);
         }
@@ -290,13 +292,13 @@ struct Pool {
         stats.faultedIn += n;
     }
 
-    // Helpers for the steps from ready on, which start at once on the first kAhead of them.
+    // Helpers for the steps from ready on, which start at once on those the load expects.
     void startAhead() {
         settle();
         const std::size_t left = static_cast<std::size_t>(end - ready) / kStep;
-        if (left < 2 * kAhead && !spare) spare = NewMapping();
+        if (left < kNearEnd && !spare) spare = NewMapping();
         ahead = std::make_shared<Ahead>(ready, left, spare);
-        ahead->wanted = std::min({ahead->steps, kAhead, aheadSteps}); // no helper runs yet
+        ahead->wanted = std::min(ahead->steps, aheadSteps); // no helper runs yet
         for (int i = 0; i < kHelpers; ++i) {
             std::lock_guard<std::mutex> held(ahead->lock);
             try {
