@@ -41,7 +41,17 @@ std::string OpenErrorText(const std::string& path, int error) {
 }
 
 InFile::InFile(const std::string& path) : path_(path) {
+    open();
+}
+
+InFile::InFile(const std::string& path, Arriving& arriving, std::int64_t size)
+    : path_(path), arriving_(&arriving), size_(size) {
+    open();
+}
+
+void InFile::open() {
     std::error_code ec;
+    const std::string& path = path_;
     if (fs::is_directory(sys::PathOf(path), ec)) throw Error(OpenErrorText(path, EISDIR));
     if (IsTemporaryName(path))
         throw Error("\"" + path +
@@ -54,18 +64,21 @@ InFile::InFile(const std::string& path) : path_(path) {
                     ", not a regular file: no demo can be read from it.");
     }
     std::setvbuf(f_, nullptr, _IONBF, 0);
-    size_ = sys::SizeOf(f_);
-    if (size_ < 0) {
+    const std::int64_t size = sys::SizeOf(f_);
+    if (size < 0) {
         int e = errno;
         std::fclose(f_);
+        f_ = nullptr;
         throw Error(OpenErrorText(path, e));
     }
+    if (!arriving_) size_ = size;
     // Small files get a buffer of their own size: opening one must stay cheap.
     bufCap_ = static_cast<std::size_t>(std::clamp<std::int64_t>(size_, 1, kReadBufferSize));
     constexpr std::size_t kAlign = 64;
     buf_.reset(static_cast<unsigned char*>(sys::AllocateAligned(kAlign, bufCap_)));
     if (!buf_) {
         std::fclose(f_);
+        f_ = nullptr;
         throw std::bad_alloc();
     }
     data_ = buf_.get();
@@ -88,7 +101,9 @@ bool InFile::fill() {
     bufPos_ = 0;
     bufLen_ = 0;
     if (!f_) return false; // bytes in memory are all in the buffer from the start
-    bufLen_ = std::fread(buf_.get(), 1, bufCap_, f_);
+    const std::size_t want = readable(bufCap_);
+    if (want == 0) return false;
+    bufLen_ = std::fread(buf_.get(), 1, want, f_);
     if (bufLen_ == 0 && std::ferror(f_))
         throw Error("Read error in file \"" + path_ + "\". " + sys::ErrorText(errno));
     return bufLen_ > 0;
@@ -123,7 +138,8 @@ std::size_t InFile::read(void* dst, std::size_t n) {
             if (f_ && n - done >= bufCap_) {
                 bufStart_ += static_cast<std::int64_t>(bufLen_);
                 bufLen_ = bufPos_ = 0;
-                std::size_t want = n - done;
+                const std::size_t want = readable(n - done);
+                if (want == 0) break;
                 std::size_t got = std::fread(out + done, 1, want, f_);
                 if (got == 0 && std::ferror(f_))
                     throw Error("Read error in file \"" + path_ + "\". " + sys::ErrorText(errno));
@@ -140,6 +156,14 @@ std::size_t InFile::read(void* dst, std::size_t n) {
         done += take;
     }
     return done;
+}
+
+std::size_t InFile::readable(std::size_t n) {
+    if (!arriving_) return n;
+    const std::int64_t at = bufStart_ + static_cast<std::int64_t>(bufLen_);
+    const std::int64_t end = std::min(size_, at + static_cast<std::int64_t>(n));
+    const std::int64_t there = std::min(end, arriving_->waitFor(end));
+    return there > at ? static_cast<std::size_t>(there - at) : 0;
 }
 
 int InFile::get() {

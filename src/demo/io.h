@@ -24,11 +24,26 @@ struct FreeBuffer {
 };
 using AlignedBuffer = std::unique_ptr<unsigned char[], FreeBuffer>;
 
+// A file that another thread is still writing, front to back.
+class Arriving {
+  public:
+    // Waits until the file holds its first `end` bytes, or until no more are coming; returns how
+    // many it holds then. Throws when the writing failed.
+    virtual std::int64_t waitFor(std::int64_t end) = 0;
+
+  protected:
+    ~Arriving() = default;
+};
+
 // Reads a file front to back through a large buffer; seeks inside the buffer cost nothing. The
-// same reader serves bytes that are already in memory, which are then its buffer.
+// same reader serves bytes that are already in memory, which are then its buffer, and a file
+// still being written, whose reads wait for its bytes.
 class InFile {
   public:
     explicit InFile(const std::string& path); // throws Error when the file cannot be opened
+    // The file at path, which is to hold size bytes once arriving has written them; reads wait
+    // for them, and end where the writing ended when it ends short.
+    InFile(const std::string& path, Arriving& arriving, std::int64_t size);
     // The size bytes at data, read as a file named name (the name its errors give). No copy is
     // made: they must stay while the object lives.
     InFile(std::string name, const std::uint8_t* data, std::size_t size);
@@ -47,10 +62,14 @@ class InFile {
     const std::string& path() const { return path_; }
 
   private:
+    void open();
     bool fill();
+    // How many of the n bytes from the file's position on are there to be read.
+    std::size_t readable(std::size_t n);
 
     std::string path_;
     std::FILE* f_ = nullptr; // none for bytes in memory
+    Arriving* arriving_ = nullptr;
     std::int64_t size_ = 0;
     // Aligned to a cache line: the kernel copies into a misaligned buffer several times slower.
     AlignedBuffer buf_;

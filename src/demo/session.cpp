@@ -5,17 +5,12 @@
 #include <string_view>
 #include <utility>
 
+#include "demo/io.h"
 #include "demo/recordpool.h"
 #include "demo/system.h"
 #include "demo/writer.h"
 
 namespace demo {
-
-CopyFailed::CopyFailed(const std::string& source, const std::string& workFile,
-                       std::error_code failure)
-    : Error("Cannot copy \"" + source + "\" to the work file \"" + workFile + "\". " +
-            failure.message()),
-      code(failure) {}
 
 Session::Session() : Session(Keeps{}) {}
 
@@ -71,25 +66,41 @@ LoadResult Session::open(const std::string& source, const std::string& wantedWor
     doc_.workFile = workLock_ ? workLock_->path() : wantedWorkFile;
     ownsWorkFile_ = true;
 
-    // The records' memory is faulted in while the demo is copied, not only once it is read;
-    // the helper that does it stops when the open returns, before the caller tells of a failure.
-    std::error_code sizeError;
-    const auto size = std::filesystem::file_size(sys::PathOf(source), sizeError);
-    const RecordPoolAhead ahead(RecordsAtMost(sizeError ? 0 : static_cast<std::int64_t>(size)));
-    if (const std::error_code copy = CopyToWorkFile(source, doc_.workFile))
-        throw CopyFailed(source, doc_.workFile, copy);
+    // The work file is read behind its copy. The records' memory is faulted in from the start
+    // of the copy; the helpers that do it stop when the open returns, before the caller tells of
+    // a failure.
+    WorkFileCopy copy(source, doc_.workFile);
+    const RecordPoolAhead ahead(RecordsAtMost(copy.size()));
     doc_.loaded.source = source;
-    return read(doc_.workFile, options);
+    try {
+        copy.waitFor(0);
+        InFile in(doc_.workFile, copy, copy.size());
+        LoadResult result = read(in, options);
+        copy.finish();
+        doc_.workStamp = StampOf(doc_.workFile);
+        return result;
+    } catch (...) {
+        // Nothing is kept of a demo whose copy failed (whatever the load made of that). After
+        // any other failure what was read stays, partial, over the part of the copy made.
+        if (const std::error_code failed = copy.stop()) {
+            clear();
+            throw CopyFailed(source, doc_.workFile, failed);
+        }
+        doc_.workStamp = StampOf(doc_.workFile);
+        throw;
+    }
 }
 
 LoadResult Session::openInPlace(const std::string& path, ReadOptions options) {
     clear();
     releaseWorkCopy();
     doc_.loaded.source = path;
-    return read(path, options);
+    InFile in(path);
+    doc_.workStamp = StampOf(path);
+    return read(in, options);
 }
 
-LoadResult Session::read(const std::string& path, ReadOptions& options) {
+LoadResult Session::read(InFile& in, ReadOptions& options) {
     options.timeline = keeps_.timeline ? &timeline_ : nullptr;
     options.game = keeps_.game ? &game_ : nullptr;
     struct Finish {
@@ -99,7 +110,7 @@ LoadResult Session::read(const std::string& path, ReadOptions& options) {
             if (s.keeps_.game) s.game_.finish(s.doc_);
         }
     } finish{*this};
-    LoadResult result = ReadDemo(doc_, path, options);
+    LoadResult result = ReadDemo(doc_, in, options);
     doc_.modified = false;
     return result;
 }

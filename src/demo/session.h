@@ -26,13 +26,6 @@
 
 namespace demo {
 
-// The demo could not be copied to the work file; the work file is not to be read.
-class CopyFailed : public Error {
-  public:
-    CopyFailed(const std::string& source, const std::string& workFile, std::error_code code);
-    std::error_code code;
-};
-
 class Session {
   public:
     // What the session keeps beside the document. A command line run that only edits and
@@ -71,11 +64,11 @@ class Session {
 
     // Opens source: empties the document, its history, timeline and game's states, takes the work
     // file asked for (or, while other processes hold it, one of its own beside it), copies source
-    // to it and reads the copy with options (its timeline and game's states are the session's). A
-    // work file of another folder than the last one is removed first: it would never be removed
-    // otherwise. Throws Error(kWorkFileInUseText) when every work file there is held (nothing is
-    // copied, none removed), CopyFailed, and what ReadDemo throws; the document then holds what was
-    // read, partial.
+    // to it and reads the copy with options (its timeline and game's states are the session's),
+    // behind the copy as it is made. A work file of another folder than the last one is removed
+    // first: it would never be removed otherwise. Throws Error(kWorkFileInUseText) when every work
+    // file there is held (nothing is copied, none removed), CopyFailed (the document is empty
+    // then), and what ReadDemo throws; the document then holds what was read, partial.
     LoadResult open(const std::string& source, const std::string& wantedWorkFile,
                     ReadOptions options);
     // Reads path itself, for a look that changes nothing: no work copy is made, and the
@@ -122,7 +115,7 @@ class Session {
     EditResult redo();
 
   private:
-    LoadResult read(const std::string& path, ReadOptions& options);
+    LoadResult read(InFile& in, ReadOptions& options);
     // Removes the work copy the session made, if any, and gives up its lock.
     void releaseWorkCopy();
     // The timeline and the game's states follow a change of the document.

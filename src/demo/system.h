@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,8 +66,11 @@ int Replace(const std::string& from, const std::string& to);
 // Removes a file: 0 or the errno value.
 int Remove(const std::string& path);
 // Copies from over to, replacing the bytes of a file there (which stays the same file, so that
-// a lock held on it stays): 0 or the errno value.
-int CopyOver(const std::string& from, const std::string& to);
+// a lock held on it stays): 0 or the errno value. copied, when given, is told how many bytes are
+// in to: 0 once to is open and empty, then after each part of the copy (under Windows, once the
+// whole is copied); it stops the copy, which then gives ECANCELED, by returning false.
+int CopyOver(const std::string& from, const std::string& to,
+             const std::function<bool(std::int64_t copied)>& copied = {});
 
 // This process's id, and whether the process with that id has ended (false when unsure).
 long ProcessId();

@@ -159,7 +159,8 @@ int Remove(const std::string& path) {
     return ::unlink(path.c_str()) == 0 ? 0 : errno;
 }
 
-int CopyOver(const std::string& from, const std::string& to) {
+int CopyOver(const std::string& from, const std::string& to,
+             const std::function<bool(std::int64_t copied)>& copied) {
     // Not std::filesystem::copy_file: it reports a copy cut short by a full disk as an
     // input/output error.
     const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
@@ -180,11 +181,15 @@ int CopyOver(const std::string& from, const std::string& to) {
     bool inKernel = true; // copy_file_range, where the system has it for these files
     std::unique_ptr<char[]> buffer;
     constexpr std::size_t kChunk = 1 << 20;
-    for (;;) {
+    // Told in parts of 2 MiB, so that a reader behind the copy waits little for the next one.
+    const std::size_t part = copied ? std::size_t{2} << 20 : std::size_t{1} << 30;
+    std::int64_t total = 0;
+    if (copied && !copied(0)) error = ECANCELED;
+    while (!error) {
         ssize_t n;
 #ifdef __linux__
         if (inKernel) {
-            n = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            n = ::copy_file_range(in, nullptr, out, nullptr, part, 0);
             if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
                           errno == EOPNOTSUPP || errno == EBADF)) {
                 inKernel = false;
@@ -212,6 +217,11 @@ int CopyOver(const std::string& from, const std::string& to) {
         if (n < 0) {
             if (errno == EINTR) continue;
             error = errno;
+            break;
+        }
+        total += n;
+        if (copied && !copied(total)) {
+            error = ECANCELED;
             break;
         }
     }

@@ -341,10 +341,19 @@ int Remove(const std::string& path) {
     return ::DeleteFileW(Wide(path).c_str()) ? 0 : LastErrno();
 }
 
-int CopyOver(const std::string& from, const std::string& to) {
+int CopyOver(const std::string& from, const std::string& to,
+             const std::function<bool(std::int64_t copied)>& copied) {
     // The C++ library's copy takes every file on a drive for the same one (Windows' C library
-    // gives no file numbers), so it refuses to replace any.
-    return ::CopyFileW(Wide(from).c_str(), Wide(to).c_str(), FALSE) ? 0 : LastErrno();
+    // gives no file numbers), so it refuses to replace any. The copy is told of at its end only.
+    if (!::CopyFileW(Wide(from).c_str(), Wide(to).c_str(), FALSE)) return LastErrno();
+    if (copied) {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!::GetFileAttributesExW(Wide(to).c_str(), GetFileExInfoStandard, &data))
+            return LastErrno();
+        copied(static_cast<std::int64_t>((std::uint64_t{data.nFileSizeHigh} << 32) |
+                                         data.nFileSizeLow));
+    }
+    return 0;
 }
 
 long ProcessId() {

@@ -65,15 +65,81 @@ void OwnBytes(const std::vector<Message*>& records, const std::string& workFile)
         if (fetched[i]) records[i]->data = std::move(fetched[i]);
 }
 
-std::error_code CopyToWorkFile(const std::string& source, const std::string& workFile) {
+std::error_code CopyToWorkFile(const std::string& source, const std::string& workFile,
+                               const std::function<bool(std::int64_t copied)>& copied) {
     // A work file left read-only (copied from a read-only demo by an earlier run, or by another
     // program) is made writable again; its identity stays, so a lock held on it stays too.
     sys::MakeWritable(workFile);
-    if (int e = sys::CopyOver(source, workFile)) return std::error_code(e, std::generic_category());
+    if (int e = sys::CopyOver(source, workFile, copied))
+        return std::error_code(e, std::generic_category());
     // The copy takes the source's permissions: a read-only demo would give a work file that
     // the next open could not replace (nor, on Windows, a work folder that could be removed).
     sys::MakeWritable(workFile);
     return {};
+}
+
+CopyFailed::CopyFailed(const std::string& source, const std::string& workFile,
+                       std::error_code failure)
+    : Error("Cannot copy \"" + source + "\" to the work file \"" + workFile + "\". " +
+            failure.message()),
+      code(failure) {}
+
+WorkFileCopy::WorkFileCopy(const std::string& source, const std::string& workFile)
+    : source_(source), workFile_(workFile) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(sys::PathOf(source), error);
+    if (error) throw CopyFailed(source, workFile, error);
+    size_ = static_cast<std::int64_t>(size);
+#ifndef _WIN32
+    // Under Windows no thread: see the record pool's helpers.
+    try {
+        thread_ = std::thread([this] { copy(); });
+        return;
+    } catch (const std::system_error&) {
+    }
+#endif
+    copy();
+    finish();
+}
+
+WorkFileCopy::~WorkFileCopy() {
+    stop();
+}
+
+void WorkFileCopy::copy() {
+    const std::error_code failure = CopyToWorkFile(source_, workFile_, [this](std::int64_t n) {
+        std::lock_guard<std::mutex> held(lock_);
+        copied_ = n;
+        changed_.notify_all();
+        return !stopping_;
+    });
+    std::lock_guard<std::mutex> held(lock_);
+    failure_ = failure;
+    ended_ = true;
+    changed_.notify_all();
+}
+
+std::int64_t WorkFileCopy::waitFor(std::int64_t end) {
+    std::unique_lock<std::mutex> held(lock_);
+    changed_.wait(held, [&] { return copied_ >= end || ended_; });
+    if (failure_) throw CopyFailed(source_, workFile_, failure_);
+    return copied_;
+}
+
+void WorkFileCopy::finish() {
+    if (thread_.joinable()) thread_.join();
+    if (failure_) throw CopyFailed(source_, workFile_, failure_);
+}
+
+std::error_code WorkFileCopy::stop() {
+    bool failedBefore = false;
+    {
+        std::lock_guard<std::mutex> held(lock_);
+        stopping_ = true;
+        failedBefore = ended_ && failure_;
+    }
+    if (thread_.joinable()) thread_.join();
+    return failedBefore ? failure_ : std::error_code{};
 }
 
 std::unique_ptr<WorkFileLock> WorkFileLock::Acquire(const std::string& path) {

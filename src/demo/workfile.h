@@ -4,11 +4,18 @@
 // second Reelwick using the same work folder), and keeps it locked while a demo is open.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
+
+#include "demo/errors.h"
+#include "demo/io.h"
 
 namespace demo {
 
@@ -46,8 +53,55 @@ inline constexpr const char* kWorkFileInUseText =
 // Copies the demo the user opens to the work file, replacing it. The work file is always left
 // one the program can replace at the next open, whatever the permissions of the demo or of a
 // work file an earlier run left behind. Returns the failure (the work file is then not to be
-// read).
-std::error_code CopyToWorkFile(const std::string& source, const std::string& workFile);
+// read). copied is told of the copy's progress as sys::CopyOver tells it.
+std::error_code CopyToWorkFile(const std::string& source, const std::string& workFile,
+                               const std::function<bool(std::int64_t copied)>& copied = {});
+
+// The demo could not be copied to the work file; the work file is not to be read.
+class CopyFailed : public Error {
+  public:
+    CopyFailed(const std::string& source, const std::string& workFile, std::error_code code);
+    std::error_code code;
+};
+
+// CopyToWorkFile on a thread of its own, which the work file can be read behind (InFile's
+// Arriving): an open then takes about as long as the longer of the copy and the load, not both.
+// Where no thread is to be had, and under Windows, the copy is made by the constructor.
+class WorkFileCopy final : public Arriving {
+  public:
+    // Starts the copy. Throws CopyFailed when the source's size cannot be had, or when the copy
+    // made at once fails.
+    WorkFileCopy(const std::string& source, const std::string& workFile);
+    // Stops a copy still running, and waits for it.
+    ~WorkFileCopy();
+    WorkFileCopy(const WorkFileCopy&) = delete;
+    WorkFileCopy& operator=(const WorkFileCopy&) = delete;
+
+    // The source's size when the copy began: what the work file is to hold.
+    std::int64_t size() const { return size_; }
+    // Throws CopyFailed once the copy failed. waitFor(0) waits for the work file to be open and
+    // emptied, after which it can be opened for reading.
+    std::int64_t waitFor(std::int64_t end) override;
+    // Waits for the end of the copy; throws CopyFailed when it failed.
+    void finish();
+    // Stops the copy where it is, and waits for it; returns how it failed before it was stopped
+    // (nothing when it was still going or had ended well).
+    std::error_code stop();
+
+  private:
+    void copy();
+
+    std::string source_;
+    std::string workFile_;
+    std::int64_t size_ = 0;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::int64_t copied_ = -1; // -1 until the work file is open and empty
+    bool ended_ = false;
+    bool stopping_ = false;
+    std::error_code failure_;
+    std::thread thread_;
+};
 
 // An exclusive advisory lock on the work file for as long as the object lives.
 class WorkFileLock {

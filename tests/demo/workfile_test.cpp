@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #ifndef _WIN32
@@ -13,7 +16,12 @@
 #endif
 
 #include "demo/errors.h"
+#include "demo/io.h"
+#include "demo/reader.h"
+#include "demo/session.h"
+#include "demo/writer.h"
 #include "support/demo_builder.h"
+#include "support/recorders.h"
 
 using namespace testing_demo;
 
@@ -162,4 +170,123 @@ TEST(WorkFile, ReadOnlyDemosAndLeftoversNeverBlockTheNextCopy) {
                                  std::filesystem::perm_options::add);
 }
 
+// A work file written as far as its reader asks, a part at a time, on the reader's own thread:
+// the bytes up to upTo come, then the writing ends (failing when fails is set).
+class Trickle final : public demo::Arriving {
+  public:
+    Trickle(std::string path, Bytes bytes, std::size_t part, std::size_t upTo, bool fails = false)
+        : path_(std::move(path)), bytes_(std::move(bytes)), part_(part), upTo_(upTo),
+          fails_(fails) {
+        WriteFile(path_, {});
+    }
+    std::int64_t waitFor(std::int64_t end) override {
+        furthest = std::max(furthest, end);
+        std::ofstream out(path_, std::ios::binary | std::ios::app);
+        while (static_cast<std::int64_t>(written_) < end && written_ < upTo_) {
+            const std::size_t n = std::min(part_, upTo_ - written_);
+            out.write(reinterpret_cast<const char*>(bytes_.data() + written_),
+                      static_cast<std::streamsize>(n));
+            written_ += n;
+        }
+        out.flush();
+        if (static_cast<std::int64_t>(written_) < end && fails_)
+            throw demo::CopyFailed("source.dem", path_, std::make_error_code(std::errc::io_error));
+        return static_cast<std::int64_t>(written_);
+    }
+    std::int64_t furthest = 0; // the furthest end asked for
+
+  private:
+    std::string path_;
+    Bytes bytes_;
+    std::size_t part_, upTo_, written_ = 0;
+    bool fails_;
+};
+
+Bytes ManyBlocks(int count) {
+    std::vector<Bytes> blocks;
+    for (int i = 0; i < count; ++i)
+        blocks.push_back(
+            Block({Time(float(i) / 72), Entity(i % 251), Print("at " + std::to_string(i))}));
+    return Demo("-1", blocks);
+}
+
+// A load that reads the work file behind its copy gets every block, whatever the parts the copy
+// comes in, and never asks for bytes past the size the copy announced. A copy that ends short
+// leaves a partial load of the file's announced size; one that fails ends the load with its
+// failure, without a word of a bad message.
+TEST(WorkFile, ALoadBehindItsCopyReadsWhatTheCopyWrote) {
+    TempDir dir;
+    const Bytes bytes = ManyBlocks(3000);
+    const auto size = static_cast<std::int64_t>(bytes.size());
+    const std::string work = dir.file("workfile.rwk");
+    for (std::size_t part : {std::size_t{1}, std::size_t{4093}, bytes.size()}) {
+        Trickle copy(work, bytes, part, bytes.size());
+        demo::InFile in(work, copy, size);
+        demo::Document doc;
+        RecordingPrompter prompter;
+        demo::ReadOptions options;
+        options.prompter = &prompter;
+        const demo::LoadResult r = demo::ReadDemo(doc, in, options);
+        EXPECT_EQ(r.end, demo::LoadEnd::Normal) << part;
+        EXPECT_EQ(doc.blocks.size(), 3000u) << part;
+        EXPECT_EQ(r.messages, 9000) << part;
+        EXPECT_FALSE(doc.loaded.partial) << part;
+        EXPECT_LE(copy.furthest, size) << part;
+        EXPECT_TRUE(prompter.messages.empty()) << part;
+        demo::WriteDemo(doc, dir.file("saved.dem"), work);
+        EXPECT_TRUE(ReadFile(dir.file("saved.dem")) == bytes) << part;
+    }
+
+    {
+        Trickle copy(work, bytes, 4093, bytes.size() / 2);
+        demo::InFile in(work, copy, size);
+        demo::Document doc;
+        RecordingPrompter prompter;
+        demo::ReadOptions options;
+        options.prompter = &prompter;
+        const demo::LoadResult r = demo::ReadDemo(doc, in, options);
+        EXPECT_EQ(r.end, demo::LoadEnd::BadMessage);
+        EXPECT_TRUE(doc.loaded.partial);
+        EXPECT_EQ(doc.loaded.fileBytes, size);
+        EXPECT_LT(doc.loaded.loadedBytes, size / 2 + 1);
+        EXPECT_GT(doc.blocks.size(), 1000u);
+        EXPECT_LT(doc.blocks.size(), 1600u);
+    }
+    {
+        Trickle copy(work, bytes, 4093, bytes.size() / 2, true);
+        demo::InFile in(work, copy, size);
+        demo::Document doc;
+        RecordingPrompter prompter;
+        demo::ReadOptions options;
+        options.prompter = &prompter;
+        EXPECT_THROW(demo::ReadDemo(doc, in, options), demo::CopyFailed);
+        EXPECT_TRUE(prompter.messages.empty());
+    }
+}
+
+// An open reads the work file behind the copy it makes on a thread of its own: a demo of many
+// of the copy's parts loads whole, the work file is the demo's copy with a stamp taken once it
+// was whole, and a shorter demo opened over a longer one reads none of the old bytes.
+TEST(WorkFile, AnOpenReadsBehindItsCopyAndOverAnyEarlierOne) {
+    TempDir dir;
+    const std::string big = dir.file("big.dem"), small = dir.file("small.dem");
+    WriteFile(big, ManyBlocks(300000)); // about 9 MiB: several parts of the copy
+    WriteFile(small, ManyBlocks(2000));
+    const std::string work = dir.file("workfile.rwk");
+    demo::Session session;
+    for (const std::string& source : {big, small, big}) {
+        const Bytes bytes = ReadFile(source);
+        const demo::LoadResult r = session.open(source, work, {});
+        const demo::Document& doc = session.document();
+        EXPECT_EQ(r.end, demo::LoadEnd::Normal) << source;
+        EXPECT_EQ(doc.blocks.size(), source == big ? 300000u : 2000u) << source;
+        EXPECT_FALSE(doc.loaded.partial) << source;
+        EXPECT_EQ(doc.loaded.loadedBytes, static_cast<std::int64_t>(bytes.size())) << source;
+        EXPECT_TRUE(ReadFile(session.workFile()) == bytes) << source;
+        EXPECT_EQ(doc.workStamp, demo::StampOf(session.workFile())) << source;
+        RecordingPrompter prompter;
+        ASSERT_TRUE(session.save(dir.file("saved.dem"), prompter, nullptr, false));
+        EXPECT_TRUE(ReadFile(dir.file("saved.dem")) == bytes) << source;
+    }
+}
 } // namespace
