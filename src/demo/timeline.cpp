@@ -179,7 +179,8 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
         for (int at : c.removed)
             if (at >= 0 && static_cast<std::size_t>(at) < blocks_.size())
                 gone[static_cast<std::size_t>(at)] = true;
-        removed_.reserve(c.removed.size());
+        // Room for the whole list when most of it goes: its undo merges into this room.
+        removed_.reserve(2 * c.removed.size() > blocks_.size() ? blocks_.size() : c.removed.size());
         std::size_t kept = 0;
         for (std::size_t i = 0; i < blocks_.size(); ++i) {
             if (gone[i]) {
@@ -203,35 +204,46 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
                        std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
     }
     if (!c.restored.empty()) {
-        // Restored blocks come back at their old places, given in ascending order: the list is
-        // merged in place in one pass from the back. The entries of the blocks the last follow
-        // removed are those blocks' own when they come back in the same order.
+        // Restored blocks come back at their old places, given in ascending order. The entries
+        // the last follow removed are those blocks' own when they come back in the same order;
+        // others are made. The kept and the restored entries are merged from the back in one
+        // pass, into the room of the side with more of them, where those before the other
+        // side's first stay as they are: the undo of a removal of nearly all blocks moves few.
         const std::size_t n = c.restored.size();
         if (blocks_.size() + n != doc.blocks.size() ||
             static_cast<std::size_t>(c.restored.back()) >= doc.blocks.size())
             return build(doc);
-        const bool stashed = stash.size() == n;
-        std::size_t kept = blocks_.size(), back = n;
-        blocks_.resize(kept + n);
-        for (std::size_t i = blocks_.size(); i-- > 0 && back > 0;) {
-            if (static_cast<std::size_t>(c.restored[back - 1]) != i) {
-                if (kept == 0) return build(doc);
-                blocks_[i] = std::move(blocks_[--kept]);
-                continue;
-            }
-            --back;
-            const MessageBlock* block = doc.blocks[i].block.get();
-            if (stashed && stash[back].block == block) {
-                blocks_[i] = std::move(stash[back]);
-            } else {
-                blocks_[i] = BlockTimeline(*block, texts);
+        if (stash.size() != n) {
+            stash.clear();
+            stash.reserve(n);
+            for (int at : c.restored)
+                stash.push_back(
+                    BlockTimeline(*doc.blocks[static_cast<std::size_t>(at)].block, texts));
+            restoredAsBefore = false;
+        }
+        const bool intoStash = n > blocks_.size();
+        std::vector<TimelineBlock>& into = intoStash ? stash : blocks_;
+        std::vector<TimelineBlock>& other = intoStash ? blocks_ : stash;
+        std::size_t kept = blocks_.size(), back = n; // entries of each side still to be placed
+        into.resize(kept + n);
+        for (std::size_t i = into.size(); i-- > 0;) {
+            const bool restored = back > 0 && static_cast<std::size_t>(c.restored[back - 1]) == i;
+            std::size_t& left = restored ? back : kept;
+            if (left == 0) return build(doc); // places that do not add up
+            --left;
+            if (restored != intoStash)
+                into[i] = std::move(other[left]);
+            else if (left != i)
+                into[i] = std::move(into[left]);
+            if (restored && into[i].block != doc.blocks[i].block.get()) {
+                into[i] = BlockTimeline(*doc.blocks[i].block, texts);
                 restoredAsBefore = false;
             }
         }
+        if (intoStash) blocks_.swap(stash);
     }
     if (blocks_.size() != doc.blocks.size()) return build(doc);
-    const bool asBefore = !c.restored.empty() && restoredAsBefore && usualWithStash &&
-                          stash.size() == c.restored.size();
+    const bool asBefore = !c.restored.empty() && restoredAsBefore && usualWithStash;
     // The stash's room takes the entries of the next removal: a delete after an undo then takes
     // no fresh memory for them.
     stash.clear();

@@ -94,9 +94,18 @@ TEST(Timeline, FollowingEditsUndosAndRedosEqualsAFreshBuild) {
         demo::Selection sel;
         sel.currentBlock = block;
         sel.selectedBlocks = {block, pick(doc.blocks.size())};
-        switch (rng() % 7) {
+        switch (rng() % 8) {
         case 0:
             sel.scope = demo::Scope::Blocks;
+            if (doc.blocks.size() > 3) r = demo::DeleteItems(doc, sel);
+            break;
+        case 7:
+            // All blocks but one or two: their undo puts back most of the list.
+            sel.scope = demo::Scope::Blocks;
+            sel.selectedBlocks.clear();
+            for (int b = 0; b < static_cast<int>(doc.blocks.size()); ++b)
+                if (b != block && b != sel.currentBlock / 2) sel.selectedBlocks.push_back(b);
+            sel.currentBlock = sel.selectedBlocks.empty() ? block : sel.selectedBlocks[0];
             if (doc.blocks.size() > 3) r = demo::DeleteItems(doc, sel);
             break;
         case 1:
@@ -135,6 +144,47 @@ TEST(Timeline, FollowingEditsUndosAndRedosEqualsAFreshBuild) {
         demo::Timeline fresh;
         fresh.build(doc);
         ASSERT_EQ(Describe(t), Describe(fresh)) << "step " << step;
+        for (std::size_t b = 0; b < doc.blocks.size(); ++b)
+            ASSERT_EQ(t.blocks()[b].block, doc.blocks[b].block.get()) << "step " << step;
+    }
+}
+
+// The undo of a removal of nearly every block, at once or after another change, puts back the
+// entries a fresh build makes, each of its own block.
+TEST(Timeline, UndoOfARemovalOfNearlyEveryBlockEqualsAFreshBuild) {
+    TempDir dir;
+    for (bool changeBetween : {false, true}) {
+        demo::Document doc = MakeDocument(Blocks(), dir.file("work.rwk"));
+        demo::History history;
+        demo::Timeline t;
+        t.build(doc);
+        auto follow = [&](demo::EditResult r) {
+            t.follow(doc, r);
+            if (r.change) history.push(std::move(r.change));
+        };
+        demo::Selection sel;
+        sel.scope = demo::Scope::Blocks;
+        for (int b = 0; b < static_cast<int>(doc.blocks.size()); ++b)
+            if (b != 3) sel.selectedBlocks.push_back(b);
+        sel.currentBlock = 0;
+        follow(demo::DeleteItems(doc, sel));
+        ASSERT_EQ(doc.blocks.size(), 1u);
+        demo::Clipboard clip;
+        if (changeBetween) {
+            // A pasted copy of the block left: its undo removes other entries than the first.
+            demo::Selection left = demo::Selection::OfBlocks({0});
+            demo::CopyItems(doc, clip, left);
+            follow(demo::PasteItems(doc, clip, left));
+            ASSERT_EQ(doc.blocks.size(), 2u);
+        }
+        for (std::size_t steps = changeBetween ? 2 : 1; steps > 0; --steps)
+            t.follow(doc, history.undo(doc));
+        demo::Timeline fresh;
+        fresh.build(doc);
+        EXPECT_EQ(Describe(t), Describe(fresh)) << changeBetween;
+        ASSERT_EQ(t.blocks().size(), doc.blocks.size());
+        for (std::size_t b = 0; b < doc.blocks.size(); ++b)
+            EXPECT_EQ(t.blocks()[b].block, doc.blocks[b].block.get()) << b;
     }
 }
 
