@@ -174,23 +174,27 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
     // was before: its usual step is known without a new median.
     bool restoredAsBefore = c.removed.empty() && c.insertedCount == 0;
     // The removed entries go in one pass, however many there are, and are kept for an undo.
+    // The side with fewer entries moves out, the other closes up in the list's room: when most
+    // of the list goes, that room keeps the removed entries (and takes them back at an undo).
     if (!c.removed.empty()) {
         std::vector<bool> gone(blocks_.size(), false);
         for (int at : c.removed)
             if (at >= 0 && static_cast<std::size_t>(at) < blocks_.size())
                 gone[static_cast<std::size_t>(at)] = true;
-        // Room for the whole list when most of it goes: its undo merges into this room.
-        removed_.reserve(2 * c.removed.size() > blocks_.size() ? blocks_.size() : c.removed.size());
-        std::size_t kept = 0;
+        const bool mostGo = 2 * c.removed.size() > blocks_.size();
+        removed_.reserve(mostGo ? blocks_.size() - std::min(blocks_.size(), c.removed.size())
+                                : c.removed.size());
+        std::size_t stay = 0;
         for (std::size_t i = 0; i < blocks_.size(); ++i) {
-            if (gone[i]) {
+            if (gone[i] != mostGo) {
                 removed_.push_back(std::move(blocks_[i]));
                 continue;
             }
-            if (kept != i) blocks_[kept] = std::move(blocks_[i]);
-            ++kept;
+            if (stay != i) blocks_[stay] = std::move(blocks_[i]);
+            ++stay;
         }
-        blocks_.resize(kept);
+        blocks_.resize(stay);
+        if (mostGo) blocks_.swap(removed_);
     }
     if (c.insertedCount > 0) {
         const auto at = static_cast<std::size_t>(c.insertedAt);
