@@ -29,12 +29,12 @@ bool RecordPoolEnabled();
 // While one lives on a thread, its record pool has the fresh memory it is about to slice faulted
 // in by helper threads, ahead of it as far as the records expected, instead of faulting in each
 // step itself when it gets there: a load takes its records faster than one thread brings pages
-// in on a system where each first touch of memory is expensive. records bounds what the helpers bring in: the most the
-// load is expected to take (more are faulted in as without helpers). When the last one ends,
-// the helpers stop and what they faulted in beyond one step past the records sliced is given
-// back, as if they had never run: at once, or for a step still being faulted in, by its helper
-// when it is done, so that the load does not wait for it. Nothing happens while the pool reuses
-// freed records.
+// in on a system where each first touch of memory is expensive. records bounds what the helpers
+// bring in: the most the load is expected to take (more are faulted in as without helpers). When
+// the last one ends, the helpers stop and what they faulted in beyond one step past the records
+// sliced is given back, as if they had never run: at once, or for a step still being faulted in, by
+// its helper when it is done, so that the load does not wait for it. Nothing happens while the pool
+// reuses freed records.
 class RecordPoolAhead {
   public:
     explicit RecordPoolAhead(std::size_t records);

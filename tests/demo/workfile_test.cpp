@@ -210,6 +210,15 @@ Bytes ManyBlocks(int count) {
     return Demo("-1", blocks);
 }
 
+// The work file read behind copy, as an open reads it.
+demo::LoadResult LoadBehind(Trickle& copy, const std::string& work, std::int64_t size,
+                            demo::Document& doc, RecordingPrompter& prompter) {
+    demo::InFile in(work, copy, size);
+    demo::ReadOptions options;
+    options.prompter = &prompter;
+    return demo::ReadDemo(doc, in, options);
+}
+
 // A load that reads the work file behind its copy gets every block, whatever the parts the copy
 // comes in, and never asks for bytes past the size the copy announced. A copy that ends short
 // leaves a partial load of the file's announced size; one that fails ends the load with its
@@ -221,12 +230,9 @@ TEST(WorkFile, ALoadBehindItsCopyReadsWhatTheCopyWrote) {
     const std::string work = dir.file("workfile.rwk");
     for (std::size_t part : {std::size_t{1}, std::size_t{4093}, bytes.size()}) {
         Trickle copy(work, bytes, part, bytes.size());
-        demo::InFile in(work, copy, size);
         demo::Document doc;
         RecordingPrompter prompter;
-        demo::ReadOptions options;
-        options.prompter = &prompter;
-        const demo::LoadResult r = demo::ReadDemo(doc, in, options);
+        const demo::LoadResult r = LoadBehind(copy, work, size, doc, prompter);
         EXPECT_EQ(r.end, demo::LoadEnd::Normal) << part;
         EXPECT_EQ(doc.blocks.size(), 3000u) << part;
         EXPECT_EQ(r.messages, 9000) << part;
@@ -239,12 +245,9 @@ TEST(WorkFile, ALoadBehindItsCopyReadsWhatTheCopyWrote) {
 
     {
         Trickle copy(work, bytes, 4093, bytes.size() / 2);
-        demo::InFile in(work, copy, size);
         demo::Document doc;
         RecordingPrompter prompter;
-        demo::ReadOptions options;
-        options.prompter = &prompter;
-        const demo::LoadResult r = demo::ReadDemo(doc, in, options);
+        const demo::LoadResult r = LoadBehind(copy, work, size, doc, prompter);
         EXPECT_EQ(r.end, demo::LoadEnd::BadMessage);
         EXPECT_TRUE(doc.loaded.partial);
         EXPECT_EQ(doc.loaded.fileBytes, size);
@@ -254,12 +257,9 @@ TEST(WorkFile, ALoadBehindItsCopyReadsWhatTheCopyWrote) {
     }
     {
         Trickle copy(work, bytes, 4093, bytes.size() / 2, true);
-        demo::InFile in(work, copy, size);
         demo::Document doc;
         RecordingPrompter prompter;
-        demo::ReadOptions options;
-        options.prompter = &prompter;
-        EXPECT_THROW(demo::ReadDemo(doc, in, options), demo::CopyFailed);
+        EXPECT_THROW(LoadBehind(copy, work, size, doc, prompter), demo::CopyFailed);
         EXPECT_TRUE(prompter.messages.empty());
     }
 }
