@@ -5,6 +5,8 @@
 #include <iterator>
 #include <utility>
 
+#include "demo/mergeback.h"
+
 namespace demo {
 
 Message* RecordAt(MessageBlock& block, int row) {
@@ -58,21 +60,17 @@ int InsertionRow(const MessageBlock& block, int selectedRow) {
 
 std::vector<BlockItem> RemoveBlocks(BlockList& list, const std::vector<int>& indices) {
     std::vector<bool> take(list.size(), false);
+    std::size_t count = 0;
     for (int i : indices)
-        if (i >= 0 && static_cast<std::size_t>(i) < list.size())
+        if (i >= 0 && static_cast<std::size_t>(i) < list.size() &&
+            !take[static_cast<std::size_t>(i)]) {
             take[static_cast<std::size_t>(i)] = true;
-    // One pass that moves the survivors up in place gives the same result as removing each
-    // selected item in turn, without moving the rest of a long list once per removed item.
+            ++count;
+        }
+    // One pass gives the same result as removing each selected item in turn, without moving the
+    // rest of a long list once per removed item.
     std::vector<BlockItem> taken;
-    taken.reserve(indices.size());
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (take[i])
-            taken.push_back(std::move(list[i]));
-        else if (kept++ != i)
-            list[kept - 1] = std::move(list[i]);
-    }
-    list.resize(kept);
+    TakeOut(list, take, count, taken);
     return taken;
 }
 

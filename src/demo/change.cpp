@@ -8,6 +8,7 @@
 
 #include "demo/byteorder.h"
 #include "demo/editing.h"
+#include "demo/mergeback.h"
 
 namespace demo {
 
@@ -73,17 +74,9 @@ class BlockRemoval final : public Change {
     std::size_t size() const override { return size_; }
 
     EditResult undo(Document& doc) override {
-        // One pass from the back that merges the held items in place, however scattered they
-        // were.
-        std::size_t kept = doc.blocks.size(), back = taken_.size();
-        doc.blocks.resize(kept + back);
-        for (std::size_t i = doc.blocks.size(); i-- > 0 && back > 0;) {
-            if (static_cast<std::size_t>(indices_[back - 1]) == i)
-                doc.blocks[i] = std::move(taken_[--back]);
-            else
-                doc.blocks[i] = std::move(doc.blocks[--kept]);
-        }
-        taken_.clear();
+        // The held items go back in one pass, however scattered they were, to the places they
+        // were taken from (which always fit).
+        PutBack(doc.blocks, taken_, indices_, [](std::size_t, BlockItem&) {});
         taken_.shrink_to_fit();
         EditResult r = At(indices_.front(), -1);
         r.blocks.restored = indices_;

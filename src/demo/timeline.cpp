@@ -7,6 +7,7 @@
 #include "demo/cut.h"
 #include "demo/displaytext.h"
 #include "demo/kinds.h"
+#include "demo/mergeback.h"
 #include "demo/messagetexts.h"
 #include "demo/protocol.h"
 
@@ -174,27 +175,16 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
     // was before: its usual step is known without a new median.
     bool restoredAsBefore = c.removed.empty() && c.insertedCount == 0;
     // The removed entries go in one pass, however many there are, and are kept for an undo.
-    // The side with fewer entries moves out, the other closes up in the list's room: when most
-    // of the list goes, that room keeps the removed entries (and takes them back at an undo).
     if (!c.removed.empty()) {
         std::vector<bool> gone(blocks_.size(), false);
+        std::size_t count = 0;
         for (int at : c.removed)
-            if (at >= 0 && static_cast<std::size_t>(at) < blocks_.size())
+            if (at >= 0 && static_cast<std::size_t>(at) < blocks_.size() &&
+                !gone[static_cast<std::size_t>(at)]) {
                 gone[static_cast<std::size_t>(at)] = true;
-        const bool mostGo = 2 * c.removed.size() > blocks_.size();
-        removed_.reserve(mostGo ? blocks_.size() - std::min(blocks_.size(), c.removed.size())
-                                : c.removed.size());
-        std::size_t stay = 0;
-        for (std::size_t i = 0; i < blocks_.size(); ++i) {
-            if (gone[i] != mostGo) {
-                removed_.push_back(std::move(blocks_[i]));
-                continue;
+                ++count;
             }
-            if (stay != i) blocks_[stay] = std::move(blocks_[i]);
-            ++stay;
-        }
-        blocks_.resize(stay);
-        if (mostGo) blocks_.swap(removed_);
+        TakeOut(blocks_, gone, count, removed_);
     }
     if (c.insertedCount > 0) {
         const auto at = static_cast<std::size_t>(c.insertedAt);
@@ -210,9 +200,7 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
     if (!c.restored.empty()) {
         // Restored blocks come back at their old places, given in ascending order. The entries
         // the last follow removed are those blocks' own when they come back in the same order;
-        // others are made. The kept and the restored entries are merged from the back in one
-        // pass, into the room of the side with more of them, where those before the other
-        // side's first stay as they are: the undo of a removal of nearly all blocks moves few.
+        // others are made.
         const std::size_t n = c.restored.size();
         if (blocks_.size() + n != doc.blocks.size() ||
             static_cast<std::size_t>(c.restored.back()) >= doc.blocks.size())
@@ -225,26 +213,14 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
                     BlockTimeline(*doc.blocks[static_cast<std::size_t>(at)].block, texts));
             restoredAsBefore = false;
         }
-        const bool intoStash = n > blocks_.size();
-        std::vector<TimelineBlock>& into = intoStash ? stash : blocks_;
-        std::vector<TimelineBlock>& other = intoStash ? blocks_ : stash;
-        std::size_t kept = blocks_.size(), back = n; // entries of each side still to be placed
-        into.resize(kept + n);
-        for (std::size_t i = into.size(); i-- > 0;) {
-            const bool restored = back > 0 && static_cast<std::size_t>(c.restored[back - 1]) == i;
-            std::size_t& left = restored ? back : kept;
-            if (left == 0) return build(doc); // places that do not add up
-            --left;
-            if (restored != intoStash)
-                into[i] = std::move(other[left]);
-            else if (left != i)
-                into[i] = std::move(into[left]);
-            if (restored && into[i].block != doc.blocks[i].block.get()) {
-                into[i] = BlockTimeline(*doc.blocks[i].block, texts);
+        const bool fits =
+            PutBack(blocks_, stash, c.restored, [&](std::size_t i, TimelineBlock& entry) {
+                const MessageBlock* block = doc.blocks[i].block.get();
+                if (entry.block == block) return;
+                entry = BlockTimeline(*block, texts);
                 restoredAsBefore = false;
-            }
-        }
-        if (intoStash) blocks_.swap(stash);
+            });
+        if (!fits) return build(doc);
     }
     if (blocks_.size() != doc.blocks.size()) return build(doc);
     const bool asBefore = !c.restored.empty() && restoredAsBefore && usualWithStash;
