@@ -59,18 +59,10 @@ int InsertionRow(const MessageBlock& block, int selectedRow) {
 }
 
 std::vector<BlockItem> RemoveBlocks(BlockList& list, const std::vector<int>& indices) {
-    std::vector<bool> take(list.size(), false);
-    std::size_t count = 0;
-    for (int i : indices)
-        if (i >= 0 && static_cast<std::size_t>(i) < list.size() &&
-            !take[static_cast<std::size_t>(i)]) {
-            take[static_cast<std::size_t>(i)] = true;
-            ++count;
-        }
     // One pass gives the same result as removing each selected item in turn, without moving the
     // rest of a long list once per removed item.
     std::vector<BlockItem> taken;
-    TakeOut(list, take, count, taken);
+    TakeOut(list, indices, taken);
     return taken;
 }
 

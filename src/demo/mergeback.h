@@ -5,33 +5,39 @@
 // leave most entries where they are.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
 
 namespace demo {
 
-// Moves the entries of list whose flag in out is set to taken (empty, maybe with room), in
-// order, and closes up the rest; `count` is how many flags are set.
+// Moves the entries of list at the places `at` (any order; places outside the list and
+// repeated ones are passed over) to taken (empty, maybe with room), in their order in list, and
+// closes up the rest.
 template <typename T>
-void TakeOut(std::vector<T>& list, const std::vector<bool>& out, std::size_t count,
-             std::vector<T>& taken) {
-    const bool mostGo = 2 * count > list.size();
+void TakeOut(std::vector<T>& list, const std::vector<int>& at, std::vector<T>& taken) {
+    std::vector<bool> out(list.size(), false);
+    std::size_t count = 0;
+    for (int i : at)
+        if (i >= 0 && static_cast<std::size_t>(i) < list.size() &&
+            !out[static_cast<std::size_t>(i)]) {
+            out[static_cast<std::size_t>(i)] = true;
+            ++count;
+        }
     // The fewer side moves to taken; the other closes up in the list's room.
-    std::vector<T>& moved = taken;
-    moved.reserve(mostGo ? list.size() - std::min(list.size(), count) : count);
+    const bool mostGo = 2 * count > list.size();
+    taken.reserve(mostGo ? list.size() - count : count);
     std::size_t stay = 0;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (out[i] != mostGo) {
-            moved.push_back(std::move(list[i]));
+            taken.push_back(std::move(list[i]));
             continue;
         }
         if (stay != i) list[stay] = std::move(list[i]);
         ++stay;
     }
     list.resize(stay);
-    if (mostGo) list.swap(moved);
+    if (mostGo) list.swap(taken);
 }
 
 // Puts restored (in order) back among the entries of list at the ascending places `at`, of the

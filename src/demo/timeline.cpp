@@ -175,17 +175,7 @@ void Timeline::follow(const Document& doc, const EditResult& r) {
     // was before: its usual step is known without a new median.
     bool restoredAsBefore = c.removed.empty() && c.insertedCount == 0;
     // The removed entries go in one pass, however many there are, and are kept for an undo.
-    if (!c.removed.empty()) {
-        std::vector<bool> gone(blocks_.size(), false);
-        std::size_t count = 0;
-        for (int at : c.removed)
-            if (at >= 0 && static_cast<std::size_t>(at) < blocks_.size() &&
-                !gone[static_cast<std::size_t>(at)]) {
-                gone[static_cast<std::size_t>(at)] = true;
-                ++count;
-            }
-        TakeOut(blocks_, gone, count, removed_);
-    }
+    if (!c.removed.empty()) TakeOut(blocks_, c.removed, removed_);
     if (c.insertedCount > 0) {
         const auto at = static_cast<std::size_t>(c.insertedAt);
         const auto n = static_cast<std::size_t>(c.insertedCount);

@@ -135,8 +135,8 @@ std::error_code WorkFileCopy::stop() {
     bool failedBefore = false;
     {
         std::lock_guard<std::mutex> held(lock_);
+        failedBefore = ended_ && failure_ && !stopping_;
         stopping_ = true;
-        failedBefore = ended_ && failure_;
     }
     if (thread_.joinable()) thread_.join();
     return failedBefore ? failure_ : std::error_code{};
